@@ -1,0 +1,4 @@
+#include "env.h"
+
+_VDLenv::_VDLenv() : vdl::Handle(kKind), state(std::make_unique<vdl::EnvState>()) {}
+_VDLenv::~_VDLenv() = default;

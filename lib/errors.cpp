@@ -1,0 +1,65 @@
+#include "errors.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace vdl {
+namespace {
+
+std::string vformat(const char* fmt, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n < 0) return fmt;
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), fmt, args);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+}  // namespace
+
+int fail(VDLenv* env, int code, const char* fmt, ...) {
+    if (live(env)) {
+        va_list args;
+        va_start(args, fmt);
+        env->error = vformat(fmt, args);
+        va_end(args);
+    }
+    return code;
+}
+
+int fail(VDLmodel* model, int code, const char* fmt, ...) {
+    if (live(model)) {
+        va_list args;
+        va_start(args, fmt);
+        model->error = vformat(fmt, args);
+        va_end(args);
+    }
+    return code;
+}
+
+}  // namespace vdl
+
+extern "C" {
+
+const char* VDLgeterrormsg(VDLenv* env) {
+    if (!env) return "No environment (null handle)";
+    if (!vdl::live(env)) return "Invalid environment (freed or not an environment)";
+    return env->error.c_str();
+}
+
+const char* VDLgetmerrormsg(VDLmodel* model) {
+    if (!model) return "No model (null handle)";
+    if (!vdl::live(model)) return "Invalid model (freed or not a model)";
+    return model->error.c_str();
+}
+
+void VDLversion(int* major, int* minor, int* technical) {
+    if (major) *major = 1;
+    if (minor) *minor = 0;
+    if (technical) *technical = 0;
+}
+
+}  // extern "C"

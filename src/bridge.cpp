@@ -1,0 +1,55 @@
+#include "bridge.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<PyMethodDef>& registeredFunctions() {
+    static std::vector<PyMethodDef> functions;
+    return functions;
+}
+
+PyModuleDef g_bridgeDef = {PyModuleDef_HEAD_INIT, "vordalpy._bridge", nullptr, -1, nullptr};
+
+}  // namespace
+
+BridgeFunctions::BridgeFunctions(PyMethodDef* table) {
+    for (PyMethodDef* m = table; m->ml_name; ++m) registeredFunctions().push_back(*m);
+}
+
+PyObject* createBridge() {
+    auto& functions = registeredFunctions();
+    functions.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
+    g_bridgeDef.m_methods = functions.data();
+    return PyModule_Create(&g_bridgeDef);
+}
+
+void* unwrapHandle(PyObject* obj) {
+    if (obj == Py_None) return nullptr;
+    if (PyCapsule_CheckExact(obj) && PyCapsule_IsValid(obj, nullptr)) return PyCapsule_GetPointer(obj, nullptr);
+    // Same failure as asking for the pointer under no name, then reported
+    // rather than raised: the library refuses the null handle on its own.
+    if (PyCapsule_CheckExact(obj)) {
+        PyErr_SetString(PyExc_ValueError, "PyCapsule_GetPointer called with incorrect name");
+    } else {
+        PyErr_SetString(PyExc_ValueError, "PyCapsule_GetPointer called with invalid PyCapsule object");
+    }
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    Py_XINCREF(type);
+    Py_XINCREF(value);
+    Py_XINCREF(tb);
+    PyErr_Restore(type, value, tb);
+    PyErr_Print();
+    PyErr_Restore(type, value, tb);
+    PyObject* context = PyUnicode_FromString("vordalpy.__ptr");
+    PyErr_WriteUnraisable(context);
+    Py_XDECREF(context);
+    return nullptr;
+}
+
+PyObject* wrapHandle(void* p) {
+    if (!p) Py_RETURN_NONE;
+    return PyCapsule_New(p, nullptr, nullptr);
+}

@@ -1,0 +1,23 @@
+// The private bridge: the object the source blocks call to reach the library.
+// Each bridge_*.cpp file registers its functions with a BridgeFunctions
+// object at static-initialisation time; start-up collects them all into one
+// module object that the blocks see as `_bridge`.
+#pragma once
+#include <Python.h>
+
+// Registers a null-terminated method table.
+struct BridgeFunctions {
+    explicit BridgeFunctions(PyMethodDef* table);
+};
+
+// The bridge module object (new reference), or null with an exception set.
+PyObject* createBridge();
+
+// Capsule to library pointer, as every call site does before a library call:
+// None gives null; anything but an unnamed capsule is reported (printed with
+// its traceback, then as unraisable under "vordalpy.__ptr") and gives null.
+// Never raises.
+void* unwrapHandle(PyObject* obj);
+
+// Library pointer to capsule: null gives None; no name, no destructor.
+PyObject* wrapHandle(void* p);

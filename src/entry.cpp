@@ -1,0 +1,120 @@
+// Both entry points may be called from a thread that does not hold the
+// interpreter lock; they take it, use names the module body bound, report any
+// Python error as unraisable and always return 0 so the library carries on.
+#include "entry.h"
+
+#include <Python.h>
+
+#include "bridge.h"
+#include "module.h"
+
+namespace {
+
+class GilHolder {
+public:
+    GilHolder() : state_(PyGILState_Ensure()) {}
+    ~GilHolder() { PyGILState_Release(state_); }
+    GilHolder(const GilHolder&) = delete;
+    GilHolder& operator=(const GilHolder&) = delete;
+
+private:
+    PyGILState_STATE state_;
+};
+
+void reportUnraisable(const char* context) {
+    PyObject* text = PyUnicode_FromString(context);
+    PyErr_WriteUnraisable(text);
+    Py_XDECREF(text);
+}
+
+PyObject* moduleGlobal(const char* name) {
+    PyObject* ns = moduleNamespace();
+    PyObject* value = ns ? PyDict_GetItemString(ns, name) : nullptr;
+    if (!value) PyErr_Format(PyExc_NameError, "name '%s' is not defined", name);
+    return value;
+}
+
+// Converts, prints and logs one line; false with an exception set on error.
+bool deliverLogLine(const char* msg) {
+    PyObject* toText = moduleGlobal("__bytestostring");
+    if (!toText) return false;
+    PyObject* raw = PyBytes_FromString(msg);
+    if (!raw) return false;
+    PyObject* line = PyObject_CallOneArg(toText, raw);
+    Py_DECREF(raw);
+    if (!line) return false;
+
+    bool ok = false;
+    PyObject* out = PySys_GetObject("stdout");  // borrowed
+    PyObject* logging = nullptr;
+    PyObject* logger = nullptr;
+    PyObject* stripped = nullptr;
+    PyObject* r = nullptr;
+    do {
+        if (out && out != Py_None) {
+            r = PyObject_CallMethod(out, "write", "O", line);
+            if (!r) break;
+            Py_DECREF(r);
+            r = PyObject_CallMethod(out, "flush", nullptr);
+            if (!r) break;
+            Py_CLEAR(r);
+        }
+        if (PyUnicode_Check(line) && PyUnicode_GET_LENGTH(line) > 0 &&
+            PyUnicode_READ_CHAR(line, PyUnicode_GET_LENGTH(line) - 1) == '\n') {
+            stripped = PyUnicode_Substring(line, 0, PyUnicode_GET_LENGTH(line) - 1);
+        } else {
+            stripped = line;
+            Py_INCREF(stripped);
+        }
+        if (!stripped) break;
+        logging = moduleGlobal("logging");
+        if (!logging) break;
+        logger = PyObject_CallMethod(logging, "getLogger", "s", "vordalpy");
+        if (!logger) break;
+        r = PyObject_CallMethod(logger, "info", "O", stripped);
+        if (!r) break;
+        Py_CLEAR(r);
+        ok = true;
+    } while (false);
+    Py_XDECREF(logger);
+    Py_XDECREF(stripped);
+    Py_DECREF(line);
+    return ok;
+}
+
+bool deliverCallback(void* model, void* cbdata, int where) {
+    PyObject* modelmap = moduleGlobal("__modelmap");
+    if (!modelmap) return false;
+    PyObject* key = PyLong_FromVoidPtr(model);
+    if (!key) return false;
+    PyObject* pymodel = PyDict_GetItemWithError(modelmap, key);  // borrowed
+    Py_DECREF(key);
+    if (!pymodel) return !PyErr_Occurred();
+    Py_INCREF(pymodel);
+    bool ok = false;
+    PyObject* callback = PyObject_GetAttrString(pymodel, "_callback");
+    PyObject* data = callback ? wrapHandle(cbdata) : nullptr;
+    if (data) {
+        PyObject* r = PyObject_CallMethod(callback, "callback", "OOi", pymodel, data, where);
+        ok = r != nullptr;
+        Py_XDECREF(r);
+    }
+    Py_XDECREF(data);
+    Py_XDECREF(callback);
+    Py_DECREF(pymodel);
+    return ok;
+}
+
+}  // namespace
+
+extern "C" int logcallbackstub(char* msg, void* /*usrdata*/) {
+    GilHolder gil;
+    if (!deliverLogLine(msg ? msg : "")) reportUnraisable("vordalpy.logcallbackstub");
+    return 0;
+}
+
+extern "C" int callbackstub(void* model, void* cbdata, int where, void* /*usrdata*/) {
+    GilHolder gil;
+    if (!deliverCallback(model, cbdata, where)) reportUnraisable("vordalpy.callbackstub");
+    return 0;
+}
