@@ -66,8 +66,71 @@ const char* VDLgetmerrormsg(VDLmodel* model);
 void VDLversion(int* major, int* minor, int* technical);
 
 /* ---- environments ------------------------------------------------------ */
+#define VDL_VERSION_MAJOR 10
+#define VDL_VERSION_MINOR 0
+#define VDL_VERSION_TECHNICAL 3
+
+/* Creates an unstarted environment in *envP.  apitype is 0 (the C interface);
+ * major, minor and technical are the caller's version of this library, whose
+ * major and minor numbers must match.  The remaining arguments name a remote
+ * optimization service and must be NULL: no remote service is available.  On
+ * failure *envP may still hold an environment that carries the error message
+ * (VDLgeterrormsg); free it with VDLfreeenv. */
+int VDLemptyenvadvinternal(VDLenv** envP, int apitype, int major, int minor, int technical,
+                           const char* server, const char* router, const char* password,
+                           const char* group, const char* accessid, const char* secret,
+                           void* reserved);
+int VDLstartenv(VDLenv* env);
+int VDLfreeenv(VDLenv* env);
+/* Every log line of the environment goes to logcallback (NULL removes it)
+ * instead of the console; the log file still receives it. */
+int VDLsetlogcallbackfuncenv(VDLenv* env, VDLlogcallback logcallback, void* usrdata);
+/* Appends message unchanged (the caller supplies the line end) to the log. */
+int VDLmsg(VDLenv* env, const char* message);
+const char* VDLplatform(void);
+int VDLisContainer(void);
+/* Remote-service traffic counters; no remote service exists, so each reads
+ * -1.0 (unset). */
+int VDLgetcommstats(VDLenv* env, double* recvtime, double* recvbytes, double* recvmsgs, double* sendtime,
+                    double* sendbytes, double* sendmsgs);
 
 /* ---- parameters -------------------------------------------------------- */
+#define VDL_PARAMTYPE_INT 1
+#define VDL_PARAMTYPE_DBL 2
+#define VDL_PARAMTYPE_STR 3
+#define VDL_PARAMFLAG_SILENT 0x10u /* never listed among changed parameters */
+#define VDL_PARAMFLAG_OPAQUE 0x20u /* a secret: never logged nor written to a file */
+#define VDL_MAX_STRLEN 512
+
+/* Names are matched ignoring letter case.  The type is 1, 2 or 3, or -1 for a
+ * name that names no parameter. */
+int VDLgetparamtype(VDLenv* env, const char* paramname);
+int VDLgetparamflags(VDLenv* env, const char* paramname, unsigned int* flags);
+int VDLgetnumparams(VDLenv* env); /* 0 for an invalid environment */
+int VDLgetparamname(VDLenv* env, int index, const char** paramname);
+int VDLgetintparaminfo(VDLenv* env, const char* paramname, int* value, int* minimum, int* maximum, int* defval);
+/* Doubles at or beyond +-VDL_INFINITY stand for unbounded. */
+int VDLgetdblparaminfo(VDLenv* env, const char* paramname, double* value, double* minimum, double* maximum,
+                       double* defval);
+/* value and defval, when not NULL, receive at most VDL_MAX_STRLEN bytes
+ * including the terminating NUL; use VDLgetlongstrparam for longer values. */
+int VDLgetstrparaminfo(VDLenv* env, const char* paramname, char* value, char* defval);
+/* Copies at most size - 1 bytes of the value and a NUL into buffer; *length
+ * receives the value's full length in bytes. */
+int VDLgetlongstrparam(VDLenv* env, const char* paramname, char* buffer, int size, int* length);
+int VDLsetintparam(VDLenv* env, const char* paramname, int value);
+/* Infinities are accepted where the range is unbounded. */
+int VDLsetdblparam(VDLenv* env, const char* paramname, double value);
+int VDLsetstrparam(VDLenv* env, const char* paramname, const char* value);
+int VDLresetparams(VDLenv* env);
+/* Keeps the parameter at its current value while tuning. */
+int VDLfixtuneparam(VDLenv* env, const char* paramname);
+/* Parameter files: one "name value" pair per line; lines starting with '#'
+ * and blank lines are ignored.  Reading sets all values or none. */
+int VDLreadparams(VDLenv* env, const char* filename);
+/* Writes the values that differ from their defaults; secret parameters are
+ * never written. */
+int VDLwriteparams(VDLenv* env, const char* filename);
 
 /* ---- models ------------------------------------------------------------ */
 

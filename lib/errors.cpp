@@ -57,9 +57,9 @@ const char* VDLgetmerrormsg(VDLmodel* model) {
 }
 
 void VDLversion(int* major, int* minor, int* technical) {
-    if (major) *major = 1;
-    if (minor) *minor = 0;
-    if (technical) *technical = 0;
+    if (major) *major = VDL_VERSION_MAJOR;
+    if (minor) *minor = VDL_VERSION_MINOR;
+    if (technical) *technical = VDL_VERSION_TECHNICAL;
 }
 
 }  // extern "C"

@@ -21,8 +21,21 @@ private:
     PyGILState_STATE state_;
 };
 
+// Prints the pending exception with its traceback (recording it as the last
+// exception), then hands the same exception to the unraisable hook under the
+// context text, which clears it.
 void reportUnraisable(const char* context) {
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    Py_XINCREF(type);
+    Py_XINCREF(value);
+    Py_XINCREF(tb);
+    PyErr_Restore(type, value, tb);
+    PyErr_PrintEx(1);
+    PyErr_Restore(type, value, tb);
     PyObject* text = PyUnicode_FromString(context);
+    if (!text) PyErr_Clear();
     PyErr_WriteUnraisable(text);
     Py_XDECREF(text);
 }
@@ -45,20 +58,23 @@ bool deliverLogLine(const char* msg) {
     if (!line) return false;
 
     bool ok = false;
-    PyObject* out = PySys_GetObject("stdout");  // borrowed
+    PyObject* sys = moduleGlobal("sys");
+    PyObject* out = sys ? PyObject_GetAttrString(sys, "stdout") : nullptr;
+    if (!out) {
+        Py_DECREF(line);
+        return false;
+    }
     PyObject* logging = nullptr;
     PyObject* logger = nullptr;
     PyObject* stripped = nullptr;
     PyObject* r = nullptr;
     do {
-        if (out && out != Py_None) {
-            r = PyObject_CallMethod(out, "write", "O", line);
-            if (!r) break;
-            Py_DECREF(r);
-            r = PyObject_CallMethod(out, "flush", nullptr);
-            if (!r) break;
-            Py_CLEAR(r);
-        }
+        r = PyObject_CallMethod(out, "write", "O", line);
+        if (!r) break;
+        Py_DECREF(r);
+        r = PyObject_CallMethod(out, "flush", nullptr);
+        if (!r) break;
+        Py_CLEAR(r);
         if (PyUnicode_Check(line) && PyUnicode_GET_LENGTH(line) > 0 &&
             PyUnicode_READ_CHAR(line, PyUnicode_GET_LENGTH(line) - 1) == '\n') {
             stripped = PyUnicode_Substring(line, 0, PyUnicode_GET_LENGTH(line) - 1);
@@ -78,6 +94,7 @@ bool deliverLogLine(const char* msg) {
     } while (false);
     Py_XDECREF(logger);
     Py_XDECREF(stripped);
+    Py_DECREF(out);
     Py_DECREF(line);
     return ok;
 }

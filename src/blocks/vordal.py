@@ -1,1 +1,282 @@
+import fnmatch
+import glob
+import inspect
+import sys
+import logging
+import atexit
+from collections.abc import Iterable
 
+
+class vordal(object):
+    __interactive = False
+    _defaultenv = None
+    _exiting = False
+
+    def interactive(self):
+        self.__interactive = True
+    interactive = classmethod(interactive)
+
+    def _getdefaultenv(self, create=True):
+        if self._defaultenv is None and create:
+            name = "vordal.log" if self.__interactive else ""
+            self._defaultenv = Env(logfilename=name, isDefault=True)
+        return self._defaultenv
+    _getdefaultenv = classmethod(_getdefaultenv)
+
+    def _getmodels(self):
+        members = inspect.getmembers(sys.modules["__main__"])
+        # Until the model block binds Model there are no models to find.
+        model_class = globals().get("Model")
+        if model_class is None:
+            return []
+        return [pair for pair in members
+                if isinstance(pair[1], model_class) and pair[1]._cmodel is not None]
+    _getmodels = classmethod(_getmodels)
+
+    @atexit.register
+    def _cleanup():
+        vordal._exiting = True
+        vordal.disposeDefaultEnv()
+
+    def version(self):
+        return _bridge.VDLversion()
+    version = classmethod(version)
+
+    def platform(self):
+        return __bytestostring(_bridge.VDLplatform())
+    platform = classmethod(platform)
+
+    def _iscontainer(self):
+        return _bridge.VDLisContainer()
+    _iscontainer = classmethod(_iscontainer)
+
+    # read(modelname, env=None) arrives with reading models from files.
+
+    def models(self):
+        found = vordal._getmodels()
+        if not found:
+            print("No models currently loaded")
+            return
+        print("Currently loaded models:")
+        for name, model in found:
+            print(name, ":", model)
+    models = classmethod(models)
+
+    def disposeDefaultEnv(self):
+        if self._defaultenv is None:
+            return
+        self._defaultenv.close()
+        self._defaultenv = None
+    disposeDefaultEnv = classmethod(disposeDefaultEnv)
+
+
+# help(argument=None) and paramHelp(paramname=None) arrive with the help texts.
+
+
+def system(command):
+    """
+  ROUTINE:
+    system(command)
+
+  PURPOSE:
+    Issue a system shell command.
+
+  ARGUMENTS:
+    command: The command to run, as a string.
+
+  RETURN VALUE:
+    None.
+
+  EXAMPLE:
+    system("ls")
+  """
+    os.system(command)
+
+
+# read(filename, env=None) arrives with reading models from files.
+
+
+def models():
+    """
+  ROUTINE:
+    models()
+
+  PURPOSE:
+    Provide a list of currently loaded models.
+
+  ARGUMENTS:
+    None.
+
+  RETURN VALUE:
+    None.
+
+  EXAMPLE:
+    models()
+
+  NOTES:
+    Lists the models bound to global names of the main script.
+  """
+    return vordal.models()
+
+
+def disposeDefaultEnv():
+    """
+  ROUTINE:
+    disposeDefaultEnv()
+
+  PURPOSE:
+    Release default Vordal environment.
+
+  ARGUMENTS:
+    None.
+
+  RETURN VALUE:
+    None.
+
+  EXAMPLE:
+    disposeDefaultEnv()
+
+  NOTES:
+    The next call that needs the default environment creates a new one,
+    with every parameter at its default value.
+  """
+    return vordal.disposeDefaultEnv()
+
+
+# quicksum(list) arrives with the scalar expressions.
+
+
+def getParamInfo(paramname):
+    """
+  ROUTINE:
+    getParamInfo(paramname)
+
+  PURPOSE:
+    Get information about a parameter.
+
+  ARGUMENTS:
+    paramname: String containing the name of the parameter (any case).
+
+  RETURN VALUE:
+    A tuple (name, type, current value, minimum, maximum, default).
+
+  EXAMPLE:
+    (name, type, curr, min, max, default) = getParamInfo("Threads")
+
+  NOTES:
+    The name must name one parameter exactly (wildcards are not accepted);
+    an unknown name raises an error.
+  """
+    paraminfo = vordal._getdefaultenv()._getParamInfo(paramname)
+    if paraminfo is None:
+        raise VordalError(0, "Unknown parameter " + __bytestostring(paramname))
+    return paraminfo[:6]
+
+
+def fixTuneParam(paramname):
+    """
+  ROUTINE:
+    fixTuneParam(paramname)
+
+  ARGUMENTS:
+    paramname: String containing the name of the parameter to keep at its
+      current value while tuning.
+  """
+    vordal._getdefaultenv().fixTuneParam(paramname)
+
+
+def setParam(paramname, newvalue):
+    """
+  ROUTINE:
+    setParam(paramname, newvalue)
+
+  PURPOSE:
+    Set a parameter to a new value.
+
+  ARGUMENTS:
+    paramname: String containing the name of the parameter to set.  The
+      name may contain the wildcards '*' and '?'; case is ignored.
+    newvalue: Desired new value for the parameter.  The string "default"
+      reverts the parameter to its default value.
+
+  RETURN VALUE:
+    None.
+
+  EXAMPLE:
+    setParam("Cuts", 2)
+    setParam("Cu*", 2)
+    setParam("Cuts", "default")
+
+  NOTES:
+    The change applies to the default environment and to the models bound
+    to global names of the main script.
+  """
+    vordal._getdefaultenv().setParam(paramname, newvalue)
+
+
+def resetParams():
+    """
+  ROUTINE:
+    resetParams()
+
+  PURPOSE:
+    Reset all parameters to their default values.
+
+  ARGUMENTS:
+    None.
+
+  RETURN VALUE:
+    None.
+
+  EXAMPLE:
+    resetParams()
+  """
+    vordal._getdefaultenv().resetParams()
+
+
+def readParams(filename):
+    """
+  ROUTINE:
+    readParams(filename)
+
+  PURPOSE:
+    Read a set of parameter settings from a file.
+
+  ARGUMENTS:
+    filename: Name of the file to read.
+
+  RETURN VALUE:
+    None.
+
+  EXAMPLE:
+    readParams("params.prm")
+
+  NOTES:
+    The file holds one "name value" pair per line; a line beginning with
+    "#" is ignored.
+  """
+    vordal._getdefaultenv().readParams(filename)
+
+
+def writeParams(filename):
+    """
+  ROUTINE:
+    writeParams(filename)
+
+  PURPOSE:
+    Write non-default parameter settings to a file.
+
+  ARGUMENTS:
+    filename: Name of the file to write.
+
+  RETURN VALUE:
+    None.
+
+  EXAMPLE:
+    writeParams("params.prm")
+
+  NOTES:
+    The file receives the parameters whose values differ from their
+    defaults as "name value" pairs, one per line.
+  """
+    vordal._getdefaultenv().writeParams(filename)
