@@ -21,3 +21,13 @@ def run_python(tmp_path):
         return proc
 
     return run
+
+
+@pytest.fixture
+def no_default_env():
+    """Runs the test without a default environment and releases any it makes."""
+    import vordalpy
+
+    vordalpy.disposeDefaultEnv()
+    yield
+    vordalpy.disposeDefaultEnv()

@@ -1,0 +1,109 @@
+"""The log path of an environment: log file, console, the module's log entry
+point and Python's logging."""
+import logging
+
+import pytest
+
+import vordalpy
+from vordalpy import Env, VordalError
+
+bridge = vordalpy._bridge
+
+
+def test_log_file_receives_the_log(tmp_path, capfd):
+    path = tmp_path / "run.log"
+    with Env(logfilename=str(path)) as env:
+        env.setParam("Threads", 2)
+        env._message("hello log")
+    log = path.read_text()
+    assert 'Set parameter LogFile to value "' + str(path) + '"\n' in log
+    assert "Set parameter Threads to value 2\nhello log\n" in log
+    # Printed once: through the module's entry point, not by the library too.
+    assert capfd.readouterr().out.count("hello log") == 1
+
+
+def test_switching_log_file(tmp_path):
+    first, second = tmp_path / "a.log", tmp_path / "b.log"
+    with Env(logfilename=str(first)) as env:
+        env.setParam("LogFile", str(second))
+        env._message("to second")
+        with pytest.raises(VordalError) as info:
+            env.setParam("LogFile", str(tmp_path / "no" / "c.log"))
+        assert info.value.errno == vordalpy.VDL.ERROR_FILE_WRITE
+        env._message("still second")
+        assert env._getParamInfo("LogFile")[2] == str(second)
+    assert "to second" not in first.read_text()
+    assert "to second\nstill second\n" in second.read_text()
+
+
+def test_log_reaches_python_logging(caplog, capsys):
+    with caplog.at_level(logging.INFO, logger="vordalpy"):
+        with Env() as env:
+            env._message("through logging")
+    assert [r.getMessage() for r in caplog.records if r.name == "vordalpy"] == ["through logging"]
+    assert capsys.readouterr().out == "through logging\n"
+
+
+@pytest.mark.parametrize("flags, in_file, on_console", [
+    ({}, True, True),
+    ({"LogToConsole": 0}, True, False),
+    ({"OutputFlag": 0}, False, False),
+])
+def test_output_flags(tmp_path, capfd, flags, in_file, on_console):
+    path = tmp_path / "f.log"
+    with Env(logfilename=str(path), params=flags) as env:
+        env._message("flagged line")
+    assert ("flagged line" in path.read_text()) is in_file
+    assert ("flagged line" in capfd.readouterr().out) is on_console
+
+
+def test_without_callback_library_prints_itself(capfd, caplog):
+    with caplog.at_level(logging.INFO, logger="vordalpy"):
+        with Env() as env:
+            assert bridge.VDLsetlogcallbackfuncenv(env._cenv, None, None) == 0
+            env._message("plain console")
+    assert capfd.readouterr().out.count("plain console") == 1
+    assert not caplog.records
+
+
+def test_secrets_are_never_logged(tmp_path):
+    path = tmp_path / "s.log"
+    with Env(logfilename=str(path), empty=True) as env:
+        env.setParam("QSAuthToken", "tok-123")
+        env.start()
+        env.setParam("WorkerPassword", "pw-456")
+        env.setParam("QSAPIAccessID", "id-789")
+    log = path.read_text()
+    assert "tok-123" not in log and "pw-456" not in log and "id-789" not in log
+    assert "QSAuthToken" not in log
+
+
+@pytest.mark.parametrize("text, printed, logged", [
+    (b"abc\n", "abc\n", "abc"),
+    (b"abc", "abc", "abc"),
+    (b"abc\n\n", "abc\n\n", "abc\n"),
+    (b"", "", ""),
+])
+def test_log_entry_point_line_ends(capsys, caplog, text, printed, logged):
+    with Env() as env:
+        capsys.readouterr()
+        with caplog.at_level(logging.INFO, logger="vordalpy"):
+            bridge.VDLmsg(env._cenv, text)
+    assert capsys.readouterr().out == printed
+    assert [r.getMessage() for r in caplog.records] == [logged]
+
+
+def test_undecodable_line_is_reported_not_raised(capsys, caplog, monkeypatch):
+    import sys
+
+    seen = []
+    monkeypatch.setattr(sys, "unraisablehook", seen.append)
+    with Env() as env:
+        capsys.readouterr()
+        with caplog.at_level(logging.INFO, logger="vordalpy"):
+            assert bridge.VDLmsg(env._cenv, b"\xff\n") == 0
+    captured = capsys.readouterr()
+    assert captured.out == ""
+    assert "UnicodeDecodeError" in captured.err  # printed with its traceback first
+    assert [str(u.object) for u in seen] == ["vordalpy.logcallbackstub"]
+    assert not caplog.records
