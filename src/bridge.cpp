@@ -34,6 +34,11 @@ void* unwrapHandle(PyObject* obj) {
     } else {
         PyErr_SetString(PyExc_ValueError, "PyCapsule_GetPointer called with invalid PyCapsule object");
     }
+    reportUnraisable("vordalpy.__ptr");
+    return nullptr;
+}
+
+void reportUnraisable(const char* context) {
     PyObject *type, *value, *tb;
     PyErr_Fetch(&type, &value, &tb);
     PyErr_NormalizeException(&type, &value, &tb);
@@ -41,12 +46,12 @@ void* unwrapHandle(PyObject* obj) {
     Py_XINCREF(value);
     Py_XINCREF(tb);
     PyErr_Restore(type, value, tb);
-    PyErr_Print();
+    PyErr_PrintEx(1);
     PyErr_Restore(type, value, tb);
-    PyObject* context = PyUnicode_FromString("vordalpy.__ptr");
-    PyErr_WriteUnraisable(context);
-    Py_XDECREF(context);
-    return nullptr;
+    PyObject* text = PyUnicode_FromString(context);
+    if (!text) PyErr_Clear();
+    PyErr_WriteUnraisable(text);
+    Py_XDECREF(text);
 }
 
 PyObject* wrapHandle(void* p) {

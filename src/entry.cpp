@@ -21,25 +21,6 @@ private:
     PyGILState_STATE state_;
 };
 
-// Prints the pending exception with its traceback (recording it as the last
-// exception), then hands the same exception to the unraisable hook under the
-// context text, which clears it.
-void reportUnraisable(const char* context) {
-    PyObject *type, *value, *tb;
-    PyErr_Fetch(&type, &value, &tb);
-    PyErr_NormalizeException(&type, &value, &tb);
-    Py_XINCREF(type);
-    Py_XINCREF(value);
-    Py_XINCREF(tb);
-    PyErr_Restore(type, value, tb);
-    PyErr_PrintEx(1);
-    PyErr_Restore(type, value, tb);
-    PyObject* text = PyUnicode_FromString(context);
-    if (!text) PyErr_Clear();
-    PyErr_WriteUnraisable(text);
-    Py_XDECREF(text);
-}
-
 PyObject* moduleGlobal(const char* name) {
     PyObject* ns = moduleNamespace();
     PyObject* value = ns ? PyDict_GetItemString(ns, name) : nullptr;
