@@ -2,6 +2,7 @@
 // line.  Reading applies every value or none; writing lists the values that
 // differ from their defaults, never a secret one.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
