@@ -14,16 +14,16 @@ def __attrlist(cmodel, type):
 class VDL(object):
     """Vordal constants.  Constants defined in this class are as follows:
 
-  Basis status: (e.g., var.vBasis == VDL.BASIC)
+  Basis status: (e.g., var.VBasis == VDL.BASIC)
     BASIC: Basic
     NONBASIC_LOWER: Non-basic at lower bound
     NONBASIC_UPPER: Non-basic at upper bound
     SUPERBASIC: Non-basic, but not at a bound
 
-  Constraint senses: (e.g., constr.sense == VDL.LESS_EQUAL)
+  Constraint senses: (e.g., constr.Sense == VDL.LESS_EQUAL)
     LESS_EQUAL, GREATER_EQUAL, EQUAL
 
-  Variable types: (e.g., var.vType == VDL.BINARY)
+  Variable types: (e.g., var.VType == VDL.BINARY)
     CONTINUOUS, BINARY, INTEGER, SEMICONT, SEMIINT
 
   SOS types:
