@@ -18,6 +18,19 @@ struct Ref {
     }
 };
 
+// Holds the cyclic garbage collector off while a kernel allocates one
+// (acyclic) list per key: otherwise its passes over the growing heap make a
+// million-item index several times slower.
+struct GcPause {
+    int wasEnabled = PyGC_Disable();
+    GcPause() = default;
+    ~GcPause() {
+        if (wasEnabled) PyGC_Enable();
+    }
+    GcPause(const GcPause&) = delete;
+    GcPause& operator=(const GcPause&) = delete;
+};
+
 // True when the pending error is an IndexError (then cleared): such an item
 // is left out of the index.
 bool skippable() {
@@ -47,6 +60,7 @@ PyObject* group(PyObject*, PyObject* args) {
     PyObject* getkey;
     if (!PyArg_ParseTuple(args, "O!O:tuplelist_group", &PyList_Type, &items, &getkey)) return nullptr;
     const bool identity = getkey == Py_None;
+    GcPause pause;
     Ref index(PyDict_New());
     if (!index.p) return nullptr;
     // The size is read on every step: a key function may change the list.
