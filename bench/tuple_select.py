@@ -1,66 +1,70 @@
 """Selection on a 1 000 000-tuple list and pattern sums over a tupledict.
 
-Times, for tuples (i, j, k) over 100 x 100 x 100:
-  - the first select of a pattern (builds that pattern's index),
-  - repeated selects of the same pattern with changing keys (answered from the
-    cached index; cost follows the size of the result),
-  - tupledict.sum with a pattern, first and repeated.
-
-When the module has no `quicksum` yet, sum runs through a stand-in that only
-consumes its terms, so the figure is the selection and value lookup alone.
+Tuples (i, j, k) over 100 x 100 x 100.  For each pattern:
+  first      the first select of the pattern (one pass: builds its index),
+  new key    mean per call over keys not asked for before (hands out the
+             key's bucket: cost follows the size of the result),
+  repeated   mean per call over keys already asked for (cached bucket).
+tupledict.sum is timed the same way.  When the module has no `quicksum` yet,
+sum runs through a stand-in that only consumes its terms, so that figure is
+the selection and value lookup alone.
 """
-import statistics
+import collections
+import gc
 import time
 
 import vordalpy
 
 N = 100
-REPEATS = 2000
 
 
-def timed(fn):
+def seconds(fn):
+    gc.collect()  # charge no phase with the garbage of the one before
     start = time.perf_counter()
-    result = fn()
-    return time.perf_counter() - start, result
+    fn()
+    return time.perf_counter() - start
 
 
-def per_call_us(fn, keys):
-    start = time.perf_counter()
-    for key in keys:
-        fn(key)
-    return (time.perf_counter() - start) / len(keys) * 1e6
+def phases(container, query, keys):
+    """(first call, per-call new key, per-call repeated key) in seconds."""
+    first = seconds(lambda: query(container, keys[0]))
+    rest = keys[1:]
+    new = seconds(lambda: [query(container, k) for k in rest]) / len(rest)
+    repeated = seconds(lambda: [query(container, k) for k in rest]) / len(rest)
+    return first, new, repeated
+
+
+def report(name, size, figures):
+    first, new, repeated = figures
+    print(f"{name:28s} result {size:6d}: first {first * 1e3:7.1f} ms, "
+          f"new key {new * 1e6:8.1f} us, repeated {repeated * 1e6:6.1f} us")
 
 
 def bench_select(items):
+    keys = list(range(N))
     patterns = [
         ("select(i, '*', '*')", lambda t, i: t.select(i, "*", "*"), N * N),
         ("select('*', j, k)", lambda t, i: t.select("*", i, (i * 7) % N), N),
         ("select(i, j, k)", lambda t, i: t.select(i, (i * 3) % N, (i * 7) % N), 1),
+        ("select([i, i+1], '*', k)", lambda t, i: t.select([i, (i + 1) % N], "*", i), 2 * N),
     ]
     for name, query, size in patterns:
-        t = vordalpy.tuplelist(items)
-        first, result = timed(lambda: query(t, 0))
-        assert len(result) == size
-        keys = [k % N for k in range(REPEATS)]
-        repeated = per_call_us(lambda k: query(t, k), keys)
-        print(f"{name:22s} result {size:6d}: first {first * 1e3:8.1f} ms, repeated {repeated:8.2f} us/call")
+        assert len(query(vordalpy.tuplelist(items[: N * N * 2]), 1)) <= size
+        report(name, size, phases(vordalpy.tuplelist(items), query, keys))
 
 
 def bench_sum(items):
     ns = vars(vordalpy)
     stand_in = "quicksum" not in ns
     if stand_in:
-        ns["quicksum"] = lambda terms: sum(1 for _ in terms)
+        ns["quicksum"] = lambda terms: collections.deque(terms, maxlen=0)
     try:
         td = vordalpy.tupledict((key, 1.0) for key in items)
-        first, _ = timed(lambda: td.sum(0, "*", "*"))
-        keys = [k % N for k in range(REPEATS)]
-        repeated = per_call_us(lambda k: td.sum("*", k, "*"), keys)
-        first_key = timed(lambda: td.keys())[0]
-        note = " (quicksum stand-in: terms consumed, not summed)" if stand_in else ""
-        print(f"tupledict.sum(i,'*','*') result {N * N}: first {first * 1e3:.1f} ms "
-              f"(key list included); sum('*', j, '*') repeated {repeated:.1f} us/call{note}")
-        print(f"  cached keys() {first_key * 1e6:.1f} us")
+        keys = list(range(N))
+        report("tupledict.sum('*', j, '*')", N * N, phases(td, lambda d, j: d.sum("*", j, "*"), keys))
+        report("tupledict.sum(i, j, '*')", N, phases(td, lambda d, i: d.sum(i, (i * 3) % N, "*"), keys))
+        if stand_in:
+            print("  (quicksum stand-in: terms consumed, not summed; first includes building the key list)")
     finally:
         if stand_in:
             del ns["quicksum"]
@@ -68,7 +72,7 @@ def bench_sum(items):
 
 def main():
     items = [(i, j, k) for i in range(N) for j in range(N) for k in range(N)]
-    build, _ = timed(lambda: vordalpy.tuplelist(items))
+    build = seconds(lambda: vordalpy.tuplelist(items))
     print(f"tuplelist of {len(items)} tuples: built in {build * 1e3:.1f} ms")
     bench_select(items)
     bench_sum(items)
