@@ -10,6 +10,7 @@ references to ``_Class__name``.  They are unmangled here so every block can
 call the module's private helpers by their plain names.
 """
 import ast
+import dis
 import marshal
 import os
 import sys
@@ -47,7 +48,17 @@ def class_names(tree):
     return {n.name for n in ast.walk(tree) if isinstance(n, ast.ClassDef)}
 
 
+GLOBAL_OPS = {"LOAD_GLOBAL", "STORE_GLOBAL", "DELETE_GLOBAL", "LOAD_NAME", "STORE_NAME", "DELETE_NAME"}
+
+
 def unmangle(code, mapping):
+    # co_names serves global and attribute lookups alike; a mangled name that
+    # is also used as an attribute would be renamed in both, so refuse it.
+    for ins in dis.get_instructions(code):
+        if ins.argval in mapping and ins.opname not in GLOBAL_OPS and ins.opname != "LOAD_CONST":
+            raise SystemExit(
+                f"{code.co_filename} ({code.co_name}): private attribute {ins.argval!r} clashes "
+                f"with the module-level name {mapping[ins.argval]!r}; rename one of them")
     consts = tuple(unmangle(c, mapping) if isinstance(c, types.CodeType) else c
                    for c in code.co_consts)
     names = tuple(mapping.get(n, n) for n in code.co_names)

@@ -1,1 +1,106 @@
+class tupledict(dict):
+    "\n  Custom Vordal class: tupledict is a subclass of dict where\n  the keys are a tuplelist.\n  "
 
+    def __init__(self, *args, **kwargs):
+        dict.__init__(self, *args, **kwargs)
+        self.wild = "*"
+        self.__pos = {}
+        self.clean()
+
+    def clean(self):
+        self.__keys = None
+
+    def setord(self, ord):
+        items = [ord[i] for i in range(len(ord))]
+        self.__pos = dict(zip(items, range(len(items))))
+
+    def keys(self):
+        # The cached list is also stale when its length differs: setdefault
+        # and |= (the dictionary's own) add keys without dropping it.
+        keys = self.__keys
+        if not keys or len(keys) != len(self):
+            keys = tuplelist(dict.keys(self), self.wild)
+            pos = self.__pos
+            if pos:
+                # Positioned keys sort by position, all others share the
+                # value after the positions; the sort is stable.
+                rank = dict.fromkeys(keys, len(pos) + 1)
+                rank.update(pos)
+                keys.sort(key=rank.__getitem__)
+            self.__keys = keys
+        return keys
+
+    def iteritems(self, *vals):
+        for key in self.keys().select(*vals):
+            yield key, self[key]
+
+    def iterkeys(self):
+        yield from self.keys()
+
+    def itervalues(self):
+        for key in self.keys():
+            yield self[key]
+
+    def values(self):
+        return list(map(self.__getitem__, self.keys()))
+
+    def items(self):
+        return list(self.iteritems())
+
+    def __iter__(self):
+        return self.iterkeys()
+
+    def subset(self, *vals):
+        keys = self.keys().select(*vals)
+        result = tupledict(zip(keys, map(self.__getitem__, keys)))
+        result.setord(keys)
+        result.wild = self.wild
+        return result
+
+    def select(self, *vals):
+        return list(map(self.__getitem__, self.keys().select(*vals)))
+
+    def sum(self, *vals):
+        return quicksum(map(self.__getitem__, self.keys().select(*vals)))
+
+    def prod(self, d, *vals):
+        if isinstance(d, dict):
+            if not vals and len(d) < len(self):
+                return quicksum(c * self[k] for k, c in d.items() if k in self)
+            return quicksum(d[k] * v for k, v in self.iteritems(*vals) if k in d)
+        if isinstance(d, list) and not vals:
+            try:
+                return quicksum(c * self[i] for i, c in enumerate(d) if i in self)
+            except Exception:
+                raise TypeError("Invalid tupledict.prod argument") from None
+        raise TypeError("tupledict.prod requires a dictionary")
+
+    # Mutations: the dictionary's own operation first; only when it succeeds
+    # is the key list dropped.
+    def __delitem__(self, *args, **kwargs):
+        dict.__delitem__(self, *args, **kwargs)
+        self.clean()
+
+    def __setitem__(self, *args, **kwargs):
+        dict.__setitem__(self, *args, **kwargs)
+        self.__pos[args[0]] = len(self.__pos)
+        self.clean()
+
+    def clear(self, *args, **kwargs):
+        dict.clear(self, *args, **kwargs)
+        self.clean()
+
+    def pop(self, *args):
+        value = dict.pop(self, *args)
+        self.clean()
+        return value
+
+    def popitem(self, *args):
+        item = dict.popitem(self, *args)
+        self.clean()
+        return item
+
+    def update(self, *args):
+        result = dict.update(self, *args)
+        self.clean()
+        return result
