@@ -9,6 +9,7 @@
 #include "env.h"
 #include "errors.h"
 #include "model_env.h"
+#include "standin_env.h"
 
 namespace vdl {
 namespace {
