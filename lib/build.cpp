@@ -120,6 +120,13 @@ void truncateAll(size_t n, V&... vectors) {
     (vectors.resize(std::min(vectors.size(), n)), ...);
 }
 
+// Room for `n` entries, growing geometrically so that one-at-a-time
+// additions stay amortised constant time.
+template <typename... V>
+void reserveAll(size_t n, V&... vectors) {
+    ((vectors.capacity() < n ? vectors.reserve(std::max(n, 2 * vectors.capacity())) : void()), ...);
+}
+
 void truncateColumns(Columns& c, size_t n) { truncateAll(n, c.lb, c.ub, c.obj, c.vtype, c.name); }
 
 void truncateRows(Rows& r, size_t n) {
@@ -201,11 +208,7 @@ int appendVars(VDLmodel* model, int n, int numnz, const int* vbeg, const int* vi
     const size_t before = c.size(), entriesBefore = s.pendingEntries.size();
     try {
         const size_t after = before + static_cast<size_t>(n);
-        c.lb.reserve(after);
-        c.ub.reserve(after);
-        c.obj.reserve(after);
-        c.vtype.reserve(after);
-        c.name.reserve(after);
+        reserveAll(after, c.lb, c.ub, c.obj, c.vtype, c.name);
         for (int j = 0; j < n; ++j) {
             c.lb.push_back(lb ? clampInfinity(lb[j]) : 0.0);
             c.ub.push_back(ub ? clampInfinity(ub[j]) : kInfinity);

@@ -173,17 +173,19 @@ int VDLnewmodel(VDLenv* env, VDLmodel** modelP, const char* Pname, int numvars, 
     if (!model) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     ModelState& s = *model->state;
     s.env = copyEnv(env);
-    int rc = s.env ? 0 : VDL_ERROR_OUT_OF_MEMORY;
-    if (rc == 0) {
-        rc = guarded(model, [&] {
-            s.modelName = Pname ? Pname : "";
-            int r = appendVars(model, numvars, 0, nullptr, nullptr, nullptr, obj, lb, ub, vtype, varnames);
-            if (r == 0) applyUpdate(s);
-            return r;
-        });
+    if (!s.env) {
+        VDLfreemodel(model);
+        return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     }
+    // The caller reads the failure from the environment: the model is gone.
+    const int rc = guarded(model, [&] {
+        s.modelName = Pname ? Pname : "";
+        int r = appendVars(model, numvars, 0, nullptr, nullptr, nullptr, obj, lb, ub, vtype, varnames);
+        if (r == 0) applyUpdate(s);
+        return r;
+    });
     if (rc != 0) {
-        fail(env, rc, "%s", rc == VDL_ERROR_OUT_OF_MEMORY && !s.env ? "Out of memory" : model->error.c_str());
+        fail(env, rc, "%s", model->error.c_str());
         VDLfreemodel(model);
         return rc;
     }
