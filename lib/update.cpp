@@ -33,6 +33,11 @@ void compact(std::vector<T>& v, const std::vector<int>& map) {
     v.resize(out);
 }
 
+template <typename... V>
+void compactAll(const std::vector<int>& map, V&... vectors) {
+    (compact(vectors, map), ...);
+}
+
 void compactExtras(Extras& extras, size_t total, const std::vector<int>& map) {
     if (map.empty()) return;
     for (auto& [id, values] : extras) {
@@ -183,12 +188,7 @@ void applyUpdate(ModelState& s) {
     if (!colMap.empty() || !rowMap.empty() || !s.pendingEntries.empty()) rebuildRows(s, rowMap, colMap);
 
     if (!colMap.empty()) {
-        Columns& c = s.cols;
-        compact(c.lb, colMap);
-        compact(c.ub, colMap);
-        compact(c.obj, colMap);
-        compact(c.vtype, colMap);
-        compact(c.name, colMap);
+        compactAll(colMap, s.cols.lb, s.cols.ub, s.cols.obj, s.cols.vtype, s.cols.name);
         compactExtras(vk.extras, colMap.size(), colMap);
         remapQuad(s.qobj, colMap);
         for (auto& q : s.qconstrs) {
@@ -202,11 +202,7 @@ void applyUpdate(ModelState& s) {
         }
     }
     if (!rowMap.empty()) {
-        Rows& r = s.rows;
-        compact(r.sense, rowMap);
-        compact(r.rhs, rowMap);
-        compact(r.rangeLower, rowMap);
-        compact(r.name, rowMap);
+        compactAll(rowMap, s.rows.sense, s.rows.rhs, s.rows.rangeLower, s.rows.name);
         compactExtras(rk.extras, rowMap.size(), rowMap);
     }
     deleteMarked(s.sos, s.kind(ElemKind::Sos));

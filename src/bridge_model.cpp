@@ -187,6 +187,21 @@ PyObject* toPython(int v) { return PyLong_FromLong(v); }
 PyObject* toPython(double v) { return PyFloat_FromDouble(v); }
 PyObject* toPython(const char* v) { return binding::fromText(v); }
 
+template <typename T>
+PyObject* toList(const std::vector<T>& items, int len) {
+    PyObject* list = PyList_New(len);
+    if (!list) return nullptr;
+    for (int k = 0; k < len; ++k) {
+        PyObject* item = toPython(items[static_cast<size_t>(k)]);
+        if (!item) {
+            Py_DECREF(list);
+            return nullptr;
+        }
+        PyList_SET_ITEM(list, k, item);
+    }
+    return list;
+}
+
 template <typename V, int (*Get)(VDLmodel*, const char*, int, const int*, V*)>
 PyObject* getList(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("attribute list read", 4, n)) return nullptr;
@@ -198,17 +213,7 @@ PyObject* getList(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     std::vector<V> values(len > 0 ? static_cast<size_t>(len) : 0);
     int rc = Get(model, name, len, ind.ptr(), values.data());
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(values.size()));
-    if (!list) return nullptr;
-    for (size_t k = 0; k < values.size(); ++k) {
-        PyObject* item = toPython(values[k]);
-        if (!item) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, static_cast<Py_ssize_t>(k), item);
-    }
-    return Py_BuildValue("(NN)", code(rc), list);
+    return Py_BuildValue("(NN)", code(rc), toList(values, static_cast<int>(values.size())));
 }
 
 template <typename V, int (*Set)(VDLmodel*, const char*, int, const int*, const V*)>
@@ -304,21 +309,6 @@ PyObject* addQConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
                               rhs, name));
 }
 
-template <typename T>
-PyObject* toList(const Array<T>& array, int len) {
-    PyObject* list = PyList_New(len);
-    if (!list) return nullptr;
-    for (int k = 0; k < len; ++k) {
-        PyObject* item = toPython(array.items[static_cast<size_t>(k)]);
-        if (!item) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, k, item);
-    }
-    return list;
-}
-
 PyObject* clean2(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLclean2", 3, n)) return nullptr;
     int len;
@@ -329,7 +319,7 @@ PyObject* clean2(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     if (len < 0 || ind.null || val.null) len = 0;
     VDLclean2(&len, ind.ptr(), val.ptr());
-    return Py_BuildValue("(iNN)", len, toList(ind, len), toList(val, len));
+    return Py_BuildValue("(iNN)", len, toList(ind.items, len), toList(val.items, len));
 }
 
 PyObject* clean3(PyObject*, PyObject* const* a, Py_ssize_t n) {
@@ -342,7 +332,7 @@ PyObject* clean3(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     if (len < 0 || row.null || col.null || val.null) len = 0;
     VDLclean3(&len, row.ptr(), col.ptr(), val.ptr());
-    return Py_BuildValue("(iNNN)", len, toList(row, len), toList(col, len), toList(val, len));
+    return Py_BuildValue("(iNNN)", len, toList(row.items, len), toList(col.items, len), toList(val.items, len));
 }
 
 #define FASTCALL(name, fn) \

@@ -1,6 +1,8 @@
 """Shared helpers of the model-storage tests: models on a fresh environment
 and a mirror of the module's handle bookkeeping (element lists, removal marks,
 pending ranges and the update pass) driving the library through the bridge."""
+import pytest
+
 import vordalpy
 
 bridge = vordalpy._bridge
@@ -37,6 +39,14 @@ def new_env():
 
 def free_env(env):
     bridge.VDLstandinfreeenv(env)
+
+
+@pytest.fixture
+def env():
+    """A started environment of its own for each test."""
+    e = new_env()
+    yield e
+    free_env(e)
 
 
 def set_update_mode(model, mode):

@@ -7,7 +7,7 @@ import pytest
 
 from store_support import (ERROR_DATA_NOT_AVAILABLE, ERROR_INDEX_OUT_OF_RANGE, ERROR_INVALID_ARGUMENT,
                            ERROR_UNKNOWN_ATTRIBUTE, INFINITY, UNDEFINED, LibraryError, attr_list, bridge, call,
-                           free_env, new_env, set_update_mode)
+                           env, set_update_mode)  # env: fixture
 
 GROUPS = {
     0: "NumConstrs NumVars NumSOS NumQConstrs NumGenConstrs NumNZs DNumNZs NumQNZs NumQCNZs NumIntVars "
@@ -33,13 +33,6 @@ GROUPS = {
     5: "GenConstrType GenConstrName IISGenConstr IISGenConstrForce FuncPieceError FuncPieceLength "
        "FuncPieceRatio FuncPieces",
 }
-
-
-@pytest.fixture
-def env():
-    e = new_env()
-    yield e
-    free_env(e)
 
 
 @pytest.fixture

@@ -6,14 +6,7 @@ import numpy as np
 import pytest
 
 from store_support import (ERROR_INDEX_OUT_OF_RANGE, ERROR_INVALID_ARGUMENT, INFINITY, LibraryError, attr_list,
-                           bridge, call, free_env, new_env)
-
-
-@pytest.fixture
-def env():
-    e = new_env()
-    yield e
-    free_env(e)
+                           bridge, call, env)  # env: fixture
 
 
 @pytest.fixture

@@ -5,18 +5,15 @@ import random
 
 import pytest
 
-from store_support import (ERROR_INDEX_OUT_OF_RANGE, LibraryError, Mirror, bridge, call, free_env, new_env,
-                           set_update_mode)
+from store_support import ERROR_INDEX_OUT_OF_RANGE, LibraryError, Mirror, bridge, call, env, set_update_mode  # env: fixture
 
 
 @pytest.fixture
-def model():
-    env = new_env()
+def model(env):
     code, m = bridge.VDLnewmodel(env, b"m", 0, None, None, None, None, None)
     assert code == 0
     yield m
     bridge.VDLfreemodel(m)
-    free_env(env)
 
 
 def mirror_with(model, mode, nvars=3):
