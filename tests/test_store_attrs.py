@@ -260,3 +260,22 @@ def test_setting_the_sense_of_a_range_row_makes_it_one_sided(model):
     call(model, "VDLsetcharattrelement", model, b"Sense", 1, ord(">"))
     call(model, "VDLupdatemodel", model)
     assert call(model, "VDLgetdblattr", model, b"MinRHS") == 3.0
+
+
+def test_environment_copy_dies_with_its_model(env):
+    _, m = bridge.VDLnewmodel(env, b"", 0, None, None, None, None, None)
+    copy = bridge.VDLgetenv(m)
+    assert bridge.VDLgetintparaminfo(copy, b"UpdateMode")[0] == 0
+    bridge.VDLfreemodel(m)
+    assert bridge.VDLgetintparaminfo(copy, b"UpdateMode")[0] != 0
+    assert bridge.VDLgeterrormsg(copy)
+
+
+def test_log_callback_installation(model):
+    import vordalpy
+    stub = vars(vordalpy)["__capi__"]["logcallbackstub"]
+    assert bridge.VDLsetlogcallbackfunc(model, stub, None) == 0
+    assert bridge.VDLsetlogcallbackfunc(model, None, None) == 0
+    assert bridge.VDLsetlogcallbackfunc(None, stub, None) != 0
+    with pytest.raises(TypeError):
+        bridge.VDLsetlogcallbackfunc(model, 5, None)
