@@ -133,10 +133,86 @@ int VDLreadparams(VDLenv* env, const char* filename);
 int VDLwriteparams(VDLenv* env, const char* filename);
 
 /* ---- models ------------------------------------------------------------ */
+/* A model keeps its own copy of the environment it was created on
+ * (VDLgetenv), freed with the model.  Additions, deletions and attribute
+ * changes queue until VDLupdatemodel; reads see the model as of the last
+ * update.  Under the parameter UpdateMode 1, variables and linear constraints
+ * added since the last update may already be referred to by their future
+ * index (in rows, deletions and attribute writes). */
+int VDLnewmodel(VDLenv* env, VDLmodel** modelP, const char* Pname, int numvars, const double* obj,
+                const double* lb, const double* ub, const char* vtype, const char* const* varnames);
+int VDLfreemodel(VDLmodel* model);
+VDLenv* VDLgetenv(VDLmodel* model);
+int VDLsetlogcallbackfunc(VDLmodel* model, VDLlogcallback cb, void* usrdata);
+int VDLupdatemodel(VDLmodel* model);
+/* Deletions take effect at the next update; indices refer to the numbering
+ * before it. */
+int VDLdelvars(VDLmodel* model, int numdel, const int* ind);
+int VDLdelconstrs(VDLmodel* model, int numdel, const int* ind);
+int VDLdelsos(VDLmodel* model, int numdel, const int* ind);
+int VDLdelqconstrs(VDLmodel* model, int numdel, const int* ind);
+int VDLdelgenconstrs(VDLmodel* model, int numdel, const int* ind);
+/* *indexP is -1 when no element has that name. */
+int VDLgetvarbyname(VDLmodel* model, const char* name, int* indexP);
+int VDLgetconstrbyname(VDLmodel* model, const char* name, int* indexP);
+/* The current solution as JSON text, released by the caller with VDLfree. */
+int VDLgetjsonsolution(VDLmodel* model, char** buffP);
+void VDLfree(void* ptr);
 
 /* ---- attributes -------------------------------------------------------- */
+/* Value types: 0 char, 1 int, 2 double, 3 string.  Element kinds: 0 model,
+ * 1 variable, 2 linear constraint, 3 SOS, 4 quadratic constraint, 5 general
+ * constraint.  Names are matched ignoring case. */
+int VDLgetattrinfo(VDLmodel* model, const char* attrname, int* datatypeP, int* attrtypeP, int* settableP);
+int VDLgetnumattributes(VDLmodel* model);
+int VDLgetattrname(VDLmodel* model, int i, const char** attrnameP);
+int VDLisattravailable(VDLmodel* model, const char* attrname);
+int VDLprefetchattr(VDLmodel* model, const char* attrname);
+int VDLgetintattr(VDLmodel* model, const char* attrname, int* valueP);
+int VDLsetintattr(VDLmodel* model, const char* attrname, int newvalue);
+int VDLgetdblattr(VDLmodel* model, const char* attrname, double* valueP);
+int VDLsetdblattr(VDLmodel* model, const char* attrname, double newvalue);
+int VDLgetstrattr(VDLmodel* model, const char* attrname, const char** valueP);
+int VDLsetstrattr(VDLmodel* model, const char* attrname, const char* newvalue);
+int VDLgetcharattrelement(VDLmodel* model, const char* attrname, int element, char* valueP);
+int VDLsetcharattrelement(VDLmodel* model, const char* attrname, int element, char newvalue);
+int VDLgetintattrelement(VDLmodel* model, const char* attrname, int element, int* valueP);
+int VDLsetintattrelement(VDLmodel* model, const char* attrname, int element, int newvalue);
+int VDLgetdblattrelement(VDLmodel* model, const char* attrname, int element, double* valueP);
+int VDLsetdblattrelement(VDLmodel* model, const char* attrname, int element, double newvalue);
+int VDLgetstrattrelement(VDLmodel* model, const char* attrname, int element, const char** valueP);
+int VDLsetstrattrelement(VDLmodel* model, const char* attrname, int element, const char* newvalue);
+int VDLgetcharattrlist(VDLmodel* model, const char* attrname, int len, const int* ind, char* values);
+int VDLsetcharattrlist(VDLmodel* model, const char* attrname, int len, const int* ind, const char* values);
+int VDLgetintattrlist(VDLmodel* model, const char* attrname, int len, const int* ind, int* values);
+int VDLsetintattrlist(VDLmodel* model, const char* attrname, int len, const int* ind, const int* values);
+int VDLgetdblattrlist(VDLmodel* model, const char* attrname, int len, const int* ind, double* values);
+int VDLsetdblattrlist(VDLmodel* model, const char* attrname, int len, const int* ind, const double* values);
+int VDLgetstrattrlist(VDLmodel* model, const char* attrname, int len, const int* ind, const char** values);
+int VDLsetstrattrlist(VDLmodel* model, const char* attrname, int len, const int* ind, const char* const* values);
 
 /* ---- model building ---------------------------------------------------- */
+/* Adding calls append after every existing element, in array order, and add
+ * nothing when they fail.  NaN values are refused; infinite values are
+ * stored as +-VDL_INFINITY.  Senses: '<', '>', '='.  Types: 'C', 'B', 'I',
+ * 'S', 'N'.  Null names mean no name. */
+int VDLaddvar(VDLmodel* model, int numnz, const int* vind, const double* vval, double obj, double lb, double ub,
+              char vtype, const char* varname);
+int VDLaddvars(VDLmodel* model, int numvars, int numnz, const int* vbeg, const int* vind, const double* vval,
+               const double* obj, const double* lb, const double* ub, const char* vtype,
+               const char* const* varnames);
+int VDLaddconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, char sense, double rhs,
+                 const char* constrname);
+int VDLaddrangeconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, double lower, double upper,
+                      const char* constrname);
+int VDLaddqconstr(VDLmodel* model, int numlnz, const int* lind, const double* lval, int numqnz, const int* qrow,
+                  const int* qcol, const double* qval, char sense, double rhs, const char* qcname);
+/* Sparse-vector cleaning in place: duplicate indices are merged into their
+ * first occurrence (coefficients summed), zero coefficients dropped, order
+ * otherwise kept; *lenP is lowered accordingly.  VDLclean3 treats (i, j) and
+ * (j, i) as the same term. */
+int VDLclean2(int* lenP, int* ind, double* val);
+int VDLclean3(int* lenP, int* ind0, int* ind1, double* val);
 
 /* ---- solving ----------------------------------------------------------- */
 

@@ -1,0 +1,394 @@
+// Bridge functions for models, attributes and model building.
+//
+// Plain calls go through BRIDGE_FN.  Calls with arrays keep the C argument
+// order; each array is None (a null pointer) or any object with the buffer
+// protocol (a matching int32 / float64 / byte layout is copied at once) or a
+// sequence of numbers.  A count larger than its array raises ValueError
+// before the library is called, so the library never reads past a buffer.
+//   _bridge.VDLnewmodel(env, name, numvars, obj, lb, ub, vtype, names) -> (code, model)
+//   _bridge.VDLdelvars(model, numdel, ind) -> code          (and the other deletions)
+//   _bridge.VDLgetdblattrlist(model, name, len, ind) -> (code, [values])
+//   _bridge.VDLsetdblattrlist(model, name, len, ind, values) -> code
+//   _bridge.VDLgetjsonsolution(model) -> (code, bytes or None); the text is released
+//   _bridge.VDLclean2(nnz, ind, val) -> (nnz, [ind], [val])
+// Text values are bytes; names arrays hold bytes or None.
+#include <cstring>
+#include <vector>
+
+#include "binding.h"
+
+namespace {
+
+using binding::toDouble;
+using binding::toInt;
+using binding::toText;
+
+// ------------------------------------------------------------- conversions
+
+bool toChar(PyObject* o, char* out) {
+    if ((PyBytes_Check(o) && PyBytes_GET_SIZE(o) == 1) || (PyByteArray_Check(o) && PyByteArray_GET_SIZE(o) == 1)) {
+        *out = PyBytes_Check(o) ? PyBytes_AS_STRING(o)[0] : PyByteArray_AS_STRING(o)[0];
+        return true;
+    }
+    if (PyUnicode_Check(o) && PyUnicode_GET_LENGTH(o) == 1) {
+        *out = static_cast<char>(PyUnicode_READ_CHAR(o, 0) & 0xff);
+        return true;
+    }
+    int v;
+    if (!toInt(o, &v)) return false;
+    *out = static_cast<char>(v);
+    return true;
+}
+
+bool toName(PyObject* o, const char** out) {
+    if (o == Py_None) {
+        *out = nullptr;
+        return true;
+    }
+    return toText(o, out);
+}
+
+bool convertItem(PyObject* o, int* out) { return toInt(o, out); }
+bool convertItem(PyObject* o, double* out) { return toDouble(o, out); }
+bool convertItem(PyObject* o, char* out) { return toChar(o, out); }
+bool convertItem(PyObject* o, const char** out) { return toName(o, out); }
+
+template <typename T>
+bool layoutMatches(const Py_buffer& view) {
+    if (view.itemsize != static_cast<Py_ssize_t>(sizeof(T))) return false;
+    const char* f = view.format ? view.format : "B";
+    if (*f == '@' || *f == '=' || *f == '<') ++f;
+    if constexpr (std::is_same_v<T, double>) return std::strcmp(f, "d") == 0;
+    if constexpr (std::is_same_v<T, int>) return std::strchr("il", *f) && f[1] == 0;
+    if constexpr (std::is_same_v<T, char>) return std::strchr("cbB", *f) && f[1] == 0;
+    return false;
+}
+
+// One array argument: None or the converted items.  Texts point into the
+// objects of `keep`, which lives as long as the array.
+template <typename T>
+struct Array {
+    std::vector<T> items;
+    bool null = true;
+    PyObject* keep = nullptr;
+    Array() = default;
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
+    ~Array() { Py_XDECREF(keep); }
+
+    const T* ptr() const { return null ? nullptr : items.data(); }
+    T* ptr() { return null ? nullptr : items.data(); }
+
+    bool load(PyObject* o, const char* what) {
+        if (o == Py_None) return true;
+        null = false;
+        if constexpr (!std::is_same_v<T, const char*>) {
+            if (PyObject_CheckBuffer(o)) {
+                Py_buffer view;
+                if (PyObject_GetBuffer(o, &view, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) == 0) {
+                    const bool direct = layoutMatches<T>(view);
+                    if (direct) {
+                        items.resize(static_cast<size_t>(view.len / view.itemsize));
+                        if (!items.empty()) std::memcpy(items.data(), view.buf, items.size() * sizeof(T));
+                    }
+                    PyBuffer_Release(&view);
+                    if (direct) return true;
+                } else {
+                    PyErr_Clear();
+                }
+            }
+        }
+        keep = PySequence_Fast(o, what);
+        if (!keep) return false;
+        const Py_ssize_t n = PySequence_Fast_GET_SIZE(keep);
+        items.resize(static_cast<size_t>(n));
+        PyObject** seq = PySequence_Fast_ITEMS(keep);
+        for (Py_ssize_t k = 0; k < n; ++k)
+            if (!convertItem(seq[k], &items[static_cast<size_t>(k)])) return false;
+        return true;
+    }
+
+    // The library reads `count` entries: the array must have them.
+    bool holds(int count, const char* what) const {
+        if (count <= 0 || (!null && items.size() >= static_cast<size_t>(count))) return true;
+        if (null) return true;  // the library refuses a missing array itself
+        PyErr_Format(PyExc_ValueError, "%s has %zu entries, %d needed", what, items.size(), count);
+        return false;
+    }
+};
+
+bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
+    return binding::checkArgCount(name, expected, given);
+}
+
+PyObject* code(int rc) { return PyLong_FromLong(rc); }
+
+// ------------------------------------------------------------ model calls
+
+PyObject* newModel(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLnewmodel", 8, n)) return nullptr;
+    auto* env = static_cast<VDLenv*>(unwrapHandle(a[0]));
+    const char* name = nullptr;
+    int numvars;
+    Array<double> obj, lb, ub;
+    Array<char> vtype;
+    Array<const char*> names;
+    if (!toName(a[1], &name) || !toInt(a[2], &numvars) || !obj.load(a[3], "obj") || !lb.load(a[4], "lb") ||
+        !ub.load(a[5], "ub") || !vtype.load(a[6], "vtype") || !names.load(a[7], "names"))
+        return nullptr;
+    if (!obj.holds(numvars, "obj") || !lb.holds(numvars, "lb") || !ub.holds(numvars, "ub") ||
+        !vtype.holds(numvars, "vtype") || !names.holds(numvars, "names"))
+        return nullptr;
+    VDLmodel* model = nullptr;
+    int rc = VDLnewmodel(env, &model, name, numvars, obj.ptr(), lb.ptr(), ub.ptr(), vtype.ptr(), names.ptr());
+    return Py_BuildValue("(NN)", code(rc), wrapHandle(model));
+}
+
+PyObject* setLogCallback(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLsetlogcallbackfunc", 3, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    void* fn = nullptr;
+    if (a[1] != Py_None) {
+        if (!PyCapsule_CheckExact(a[1])) {
+            PyErr_SetString(PyExc_TypeError, "the log callback must be a capsule or None");
+            return nullptr;
+        }
+        fn = PyCapsule_GetPointer(a[1], PyCapsule_GetName(a[1]));
+        if (!fn) return nullptr;
+    }
+    void* usrdata = unwrapHandle(a[2]);
+    return code(VDLsetlogcallbackfunc(model, reinterpret_cast<VDLlogcallback>(fn), usrdata));
+}
+
+template <int (*Del)(VDLmodel*, int, const int*)>
+PyObject* deleteElements(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("deletion", 3, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    int count;
+    Array<int> ind;
+    if (!toInt(a[1], &count) || !ind.load(a[2], "ind") || !ind.holds(count, "ind")) return nullptr;
+    return code(Del(model, count, ind.ptr()));
+}
+
+PyObject* jsonSolution(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLgetjsonsolution", 1, n)) return nullptr;
+    char* text = nullptr;
+    int rc = VDLgetjsonsolution(static_cast<VDLmodel*>(unwrapHandle(a[0])), &text);
+    PyObject* bytes = binding::fromText(text);
+    VDLfree(text);
+    if (!bytes) return nullptr;
+    return Py_BuildValue("(NN)", code(rc), bytes);
+}
+
+// -------------------------------------------------------- attribute lists
+
+PyObject* toPython(char v) { return PyLong_FromLong(static_cast<unsigned char>(v)); }
+PyObject* toPython(int v) { return PyLong_FromLong(v); }
+PyObject* toPython(double v) { return PyFloat_FromDouble(v); }
+PyObject* toPython(const char* v) { return binding::fromText(v); }
+
+template <typename T>
+PyObject* toList(const std::vector<T>& items, int len) {
+    PyObject* list = PyList_New(len);
+    if (!list) return nullptr;
+    for (int k = 0; k < len; ++k) {
+        PyObject* item = toPython(items[static_cast<size_t>(k)]);
+        if (!item) {
+            Py_DECREF(list);
+            return nullptr;
+        }
+        PyList_SET_ITEM(list, k, item);
+    }
+    return list;
+}
+
+template <typename V, int (*Get)(VDLmodel*, const char*, int, const int*, V*)>
+PyObject* getList(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("attribute list read", 4, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    const char* name;
+    int len;
+    Array<int> ind;
+    if (!toText(a[1], &name) || !toInt(a[2], &len) || !ind.load(a[3], "ind") || !ind.holds(len, "ind"))
+        return nullptr;
+    std::vector<V> values(len > 0 ? static_cast<size_t>(len) : 0);
+    int rc = Get(model, name, len, ind.ptr(), values.data());
+    return Py_BuildValue("(NN)", code(rc), toList(values, static_cast<int>(values.size())));
+}
+
+template <typename V, int (*Set)(VDLmodel*, const char*, int, const int*, const V*)>
+PyObject* setList(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("attribute list write", 5, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    const char* name;
+    int len;
+    Array<int> ind;
+    Array<std::remove_const_t<V>> values;
+    if (!toText(a[1], &name) || !toInt(a[2], &len) || !ind.load(a[3], "ind") || !values.load(a[4], "values") ||
+        !ind.holds(len, "ind") || !values.holds(len, "values"))
+        return nullptr;
+    return code(Set(model, name, len, ind.ptr(), values.ptr()));
+}
+
+// ---------------------------------------------------------- model building
+
+PyObject* addVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLaddvar", 9, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    int nnz;
+    Array<int> ind;
+    Array<double> val;
+    double obj, lb, ub;
+    char vtype;
+    const char* name;
+    if (!toInt(a[1], &nnz) || !ind.load(a[2], "vind") || !val.load(a[3], "vval") || !toDouble(a[4], &obj) ||
+        !toDouble(a[5], &lb) || !toDouble(a[6], &ub) || !toChar(a[7], &vtype) || !toName(a[8], &name) ||
+        !ind.holds(nnz, "vind") || !val.holds(nnz, "vval"))
+        return nullptr;
+    return code(VDLaddvar(model, nnz, ind.ptr(), val.ptr(), obj, lb, ub, vtype, name));
+}
+
+PyObject* addVars(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLaddvars", 11, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    int count, nnz;
+    Array<int> beg, ind;
+    Array<double> val, obj, lb, ub;
+    Array<char> vtype;
+    Array<const char*> names;
+    if (!toInt(a[1], &count) || !toInt(a[2], &nnz) || !beg.load(a[3], "vbeg") || !ind.load(a[4], "vind") ||
+        !val.load(a[5], "vval") || !obj.load(a[6], "obj") || !lb.load(a[7], "lb") || !ub.load(a[8], "ub") ||
+        !vtype.load(a[9], "vtype") || !names.load(a[10], "names"))
+        return nullptr;
+    if (!beg.holds(nnz > 0 ? count : 0, "vbeg") || !ind.holds(nnz, "vind") || !val.holds(nnz, "vval") ||
+        !obj.holds(count, "obj") || !lb.holds(count, "lb") || !ub.holds(count, "ub") ||
+        !vtype.holds(count, "vtype") || !names.holds(count, "names"))
+        return nullptr;
+    return code(VDLaddvars(model, count, nnz, beg.ptr(), ind.ptr(), val.ptr(), obj.ptr(), lb.ptr(), ub.ptr(),
+                           vtype.ptr(), names.ptr()));
+}
+
+// VDLaddconstr (sense and rhs) and VDLaddrangeconstr (lower and upper) share
+// their layout: model, nnz, ind, val, two scalars, name.
+template <bool Range>
+PyObject* addRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount(Range ? "VDLaddrangeconstr" : "VDLaddconstr", 7, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    int nnz;
+    Array<int> ind;
+    Array<double> val;
+    char sense = 0;
+    double lower = 0.0, rhs;
+    const char* name;
+    if (!toInt(a[1], &nnz) || !ind.load(a[2], "cind") || !val.load(a[3], "cval") ||
+        !(Range ? toDouble(a[4], &lower) : toChar(a[4], &sense)) || !toDouble(a[5], &rhs) || !toName(a[6], &name) ||
+        !ind.holds(nnz, "cind") || !val.holds(nnz, "cval"))
+        return nullptr;
+    if constexpr (Range) {
+        return code(VDLaddrangeconstr(model, nnz, ind.ptr(), val.ptr(), lower, rhs, name));
+    } else {
+        return code(VDLaddconstr(model, nnz, ind.ptr(), val.ptr(), sense, rhs, name));
+    }
+}
+
+PyObject* addQConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLaddqconstr", 11, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    int lnz, qnz;
+    Array<int> lind, qrow, qcol;
+    Array<double> lval, qval;
+    char sense;
+    double rhs;
+    const char* name;
+    if (!toInt(a[1], &lnz) || !lind.load(a[2], "lind") || !lval.load(a[3], "lval") || !toInt(a[4], &qnz) ||
+        !qrow.load(a[5], "qrow") || !qcol.load(a[6], "qcol") || !qval.load(a[7], "qval") || !toChar(a[8], &sense) ||
+        !toDouble(a[9], &rhs) || !toName(a[10], &name) || !lind.holds(lnz, "lind") || !lval.holds(lnz, "lval") ||
+        !qrow.holds(qnz, "qrow") || !qcol.holds(qnz, "qcol") || !qval.holds(qnz, "qval"))
+        return nullptr;
+    return code(VDLaddqconstr(model, lnz, lind.ptr(), lval.ptr(), qnz, qrow.ptr(), qcol.ptr(), qval.ptr(), sense,
+                              rhs, name));
+}
+
+PyObject* clean2(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLclean2", 3, n)) return nullptr;
+    int len;
+    Array<int> ind;
+    Array<double> val;
+    if (!toInt(a[0], &len) || !ind.load(a[1], "ind") || !val.load(a[2], "val") || !ind.holds(len, "ind") ||
+        !val.holds(len, "val"))
+        return nullptr;
+    if (len < 0 || ind.null || val.null) len = 0;
+    VDLclean2(&len, ind.ptr(), val.ptr());
+    return Py_BuildValue("(iNN)", len, toList(ind.items, len), toList(val.items, len));
+}
+
+PyObject* clean3(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLclean3", 4, n)) return nullptr;
+    int len;
+    Array<int> row, col;
+    Array<double> val;
+    if (!toInt(a[0], &len) || !row.load(a[1], "ind0") || !col.load(a[2], "ind1") || !val.load(a[3], "val") ||
+        !row.holds(len, "ind0") || !col.holds(len, "ind1") || !val.holds(len, "val"))
+        return nullptr;
+    if (len < 0 || row.null || col.null || val.null) len = 0;
+    VDLclean3(&len, row.ptr(), col.ptr(), val.ptr());
+    return Py_BuildValue("(iNNN)", len, toList(row.items, len), toList(col.items, len), toList(val.items, len));
+}
+
+#define FASTCALL(name, fn) \
+    { name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_FASTCALL, nullptr }
+
+PyMethodDef kMethods[] = {
+    FASTCALL("VDLnewmodel", newModel),
+    BRIDGE_FN(VDLfreemodel),
+    BRIDGE_FN(VDLgetenv),
+    FASTCALL("VDLsetlogcallbackfunc", setLogCallback),
+    BRIDGE_FN(VDLupdatemodel),
+    FASTCALL("VDLdelvars", deleteElements<VDLdelvars>),
+    FASTCALL("VDLdelconstrs", deleteElements<VDLdelconstrs>),
+    FASTCALL("VDLdelsos", deleteElements<VDLdelsos>),
+    FASTCALL("VDLdelqconstrs", deleteElements<VDLdelqconstrs>),
+    FASTCALL("VDLdelgenconstrs", deleteElements<VDLdelgenconstrs>),
+    BRIDGE_FN(VDLgetvarbyname),
+    BRIDGE_FN(VDLgetconstrbyname),
+    FASTCALL("VDLgetjsonsolution", jsonSolution),
+    BRIDGE_FN(VDLgetattrinfo),
+    BRIDGE_FN(VDLgetnumattributes),
+    BRIDGE_FN(VDLgetattrname),
+    BRIDGE_FN(VDLisattravailable),
+    BRIDGE_FN(VDLprefetchattr),
+    BRIDGE_FN(VDLgetintattr),
+    BRIDGE_FN(VDLsetintattr),
+    BRIDGE_FN(VDLgetdblattr),
+    BRIDGE_FN(VDLsetdblattr),
+    BRIDGE_FN(VDLgetstrattr),
+    BRIDGE_FN(VDLsetstrattr),
+    BRIDGE_FN(VDLgetcharattrelement),
+    BRIDGE_FN(VDLsetcharattrelement),
+    BRIDGE_FN(VDLgetintattrelement),
+    BRIDGE_FN(VDLsetintattrelement),
+    BRIDGE_FN(VDLgetdblattrelement),
+    BRIDGE_FN(VDLsetdblattrelement),
+    BRIDGE_FN(VDLgetstrattrelement),
+    BRIDGE_FN(VDLsetstrattrelement),
+    FASTCALL("VDLgetcharattrlist", (getList<char, VDLgetcharattrlist>)),
+    FASTCALL("VDLgetintattrlist", (getList<int, VDLgetintattrlist>)),
+    FASTCALL("VDLgetdblattrlist", (getList<double, VDLgetdblattrlist>)),
+    FASTCALL("VDLgetstrattrlist", (getList<const char*, VDLgetstrattrlist>)),
+    FASTCALL("VDLsetcharattrlist", (setList<char, VDLsetcharattrlist>)),
+    FASTCALL("VDLsetintattrlist", (setList<int, VDLsetintattrlist>)),
+    FASTCALL("VDLsetdblattrlist", (setList<double, VDLsetdblattrlist>)),
+    FASTCALL("VDLsetstrattrlist", (setList<const char*, VDLsetstrattrlist>)),
+    FASTCALL("VDLaddvar", addVar),
+    FASTCALL("VDLaddvars", addVars),
+    FASTCALL("VDLaddconstr", addRow<false>),
+    FASTCALL("VDLaddrangeconstr", addRow<true>),
+    FASTCALL("VDLaddqconstr", addQConstr),
+    FASTCALL("VDLclean2", clean2),
+    FASTCALL("VDLclean3", clean3),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions registered(kMethods);
+
+}  // namespace

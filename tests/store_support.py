@@ -1,0 +1,180 @@
+"""Shared helpers of the model-storage tests: models on a fresh environment
+and a mirror of the module's handle bookkeeping (element lists, removal marks,
+pending ranges and the update pass) driving the library through the bridge."""
+import pytest
+
+import vordalpy
+
+bridge = vordalpy._bridge
+
+ERROR_INVALID_ARGUMENT = 10003
+ERROR_UNKNOWN_ATTRIBUTE = 10004
+ERROR_DATA_NOT_AVAILABLE = 10005
+ERROR_INDEX_OUT_OF_RANGE = 10006
+INFINITY = 1e100
+UNDEFINED = 1e101
+
+
+class LibraryError(Exception):
+    def __init__(self, code, message):
+        super().__init__(code, message)
+        self.code = code
+
+
+def call(model, fn, *args):
+    """Calls a bridge function; raises LibraryError on a non-zero code and
+    returns the outputs (one value, a tuple, or None)."""
+    result = getattr(bridge, fn)(*args)
+    code, outputs = (result, ()) if isinstance(result, int) else (result[0], result[1:])
+    if code:
+        raise LibraryError(code, bridge.VDLgetmerrormsg(model).decode())
+    if not outputs:
+        return None
+    return outputs[0] if len(outputs) == 1 else outputs
+
+
+def new_env():
+    return bridge.standin_newenv()
+
+
+def free_env(env):
+    bridge.VDLstandinfreeenv(env)
+
+
+@pytest.fixture
+def env():
+    """A started environment of its own for each test."""
+    e = new_env()
+    yield e
+    free_env(e)
+
+
+def set_update_mode(model, mode):
+    assert bridge.VDLsetintparam(bridge.VDLgetenv(model), b"UpdateMode", mode) == 0
+
+
+def attr_list(model, fn, name, count):
+    return call(model, fn, model, name.encode(), count, list(range(count)))
+
+
+class Handle:
+    def __init__(self, name, index):
+        self.name = name
+        self.index = index
+
+    @property
+    def cindex(self):
+        return self.index if self.index >= -2 else -self.index - 3
+
+
+class Mirror:
+    """The module's five lists for three kinds, updated as the module does."""
+
+    KINDS = {
+        "var": ("VDLdelvars", "VarName", "NumVars"),
+        "constr": ("VDLdelconstrs", "ConstrName", "NumConstrs"),
+        "qconstr": ("VDLdelqconstrs", "QCName", "NumQConstrs"),
+    }
+
+    def __init__(self, model):
+        self.model = model
+        self.lists = {kind: [] for kind in self.KINDS}
+        self.live = {"var": 0, "constr": 0}
+        self.removing = {"var": False, "constr": False}
+        self.newranges = 0
+        self.updatemode = -1
+        self.deletions = []
+
+    def mode(self):
+        if self.updatemode == -1:
+            env = bridge.VDLgetenv(self.model)
+            self.updatemode = call(self.model, "VDLgetintparaminfo", env, b"UpdateMode")[0]
+        return self.updatemode
+
+    def _append(self, kind, name, numbered):
+        handles = self.lists[kind]
+        handle = Handle(name, len(handles) if numbered and self.mode() == 1 else -1)
+        handles.append(handle)
+        return handle
+
+    def add_var(self, name, lb=0.0, ub=INFINITY):
+        call(self.model, "VDLaddvar", self.model, 0, None, None, 0.0, lb, ub, b"C", name.encode())
+        return self._append("var", name, True)
+
+    def add_constr(self, name, terms=(), sense=b"<", rhs=0.0):
+        ind = [v.cindex for v, _ in terms]
+        val = [c for _, c in terms]
+        call(self.model, "VDLaddconstr", self.model, len(ind), ind, val, sense, rhs, name.encode())
+        return self._append("constr", name, True)
+
+    def add_range(self, name, lower, upper, terms=()):
+        if (lower <= -1e25) == (upper >= 1e25) and self.mode() == 1:
+            self.newranges += 1
+        lower, upper = max(lower, -1e25), min(upper, 1e25)
+        ind = [v.cindex for v, _ in terms]
+        val = [c for _, c in terms]
+        call(self.model, "VDLaddrangeconstr", self.model, len(ind), ind, val, lower, upper, name.encode())
+        return self._append("constr", name, True)
+
+    def add_qconstr(self, name, var):
+        call(self.model, "VDLaddqconstr", self.model, 0, None, None, 1, [var.cindex], [var.cindex], [1.0],
+             b"<", 1.0, name.encode())
+        return self._append("qconstr", name, False)
+
+    def remove(self, kind, handle):
+        if handle.index == -1:
+            raise ValueError("does not exist")
+        if handle.index >= 0:
+            handle.index = -handle.index - 3
+            if kind in self.removing:
+                self.removing[kind] = True
+
+    def _delete(self, kind, handle):
+        k = -(3 + handle.index)
+        call(self.model, self.KINDS[kind][0], self.model, 1, [k])
+        self.deletions.append((kind, k))
+        handle.index = -2
+
+    def update(self):
+        for _ in range(self.newranges):
+            self.lists["var"].append(Handle("", -1))
+        for kind in ("var", "constr"):
+            handles = self.lists[kind]
+            for i in range(self.live[kind], len(handles)):
+                if handles[i].index >= -2:
+                    handles[i].index = i
+            if self.removing[kind]:
+                kept = []
+                for h in handles:
+                    if h.index < -2:
+                        self._delete(kind, h)
+                    elif h.index >= -1:
+                        h.index = len(kept)
+                        kept.append(h)
+                self.lists[kind] = handles = kept
+                self.removing[kind] = False
+            self.live[kind] = len(handles)
+        handles = self.lists["qconstr"]
+        if any(h.index <= -2 for h in handles):
+            kept = []
+            for h in handles:
+                if h.index < -2:
+                    self._delete("qconstr", h)
+                elif h.index >= -1:
+                    kept.append(h)
+            self.lists["qconstr"] = handles = kept
+        for i, h in enumerate(handles):
+            h.index = i
+        self.newranges = 0
+        self.updatemode = -1
+        call(self.model, "VDLupdatemodel", self.model)
+
+    def check(self):
+        """After an update: positions equal indices, and the library's counts and
+        names follow the lists."""
+        for kind, (_, name_attr, count_attr) in self.KINDS.items():
+            handles = self.lists[kind]
+            assert [h.index for h in handles] == list(range(len(handles)))
+            assert call(self.model, "VDLgetintattr", self.model, count_attr.encode()) == len(handles)
+            names = attr_list(self.model, "VDLgetstrattrlist", name_attr, len(handles))
+            assert [n.decode() for n in names] == [h.name for h in handles]
