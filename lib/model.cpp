@@ -5,7 +5,7 @@
 #include "build.h"
 #include "env.h"
 #include "errors.h"
-#include "model_env.h"
+#include "env.h"
 
 _VDLmodel::_VDLmodel() : vdl::Handle(kKind), state(std::make_unique<vdl::ModelState>()) {}
 _VDLmodel::~_VDLmodel() = default;
@@ -133,9 +133,7 @@ void ModelState::dropDerived() {
 void latchUpdateMode(VDLmodel* model) {
     ModelState& s = *model->state;
     if (s.latchedUpdateMode >= 0) return;
-    int mode = 1;
-    if (VDLgetintparaminfo(s.env, "UpdateMode", &mode, nullptr, nullptr, nullptr) != 0) mode = 1;
-    s.latchedUpdateMode = mode;
+    s.latchedUpdateMode = intParam(s.env, ParamId::UpdateMode);
 }
 
 namespace {

@@ -34,11 +34,16 @@ def call(model, fn, *args):
 
 
 def new_env():
-    return bridge.standin_newenv()
+    """A started, silent environment."""
+    code, env = bridge.VDLemptyenvadvinternal(0, 10, 0, 3, None, None, None, None, None, None, None)
+    assert code == 0
+    assert bridge.VDLsetintparam(env, b"OutputFlag", 0) == 0
+    assert bridge.VDLstartenv(env) == 0
+    return env
 
 
 def free_env(env):
-    bridge.VDLstandinfreeenv(env)
+    bridge.VDLfreeenv(env)
 
 
 @pytest.fixture
