@@ -555,12 +555,12 @@ PyObject* textImpl(PyObject* e) {
     PyObject* pieces = PyList_New(0);
     bool ok = pieces != nullptr;
     const bool constantShown = s->constant != 0.0;  // NaN shows, -0.0 does not
-    if (ok && (constantShown || PyList_GET_SIZE(coeffs) == 0)) {
+    if (ok && constantShown) {
         PyObject* f = PyFloat_FromDouble(s->constant);
-        PyObject* text = f ? PyObject_Str(f) : nullptr;
-        ok = text && PyList_Append(pieces, text) == 0;
+        ok = f && appendPiece(pieces, PyObject_Str(f));
         Py_XDECREF(f);
-        Py_XDECREF(text);
+    } else if (ok && PyList_GET_SIZE(coeffs) == 0) {
+        ok = appendPiece(pieces, PyUnicode_FromString("0.0"));
     }
     PyObject* sep = PyUnicode_FromString(" + ");
     ok = ok && sep;
