@@ -6,7 +6,7 @@ import pytest
 
 import vordalpy
 from vordalpy import LinExpr, QuadExpr
-from expr_support import StandInVar, chain_of, invalid, lin_terms, quad_terms
+from expr_support import StandInVar, chain_of, invalid, quad_terms
 from expr_support import standins, x, y  # noqa: F401  (fixtures)
 
 pytestmark = pytest.mark.usefixtures("standins")
