@@ -17,10 +17,13 @@ PyObject* g_one = nullptr;    // 1.0
 PyObject* g_empty = nullptr;  // ""
 PyObject* g_blank = nullptr;  // " "
 
+PyObject* g_varName = nullptr;           // "Var"
+PyObject* g_vordalErrorName = nullptr;   // "VordalError"
+
 // A module-level name of the loaded module (borrowed), or null without error.
-PyObject* moduleName(const char* name) {
+PyObject* moduleName(PyObject* name) {
     PyObject* ns = moduleNamespace();
-    return ns ? PyDict_GetItemString(ns, name) : nullptr;
+    return ns ? PyDict_GetItem(ns, name) : nullptr;
 }
 
 PyObject* intern(const char* s) { return PyUnicode_InternFromString(s); }
@@ -56,6 +59,7 @@ int initShared() {
     for (auto& n : kNames)
         if (!(*n.slot = intern(n.text))) return -1;
     if (!(g_empty = PyUnicode_FromString("")) || !(g_blank = PyUnicode_FromString(" "))) return -1;
+    if (!(g_varName = intern("Var")) || !(g_vordalErrorName = intern("VordalError"))) return -1;
     g_one = PyFloat_FromDouble(1.0);
     return g_one ? 0 : -1;
 }
@@ -128,7 +132,7 @@ QuadExprObject* flatQuadExpr(PyObject* e) {
 // ---- module services -------------------------------------------------------------
 
 int isVar(PyObject* o) {
-    PyObject* var = moduleName("Var");
+    PyObject* var = moduleName(g_varName);
     return var ? PyObject_IsInstance(o, var) : 0;
 }
 
@@ -145,7 +149,7 @@ bool isScalar(PyObject* o) {
 
 PyObject* raiseVordalObj(long code, PyObject* message) {
     if (!message) return nullptr;
-    PyObject* cls = moduleName("VordalError");
+    PyObject* cls = moduleName(g_vordalErrorName);
     if (!cls) {
         Py_DECREF(message);
         PyErr_SetString(PyExc_NameError, "name 'VordalError' is not defined");

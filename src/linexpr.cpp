@@ -217,6 +217,13 @@ int fill(PyObject* e, PyObject* arg1, PyObject* arg2) {
         return 0;
     }
     if (arg1 == Py_None) return 0;
+    // Exact floats and expressions skip the tests they cannot pass.
+    if (Py_TYPE(arg1) == &g_type) return copyFrom(e, arg1);
+    if (PyFloat_CheckExact(arg1)) {
+        const double d = PyFloat_AS_DOUBLE(arg1);
+        if (d == 0.0) return 0;
+        return std::isnan(d) ? refuse("Constant is Nan") : linAdd(e, arg1, nullptr);
+    }
     if (isScalar(arg1)) {
         const int zero = PyObject_RichCompareBool(arg1, g_zero, Py_EQ);
         if (zero) return zero < 0 ? -1 : 0;
