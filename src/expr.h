@@ -169,6 +169,45 @@ PyObject* iterableABC();
 // Fixed-point text of a number with six decimals (Python's format "f").
 PyObject* fixedText(double value);
 
+// ---- the two types' shared plumbing -------------------------------------------
+
+// None after a successful step, null after a failed one.
+PyObject* noneOr(int rc);
+// A new object of `type` (a subclass marked abstract is refused by object's
+// allocator, as for any class), fields still zeroed.
+PyObject* allocateObject(PyTypeObject* type);
+// Runs a subclass's finalizer before release if it has not run; false when
+// the object was resurrected and must not be released.
+bool finalizeBeforeRelease(PyObject* self);
+
+// Fills in and readies one of the two native types.
+struct TypeSlots {
+    const char* name;
+    Py_ssize_t size;
+    traverseproc traverse;
+    inquiry clear;
+    destructor dealloc;
+    newfunc allocate;
+    initproc init;
+    reprfunc repr;
+    reprfunc str;
+    PyMethodDef* methods;
+};
+int readyType(PyTypeObject* type, const TypeSlots& slots);
+
+// Calls the method `name` on instances of subclasses (so overrides take
+// effect) and the native function on the exact type.
+template <class Native, class... Args>
+int dispatch(PyTypeObject* exact, PyObject* self, PyObject* name, Native native, Args... args) {
+    if (Py_TYPE(self) == exact) return native(self, args...);
+    return callVoid(self, name, {args...});
+}
+
+// Documentation texts in the module's layout: headings indented four
+// blanks, their lines six, a blank line between sections.
+#define EXPR_DOC_HEAD(routine, purpose) "\n    ROUTINE:\n      " routine "\n\n    PURPOSE:\n      " purpose "\n\n"
+#define EXPR_DOC_EXAMPLE(lines) "    EXAMPLE:\n" lines "\n    "
+
 // Argument parsing for METH_FASTCALL | METH_KEYWORDS methods: fills out[i]
 // (borrowed) for each name, leaving null where an optional one is absent.
 int parseArgs(const char* function, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,

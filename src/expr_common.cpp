@@ -435,6 +435,41 @@ PyObject* fixedText(double value) {
     return text;
 }
 
+// ---- type plumbing -------------------------------------------------------------------
+
+PyObject* noneOr(int rc) {
+    if (rc < 0) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* allocateObject(PyTypeObject* type) {
+    if (!(type->tp_flags & Py_TPFLAGS_IS_ABSTRACT)) return type->tp_alloc(type, 0);
+    static PyObject* empty = PyTuple_New(0);
+    return empty ? PyBaseObject_Type.tp_new(type, empty, nullptr) : nullptr;
+}
+
+bool finalizeBeforeRelease(PyObject* self) {
+    if (!Py_TYPE(self)->tp_finalize || PyObject_GC_IsFinalized(self)) return true;
+    return PyObject_CallFinalizerFromDealloc(self) == 0;
+}
+
+int readyType(PyTypeObject* type, const TypeSlots& slots) {
+    if (initShared() < 0) return -1;
+    type->tp_name = slots.name;
+    type->tp_basicsize = slots.size;
+    type->tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC;
+    type->tp_traverse = slots.traverse;
+    type->tp_clear = slots.clear;
+    type->tp_dealloc = slots.dealloc;
+    type->tp_new = slots.allocate;
+    type->tp_init = slots.init;
+    type->tp_repr = slots.repr;
+    type->tp_str = slots.str;
+    type->tp_hash = PyObject_HashNotImplemented;  // == builds a constraint
+    type->tp_methods = slots.methods;
+    return PyType_Ready(type);
+}
+
 // ---- argument parsing -------------------------------------------------------------------
 
 int parseArgs(const char* function, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "expr.h"
+#include "vordal.h"
 
 using namespace expr;
 
@@ -10,7 +11,6 @@ namespace {
 
 PyTypeObject g_type = {PyVarObject_HEAD_INIT(nullptr, 0)};
 PyObject* g_zero = nullptr;        // 0.0
-PyObject* g_emptyTuple = nullptr;  // ()
 
 constexpr Py_ssize_t kChainThreshold = 200;  // own terms at which + starts a node
 
@@ -24,6 +24,17 @@ void setTerms(PyObject* e, double constant, PyObject* coeffs, PyObject* vars) {
     self_(e)->constant = constant;
     replaceField(&self_(e)->coeffs, coeffs);
     replaceField(&self_(e)->vars, vars);
+}
+
+// The built lists become the terms after a successful build, else are dropped.
+int takeTermsIf(int rc, PyObject* e, PyObject* coeffs, PyObject* vars) {
+    if (rc == 0) {
+        setTerms(e, 0.0, coeffs, vars);
+        return 0;
+    }
+    Py_XDECREF(coeffs);
+    Py_XDECREF(vars);
+    return -1;
 }
 
 int setEmpty(PyObject* e) {
@@ -51,9 +62,7 @@ PyObject* finiteCoefficient(PyObject* value) {
 // ---------------------------------------------------------------- allocation --
 
 PyObject* allocate(PyTypeObject* type, PyObject*, PyObject*) {
-    // An abstract subclass goes through object's allocator, which refuses it.
-    PyObject* o = (type->tp_flags & Py_TPFLAGS_IS_ABSTRACT) ? PyBaseObject_Type.tp_new(type, g_emptyTuple, nullptr)
-                                                             : type->tp_alloc(type, 0);
+    PyObject* o = allocateObject(type);
     if (!o) return nullptr;
     LinExprObject* e = self_(o);
     e->constant = 0.0;
@@ -82,9 +91,7 @@ int clearRefs(PyObject* self) {
 }
 
 void dealloc(PyObject* self) {
-    if (Py_TYPE(self)->tp_finalize && !PyObject_GC_IsFinalized(self)) {
-        if (PyObject_CallFinalizerFromDealloc(self) < 0) return;  // resurrected
-    }
+    if (!finalizeBeforeRelease(self)) return;  // resurrected
     PyObject_GC_UnTrack(self);
     // Long chains release node after node: the trashcan keeps the C stack flat.
     Py_TRASHCAN_BEGIN(self, dealloc)
@@ -150,13 +157,7 @@ int fillFromPairs(PyObject* e, PyObject* pairs) {
     Py_DECREF(it);
     Py_XDECREF(zero);
     Py_XDECREF(one);
-    if (rc == 0) {
-        setTerms(e, 0.0, coeffs, vars);
-        return 0;
-    }
-    Py_XDECREF(coeffs);
-    Py_XDECREF(vars);
-    return -1;
+    return takeTermsIf(rc, e, coeffs, vars);
 }
 
 // Parallel coefficient and variable collections.
@@ -188,13 +189,7 @@ int fillFromLists(PyObject* e, PyObject* coeffArg, PyObject* varArg) {
     // lists of different length behind.
     if (rc == 0 && PyList_GET_SIZE(vars) != PyList_GET_SIZE(coeffs))
         rc = refuse("Linear expression arguments of different length");
-    if (rc == 0) {
-        setTerms(e, 0.0, coeffs, vars);
-        return 0;
-    }
-    Py_XDECREF(coeffs);
-    Py_XDECREF(vars);
-    return -1;
+    return takeTermsIf(rc, e, coeffs, vars);
 }
 
 int fill(PyObject* e, PyObject* arg1, PyObject* arg2) {
@@ -324,18 +319,21 @@ int addScaledExpr(PyObject* e, PyObject* arg, PyObject* mult) {
     return rc;
 }
 
+// Appends the term (float(coeff), var), refusing a NaN or infinite coefficient.
+int appendTerm(PyObject* e, PyObject* coeff, PyObject* var) {
+    PyObject* f = finiteCoefficient(coeff);
+    if (!f) return -1;
+    int rc = checkLin(e);
+    if (rc == 0) rc = appendAll({{self_(e)->coeffs, f}, {self_(e)->vars, var}});
+    Py_DECREF(f);
+    return rc;
+}
+
 int addImpl(PyObject* e, PyObject* arg, PyObject* mult) {
     if (!mult) mult = floatOne();
     const int isv = isVar(arg);
     if (isv < 0) return -1;
-    if (isv) {
-        PyObject* f = finiteCoefficient(mult);
-        if (!f) return -1;
-        int rc = checkLin(e);
-        if (rc == 0) rc = appendAll({{self_(e)->coeffs, f}, {self_(e)->vars, arg}});
-        Py_DECREF(f);
-        return rc;
-    }
+    if (isv) return appendTerm(e, mult, arg);
     if (isLinExpr(arg)) return addScaledExpr(e, arg, mult);
     if (isScalar(arg)) {
         PyObject* product = multiply(mult, arg);
@@ -344,7 +342,7 @@ int addImpl(PyObject* e, PyObject* arg, PyObject* mult) {
         Py_DECREF(product);
         return rc;
     }
-    raiseVordalObj(10003, PyUnicode_FromFormat("Unsupported type (%S) for LinExpr addition argument",
+    raiseVordalObj(VDL_ERROR_INVALID_ARGUMENT, PyUnicode_FromFormat("Unsupported type (%S) for LinExpr addition argument",
                                                reinterpret_cast<PyObject*>(Py_TYPE(arg))));
     return -1;
 }
@@ -362,14 +360,7 @@ int addConstantImpl(PyObject* e, PyObject* constant) {
 int addTermsImpl(PyObject* e, PyObject* newcoeffs, PyObject* newvars) {
     int is = isVar(newvars);
     if (is < 0) return -1;
-    if (is) {
-        PyObject* f = finiteCoefficient(newcoeffs);
-        if (!f) return -1;
-        int rc = checkLin(e);
-        if (rc == 0) rc = appendAll({{self_(e)->coeffs, f}, {self_(e)->vars, newvars}});
-        Py_DECREF(f);
-        return rc;
-    }
+    if (is) return appendTerm(e, newcoeffs, newvars);
     PyObject* iterable = iterableABC();
     if (!iterable) return -1;
     for (PyObject* arg : {newcoeffs, newvars}) {
@@ -593,11 +584,6 @@ PyObject* textImpl(PyObject* e) {
 
 // ---------------------------------------------------------- Python methods --
 
-PyObject* noneOr(int rc) {
-    if (rc < 0) return nullptr;
-    Py_RETURN_NONE;
-}
-
 PyObject* m_add(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     PyObject* a[2];
     if (parseArgs("add", args, nargs, kwnames, {"arg1", "mult"}, 1, a) < 0) return nullptr;
@@ -680,61 +666,59 @@ PyObject* repr(PyObject* self) {
 
 PyObject* str(PyObject* self) { return linText(self); }
 
-#define DOC_HEAD(routine, purpose) "\n    ROUTINE:\n      " routine "\n\n    PURPOSE:\n      " purpose "\n\n"
-#define DOC_EXAMPLE(lines) "    EXAMPLE:\n" lines "\n    "
 
 PyMethodDef kMethods[] = {
     {"add", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(m_add)), METH_FASTCALL | METH_KEYWORDS,
-     DOC_HEAD("add(arg1, mult=1.0)", "Add a linear multiple of one expression into another.")
+     EXPR_DOC_HEAD("add(arg1, mult=1.0)", "Add a linear multiple of one expression into another.")
      "    ARGUMENTS:\n      arg1 (LinExpr): The expression to add\n      mult (float):   The linear multiplier\n\n"
-     DOC_EXAMPLE("      expr1.add(expr2, 2.0)")},
+     EXPR_DOC_EXAMPLE("      expr1.add(expr2, 2.0)")},
     {"addConstant", m_addConstant, METH_O,
-     DOC_HEAD("addConstant(constant)", "Add a constant into a linear expression.")
+     EXPR_DOC_HEAD("addConstant(constant)", "Add a constant into a linear expression.")
      "    ARGUMENTS:\n      constant (float): The value to add\n\n"
-     DOC_EXAMPLE("      expr.addConstant(3.5)")},
+     EXPR_DOC_EXAMPLE("      expr.addConstant(3.5)")},
     {"addTerms", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(m_addTerms)),
      METH_FASTCALL | METH_KEYWORDS,
-     DOC_HEAD("addTerms(newcoeffs, newvars)", "Add a list of terms into a linear expression.")
+     EXPR_DOC_HEAD("addTerms(newcoeffs, newvars)", "Add a list of terms into a linear expression.")
      "    ARGUMENTS:\n      newcoeffs (list of float): The coefficients for the new terms\n"
      "      newvars (list of Var):     The variables for the new terms\n\n"
-     DOC_EXAMPLE("      expr.addTerms(1.0, x)\n      expr.addTerms([1.0, 2.0], [x, y])")},
+     EXPR_DOC_EXAMPLE("      expr.addTerms(1.0, x)\n      expr.addTerms([1.0, 2.0], [x, y])")},
     {"_mul", m_mul, METH_O, nullptr},
     {"_normalize", m_normalize, METH_NOARGS, nullptr},
     {"_flatten", m_flatten, METH_NOARGS, nullptr},
     {"_is_nested", m_isNested, METH_NOARGS, nullptr},
     {"_dbgprint", m_dbgprint, METH_NOARGS, nullptr},
     {"size", m_size, METH_NOARGS,
-     DOC_HEAD("size()", "Return the number of terms in a linear expression.")
+     EXPR_DOC_HEAD("size()", "Return the number of terms in a linear expression.")
      "    ARGUMENTS:\n      None.\n\n    RETURN VALUE:\n      Number of terms in expression.\n\n"
-     DOC_EXAMPLE("      print(expr.size())")},
+     EXPR_DOC_EXAMPLE("      print(expr.size())")},
     {"getConstant", m_getConstant, METH_NOARGS,
-     DOC_HEAD("getConstant()", "Return the constant terms from a linear expression.")
+     EXPR_DOC_HEAD("getConstant()", "Return the constant terms from a linear expression.")
      "    ARGUMENTS:\n      None.\n\n    RETURN VALUE:\n      Constant for expression.\n\n"
-     DOC_EXAMPLE("      print(expr.getConstant())")},
+     EXPR_DOC_EXAMPLE("      print(expr.getConstant())")},
     {"getCoeff", m_getCoeff, METH_O,
-     DOC_HEAD("getCoeff(i)", "Return the coefficient for the term at index 'i'.")
+     EXPR_DOC_HEAD("getCoeff(i)", "Return the coefficient for the term at index 'i'.")
      "    ARGUMENTS:\n      i (int): Index of term whose coefficient is requested\n\n"
      "    RETURN VALUE:\n      The requested coefficient.\n\n"
-     DOC_EXAMPLE("      print(expr.getCoeff(i))")},
+     EXPR_DOC_EXAMPLE("      print(expr.getCoeff(i))")},
     {"getVar", m_getVar, METH_O,
-     DOC_HEAD("getVar(i)", "Return the variable for the term at index 'i'.")
+     EXPR_DOC_HEAD("getVar(i)", "Return the variable for the term at index 'i'.")
      "    ARGUMENTS:\n      i (int): Index of term whose variable is requested\n\n"
      "    RETURN VALUE:\n      The requested variable (a Var object).\n\n"
-     DOC_EXAMPLE("      print(expr.getVar(i))")},
+     EXPR_DOC_EXAMPLE("      print(expr.getVar(i))")},
     {"getValue", m_getValue, METH_NOARGS,
-     DOC_HEAD("getValue()", "Compute the value of the expression, using the current solution.")
+     EXPR_DOC_HEAD("getValue()", "Compute the value of the expression, using the current solution.")
      "    ARGUMENTS:\n      None.\n\n    RETURN VALUE:\n      The computed expression value.\n\n"
-     DOC_EXAMPLE("      print(model.getObjective().getValue())")},
+     EXPR_DOC_EXAMPLE("      print(model.getObjective().getValue())")},
     {"remove", m_remove, METH_O,
-     DOC_HEAD("remove(which)", "Remove a term from the expression.")
+     EXPR_DOC_HEAD("remove(which)", "Remove a term from the expression.")
      "    ARGUMENTS:\n      which: Term to remove.  Can be an int, in which case the term at\n"
      "             index 'which' is removed, or a Var, in which case all terms that\n"
      "             involve the Var 'which' are removed.\n\n"
-     DOC_EXAMPLE("      print(expr.remove(i))")},
+     EXPR_DOC_EXAMPLE("      print(expr.remove(i))")},
     {"clear", m_clear, METH_NOARGS,
-     DOC_HEAD("clear()", "Set a linear expression to zero.") DOC_EXAMPLE("      print(expr.clear())")},
+     EXPR_DOC_HEAD("clear()", "Set a linear expression to zero.") EXPR_DOC_EXAMPLE("      print(expr.clear())")},
     {"copy", m_copy, METH_NOARGS,
-     DOC_HEAD("copy()", "Copy a linear expression.") DOC_EXAMPLE("      expr2 = expr1.copy()")},
+     EXPR_DOC_HEAD("copy()", "Copy a linear expression.") EXPR_DOC_EXAMPLE("      expr2 = expr1.copy()")},
     {"_asprettystring", m_asprettystring, METH_NOARGS, nullptr},
     {"__reduce_vdl__", linReduce, METH_NOARGS, nullptr},
     {"__setstate_vdl__", linSetState, METH_O, nullptr},
@@ -742,29 +726,23 @@ PyMethodDef kMethods[] = {
 };
 
 // Calls the method by name on subclass instances, natively otherwise.
-template <class Native, class... Args>
-int dispatch(PyObject* e, PyObject* name, Native native, Args... args) {
-    if (exact(e)) return native(e, args...);
-    return callVoid(e, name, {args...});
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ shared entry --
 
 namespace expr {
 
-int linFlatten(PyObject* e) { return dispatch(e, names().flatten, flattenImpl); }
-int linClear(PyObject* e) { return dispatch(e, names().clear, clearImpl); }
-int linAddConstant(PyObject* e, PyObject* c) { return dispatch(e, names().addConstant, addConstantImpl, c); }
-int linAddTerms(PyObject* e, PyObject* c, PyObject* v) { return dispatch(e, names().addTerms, addTermsImpl, c, v); }
-int linMul(PyObject* e, PyObject* factor) { return dispatch(e, names().mul, mulImpl, factor); }
-int linNormalize(PyObject* e) { return dispatch(e, names().normalize, normalizeImpl); }
-int linRemove(PyObject* e, PyObject* which) { return dispatch(e, names().remove, removeImpl, which); }
+int linFlatten(PyObject* e) { return dispatch(&g_type, e, names().flatten, flattenImpl); }
+int linClear(PyObject* e) { return dispatch(&g_type, e, names().clear, clearImpl); }
+int linAddConstant(PyObject* e, PyObject* c) { return dispatch(&g_type, e, names().addConstant, addConstantImpl, c); }
+int linAddTerms(PyObject* e, PyObject* c, PyObject* v) { return dispatch(&g_type, e, names().addTerms, addTermsImpl, c, v); }
+int linMul(PyObject* e, PyObject* factor) { return dispatch(&g_type, e, names().mul, mulImpl, factor); }
+int linNormalize(PyObject* e) { return dispatch(&g_type, e, names().normalize, normalizeImpl); }
+int linRemove(PyObject* e, PyObject* which) { return dispatch(&g_type, e, names().remove, removeImpl, which); }
 
 int linAdd(PyObject* e, PyObject* arg, PyObject* mult) {
     if (!mult) mult = floatOne();
-    return dispatch(e, names().add, addImpl, arg, mult);
+    return dispatch(&g_type, e, names().add, addImpl, arg, mult);
 }
 
 PyObject* linValue(PyObject* e) { return exact(e) ? valueImpl(e) : callMethod(e, names().getValue); }
@@ -810,22 +788,9 @@ PyObject* linExprSum(PyObject* left, PyObject* right) {
 }  // namespace expr
 
 int readyLinExprType() {
-    if (initShared() < 0) return -1;
     if (!g_zero && !(g_zero = PyFloat_FromDouble(0.0))) return -1;
-    if (!g_emptyTuple && !(g_emptyTuple = PyTuple_New(0))) return -1;
-    g_type.tp_name = "vordalpy.LinExpr";
-    g_type.tp_basicsize = sizeof(LinExprObject);
-    g_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC;
-    g_type.tp_traverse = traverse;
-    g_type.tp_clear = clearRefs;
-    g_type.tp_dealloc = dealloc;
-    g_type.tp_new = allocate;
-    g_type.tp_init = init;
-    g_type.tp_repr = repr;
-    g_type.tp_str = str;
-    g_type.tp_hash = PyObject_HashNotImplemented;
-    g_type.tp_methods = kMethods;
-    return PyType_Ready(&g_type);
+    return readyType(&g_type, {"vordalpy.LinExpr", sizeof(LinExprObject), traverse, clearRefs, dealloc, allocate, init,
+                               repr, str, kMethods});
 }
 
 PyTypeObject* linExprType() { return &g_type; }

@@ -10,7 +10,6 @@ using namespace expr;
 namespace {
 
 PyTypeObject g_type = {PyVarObject_HEAD_INIT(nullptr, 0)};
-PyObject* g_emptyTuple = nullptr;
 
 constexpr Py_ssize_t kChainThreshold = 200;  // own terms at which + starts a node
 
@@ -47,8 +46,7 @@ int checkLinearPart(PyObject* q) {
 // ---------------------------------------------------------------- allocation --
 
 PyObject* allocate(PyTypeObject* type, PyObject*, PyObject*) {
-    PyObject* o = (type->tp_flags & Py_TPFLAGS_IS_ABSTRACT) ? PyBaseObject_Type.tp_new(type, g_emptyTuple, nullptr)
-                                                             : type->tp_alloc(type, 0);
+    PyObject* o = allocateObject(type);
     if (!o) return nullptr;
     QuadExprObject* q = self_(o);
     for (PyObject** f : {&q->linexpr, &q->coeffs, &q->vars1, &q->vars2, &q->cont}) {
@@ -78,9 +76,7 @@ int clearRefs(PyObject* self) {
 }
 
 void dealloc(PyObject* self) {
-    if (Py_TYPE(self)->tp_finalize && !PyObject_GC_IsFinalized(self)) {
-        if (PyObject_CallFinalizerFromDealloc(self) < 0) return;  // resurrected
-    }
+    if (!finalizeBeforeRelease(self)) return;  // resurrected
     PyObject_GC_UnTrack(self);
     Py_TRASHCAN_BEGIN(self, dealloc)
     QuadExprObject* q = self_(self);
@@ -166,7 +162,7 @@ int flattenImpl(PyObject* q) {
             if (rc == 0) rc = linAdd(linear, node->linexpr, nullptr);
         }
         // The whole result exists: now empty the object and move it in.
-        if (rc == 0) rc = exact(q) ? clearImpl(q) : quadClear(q);
+        if (rc == 0) rc = quadClear(q);
         if (rc == 0) rc = checkLinearPart(q);
         if (rc == 0) rc = linAdd(s->linexpr, linear, nullptr);
         if (rc == 0) {
@@ -547,11 +543,6 @@ PyObject* textImpl(PyObject* q) {
 
 // ---------------------------------------------------------- Python methods --
 
-PyObject* noneOr(int rc) {
-    if (rc < 0) return nullptr;
-    Py_RETURN_NONE;
-}
-
 PyObject* m_add(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     PyObject* a[2];
     if (parseArgs("add", args, nargs, kwnames, {"expr", "mult"}, 1, a) < 0) return nullptr;
@@ -605,44 +596,42 @@ PyObject* repr(PyObject* self) {
 
 PyObject* str(PyObject* self) { return quadText(self); }
 
-#define DOC_HEAD(routine, purpose) "\n    ROUTINE:\n      " routine "\n\n    PURPOSE:\n      " purpose "\n\n"
-#define DOC_EXAMPLE(lines) "    EXAMPLE:\n" lines "\n    "
 #define DOC_QUERY(routine, purpose, arguments, result, example) \
-    DOC_HEAD(routine, purpose)                                   \
-    "    ARGUMENTS:\n      " arguments "\n\n    RETURN VALUE:\n      " result "\n\n" DOC_EXAMPLE("      " example)
+    EXPR_DOC_HEAD(routine, purpose)                                   \
+    "    ARGUMENTS:\n      " arguments "\n\n    RETURN VALUE:\n      " result "\n\n" EXPR_DOC_EXAMPLE("      " example)
 
 PyMethodDef kMethods[] = {
     {"add", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(m_add)), METH_FASTCALL | METH_KEYWORDS,
-     DOC_HEAD("add(expr, mult=1.0)", "Add a linear multiple of one expression into another.")
+     EXPR_DOC_HEAD("add(expr, mult=1.0)", "Add a linear multiple of one expression into another.")
      "    ARGUMENTS:\n      expr (LinExpr, QuadExpr, Var or constant): The expression to add\n"
      "      mult (float): The linear multiplier\n\n"
-     DOC_EXAMPLE("      expr1.add(expr2, 2.0)")},
+     EXPR_DOC_EXAMPLE("      expr1.add(expr2, 2.0)")},
     {"addConstant", m_addConstant, METH_O,
-     DOC_HEAD("addConstant(constant)", "Add a constant into a quadratic expression.")
+     EXPR_DOC_HEAD("addConstant(constant)", "Add a constant into a quadratic expression.")
      "    ARGUMENTS:\n      constant (float): The value to add\n\n"
-     DOC_EXAMPLE("      expr.addConstant(3.5)")},
+     EXPR_DOC_EXAMPLE("      expr.addConstant(3.5)")},
     {"addTerms", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(m_addTerms)),
      METH_FASTCALL | METH_KEYWORDS,
-     DOC_HEAD("addTerms(coeffs, vars)\n      addTerms(coeffs, vars, vars2)",
+     EXPR_DOC_HEAD("addTerms(coeffs, vars)\n      addTerms(coeffs, vars, vars2)",
               "Add a list of terms, either linear or quadratic, into a quadratic\n      expression.")
      "    ARGUMENTS:\n      coeffs (list of float): The coefficients for the new terms\n"
      "      vars (list of Var):     The variables for the new linear terms, or the\n"
      "                              first variables of the new quadratic terms\n"
      "      vars2 (list of Var):    The second variables of the new quadratic terms\n\n"
-     DOC_EXAMPLE("      expr.addTerms([1.0, 2.0], [x, y])\n      expr.addTerms([1.0, 2.0], [x, y], [y, z])")},
+     EXPR_DOC_EXAMPLE("      expr.addTerms([1.0, 2.0], [x, y])\n      expr.addTerms([1.0, 2.0], [x, y], [y, z])")},
     {"_mul", m_mul, METH_O, nullptr},
     {"_flatten", m_flatten, METH_NOARGS, nullptr},
     {"_normalize", m_normalize, METH_NOARGS, nullptr},
     {"remove", m_remove, METH_O,
-     DOC_HEAD("remove(which)", "Remove a quadratic term from the expression.")
+     EXPR_DOC_HEAD("remove(which)", "Remove a quadratic term from the expression.")
      "    ARGUMENTS:\n      which: Term to remove.  Can be an int, in which case the quadratic term at\n"
      "             index 'which' is removed, or a Var, in which case all terms that\n"
      "             involve the Var 'which' are removed.\n\n"
-     DOC_EXAMPLE("      expr.remove(i)")},
+     EXPR_DOC_EXAMPLE("      expr.remove(i)")},
     {"clear", m_clear, METH_NOARGS,
-     DOC_HEAD("clear()", "Set a linear expression to zero.") DOC_EXAMPLE("      expr.clear()")},
+     EXPR_DOC_HEAD("clear()", "Set a linear expression to zero.") EXPR_DOC_EXAMPLE("      expr.clear()")},
     {"copy", m_copy, METH_NOARGS,
-     DOC_HEAD("copy()", "Copy a quadratic expression.") DOC_EXAMPLE("      expr2 = expr1.copy()")},
+     EXPR_DOC_HEAD("copy()", "Copy a quadratic expression.") EXPR_DOC_EXAMPLE("      expr2 = expr1.copy()")},
     {"size", m_size, METH_NOARGS,
      DOC_QUERY("size()", "Return the number of quadratic terms in a quadratic expression.", "None.",
                "Number of quadratic terms in expression.", "print(expr.size())")},
@@ -671,22 +660,16 @@ PyMethodDef kMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-template <class Native, class... Args>
-int dispatch(PyObject* q, PyObject* name, Native native, Args... args) {
-    if (exact(q)) return native(q, args...);
-    return callVoid(q, name, {args...});
-}
-
 }  // namespace
 
 namespace expr {
 
-int quadFlatten(PyObject* q) { return dispatch(q, names().flatten, flattenImpl); }
-int quadClear(PyObject* q) { return dispatch(q, names().clear, clearImpl); }
+int quadFlatten(PyObject* q) { return dispatch(&g_type, q, names().flatten, flattenImpl); }
+int quadClear(PyObject* q) { return dispatch(&g_type, q, names().clear, clearImpl); }
 
 int quadAdd(PyObject* q, PyObject* arg, PyObject* mult) {
     if (!mult) mult = floatOne();
-    return dispatch(q, names().add, addImpl, arg, mult);
+    return dispatch(&g_type, q, names().add, addImpl, arg, mult);
 }
 
 PyObject* quadText(PyObject* q) { return exact(q) ? textImpl(q) : callMethod(q, names().asprettystring); }
@@ -717,20 +700,8 @@ PyObject* quadExprSum(PyObject* left, PyObject* right) {
 }  // namespace expr
 
 int readyQuadExprType() {
-    if (!g_emptyTuple && !(g_emptyTuple = PyTuple_New(0))) return -1;
-    g_type.tp_name = "vordalpy.QuadExpr";
-    g_type.tp_basicsize = sizeof(QuadExprObject);
-    g_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC;
-    g_type.tp_traverse = traverse;
-    g_type.tp_clear = clearRefs;
-    g_type.tp_dealloc = dealloc;
-    g_type.tp_new = allocate;
-    g_type.tp_init = init;
-    g_type.tp_repr = repr;
-    g_type.tp_str = str;
-    g_type.tp_hash = PyObject_HashNotImplemented;
-    g_type.tp_methods = kMethods;
-    return PyType_Ready(&g_type);
+    return readyType(&g_type, {"vordalpy.QuadExpr", sizeof(QuadExprObject), traverse, clearRefs, dealloc, allocate,
+                               init, repr, str, kMethods});
 }
 
 PyTypeObject* quadExprType() { return &g_type; }
