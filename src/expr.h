@@ -119,6 +119,8 @@ PyObject* invalidArgument(const char* message);            // code 10003
 // -1 after invalidArgument(message), for int-returning callers.
 int refuse(const char* message);
 
+// A new list with the same items (a copy that Python code cannot disturb).
+inline PyObject* snapshot(PyObject* list) { return PyList_GetSlice(list, 0, PY_SSIZE_T_MAX); }
 // a * b as Python computes it (C arithmetic for two floats).
 PyObject* multiply(PyObject* a, PyObject* b);
 // New list of mult * c for each c of list.

@@ -109,8 +109,8 @@ void dealloc(PyObject* self) {
 int copyFrom(PyObject* e, PyObject* src) {
     if (checkLin(src) < 0) return -1;
     LinExprObject* s = self_(src);
-    PyObject* coeffs = PyList_GetSlice(s->coeffs, 0, PY_SSIZE_T_MAX);
-    PyObject* vars = coeffs ? PyList_GetSlice(s->vars, 0, PY_SSIZE_T_MAX) : nullptr;
+    PyObject* coeffs = snapshot(s->coeffs);
+    PyObject* vars = coeffs ? snapshot(s->vars) : nullptr;
     if (!vars) {
         Py_XDECREF(coeffs);
         return -1;
@@ -304,7 +304,7 @@ int addScaledExpr(PyObject* e, PyObject* arg, PyObject* mult) {
         }
     }
     // Snapshots first: the argument may be the expression itself.
-    if (rc == 0 && !(vars = PyList_GetSlice(self_(src)->vars, 0, PY_SSIZE_T_MAX))) rc = -1;
+    if (rc == 0 && !(vars = snapshot(self_(src)->vars))) rc = -1;
     if (rc == 0 && !(coeffs = scaledList(mult, self_(src)->coeffs))) rc = -1;
     if (rc == 0 && PyList_GET_SIZE(coeffs) != PyList_GET_SIZE(vars)) {
         PyErr_SetString(PyExc_RuntimeError, "LinExpr argument changed during addition");
@@ -420,8 +420,8 @@ int mulImpl(PyObject* e, PyObject* other) {
 int normalizeImpl(PyObject* e) {
     if (!flatLinExpr(e)) return -1;
     // Work on copies: the old lists may be shared with shallow copies.
-    PyObject* coeffs = PyList_GetSlice(self_(e)->coeffs, 0, PY_SSIZE_T_MAX);
-    PyObject* vars = coeffs ? PyList_GetSlice(self_(e)->vars, 0, PY_SSIZE_T_MAX) : nullptr;
+    PyObject* coeffs = snapshot(self_(e)->coeffs);
+    PyObject* vars = coeffs ? snapshot(self_(e)->vars) : nullptr;
     const Py_ssize_t n = vars ? PyList_GET_SIZE(vars) : 0;
     PyObject* keys = vars ? PyList_New(n) : nullptr;
     int rc = keys ? 0 : -1;
@@ -447,8 +447,8 @@ int removeImpl(PyObject* e, PyObject* which) {
     const int isv = isVar(which);
     if (isv <= 0) return isv;
     // sameAs is Python code: work on snapshots.
-    PyObject* coeffs = PyList_GetSlice(s->coeffs, 0, PY_SSIZE_T_MAX);
-    PyObject* vars = coeffs ? PyList_GetSlice(s->vars, 0, PY_SSIZE_T_MAX) : nullptr;
+    PyObject* coeffs = snapshot(s->coeffs);
+    PyObject* vars = coeffs ? snapshot(s->vars) : nullptr;
     int rc = vars ? 0 : -1;
     std::vector<char> keep;
     for (Py_ssize_t i = 0; rc == 0 && i < PyList_GET_SIZE(vars); ++i) {
@@ -518,67 +518,45 @@ int flattenImpl(PyObject* e) {
 
 PyObject* valueImpl(PyObject* e) {
     if (!flatLinExpr(e)) return nullptr;
-    LinExprObject* s = self_(e);
-    PyObject* coeffs = s->coeffs;
-    PyObject* vars = s->vars;
-    Py_INCREF(coeffs);
-    Py_INCREF(vars);
-    double value = s->constant;
-    bool ok = true;
-    // Reading x runs Python code: re-check the bounds on every step.
-    for (Py_ssize_t i = 0; ok && i < PyList_GET_SIZE(vars) && i < PyList_GET_SIZE(coeffs); ++i) {
-        PyObject* var = PyList_GET_ITEM(vars, i);
-        PyObject* c = PyList_GET_ITEM(coeffs, i);
-        Py_INCREF(var);
-        Py_INCREF(c);
-        const double x = solutionValue(var);
-        const double a = PyErr_Occurred() ? 0.0 : PyFloat_AsDouble(c);
+    double value = self_(e)->constant;
+    // Reading x runs Python code: work on snapshots of the lists.
+    PyObject* coeffs = snapshot(self_(e)->coeffs);
+    PyObject* vars = coeffs ? snapshot(self_(e)->vars) : nullptr;
+    bool ok = vars != nullptr;
+    for (Py_ssize_t i = 0; ok && i < PyList_GET_SIZE(vars); ++i) {
+        const double a = PyFloat_AsDouble(PyList_GET_ITEM(coeffs, i));
+        const double x = PyErr_Occurred() ? 0.0 : solutionValue(PyList_GET_ITEM(vars, i));
         ok = !PyErr_Occurred();
         value += a * x;
-        Py_DECREF(var);
-        Py_DECREF(c);
     }
-    Py_DECREF(coeffs);
-    Py_DECREF(vars);
+    Py_XDECREF(coeffs);
+    Py_XDECREF(vars);
     return ok ? PyFloat_FromDouble(value) : nullptr;
 }
 
 PyObject* textImpl(PyObject* e) {
     if (!flatLinExpr(e)) return nullptr;
-    LinExprObject* s = self_(e);
-    PyObject* coeffs = s->coeffs;
-    PyObject* vars = s->vars;
-    Py_INCREF(coeffs);
-    Py_INCREF(vars);
-    PyObject* pieces = PyList_New(0);
+    const double constant = self_(e)->constant;
+    const bool constantShown = constant != 0.0;  // NaN shows, -0.0 does not
+    PyObject* coeffs = snapshot(self_(e)->coeffs);
+    PyObject* vars = coeffs ? snapshot(self_(e)->vars) : nullptr;
+    PyObject* pieces = vars ? PyList_New(0) : nullptr;
     bool ok = pieces != nullptr;
-    const bool constantShown = s->constant != 0.0;  // NaN shows, -0.0 does not
     if (ok && constantShown) {
-        PyObject* f = PyFloat_FromDouble(s->constant);
+        PyObject* f = PyFloat_FromDouble(constant);
         ok = f && appendPiece(pieces, PyObject_Str(f));
         Py_XDECREF(f);
-    } else if (ok && PyList_GET_SIZE(coeffs) == 0) {
+    } else if (ok && PyList_GET_SIZE(vars) == 0) {
         ok = appendPiece(pieces, PyUnicode_FromString("0.0"));
     }
-    PyObject* sep = PyUnicode_FromString(" + ");
-    ok = ok && sep;
-    for (Py_ssize_t i = 0; ok && i < PyList_GET_SIZE(vars) && i < PyList_GET_SIZE(coeffs); ++i) {
-        PyObject* var = PyList_GET_ITEM(vars, i);
-        PyObject* c = PyList_GET_ITEM(coeffs, i);
-        Py_INCREF(var);
-        Py_INCREF(c);
-        if (i > 0 || constantShown) ok = PyList_Append(pieces, sep) == 0;
-        ok = ok && appendPiece(pieces, coeffText(c)) && appendPiece(pieces, varText(var));
-        Py_DECREF(var);
-        Py_DECREF(c);
+    for (Py_ssize_t i = 0; ok && i < PyList_GET_SIZE(vars); ++i) {
+        if (i > 0 || constantShown) ok = appendPiece(pieces, PyUnicode_FromString(" + "));
+        ok = ok && appendPiece(pieces, coeffText(PyList_GET_ITEM(coeffs, i))) &&
+             appendPiece(pieces, varText(PyList_GET_ITEM(vars, i)));
     }
     PyObject* empty = ok ? PyUnicode_FromString("") : nullptr;
     PyObject* text = empty ? PyUnicode_Join(empty, pieces) : nullptr;
-    Py_XDECREF(empty);
-    Py_XDECREF(sep);
-    Py_XDECREF(pieces);
-    Py_DECREF(coeffs);
-    Py_DECREF(vars);
+    for (PyObject* o : {empty, pieces, coeffs, vars}) Py_XDECREF(o);
     return text;
 }
 

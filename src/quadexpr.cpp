@@ -17,8 +17,6 @@ bool exact(PyObject* q) { return Py_TYPE(q) == &g_type; }
 QuadExprObject* self_(PyObject* q) { return asQuad(q); }
 PyObject* lin(PyObject* q) { return asQuad(q)->linexpr; }
 
-PyObject* snapshot(PyObject* list) { return PyList_GetSlice(list, 0, PY_SSIZE_T_MAX); }
-
 // Replaces the three term lists (stolen).
 void setTerms(PyObject* q, PyObject* coeffs, PyObject* vars1, PyObject* vars2) {
     replaceField(&self_(q)->coeffs, coeffs);
