@@ -191,3 +191,7 @@ struct Binder<R (*)(P...), Fn> {
                 })),                                                                                     \
             METH_FASTCALL, nullptr                                                                       \
     }
+
+// Declares a hand-written bridge function taking (self, args, nargs).
+#define BRIDGE_FASTCALL(name, fn) \
+    { name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_FASTCALL, nullptr }

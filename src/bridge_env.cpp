@@ -95,26 +95,23 @@ PyObject* getLongStrParam(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     return Py_BuildValue("(iNi)", code, binding::fromText(buffer.data()), length);
 }
 
-#define HAND_WRITTEN(name, fn) \
-    { name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_FASTCALL, nullptr }
-
 PyMethodDef kMethods[] = {
-    HAND_WRITTEN("VDLemptyenvadvinternal", emptyEnvAdvInternal),
+    BRIDGE_FASTCALL("VDLemptyenvadvinternal", emptyEnvAdvInternal),
     BRIDGE_FN(VDLstartenv),
     BRIDGE_FN(VDLfreeenv),
-    HAND_WRITTEN("VDLsetlogcallbackfuncenv", setLogCallbackFuncEnv),
+    BRIDGE_FASTCALL("VDLsetlogcallbackfuncenv", setLogCallbackFuncEnv),
     BRIDGE_FN(VDLmsg),
     BRIDGE_FN(VDLplatform),
     BRIDGE_FN(VDLisContainer),
     BRIDGE_FN(VDLgetcommstats),
     BRIDGE_FN(VDLgetparamtype),
-    HAND_WRITTEN("VDLgetparamflags", getParamFlags),
+    BRIDGE_FASTCALL("VDLgetparamflags", getParamFlags),
     BRIDGE_FN(VDLgetnumparams),
     BRIDGE_FN(VDLgetparamname),
     BRIDGE_FN(VDLgetintparaminfo),
     BRIDGE_FN(VDLgetdblparaminfo),
-    HAND_WRITTEN("VDLgetstrparaminfo", getStrParamInfo),
-    HAND_WRITTEN("VDLgetlongstrparam", getLongStrParam),
+    BRIDGE_FASTCALL("VDLgetstrparaminfo", getStrParamInfo),
+    BRIDGE_FASTCALL("VDLgetlongstrparam", getLongStrParam),
     BRIDGE_FN(VDLsetintparam),
     BRIDGE_FN(VDLsetdblparam),
     BRIDGE_FN(VDLsetstrparam),
