@@ -8,8 +8,12 @@ Pending() belong to work not built yet: they are checked once they exist.
 Entries wrapped in Extra() are bound by this implementation beyond the
 contract, on purpose.
 """
+import functools
 import importlib
 import inspect
+import json
+import subprocess
+import sys
 import types
 from dataclasses import dataclass
 from typing import Any, Optional
@@ -19,6 +23,24 @@ import pytest
 import vordalpy
 
 NS = vars(vordalpy)
+
+
+@functools.lru_cache(maxsize=None)
+def startup():
+    """The order of the module namespace and of every class dictionary, and
+    the constant class attributes, as the import leaves them: read in a fresh
+    interpreter, since other tests rebind names and set class state."""
+    code = """if True:
+        import json, vordalpy
+        def constant(v):
+            return repr(v) if v is None or type(v) in (bool, int, float, str) else None
+        ns = vars(vordalpy)
+        classes = {name: [(key, constant(v)) for key, v in vars(cls).items()]
+                   for name, cls in ns.items() if isinstance(cls, type) and cls.__module__ == "vordalpy"}
+        print(json.dumps({"module": list(ns), "classes": classes}))
+    """
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True).stdout
+    return json.loads(out.splitlines()[-1])
 
 
 # ---- kinds of module-level names ---------------------------------------------
@@ -160,10 +182,12 @@ class Prop:
 
 @dataclass
 class Attr:
+    """A class attribute holding a constant; `value` is compared with the
+    value right after import (see startup)."""
     value: Any
 
     def check(self, qualname, value):
-        assert type(value) is type(self.value) and value == self.value
+        assert value == repr(self.value)
 
 
 @dataclass
@@ -205,10 +229,13 @@ AUTOMATIC = {"__module__", "__doc__", "__dict__", "__weakref__"}
 
 
 def check_members(cls_name, cls, spec):
-    ns = {k: v for k, v in vars(cls).items() if k not in AUTOMATIC}
+    snapshot = [(key, constant) for key, constant in startup()["classes"][cls_name] if key not in AUTOMATIC]
+    constant_at_import = dict(snapshot)
+    actual = [key for key, _ in snapshot]
+    ns = vars(cls)
     if spec.defines_eq:
-        assert ns.pop("__hash__") is None
-    actual = list(ns)
+        actual.remove("__hash__")
+        assert ns["__hash__"] is None
     position = 0
     for name, kind in spec.members:
         if isinstance(kind, Consts):
@@ -222,7 +249,7 @@ def check_members(cls_name, cls, spec):
             kind = kind.kind
         key = stored_name(cls_name, name)
         assert actual[position:position + 1] == [key], f"{cls_name}: expected {key} at {position}"
-        kind.check(cls_name + "." + name, ns[key])
+        kind.check(cls_name + "." + name, constant_at_import[key] if isinstance(kind, Attr) else ns[key])
         if isinstance(kind, Instance) and kind.same_as:
             assert ns[key] is ns[kind.same_as]
         position += 1
@@ -448,13 +475,13 @@ def test_module_binds_the_listed_names_in_order():
         if name not in expected and not (isinstance(kind, Pending) and name not in NS):
             expected.append(name)
     listed = set(expected)
-    assert [name for name in NS if name in listed] == expected
+    assert [name for name in startup()["module"] if name in listed] == expected
 
 
 def test_module_binds_nothing_else():
     allowed = MODULE_ATTRIBUTES | {name for name, _ in ROWS}
     allowed |= {name for names in UNBUILT_BLOCKS.values() for name in names}
-    assert set(NS) - allowed == set()
+    assert set(startup()["module"]) - allowed == set()
     assert NS["__doc__"] is None and "__all__" not in NS
 
 
