@@ -167,6 +167,22 @@ def test_calling_errors():
         paramHelp(name="Cuts")
 
 
+def test_docstring_shows_the_calling_forms():
+    for example in ('paramHelp()', 'paramHelp("NodeLimit")', 'paramHelp("Heu*")', '"*"', '"?"'):
+        assert example in paramHelp.__doc__
+
+
+@pytest.mark.parametrize("env, name, expected", [
+    ("default", b"cuts", (0, b"Cuts", text_of("Cuts")[:-1].encode())),
+    ("default", b"JobID", (0, b"JobID", None)),
+    ("default", b"NoSuchParam", (VDL.ERROR_UNKNOWN_PARAMETER, None, None)),
+    (None, b"Cuts", (VDL.ERROR_INVALID_ARGUMENT, None, None)),
+])
+def test_library_help_lookup(env, name, expected):
+    handle = vordal._getdefaultenv()._cenv if env == "default" else env
+    assert vordalpy._bridge.VDLgetparamhelp(handle, name) == expected
+
+
 def test_help_follows_no_parameter_value(capsys):
     before = printed(capsys, "TimeLimit")
     setParam("TimeLimit", 5)
