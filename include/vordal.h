@@ -131,6 +131,10 @@ int VDLreadparams(VDLenv* env, const char* filename);
 /* Writes the values that differ from their defaults; secret parameters are
  * never written. */
 int VDLwriteparams(VDLenv* env, const char* filename);
+/* The parameter's own spelling of its name and its help text, laid out from
+ * the parameter table (NULL for a parameter without one); both stay valid for
+ * the life of the process. */
+int VDLgetparamhelp(VDLenv* env, const char* paramname, const char** name, const char** helptext);
 
 /* ---- models ------------------------------------------------------------ */
 /* A model keeps its own copy of the environment it was created on

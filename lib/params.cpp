@@ -17,9 +17,9 @@ constexpr double MAXINT = 2000000000;
 constexpr unsigned SILENT = kParamSilent;
 constexpr unsigned OPAQUE = kParamOpaque;
 
-#define VDL_ROW_INT(name, lo, hi, def, fl) {#name, ParamType::Int, lo, hi, def, nullptr, fl},
-#define VDL_ROW_DBL(name, lo, hi, def, fl) {#name, ParamType::Double, lo, hi, def, nullptr, fl},
-#define VDL_ROW_STR(name, def, fl) {#name, ParamType::String, 0, 0, 0, def, fl},
+#define VDL_ROW_INT(name, lo, hi, def, fl, ...) {#name, ParamType::Int, lo, hi, def, nullptr, fl, __VA_ARGS__},
+#define VDL_ROW_DBL(name, lo, hi, def, fl, ...) {#name, ParamType::Double, lo, hi, def, nullptr, fl, __VA_ARGS__},
+#define VDL_ROW_STR(name, def, fl, ...) {#name, ParamType::String, 0, 0, 0, def, fl, __VA_ARGS__},
 const ParamDef kParams[] = {VDL_PARAM_TABLE(VDL_ROW_INT, VDL_ROW_DBL, VDL_ROW_STR)};
 #undef VDL_ROW_INT
 #undef VDL_ROW_DBL

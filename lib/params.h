@@ -31,7 +31,8 @@ struct ParamDef {
     double numDefault;
     const char* strDefault;  // string parameters
     unsigned flags;
-    const char* help = nullptr;  // help text, for the help driven from this table
+    const char* help = nullptr;   // purpose prose of the help text; null: no help text
+    const char* notes = nullptr;  // notes prose of the help text, if any
 };
 
 const ParamDef& paramDef(ParamId id);

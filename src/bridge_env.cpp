@@ -119,6 +119,7 @@ PyMethodDef kMethods[] = {
     BRIDGE_FN(VDLfixtuneparam),
     BRIDGE_FN(VDLreadparams),
     BRIDGE_FN(VDLwriteparams),
+    BRIDGE_FN(VDLgetparamhelp),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -70,7 +70,78 @@ class vordal(object):
     disposeDefaultEnv = classmethod(disposeDefaultEnv)
 
 
-# help(argument=None) and paramHelp(paramname=None) arrive with the help texts.
+def help(argument=None):
+    if argument is None:
+        print("""
+  Vordal shell.  Available top-level commands are:
+    read(): Read a model from a file (e.g., m = read("junk.mps")
+            typically followed by m.optimize())
+    models(): Provide a list of the currently loaded models.
+    setParam(): Change a parameter setting (e.g., setParam("NodeLimit", 10)).
+    readParams(): Read parameter settings from a file.
+    resetParams(): Reset parameters to their default values.
+    paramHelp(): Get help on a parameter (e.g., paramHelp("NodeLimit")).
+    writeParams(): Write current parameter settings to a file.
+    system(): Perform a shell command (e.g., system("ls")).
+
+  Additional help on each of these commands may be obtained by typing
+  "help(command)" (e.g., help(setParam)).
+
+  Additional commands are also available for the basic objects that are
+  created and manipulated within the Vordal optimizer.  More help on these
+  commands can be obtained by typing:
+    help(Model)     : the Vordal model object
+    help(Var)       : the Vordal variable object
+    help(Constr)    : the Vordal constraint object
+    help(Batch)     : the Vordal batch object
+    help(VDL.attr)  : Vordal attributes
+    help(VDL.param) : Vordal parameters
+  """)
+    else:
+        print(argument.__doc__)
+
+
+def paramHelp(paramname=None):
+    """
+  ROUTINE:
+    paramHelp(paramname)
+
+  PURPOSE:
+    Obtain help on a Vordal parameter.
+
+  ARGUMENTS:
+    paramname: String containing the name of the parameter.  Without it,
+      the list of all parameters by category is shown.
+
+  RETURN VALUE:
+    None.
+
+  EXAMPLE:
+    paramHelp()
+    paramHelp("NodeLimit")
+    paramHelp("Heu*")
+
+  NOTES:
+    The name may contain the wildcards "*" and "?"; a pattern that matches
+    several parameters lists their names.
+  """
+    env = vordal._getdefaultenv()
+    names = env._paramlist(paramname)
+    if paramname is None:
+        help(ParamConstClass)
+        return
+    if len(names) > 1:
+        print("Matching parameters:", names)
+        return
+    if len(names) == 1:
+        code, name, text = _bridge.VDLgetparamhelp(env._cenv, __stringtobytes(names[0]))
+        if code:
+            raise VordalError(code, env)
+        # Help texts are filed under each parameter's own spelling.
+        if text is not None and __bytestostring(name) == names[0]:
+            print(__bytestostring(text))
+            return
+    raise VordalError(0, "No help found for parameter " + paramname)
 
 
 def system(command):

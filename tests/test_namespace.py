@@ -1,0 +1,493 @@
+"""The module namespace as a whole: for every source block built so far, the
+names it binds in order and their kinds, and the class dictionaries with
+their members in order, kinds, parameters and defaults.
+
+The table below is the contract; the tests only walk it.  A block that lands
+later gets its row here (and leaves UNBUILT_BLOCKS).  Entries wrapped in
+Pending() belong to work not built yet: they are checked once they exist.
+Entries wrapped in Extra() are bound by this implementation beyond the
+contract, on purpose.
+"""
+import functools
+import importlib
+import inspect
+import json
+import subprocess
+import sys
+import types
+from dataclasses import dataclass
+from typing import Any, Optional
+
+import pytest
+
+import vordalpy
+
+NS = vars(vordalpy)
+
+
+@functools.lru_cache(maxsize=None)
+def startup():
+    """The order of the module namespace and of every class dictionary, and
+    the constant class attributes, as the import leaves them: read in a fresh
+    interpreter, since other tests rebind names and set class state."""
+    code = """if True:
+        import json, vordalpy
+        def constant(v):
+            return repr(v) if v is None or type(v) in (bool, int, float, str) else None
+        ns = vars(vordalpy)
+        classes = {name: [(key, constant(v)) for key, v in vars(cls).items()]
+                   for name, cls in ns.items() if isinstance(cls, type) and cls.__module__ == "vordalpy"}
+        print(json.dumps({"module": list(ns), "classes": classes}))
+    """
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True).stdout
+    return json.loads(out.splitlines()[-1])
+
+
+# ---- kinds of module-level names ---------------------------------------------
+
+@dataclass
+class Import:
+    module: str
+    attr: Optional[str] = None  # a from-import of this attribute
+
+    def check(self, name, obj):
+        expected = importlib.import_module(self.module)
+        if self.attr:
+            expected = getattr(expected, self.attr)
+        assert obj is expected
+
+
+@dataclass
+class Fn:
+    """A module-level function: a built-in function of one calling form."""
+    form: str  # "noargs", "one" (exactly one positional) or "args" (positional and keyword)
+    purpose: Any = None  # None: no docstring; True: any docstring; text: its PURPOSE line
+
+    def check(self, name, obj):
+        assert isinstance(obj, types.BuiltinFunctionType)
+        assert obj.__self__ is None and obj.__module__ == "vordalpy" and obj.__name__ == name
+        assert not hasattr(obj, "__code__")
+        if self.purpose is None:
+            assert obj.__doc__ is None
+        elif self.purpose is True:
+            assert obj.__doc__
+        else:
+            assert "\n  PURPOSE:\n    " + self.purpose + "\n" in obj.__doc__
+        # Each call is refused while the arguments are parsed, before the
+        # function's body could run.
+        if self.form == "noargs":
+            with pytest.raises(TypeError, match="takes no arguments"):
+                obj(1)
+        elif self.form == "one":
+            with pytest.raises(TypeError, match="takes no keyword arguments"):
+                obj(x=1)
+            with pytest.raises(TypeError, match="exactly one argument"):
+                obj()
+        else:
+            with pytest.raises(TypeError, match="unexpected keyword argument"):
+                obj(__bogus__=1)
+
+
+@dataclass
+class Value:
+    test: Any  # predicate on the bound object
+
+    def check(self, name, obj):
+        assert self.test(obj)
+
+
+@dataclass
+class Cls:
+    bases: tuple
+    doc: Optional[str]  # how the docstring's first line of text begins, or None for no docstring
+    members: list  # (source name, member kind), in source order
+    defines_eq: bool = False  # __eq__ without __hash__: the class is unhashable
+
+    def check(self, name, obj):
+        assert isinstance(obj, type)
+        assert obj.__bases__ == self.bases
+        assert obj.__module__ == "vordalpy" and obj.__qualname__ == name
+        if self.doc is None:
+            assert obj.__doc__ is None
+        else:
+            assert obj.__doc__.lstrip("\n").split("\n")[0].strip().startswith(self.doc)
+        check_members(name, obj, self)
+
+
+@dataclass
+class Extra:
+    """Bound beyond the contract on purpose; `why` says what for."""
+    kind: Any
+    why: str
+
+
+@dataclass
+class Pending:
+    """Listed by the contract but belonging to work not built yet."""
+    kind: Any
+    why: str
+
+
+# ---- kinds of class members ----------------------------------------------------
+
+def param_names(func):
+    prefix = {inspect.Parameter.VAR_POSITIONAL: "*", inspect.Parameter.VAR_KEYWORD: "**"}
+    return ", ".join(prefix.get(p.kind, "") + p.name for p in inspect.signature(func).parameters.values())
+
+
+def check_function(func, qualname, params, defaults):
+    assert type(func) is types.FunctionType
+    assert func.__qualname__ == qualname and func.__module__ == "vordalpy"
+    assert func.__globals__ is NS
+    if params is not None:
+        assert param_names(func) == params
+    assert func.__defaults__ == defaults
+    if defaults:
+        assert [type(d) for d in func.__defaults__] == [type(d) for d in defaults]
+
+
+@dataclass
+class M:
+    """A plain method."""
+    params: Optional[str] = None  # None: not fixed by the contract
+    defaults: Optional[tuple] = None
+
+    def check(self, qualname, value):
+        check_function(value, qualname, self.params, self.defaults)
+
+
+@dataclass
+class Static(M):
+    def check(self, qualname, value):
+        assert isinstance(value, staticmethod)
+        check_function(value.__func__, qualname, self.params, self.defaults)
+
+
+@dataclass
+class ClassM(M):
+    def check(self, qualname, value):
+        assert isinstance(value, classmethod)
+        check_function(value.__func__, qualname, self.params, self.defaults)
+
+
+@dataclass
+class Prop:
+    setter: bool = False
+
+    def check(self, qualname, value):
+        assert isinstance(value, property)
+        assert value.fget is not None and (value.fset is not None) == self.setter
+        assert value.fdel is None
+
+
+@dataclass
+class Attr:
+    """A class attribute holding a constant; `value` is compared with the
+    value right after import (see startup)."""
+    value: Any
+
+    def check(self, qualname, value):
+        assert value == repr(self.value)
+
+
+@dataclass
+class Instance:
+    cls: str
+    same_as: Optional[str] = None  # bound from the same constructor call as this member
+
+    def check(self, qualname, value):
+        assert type(value) is NS[self.cls]
+
+
+@dataclass
+class Consts:
+    """A run of `count` constant class attributes."""
+    test: Any  # predicate on (name, value)
+    count: int
+
+
+def own_name(name, value):
+    return type(value) is str and value == name
+
+
+def integer(name, value):
+    return type(value) is int
+
+
+def scalar(name, value):
+    return type(value) in (int, float, str)
+
+
+def stored_name(cls, name):
+    """Private member names are stored mangled with the class name."""
+    if name.startswith("__") and not name.endswith("__"):
+        return "_" + cls.lstrip("_") + name
+    return name
+
+
+AUTOMATIC = {"__module__", "__doc__", "__dict__", "__weakref__"}
+
+
+def check_members(cls_name, cls, spec):
+    snapshot = [(key, constant) for key, constant in startup()["classes"][cls_name] if key not in AUTOMATIC]
+    constant_at_import = dict(snapshot)
+    actual = [key for key, _ in snapshot]
+    ns = vars(cls)
+    if spec.defines_eq:
+        actual.remove("__hash__")
+        assert ns["__hash__"] is None
+    position = 0
+    for name, kind in spec.members:
+        if isinstance(kind, Consts):
+            run = actual[position:position + kind.count]
+            assert len(run) == kind.count and all(kind.test(k, ns[k]) for k in run), run
+            position += kind.count
+            continue
+        if isinstance(kind, Pending):
+            if stored_name(cls_name, name) not in ns:
+                continue
+            kind = kind.kind
+        key = stored_name(cls_name, name)
+        assert actual[position:position + 1] == [key], f"{cls_name}: expected {key} at {position}"
+        kind.check(cls_name + "." + name, constant_at_import[key] if isinstance(kind, Attr) else ns[key])
+        if isinstance(kind, Instance) and kind.same_as:
+            assert ns[key] is ns[kind.same_as]
+        position += 1
+    assert actual[position:] == [], f"{cls_name}: members beyond the contract"
+    functions = [v for v in ns.values() if isinstance(v, (types.FunctionType, staticmethod, classmethod))]
+    assert len({id(f) for f in functions}) == len(functions), "no member is an alias of another"
+
+
+# ---- the table ---------------------------------------------------------------
+
+def plain(*names):
+    return [(name, M()) for name in names]
+
+
+def methods(*pairs):
+    return [(name, M(params)) for name, params in pairs]
+
+
+def is_empty_dict(value):
+    return type(value) is dict and not value
+
+
+# Bound by the set-up before the first block, and by the tail after the last.
+SETUP = [
+    ("__capi__", Value(lambda v: type(v) is dict)),
+    ("LinExpr", Value(lambda v: isinstance(v, type))),
+    ("QuadExpr", Value(lambda v: isinstance(v, type))),
+    ("_bridge", Extra(Value(lambda v: v is not None), "the private bridge through which the blocks reach the library")),
+]
+
+TAIL = [
+    ("__pyx_unpickle_LinExpr", Pending(Fn("args", True), "pickling of the native expression types")),
+    ("__pyx_unpickle_QuadExpr", Pending(Fn("args", True), "pickling of the native expression types")),
+    ("__test__", Value(is_empty_dict)),
+]
+
+BLOCKS = {
+    "extern": [
+        ("os", Import("os")),
+        ("__stringtobytes", Fn("one")),
+        ("__bytestostring", Fn("one")),
+    ],
+    "env": [
+        ("Env", Cls((object,), "Vordal environment object.  Methods on this object are:", [
+            ("__init__", M("self, logfilename, empty, params, cenv, isDefault", ("", False, None, None, False))),
+            *plain("__del__", "__repr__", "__enter__", "__exit__", "_paramlist", "_message", "_getParamInfo",
+                   "_getCommStats", "__setone", "setParam", "fixTuneParam", "resetParams", "readParams",
+                   "writeParams", "start", "dispose", "close"),
+        ])),
+        ("__resolveparam", Extra(Fn("args"), "resolves the one parameter that setParam and fixTuneParam name")),
+    ],
+    "multidict": [
+        ("multidict", Fn("one", "Split a single dictionary into multiple dictionaries.")),
+    ],
+    "attrconst": [
+        ("AttrConstClass", Cls((object,), "Attributes are used throughout the Vordal interface to query and", [
+            ("__setattr__", M("self, name, value")),
+            ("attribute names", Consts(own_name, 179)),
+        ])),
+    ],
+    "attrutil": [
+        ("__geterrormsg", Fn("one", None)),
+        *[(name, Pending(Fn("args", None), "the typed attribute layer"))
+          for name in ("__getattrinfo", "__getattr", "__gettypedattrlist", "__setattr",
+                       "__settypedattrlist", "__prefetchattr")],
+    ],
+    "param": [
+        ("ParamClass", Cls((object,), "Vordal parameters are used to control the optimization process.",
+                           plain("__init__", "__repr__", "__dir__", "__getattr__", "__setattr__",
+                                 "_getChangeList"))),
+    ],
+    "paramconst": [
+        ("ParamConstClass", Cls((object,),
+                                "Vordal parameters are used to control the optimization process.  They all", [
+            ("__setattr__", M("self, name, value")),
+            ("parameter names", Consts(own_name, 170)),
+        ])),
+    ],
+    "exception": [
+        ("VordalError", Cls((Exception,), "Vordal exception class", [
+            ("_get_message", M("self")),
+            ("_set_message", M("self, message")),
+            ("message", Prop(setter=True)),
+            ("__init__", M("self, errno, argument")),
+            ("__str__", M("self")),
+        ])),
+    ],
+    "callback": [
+        ("__modelmap", Value(is_empty_dict)),
+        ("CallbackClass", Cls((object,), "Callbacks are user methods that are called by the Vordal solver", [
+            ("codes", Consts(integer, 64)),
+            ("__init__", M("self, model, function")),
+            ("_solnow", Pending(M(), "callbacks during a solve")),
+            ("callback", Pending(M(), "callbacks during a solve")),
+        ])),
+    ],
+    "errorconst": [
+        ("ErrorConstClass", Cls((object,),
+                                "Vordal error codes (e.g., exception.errno == VDL.ERROR_OUT_OF_MEMORY):", [
+            ("codes", Consts(integer, 33)),
+        ])),
+    ],
+    "statusconst": [
+        ("StatusConstClass", Cls((object,),
+                                 "Vordal optimization status codes (e.g., model.status == VDL.OPTIMAL):", [
+            ("__setattr__", M("self, name, value")),
+            ("codes", Consts(integer, 17)),
+        ])),
+    ],
+    "tupledict": [
+        ("tupledict", Cls((dict,), "Custom Vordal class: tupledict is a subclass of dict where", methods(
+            ("__init__", "self, *args, **kwargs"), ("clean", "self"), ("setord", "self, ord"), ("keys", "self"),
+            ("iteritems", "self, *vals"), ("iterkeys", "self"), ("itervalues", "self"), ("values", "self"),
+            ("items", "self"), ("__iter__", "self"), ("subset", "self, *vals"), ("select", "self, *vals"),
+            ("sum", "self, *vals"), ("prod", "self, d, *vals"), ("__delitem__", "self, *args, **kwargs"),
+            ("__setitem__", "self, *args, **kwargs"), ("clear", "self, *args, **kwargs"),
+            ("pop", "self, *args"), ("popitem", "self, *args"), ("update", "self, *args")))),
+    ],
+    "tuplelist": [
+        ("operator", Import("operator")),
+        ("itertools", Import("itertools")),
+        ("izip", Value(lambda v: v is zip)),
+        ("__isstr", Fn("one")),
+        ("tuplelist", Cls((list,), "Custom Vordal class: tuplelist is a subclass of list that is", [
+            ("__repl", Static("x, k, v")),
+            ("__init__", M("self, data, wild", ([], "*"))),
+            *methods(("prev", "self, v"), ("prevc", "self, v"), ("next", "self, v"), ("nextc", "self, v"),
+                     ("__scalardelcheck", "self"), ("__scalaraddcheck", "self, x"), ("__repr__", "self"),
+                     ("clean", "self"), ("select", "self, *vals"), ("__contains__", "self, val"),
+                     ("__makeindex", "self, getkey"), ("append", "self, x"), ("extend", "self, L"),
+                     ("insert", "self, i, x")),
+            ("pop", M("self, i", (-1,))),
+            *methods(("remove", "self, x"), ("__delitem__", "self, i"), ("__delslice__", "self, i, j"),
+                     ("__add__", "self, other"), ("__iadd__", "self, other"), ("__getslice__", "self, b, c")),
+        ])),
+    ],
+    "vdl": [
+        ("__attrlist", Fn("args", None)),
+        ("VDL", Cls((object,), "Vordal constants.  Constants defined in this class are as follows:", [
+            ("attr", Instance("AttrConstClass")), ("Attr", Instance("AttrConstClass", same_as="attr")),
+            ("param", Instance("ParamConstClass")), ("Param", Instance("ParamConstClass", same_as="param")),
+            ("callback", Instance("CallbackClass")), ("Callback", Instance("CallbackClass", same_as="callback")),
+            ("error", Instance("ErrorConstClass")), ("Error", Instance("ErrorConstClass", same_as="error")),
+            ("status", Instance("StatusConstClass")), ("Status", Instance("StatusConstClass", same_as="status")),
+            ("scalar constants", Consts(scalar, 120)),
+        ])),
+    ],
+    "vordal": [
+        *[(name, Import(name)) for name in ("fnmatch", "glob", "inspect", "sys", "logging", "atexit")],
+        ("Iterable", Import("collections.abc", "Iterable")),
+        ("vordal", Cls((object,), None, [
+            ("__interactive", Attr(False)),
+            ("_defaultenv", Attr(None)),
+            ("_exiting", Attr(False)),
+            ("interactive", ClassM("self")),
+            ("_getdefaultenv", ClassM("self, create", (True,))),
+            ("_getmodels", ClassM("self")),
+            ("_cleanup", M("")),
+            ("version", ClassM("self")),
+            ("platform", ClassM("self")),
+            ("_iscontainer", ClassM("self")),
+            ("read", Pending(ClassM("self, modelname, env", (None,)), "reading models from files")),
+            ("models", ClassM("self")),
+            ("disposeDefaultEnv", ClassM("self")),
+        ])),
+        ("help", Fn("args", None)),
+        ("paramHelp", Fn("args", "Obtain help on a Vordal parameter.")),
+        ("system", Fn("one", "Issue a system shell command.")),
+        ("read", Pending(Fn("args", "Read an optimization model from a file."), "reading models from files")),
+        ("models", Fn("noargs", "Provide a list of currently loaded models.")),
+        ("disposeDefaultEnv", Fn("noargs", "Release default Vordal environment.")),
+        ("quicksum", Pending(Fn("one", True), "the scalar expressions")),
+        ("getParamInfo", Fn("one", "Get information about a parameter.")),
+        ("fixTuneParam", Fn("one", True)),
+        ("setParam", Fn("args", "Set a parameter to a new value.")),
+        ("resetParams", Fn("noargs", "Reset all parameters to their default values.")),
+        ("readParams", Fn("one", "Read a set of parameter settings from a file.")),
+        ("writeParams", Fn("one", "Write non-default parameter settings to a file.")),
+    ],
+}
+
+# The blocks without a row yet, with the module-level names each will bind.
+UNBUILT_BLOCKS = {
+    "var": ["Var"], "constr": ["Constr"], "sos": ["SOS"], "qconstr": ["QConstr"],
+    "genconstr": ["GenConstr"], "tempconstr": ["TempConstr"], "linexpr": ["math"], "quadexpr": ["math"],
+    "mvar": ["MVar"], "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"], "mconstr": ["MConstr"],
+    "mqconstr": ["MQConstr"],
+    "util": ["__isscalar", "__simpleexpr", "_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes",
+             "_extract_varlike_cindex", "_extract_constrlike_cindex", "_all_refs_match"],
+    "column": ["Column"],
+    "model": ["types", "gc", "itertools", "re", "dis", "numbers", "VDLStringIO", "Model"],
+    "batch": ["sys", "Batch"],
+    "genexpr": ["_special_gcargs_concat", "GenExpr", "GenExprAbs", "abs_", "GenExprAnd", "and_", "all_",
+                "GenExprOr", "or_", "any_", "GenExprMax", "max_", "GenExprMin", "min_", "GenExprNorm", "norm"],
+}
+
+BLOCK_ORDER = [
+    "extern", "env", "var", "constr", "sos", "qconstr", "genconstr", "tempconstr", "linexpr", "quadexpr",
+    "mvar", "mlinexpr", "mquadexpr", "mconstr", "mqconstr", "util", "column", "model", "batch", "genexpr",
+    "multidict", "attrconst", "attrutil", "param", "paramconst", "exception", "callback", "errorconst",
+    "statusconst", "tupledict", "tuplelist", "vdl", "vordal",
+]
+
+# What CPython puts into every extension module's namespace.
+MODULE_ATTRIBUTES = {"__name__", "__doc__", "__package__", "__loader__", "__spec__", "__file__", "__builtins__"}
+
+ROWS = SETUP + [row for stem in BLOCK_ORDER for row in BLOCKS.get(stem, [])] + TAIL
+
+
+def unwrap(kind):
+    return kind.kind if isinstance(kind, (Extra, Pending)) else kind
+
+
+def test_every_block_has_a_row_or_is_listed_as_unbuilt():
+    assert sorted(BLOCKS.keys() | UNBUILT_BLOCKS.keys()) == sorted(BLOCK_ORDER)
+    assert not BLOCKS.keys() & UNBUILT_BLOCKS.keys()
+
+
+def test_module_binds_the_listed_names_in_order():
+    # A name bound twice keeps the place of its first binding.
+    expected = []
+    for name, kind in ROWS:
+        if name not in expected and not (isinstance(kind, Pending) and name not in NS):
+            expected.append(name)
+    listed = set(expected)
+    assert [name for name in startup()["module"] if name in listed] == expected
+
+
+def test_module_binds_nothing_else():
+    allowed = MODULE_ATTRIBUTES | {name for name, _ in ROWS}
+    allowed |= {name for names in UNBUILT_BLOCKS.values() for name in names}
+    assert set(startup()["module"]) - allowed == set()
+    assert NS["__doc__"] is None and "__all__" not in NS
+
+
+@pytest.mark.parametrize("name, kind", ROWS, ids=[name for name, _ in ROWS])
+def test_module_name_kind(name, kind):
+    if isinstance(kind, Pending) and name not in NS:
+        pytest.skip("not built yet: " + kind.why)
+    unwrap(kind).check(name, NS[name])
+
