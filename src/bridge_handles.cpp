@@ -13,6 +13,8 @@
 //       marked elements are deleted one library call each, in list order,
 //       and the list is compacted (a new list) and renumbered; a failing
 //       deletion raises VordalError(code, model) at once
+//   _bridge.detachhandles(kind, handles): every handle gets _cmodel None and
+//       index -1, as a disposed model leaves them
 //   _bridge.releasehandle(capsule) marks a capsule whose library object was freed
 #include "binding.h"
 
@@ -163,6 +165,25 @@ PyObject* updateHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return result;
 }
 
+PyObject* detachHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("detachhandles", 2, n)) return nullptr;
+    const Kind* kind = kindOf(PyLong_AsLong(a[0]));
+    if (!kind) return nullptr;
+    PyObject* seq = PySequence_Fast(a[1], "handles must be a sequence");
+    PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
+    PyObject* indexName = PyUnicode_InternFromString(kind->indexName);
+    bool ok = seq && cmodelName && indexName;
+    for (Py_ssize_t k = 0; ok && k < PySequence_Fast_GET_SIZE(seq); ++k) {
+        PyObject* handle = PySequence_Fast_GET_ITEM(seq, k);
+        ok = PyObject_GenericSetAttr(handle, cmodelName, Py_None) == 0 && setIndex(handle, indexName, -1);
+    }
+    Py_XDECREF(seq);
+    Py_XDECREF(cmodelName);
+    Py_XDECREF(indexName);
+    if (!ok) return nullptr;
+    Py_RETURN_NONE;
+}
+
 PyObject* releaseHandleFn(PyObject*, PyObject* capsule) {
     releaseHandle(capsule);
     Py_RETURN_NONE;
@@ -171,6 +192,7 @@ PyObject* releaseHandleFn(PyObject*, PyObject* capsule) {
 PyMethodDef kMethods[] = {
     FASTCALL("makehandles", makeHandles),
     FASTCALL("updatehandles", updateHandles),
+    FASTCALL("detachhandles", detachHandles),
     {"releasehandle", releaseHandleFn, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
