@@ -2,9 +2,9 @@ import os
 
 
 def __stringtobytes(string_in):
-    if isinstance(string_in, str):
-        return string_in.encode("UTF-8")
-    return string_in
+    if isinstance(string_in, bytes):
+        return string_in
+    return string_in.encode("UTF-8")
 
 
 def __bytestostring(bytes_in):
