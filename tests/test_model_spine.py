@@ -11,6 +11,21 @@ from vordalpy import Constr, GenConstr, Model, QConstr, SOS, Var, VDL, VordalErr
 
 namespace = vars(vordalpy)
 
+@pytest.fixture
+def refuse_library_update(monkeypatch):
+    """Call it to make the library's update refuse from then on."""
+
+    class RefusingBridge:
+        def __getattr__(self, name):
+            return getattr(bridge, name)
+
+        @staticmethod
+        def VDLupdatemodel(cmodel):
+            return VDL.ERROR_INVALID_ARGUMENT
+
+    return lambda: monkeypatch.setitem(namespace, "_bridge", RefusingBridge())
+
+
 # ------------------------------------------------------------ update scenarios
 
 # Steps: ("mode", m) sets UpdateMode; ("var"|"constr", name) adds; ("qc", name)
@@ -136,22 +151,14 @@ def test_range_variables_are_appended_pending_and_numbered(model):
     assert handles(model, "vars")[0] is x and model.NumVars == 3
 
 
-def test_failed_library_update_leaves_a_completed_pass(model, monkeypatch):
+def test_failed_library_update_leaves_a_completed_pass(model, refuse_library_update):
     a, b = add_var(model, "a"), add_var(model, "b")
     q = add_qconstr(model, "q", a)
     model.update()
     model.remove([b, q])
     vars_before = handles(model, "vars")
 
-    class RefusingBridge:
-        def __getattr__(self, name):
-            return getattr(bridge, name)
-
-        @staticmethod
-        def VDLupdatemodel(cmodel):
-            return VDL.ERROR_INVALID_ARGUMENT
-
-    monkeypatch.setitem(namespace, "_bridge", RefusingBridge())
+    refuse_library_update()
     with pytest.raises(VordalError) as info:
         model.update()
     assert info.value.errno == VDL.ERROR_INVALID_ARGUMENT
@@ -218,20 +225,12 @@ def test_model_creation_failure_leaves_empty_object(env):
     assert str(info.value) == "Failed to create environment"
 
 
-def test_setup_restores_the_collector_threshold_and_rolls_back(env, monkeypatch):
+def test_setup_restores_the_collector_threshold_and_rolls_back(env, monkeypatch, refuse_library_update):
     cmodel = bridge.VDLnewmodel(env._cenv, b"", 2, None, None, None, None, None)[1]
     m = Model(cmodel=cmodel)
     before = gc.get_threshold()
 
-    class RefusingBridge:
-        def __getattr__(self, name):
-            return getattr(bridge, name)
-
-        @staticmethod
-        def VDLupdatemodel(cmodel):
-            return VDL.ERROR_INVALID_ARGUMENT
-
-    monkeypatch.setitem(namespace, "_bridge", RefusingBridge())
+    refuse_library_update()
     with pytest.raises(VordalError):
         m.getVars()
     assert m._Model__vars is None and gc.get_threshold() == before

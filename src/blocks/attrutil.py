@@ -32,13 +32,9 @@ def __getattr(obj, attrname):
         else:
             raise AttributeError("'vordalpy.Model' object has no attribute '%s'" % (attrname,))
     else:
-        cindex = obj.__cindex__()
-        if cindex == -1:
-            raise VordalError(0, obj._typename + " has not yet been added to the model")
-        if cindex < -1:
-            raise VordalError(0, obj._typename + " was removed from the model")
-        if attrsize != obj._typeenum:
-            raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (obj._typename, attrname))
+        # The handle's position, after the checks of its state and kind that
+        # the bulk reads and writes make for each of their handles.
+        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname)[0]
         if attrtype == 0:
             code, value = _bridge.VDLgetcharattrelement(obj._cmodel, uattrname, cindex)
         elif attrtype == 1:
@@ -78,13 +74,7 @@ def __setattr(obj, attrname, newval):
     attrtype, attrsize, settable = __getattrinfo(obj, attrname)
     ismodel = isinstance(obj, Model)
     if not ismodel:
-        cindex = obj.__cindex__()
-        if cindex == -1:
-            raise VordalError(0, obj._typename + " has not yet been added to the model")
-        if cindex < -1:
-            raise VordalError(0, obj._typename + " was removed from the model")
-        if attrsize != obj._typeenum:
-            raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (obj._typename, attrname))
+        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname)[0]
         if settable == 0:
             raise AttributeError("Attribute '%s' cannot be set" % (attrname,))
     if ismodel and attrtype not in (1, 2, 3):
