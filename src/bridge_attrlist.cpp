@@ -1,6 +1,6 @@
 // Bulk kernels of the attribute layer: one attribute read or written for a
-// whole list of elements in one library call, the element positions of a
-// list of handles, and the attribute names of one element kind.
+// whole list of elements in one library call, and the element positions of
+// a list of handles.
 //
 //   _bridge.attrlistget(model, name, attrtype, positions, infinity, undefined)
 //       -> (code, [values])  values as Python sees them: chars as one-character
@@ -10,7 +10,6 @@
 //          +-inf is written as +-infinity; values are checked before the call
 //   _bridge.attrindices(handles, model, kind, attrname) -> [positions]
 //          every handle checked as a single-handle access checks it
-//   _bridge.attrnames(model, kind) -> [names of the attributes of that kind]
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -309,32 +308,10 @@ PyObject* attrIndices(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return result;
 }
 
-PyObject* attrNames(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("attrnames", 2, n)) return nullptr;
-    VDLmodel* model;
-    int kind;
-    if (!toHandle(a[0], &model) || !toInt(a[1], &kind)) return nullptr;
-    PyObject* names = PyList_New(0);
-    const int count = VDLgetnumattributes(model);
-    for (int i = 0; names && i < count; ++i) {
-        const char* name = nullptr;
-        int itemKind = -1;
-        // A position the library cannot describe is left out of the listing.
-        if (VDLgetattrname(model, i, &name) || VDLgetattrinfo(model, name, nullptr, &itemKind, nullptr) ||
-            itemKind != kind)
-            continue;
-        PyObject* text = PyUnicode_FromString(name);
-        if (!text || PyList_Append(names, text) < 0) Py_CLEAR(names);
-        Py_XDECREF(text);
-    }
-    return names;
-}
-
 PyMethodDef kMethods[] = {
     FASTCALL("attrlistget", attrListGet),
     FASTCALL("attrlistset", attrListSet),
     FASTCALL("attrindices", attrIndices),
-    FASTCALL("attrnames", attrNames),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -1,5 +1,14 @@
 def __attrlist(cmodel, type):
-    return _bridge.attrnames(cmodel, type)
+    names = []
+    for i in range(_bridge.VDLgetnumattributes(cmodel)):
+        # A position the library cannot describe is left out of the listing.
+        code, uname = _bridge.VDLgetattrname(cmodel, i)
+        if code != 0:
+            continue
+        code, _, kind, _ = _bridge.VDLgetattrinfo(cmodel, uname)
+        if code == 0 and kind == type:
+            names.append(__bytestostring(uname))
+    return names
 
 
 class VDL(object):
