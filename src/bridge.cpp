@@ -2,7 +2,12 @@
 
 #include <vector>
 
+#include "module.h"
+
 namespace {
+
+// Context pointer of a released capsule.
+char g_released;
 
 std::vector<PyMethodDef>& registeredFunctions() {
     static std::vector<PyMethodDef> functions;
@@ -24,9 +29,14 @@ PyObject* createBridge() {
     return PyModule_Create(&g_bridgeDef);
 }
 
+bool isReleased(PyObject* obj) {
+    return PyCapsule_CheckExact(obj) && PyCapsule_IsValid(obj, nullptr) && PyCapsule_GetContext(obj) == &g_released;
+}
+
 void* unwrapHandle(PyObject* obj) {
     if (obj == Py_None) return nullptr;
-    if (PyCapsule_CheckExact(obj) && PyCapsule_IsValid(obj, nullptr)) return PyCapsule_GetPointer(obj, nullptr);
+    if (PyCapsule_CheckExact(obj) && PyCapsule_IsValid(obj, nullptr))
+        return isReleased(obj) ? nullptr : PyCapsule_GetPointer(obj, nullptr);
     // Same failure as asking for the pointer under no name, then reported
     // rather than raised: the library refuses the null handle on its own.
     if (PyCapsule_CheckExact(obj)) {
@@ -35,6 +45,39 @@ void* unwrapHandle(PyObject* obj) {
         PyErr_SetString(PyExc_ValueError, "PyCapsule_GetPointer called with invalid PyCapsule object");
     }
     reportUnraisable("vordalpy.__ptr");
+    return nullptr;
+}
+
+void releaseHandle(PyObject* capsule) {
+    if (PyCapsule_CheckExact(capsule) && PyCapsule_IsValid(capsule, nullptr)) PyCapsule_SetContext(capsule, &g_released);
+}
+
+bool unwrapLive(PyObject* obj, void** out) {
+    *out = nullptr;
+    if (isReleased(obj)) {
+        PyObject* text = PyUnicode_FromString("Model has already been freed");
+        PyObject* zero = PyLong_FromLong(0);
+        if (text && zero) raiseVordalError(zero, text);
+        Py_XDECREF(text);
+        Py_XDECREF(zero);
+        return false;
+    }
+    *out = unwrapHandle(obj);
+    return true;
+}
+
+PyObject* raiseVordalError(PyObject* errnum, PyObject* owner) {
+    PyObject* ns = moduleNamespace();
+    PyObject* type = ns ? PyDict_GetItemString(ns, "VordalError") : nullptr;
+    if (!type) {
+        PyErr_SetString(PyExc_RuntimeError, "VordalError is not available");
+        return nullptr;
+    }
+    Py_INCREF(type);  // the call may run code that rebinds the name
+    PyObject* error = PyObject_CallFunctionObjArgs(type, errnum, owner, nullptr);
+    if (error) PyErr_SetObject(type, error);
+    Py_DECREF(type);
+    Py_XDECREF(error);
     return nullptr;
 }
 
