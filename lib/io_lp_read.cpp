@@ -39,7 +39,15 @@ public:
         lineStart_ = false;
         if (p_ >= t_.size()) return tok;
         const char c = t_[p_];
-        if (isDigit(c) || (c == '.' && p_ + 1 < t_.size() && isDigit(t_[p_ + 1]))) return number(tok);
+        if (isDigit(c) || (c == '.' && p_ + 1 < t_.size() && isDigit(t_[p_ + 1]))) {
+            // A word that starts like a number but goes on is a name (2SF145).
+            Lexer probe = *this;
+            const Token n = probe.number(tok);
+            if (probe.atWordEnd()) {
+                *this = probe;
+                return n;
+            }
+        }
         if (isOpChar(c)) {
             static const char* const kTwo[] = {"<=", "=<", ">=", "=>", "->", "::"};
             tok.kind = Tok::Op;
@@ -51,7 +59,7 @@ public:
             return tok;
         }
         const size_t start = p_;
-        while (p_ < t_.size() && !isBlank(t_[p_]) && t_[p_] != '\n' && t_[p_] != '\\' && !isOpChar(t_[p_])) ++p_;
+        while (!atWordEnd()) ++p_;
         tok.kind = Tok::Name;
         tok.text = t_.substr(start, p_ - start);
         return tok;
@@ -72,6 +80,12 @@ public:
     }
 
 private:
+    bool atWordEnd() const {
+        if (p_ >= t_.size()) return true;
+        const char c = t_[p_];
+        return isBlank(c) || c == '\n' || c == '\\' || isOpChar(c);
+    }
+
     void skipSpace() {
         while (p_ < t_.size()) {
             const char c = t_[p_];
@@ -368,7 +382,7 @@ private:
     }
 
     std::string elementName() {
-        if (tok_.kind == Tok::Name && isOp(lex_.peek(), ":")) {
+        if ((tok_.kind == Tok::Name || tok_.kind == Tok::Number) && isOp(lex_.peek(), ":")) {
             std::string name(tok_.text);
             advance();
             advance();

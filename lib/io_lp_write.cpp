@@ -32,11 +32,21 @@ const char* const kReserved[] = {"min",  "minimize", "minimum", "max",     "maxi
                                  "gen",  "binary",   "binaries", "bin",    "semi",     "semis",   "sos",
                                  "end",  "free",     "inf",     "infinity"};
 
-bool usableLpName(std::string_view n) {
-    if (n.empty() || (n[0] >= '0' && n[0] <= '9') || n[0] == '.') return false;
+// Names may start with a digit: the reader takes a word as a number only
+// when all of it is one.
+bool usableLpRowName(std::string_view n) {
+    if (n.empty()) return false;
     for (unsigned char c : n)
         if (c <= ' ' || c == 0x7f || std::string_view("+-*^/<>=:[]|\\").find(static_cast<char>(c)) != std::string_view::npos)
             return false;
+    return true;
+}
+
+// Row names are always followed by ':', so any word will do; column names
+// stand alone and must read as neither a number nor a keyword.
+bool usableLpName(std::string_view n) {
+    double number;
+    if (!usableLpRowName(n) || parseNumber(n, &number)) return false;
     for (const char* r : kReserved)
         if (equalsIgnoreCase(n, r)) return false;
     return true;
@@ -63,6 +73,7 @@ public:
         quadratic(s_.qobj, true);
         if (s_.objCon != 0.0) {
             sign(s_.objCon);
+            out_ += ' ';
             appendNumber(out_, std::fabs(s_.objCon));
         }
         out_ += "\nSubject To\n";
@@ -172,8 +183,8 @@ private:
         first_ = false;
     }
     void bound(double v) {
-        if (v >= kInfinity) out_ += "inf";
-        else if (v <= -kInfinity) out_ += "-inf";
+        if (v == kInfinity) out_ += "inf";
+        else if (v == -kInfinity) out_ += "-inf";
         else appendNumber(out_, v);
     }
     void rhs(char sense, double v) {
@@ -279,7 +290,7 @@ private:
 }  // namespace
 
 std::string writeLp(ModelState& s, bool genericNames) {
-    const ElementNames names = elementNames(s, genericNames, usableLpName);
+    const ElementNames names = elementNames(s, genericNames, usableLpName, usableLpRowName);
     LpWriter plain(s, names, false);
     std::string text = plain.run();
     if (plain.inOrder()) return text;

@@ -40,14 +40,14 @@ private:
 
 }  // namespace
 
-ElementNames elementNames(const ModelState& s, bool generic, NameCheck usable) {
+ElementNames elementNames(const ModelState& s, bool generic, NameCheck usableColumn, NameCheck usableRow) {
     ElementNames n;
     // Columns have their own name space.
-    NameAssigner cols(generic, usable);
+    NameAssigner cols(generic, usableColumn);
     cols.claim(s.cols.name, numCols(s), n.col);
     cols.fill("C", n.col);
 
-    NameAssigner rows(generic, usable);
+    NameAssigner rows(generic, usableRow);
     rows.claim(s.rows.name, numRows(s), n.row);
     std::vector<std::string> qcNames(numQConstrs(s)), gcNames(numGenConstrs(s));
     for (size_t k = 0; k < qcNames.size(); ++k) qcNames[k] = s.qconstrs[k].name;

@@ -20,7 +20,7 @@ struct ElementNames {
     std::string obj;
 };
 using NameCheck = bool (*)(std::string_view);
-ElementNames elementNames(const ModelState& s, bool generic, NameCheck usable);
+ElementNames elementNames(const ModelState& s, bool generic, NameCheck usableColumn, NameCheck usableRow);
 
 // Columns and rows as a reader meets them, by name.
 struct NameIndex {

@@ -172,6 +172,16 @@ private:
     }
     double number(std::string_view word, const char* what) { return needNumber(word, lines_.lineno(), what); }
 
+    // Whether words (from `first` on) are known rows and numbers in turn, as
+    // a free-format line must hold; otherwise the line is read in fixed format.
+    bool pairsValid(const Words& w, int first) const {
+        if (w.n < 2 || w.n > 5 || (w.n - first) % 2 != 0) return false;
+        double v;
+        for (int p = first; p + 1 < w.n; p += 2)
+            if (rowIndex_.find(w.w[p]) == kNoRow || !parseNumber(w.w[p + 1], &v)) return false;
+        return true;
+    }
+
     void rowLine(std::string_view line) {
         Words w = splitFree(line);
         if (w.n != 2) w = splitFixed(line, 1, 2);
@@ -201,7 +211,7 @@ private:
             else fail("invalid marker '" + std::string(w.w[2]) + "'");
             return;
         }
-        if (w.n != 3 && w.n != 5) w = splitFixed(line, 2, 6);
+        if (!pairsValid(w, 1)) w = splitFixed(line, 2, 6);
         if (w.n != 3 && w.n != 5) fail("COLUMNS line needs a column and one or two row-value pairs");
         int j;
         if (w.w[0] == lastColumn_) {
@@ -227,7 +237,7 @@ private:
     // RHS and RANGES lines, with or without the set name.
     void rhsLine(std::string_view line, bool ranges) {
         Words w = splitFree(line);
-        if (w.n < 2 || w.n > 5) w = splitFixed(line, 2, 6);
+        if (!pairsValid(w, w.n % 2)) w = splitFixed(line, 2, 6);
         if (w.n < 2 || w.n > 5) fail(ranges ? "invalid RANGES line" : "invalid RHS line");
         for (int p = w.n % 2; p + 1 < w.n; p += 2) {
             const int i = row(w.w[p]);
@@ -245,7 +255,9 @@ private:
 
     void boundLine(std::string_view line) {
         Words w = splitFree(line);
-        if (w.n < 2 || w.n > 4) w = splitFixed(line, 1, 4);
+        // A free-format line names a known column as its last or last but one word.
+        if (w.n < 2 || w.n > 4 || (cols_.find(w.w[w.n - 2]) < 0 && cols_.find(w.w[w.n - 1]) < 0))
+            w = splitFixed(line, 1, 4);
         if (w.n < 2 || w.n > 4) fail("invalid BOUNDS line");
         const std::string_view type = w.w[0];
         const bool noValue = type == "FR" || type == "MI" || type == "PL" || type == "BV";

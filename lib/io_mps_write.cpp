@@ -65,7 +65,7 @@ struct ExtraEntry {
 }  // namespace
 
 std::string writeMps(ModelState& s, bool genericNames) {
-    const ElementNames names = elementNames(s, genericNames, usableMpsName);
+    const ElementNames names = elementNames(s, genericNames, usableMpsName, usableMpsName);
     const size_t n = numCols(s), m = numRows(s), nq = numQConstrs(s), ng = numGenConstrs(s);
     // Indicators take the indicator section only when they all come before the
     // other general constraints, so that reading keeps their order.
