@@ -120,6 +120,7 @@ extern "C" {
 
 int VDLreadmodel(VDLenv* env, const char* filename, VDLmodel** modelP) {
     if (modelP) *modelP = nullptr;
+    if (!env) return VDL_ERROR_NULL_ARGUMENT;
     if (!live(env)) return invalidEnv(env);
     if (!filename) return fail(env, VDL_ERROR_NULL_ARGUMENT, "No file name given");
     if (!modelP) return fail(env, VDL_ERROR_NULL_ARGUMENT, "No place to store the new model");
