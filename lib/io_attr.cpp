@@ -82,9 +82,10 @@ private:
     bool built_ = false;
 };
 
+// '#' starts a comment unless a digit follows: "#3" names element 3.
 bool isCommentOrBlank(std::string_view line) {
     line = trim(line);
-    return line.empty() || line[0] == '#';
+    return line.empty() || (line[0] == '#' && !(line.size() > 1 && line[1] >= '0' && line[1] <= '9'));
 }
 
 int toInt(double v, int line, const char* what) {
