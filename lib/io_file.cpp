@@ -254,6 +254,12 @@ int writeBzip2(const char* name, const std::string& text, std::string* error) {
 }
 #endif
 
+int unsupported(Compression c, int code, std::string* error) {
+    *error = c == Compression::Gzip ? "gzip-compressed files are not supported by this build"
+                                    : "bzip2-compressed files are not supported by this build";
+    return code;
+}
+
 }  // namespace
 
 int readWholeFile(const char* name, Compression c, std::string* text, std::string* error) {
@@ -273,9 +279,7 @@ int readWholeFile(const char* name, Compression c, std::string* text, std::strin
             break;
 #endif
     }
-    *error = c == Compression::Gzip ? "gzip-compressed files are not supported by this build"
-                                    : "bzip2-compressed files are not supported by this build";
-    return VDL_ERROR_FILE_READ;
+    return unsupported(c, VDL_ERROR_FILE_READ, error);
 }
 
 int writeWholeFile(const char* name, Compression c, const std::string& text, std::string* error) {
@@ -295,9 +299,7 @@ int writeWholeFile(const char* name, Compression c, const std::string& text, std
             break;
 #endif
     }
-    *error = c == Compression::Gzip ? "gzip-compressed files are not supported by this build"
-                                    : "bzip2-compressed files are not supported by this build";
-    return VDL_ERROR_FILE_WRITE;
+    return unsupported(c, VDL_ERROR_FILE_WRITE, error);
 }
 
 }  // namespace vdl

@@ -293,21 +293,27 @@ private:
         return sign * v;
     }
 
+    // The signs before a term; every term but the first needs one.
+    double termSign(bool& first) {
+        double sign = 1.0;
+        bool signed_ = false;
+        while (isOp(tok_, "+") || isOp(tok_, "-")) {
+            if (tok_.text == "-") sign = -sign;
+            signed_ = true;
+            advance();
+        }
+        if (!first && !signed_) fail("expected '+' or '-'" + got());
+        first = false;
+        return sign;
+    }
+
     // Terms, a bracket of quadratic terms and constants, up to a sense, an
     // arrow, the end of the file or a section keyword.
     void expression(Expr& e) {
         bool first = true;
         for (;;) {
             if (tok_.kind == Tok::End || isSense(tok_) || isOp(tok_, "->") || atSectionStart()) return;
-            double sign = 1.0;
-            bool signed_ = false;
-            while (isOp(tok_, "+") || isOp(tok_, "-")) {
-                if (tok_.text == "-") sign = -sign;
-                signed_ = true;
-                advance();
-            }
-            if (!first && !signed_) fail("expected '+' or '-'" + got());
-            first = false;
+            const double sign = termSign(first);
             double coef = 1.0;
             bool haveNumber = false;
             if (tok_.kind == Tok::Number) {
@@ -336,15 +342,7 @@ private:
         bool first = true;
         while (!isOp(tok_, "]")) {
             if (tok_.kind == Tok::End) fail("missing ']'");
-            double sign = 1.0;
-            bool signed_ = false;
-            while (isOp(tok_, "+") || isOp(tok_, "-")) {
-                if (tok_.text == "-") sign = -sign;
-                signed_ = true;
-                advance();
-            }
-            if (!first && !signed_) fail("expected '+' or '-'" + got());
-            first = false;
+            const double sign = termSign(first);
             double coef = 1.0;
             if (tok_.kind == Tok::Number) {
                 coef = tok_.num;
@@ -611,18 +609,7 @@ private:
             m_.cols.lb[j] = 0.0;
             m_.cols.ub[j] = 1.0;
         }
-        auto cleanQuad = [](QuadTerms& q) {
-            const size_t kept = cleanTriples(q.row.data(), q.col.data(), q.val.data(), q.size());
-            q.row.resize(kept);
-            q.col.resize(kept);
-            q.val.resize(kept);
-        };
-        cleanQuad(m_.qobj);
-        for (QConstr& q : m_.qconstrs) {
-            cleanQuad(q.q);
-            q.lind.resize(cleanSparse(q.lind.data(), q.lval.data(), q.lind.size()));
-            q.lval.resize(q.lind.size());
-        }
+        cleanQuadratics(m_);
     }
 
     Lexer lex_;

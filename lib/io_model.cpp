@@ -93,6 +93,21 @@ void fillRows(Rows& rows, std::vector<Entry>& entries) {
     rows.val.resize(out);
 }
 
+void cleanQuadratics(ModelState& s) {
+    auto clean = [](QuadTerms& q) {
+        const size_t kept = cleanTriples(q.row.data(), q.col.data(), q.val.data(), q.size());
+        q.row.resize(kept);
+        q.col.resize(kept);
+        q.val.resize(kept);
+    };
+    clean(s.qobj);
+    for (QConstr& q : s.qconstrs) {
+        clean(q.q);
+        q.lind.resize(cleanSparse(q.lind.data(), q.lval.data(), q.lind.size()));
+        q.lval.resize(q.lind.size());
+    }
+}
+
 int addColumn(Columns& c, std::string name) {
     c.lb.push_back(0.0);
     c.ub.push_back(kInfinity);

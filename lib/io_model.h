@@ -39,6 +39,10 @@ struct Entry {
 // are set) from entries in any order; duplicates add up, zeros are dropped.
 void fillRows(Rows& rows, std::vector<Entry>& entries);
 
+// Merges duplicate terms of the quadratic objective and constraints (and the
+// linear parts of the latter), dropping zeros.
+void cleanQuadratics(ModelState& s);
+
 // Appends a column with default values; returns its index.
 int addColumn(Columns& c, std::string name);
 

@@ -452,18 +452,7 @@ private:
             }
         }
         fillRows(r, linear);
-        auto cleanQuad = [](QuadTerms& q) {
-            const size_t kept = cleanTriples(q.row.data(), q.col.data(), q.val.data(), q.size());
-            q.row.resize(kept);
-            q.col.resize(kept);
-            q.val.resize(kept);
-        };
-        cleanQuad(m_.qobj);
-        for (QConstr& q : m_.qconstrs) {
-            cleanQuad(q.q);
-            q.lind.resize(cleanSparse(q.lind.data(), q.lval.data(), q.lind.size()));
-            q.lval.resize(q.lind.size());
-        }
+        cleanQuadratics(m_);
     }
 
     static constexpr int kObjRow = -1, kFreeRow = -2, kNoRow = -1000;
