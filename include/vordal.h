@@ -221,6 +221,34 @@ int VDLclean3(int* lenP, int* ind0, int* ind1, double* val);
 /* ---- solving ----------------------------------------------------------- */
 
 /* ---- files ------------------------------------------------------------- */
+/* The suffix of a file name decides its format, letter case ignored; model
+ * and attribute files may add .gz or .bz2 for compression.
+ *   model files      .mps .rew (MPS), .lp .rlp (LP); .rew and .rlp are
+ *                    written with generic names (C0, R0, ...)
+ *   attribute files  .sol (solution), .mst (MIP start), .hnt (hints),
+ *                    .bas (basis), .ord (branching priorities), .attr
+ *                    (stored attribute values), .json (JSON solution,
+ *                    written only)
+ *   parameter files  .prm (VDLreadparams, VDLwriteparams)
+ * A file that cannot be read gives VDL_ERROR_FILE_READ with the file name and
+ * line in the message and changes nothing. */
+/* Reads a model file into a new model on env (as VDLnewmodel does); on
+ * failure *modelP is NULL and the message is on env. */
+int VDLreadmodel(VDLenv* env, const char* filename, VDLmodel** modelP);
+/* Reads an attribute or parameter file into the model: the values read are
+ * queued like attribute writes (solutions and MIP starts set Start).  Model
+ * files are refused: read them with VDLreadmodel. */
+int VDLread(VDLmodel* model, const char* filename);
+/* Writes the model as of its last update, or its attribute values, or its
+ * environment copy's parameters. */
+int VDLwrite(VDLmodel* model, const char* filename);
+/* 1 when the name denotes a model file (or an attribute file), else 0. */
+int VDLismodelfile(const char* filename);
+int VDLisattrfile(const char* filename);
+/* An independent copy of the model in its present state, pending changes
+ * included, with its own environment copy; NULL on failure (message on the
+ * model). */
+VDLmodel* VDLcopymodel(VDLmodel* model);
 
 /* ---- callbacks --------------------------------------------------------- */
 
