@@ -20,17 +20,16 @@ PyObject* g_blank = nullptr;  // " "
 PyObject* g_varName = nullptr;           // "Var"
 PyObject* g_vordalErrorName = nullptr;   // "VordalError"
 
-// A module-level name of the loaded module (borrowed), or null without error.
-PyObject* moduleName(PyObject* name) {
-    PyObject* ns = moduleNamespace();
-    return ns ? PyDict_GetItem(ns, name) : nullptr;
-}
-
 PyObject* intern(const char* s) { return PyUnicode_InternFromString(s); }
 
 }  // namespace
 
 const Names& names() { return g_names; }
+
+PyObject* moduleName(PyObject* name) {
+    PyObject* ns = moduleNamespace();
+    return ns ? PyDict_GetItem(ns, name) : nullptr;
+}
 PyObject* floatOne() { return g_one; }
 
 int initShared() {
@@ -55,6 +54,19 @@ int initShared() {
         {&g_names.x, "x"},
         {&g_names.dict, "__dict__"},
         {&g_names.update, "update"},
+        {&g_names.tempConstr, "TempConstr"},
+        {&g_names.vdl, "VDL"},
+        {&g_names.lessEqual, "LESS_EQUAL"},
+        {&g_names.greaterEqual, "GREATER_EQUAL"},
+        {&g_names.equal, "EQUAL"},
+        {&g_names.tupledict, "tupledict"},
+        {&g_names.mvar, "MVar"},
+        {&g_names.mlinexpr, "MLinExpr"},
+        {&g_names.mquadexpr, "MQuadExpr"},
+        {&g_names.quicksum, "quicksum"},
+        {&g_names.values, "values"},
+        {&g_names.sum, "sum"},
+        {&g_names.axis, "axis"},
     };
     for (auto& n : kNames)
         if (!(*n.slot = intern(n.text))) return -1;
@@ -136,8 +148,18 @@ int isVar(PyObject* o) {
     return var ? PyObject_IsInstance(o, var) : 0;
 }
 
+// True when float(o) cannot succeed, told from the type alone: no float or
+// index conversion, and not one of the kinds float() parses as text.
+static bool surelyNotNumber(PyObject* o) {
+    PyNumberMethods* m = Py_TYPE(o)->tp_as_number;
+    if (m && (m->nb_float || m->nb_index)) return false;
+    return !PyFloat_Check(o) && !PyUnicode_Check(o) && !PyBytes_Check(o) && !PyByteArray_Check(o) &&
+           !PyObject_CheckBuffer(o);
+}
+
 bool isScalar(PyObject* o) {
     if (PyFloat_CheckExact(o)) return true;
+    if (surelyNotNumber(o)) return false;  // spares raising and clearing a TypeError
     PyObject* f = PyNumber_Float(o);
     if (!f) {
         PyErr_Clear();
@@ -467,6 +489,8 @@ int readyType(PyTypeObject* type, const TypeSlots& slots) {
     type->tp_str = slots.str;
     type->tp_hash = PyObject_HashNotImplemented;  // == builds a constraint
     type->tp_methods = slots.methods;
+    type->tp_as_number = slots.number;
+    type->tp_richcompare = compareExpr;
     return PyType_Ready(type);
 }
 

@@ -700,10 +700,9 @@ PyMethodDef kMethods[] = {
     {"_asprettystring", m_asprettystring, METH_NOARGS, nullptr},
     {"__reduce_vdl__", linReduce, METH_NOARGS, nullptr},
     {"__setstate_vdl__", linSetState, METH_O, nullptr},
+    EXPR_REFLECTED_METHODS
     {nullptr, nullptr, 0, nullptr},
 };
-
-// Calls the method by name on subclass instances, natively otherwise.
 }  // namespace
 
 // ------------------------------------------------------------ shared entry --
@@ -745,10 +744,10 @@ PyObject* copyLinExpr(PyObject* src) {
 }
 
 PyObject* linExprSum(PyObject* left, PyObject* right) {
-    for (PyObject* operand : {right, left}) {
-        const int isv = isVar(operand);
-        if (isv < 0) return nullptr;
-        if (!isv && !isLinExpr(operand) && !isScalar(operand)) Py_RETURN_NOTIMPLEMENTED;
+    const int ok = admitsBoth(ExprKind::Lin, left, right);
+    if (ok <= 0) {
+        if (ok < 0) return nullptr;
+        Py_RETURN_NOTIMPLEMENTED;
     }
     PyObject* e = makeLinExpr(left);
     if (!e) return nullptr;
@@ -768,7 +767,7 @@ PyObject* linExprSum(PyObject* left, PyObject* right) {
 int readyLinExprType() {
     if (!g_zero && !(g_zero = PyFloat_FromDouble(0.0))) return -1;
     return readyType(&g_type, {"vordalpy.LinExpr", sizeof(LinExprObject), traverse, clearRefs, dealloc, allocate, init,
-                               repr, str, kMethods});
+                               repr, str, kMethods, linExprNumberMethods()});
 }
 
 PyTypeObject* linExprType() { return &g_type; }
