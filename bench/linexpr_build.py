@@ -56,15 +56,6 @@ def with_plus(vs):
     return e
 
 
-def with_chain_sum(vs):
-    """The chain-forming sum that `+` is built on, called directly."""
-    add = vordalpy._bridge.linexpr_sum
-    e = LinExpr()
-    for v in vs:
-        e = add(e, v)
-    return e
-
-
 def measure(build, vs):
     build_times, read_times = [], []
     for _ in range(RUNS):
@@ -85,7 +76,6 @@ def main():
         ("addTerms(list, list)", with_add_terms),
         ("+= v", with_inplace_plus),
         ("e = e + v", with_plus),
-        ("chain sum (what + uses)", with_chain_sum),
     ]
     print(f"{TERMS} terms, median of {RUNS} runs")
     for name, build in forms:
