@@ -248,7 +248,7 @@ int parseArgs(const char* function, PyObject* const* args, Py_ssize_t nargs, PyO
 struct Names {
     PyObject *flatten, *clear, *add, *addConstant, *addTerms, *mul, *normalize, *remove, *getValue,
         *asprettystring, *colno, *safename, *sameAs, *x, *dict, *update, *tempConstr, *vdl, *lessEqual,
-        *greaterEqual, *equal, *tupledict, *mvar, *mlinexpr, *mquadexpr, *quicksum, *values, *sum, *axis;
+        *greaterEqual, *equal, *tupledict, *mvar, *mlinexpr, *mquadexpr, *quicksum, *values, *sum, *axis, *var;
 };
 const Names& names();
 int initShared();  // interned names and cached objects; once at start-up

@@ -17,7 +17,6 @@ PyObject* g_one = nullptr;    // 1.0
 PyObject* g_empty = nullptr;  // ""
 PyObject* g_blank = nullptr;  // " "
 
-PyObject* g_varName = nullptr;           // "Var"
 PyObject* g_vordalErrorName = nullptr;   // "VordalError"
 
 PyObject* intern(const char* s) { return PyUnicode_InternFromString(s); }
@@ -67,11 +66,12 @@ int initShared() {
         {&g_names.values, "values"},
         {&g_names.sum, "sum"},
         {&g_names.axis, "axis"},
+        {&g_names.var, "Var"},
     };
     for (auto& n : kNames)
         if (!(*n.slot = intern(n.text))) return -1;
     if (!(g_empty = PyUnicode_FromString("")) || !(g_blank = PyUnicode_FromString(" "))) return -1;
-    if (!(g_varName = intern("Var")) || !(g_vordalErrorName = intern("VordalError"))) return -1;
+    if (!(g_vordalErrorName = intern("VordalError"))) return -1;
     g_one = PyFloat_FromDouble(1.0);
     return g_one ? 0 : -1;
 }
@@ -144,7 +144,7 @@ QuadExprObject* flatQuadExpr(PyObject* e) {
 // ---- module services -------------------------------------------------------------
 
 int isVar(PyObject* o) {
-    PyObject* var = moduleName(g_varName);
+    PyObject* var = moduleName(g_names.var);
     return var ? PyObject_IsInstance(o, var) : 0;
 }
 
@@ -199,6 +199,10 @@ int refuse(const char* message) {
 
 // ---- term lists ----------------------------------------------------------------------
 
+namespace {
+constexpr size_t kMaxLists = 3;  // the most parallel lists an expression has
+}  // namespace
+
 PyObject* multiply(PyObject* a, PyObject* b) {
     if (PyFloat_CheckExact(a) && PyFloat_CheckExact(b)) {
         if (PyFloat_AS_DOUBLE(a) == 1.0) {  // 1.0 * b is b's value: share the float
@@ -233,32 +237,39 @@ PyObject* scaledList(PyObject* mult, PyObject* list) {
 }
 
 int extendAll(std::initializer_list<std::pair<PyObject*, PyObject*>> targets) {
-    std::vector<std::pair<PyObject*, Py_ssize_t>> done;
+    // No heap allocation: this runs once per term of an in-place sum.
+    PyObject* lists[kMaxLists];
+    Py_ssize_t sizes[kMaxLists];
+    size_t done = 0;
     for (const auto& t : targets) {
         const Py_ssize_t n = PyList_GET_SIZE(t.first);
-        if (PyList_SetSlice(t.first, n, n, t.second) < 0) {
+        if (done == kMaxLists || PyList_SetSlice(t.first, n, n, t.second) < 0) {
+            if (done == kMaxLists) PyErr_SetString(PyExc_SystemError, "extendAll: too many lists");
             PyObject *type, *value, *tb;
             PyErr_Fetch(&type, &value, &tb);
-            for (const auto& d : done) PyList_SetSlice(d.first, d.second, PY_SSIZE_T_MAX, nullptr);
+            for (size_t i = 0; i < done; ++i) PyList_SetSlice(lists[i], sizes[i], PY_SSIZE_T_MAX, nullptr);
             PyErr_Restore(type, value, tb);
             return -1;
         }
-        done.emplace_back(t.first, n);
+        lists[done] = t.first;
+        sizes[done++] = n;
     }
     return 0;
 }
 
 int appendAll(std::initializer_list<std::pair<PyObject*, PyObject*>> targets) {
-    std::vector<PyObject*> done;
+    PyObject* lists[kMaxLists];
+    size_t done = 0;
     for (const auto& t : targets) {
-        if (PyList_Append(t.first, t.second) < 0) {
-            for (PyObject* list : done) {
-                const Py_ssize_t n = PyList_GET_SIZE(list);
-                PyList_SetSlice(list, n - 1, n, nullptr);
+        if (done == kMaxLists || PyList_Append(t.first, t.second) < 0) {
+            if (done == kMaxLists) PyErr_SetString(PyExc_SystemError, "appendAll: too many lists");
+            for (size_t i = 0; i < done; ++i) {
+                const Py_ssize_t n = PyList_GET_SIZE(lists[i]);
+                PyList_SetSlice(lists[i], n - 1, n, nullptr);
             }
             return -1;
         }
-        done.push_back(t.first);
+        lists[done++] = t.first;
     }
     return 0;
 }

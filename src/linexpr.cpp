@@ -269,6 +269,14 @@ int init(PyObject* self, PyObject* args, PyObject* kwds) {
 
 // ------------------------------------------------------------------- editing --
 
+bool isUnitFloat(PyObject* o) { return PyFloat_CheckExact(o) && PyFloat_AS_DOUBLE(o) == 1.0; }
+
+bool allExactFloats(PyObject* list) {
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i)
+        if (!PyFloat_CheckExact(PyList_GET_ITEM(list, i))) return false;
+    return true;
+}
+
 int addScaledExpr(PyObject* e, PyObject* arg, PyObject* mult) {
     PyObject* src = arg;
     Py_INCREF(src);
@@ -303,9 +311,17 @@ int addScaledExpr(PyObject* e, PyObject* arg, PyObject* mult) {
             Py_XDECREF(f);
         }
     }
-    // Snapshots first: the argument may be the expression itself.
-    if (rc == 0 && !(vars = snapshot(self_(src)->vars))) rc = -1;
-    if (rc == 0 && !(coeffs = scaledList(mult, self_(src)->coeffs))) rc = -1;
+    if (rc == 0 && isUnitFloat(mult) && allExactFloats(self_(src)->coeffs)) {
+        // 1.0 * c is c for a float, and no Python code runs: extend from the
+        // argument's own lists (a list extended by itself is copied first).
+        coeffs = self_(src)->coeffs;
+        vars = self_(src)->vars;
+        Py_INCREF(coeffs);
+        Py_INCREF(vars);
+    }
+    // Otherwise snapshots first: the argument may be the expression itself.
+    if (rc == 0 && !vars && !(vars = snapshot(self_(src)->vars))) rc = -1;
+    if (rc == 0 && !coeffs && !(coeffs = scaledList(mult, self_(src)->coeffs))) rc = -1;
     if (rc == 0 && PyList_GET_SIZE(coeffs) != PyList_GET_SIZE(vars)) {
         PyErr_SetString(PyExc_RuntimeError, "LinExpr argument changed during addition");
         rc = -1;

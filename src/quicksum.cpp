@@ -45,8 +45,13 @@ PyObject* sumAlongFirstAxis(PyObject* m) {
 }
 
 // sum += item; the result replaces the running sum (a QuadExpr item turns a
-// linear sum into a new quadratic one, through +).
-int accumulate(PyObject*& sum, PyObject* item) {
+// linear sum into a new quadratic one, through +). A variable of the exact
+// class `varClass` joins a running LinExpr directly, as its += would do.
+int accumulate(PyObject*& sum, PyObject* item, PyObject* varClass) {
+    if (reinterpret_cast<PyObject*>(Py_TYPE(item)) == varClass && Py_TYPE(sum) == linExprType()) {
+        if (checkLin(sum) < 0) return -1;
+        return appendAll({{asLin(sum)->coeffs, floatOne()}, {asLin(sum)->vars, item}});
+    }
     PyObject* next = PyNumber_InPlaceAdd(sum, item);
     if (!next) return -1;
     Py_SETREF(sum, next);
@@ -56,13 +61,15 @@ int accumulate(PyObject*& sum, PyObject* item) {
 PyObject* sumItems(PyObject* items) {
     PyObject* sum = newLinExpr();
     if (!sum) return nullptr;
+    PyObject* varClass = moduleName(names().var);  // held: Python code may rebind the name
+    Py_XINCREF(varClass);
     int rc = 0;
     if (PyList_CheckExact(items) || PyTuple_CheckExact(items)) {
         // By position; a list may change size while Python code runs.
         for (Py_ssize_t i = 0; rc == 0 && i < PySequence_Fast_GET_SIZE(items); ++i) {
             PyObject* item = PySequence_Fast_GET_ITEM(items, i);
             Py_INCREF(item);
-            rc = accumulate(sum, item);
+            rc = accumulate(sum, item, varClass);
             Py_DECREF(item);
         }
     } else {
@@ -74,11 +81,12 @@ PyObject* sumItems(PyObject* items) {
                 if (PyErr_Occurred()) rc = -1;
                 break;
             }
-            rc = accumulate(sum, item);
+            rc = accumulate(sum, item, varClass);
             Py_DECREF(item);
         }
         Py_XDECREF(it);
     }
+    Py_XDECREF(varClass);
     if (rc < 0) Py_CLEAR(sum);
     return sum;
 }
