@@ -212,35 +212,27 @@ int initConstants() {
     return (g_minusOne && g_minusOneFloat && g_two) ? 0 : -1;
 }
 
-PyNumberMethods makeLinNumber() {
+PyNumberMethods numberMethods(binaryfunc add, binaryfunc subtract, binaryfunc multiply, binaryfunc divide,
+                              ternaryfunc power, binaryfunc inplaceAdd, binaryfunc inplaceSubtract,
+                              binaryfunc inplaceMultiply) {
     PyNumberMethods m{};
-    m.nb_add = linExprSum;
-    m.nb_subtract = linSubtract;
-    m.nb_multiply = linMultiply;
-    m.nb_true_divide = linDivide;
+    m.nb_add = add;
+    m.nb_subtract = subtract;
+    m.nb_multiply = multiply;
+    m.nb_true_divide = divide;
     m.nb_negative = negate;
-    m.nb_power = linPower;
-    m.nb_inplace_add = linInplaceAdd;
-    m.nb_inplace_subtract = linInplaceSubtract;
-    m.nb_inplace_multiply = linInplaceMultiply;
+    m.nb_power = power;
+    m.nb_inplace_add = inplaceAdd;
+    m.nb_inplace_subtract = inplaceSubtract;
+    m.nb_inplace_multiply = inplaceMultiply;
     return m;
 }
 
-PyNumberMethods makeQuadNumber() {
-    PyNumberMethods m{};
-    m.nb_add = quadExprSum;
-    m.nb_subtract = quadSubtract;
-    m.nb_multiply = quadMultiply;
-    m.nb_true_divide = quadDivide;
-    m.nb_negative = negate;
-    m.nb_inplace_add = quadInplaceAdd;
-    m.nb_inplace_subtract = quadInplaceSubtract;
-    m.nb_inplace_multiply = quadInplaceMultiply;
-    return m;
-}
-
-PyNumberMethods g_linNumber = makeLinNumber();
-PyNumberMethods g_quadNumber = makeQuadNumber();
+PyNumberMethods g_linNumber = numberMethods(linExprSum, linSubtract, linMultiply, linDivide, linPower, linInplaceAdd,
+                                            linInplaceSubtract, linInplaceMultiply);
+// No power for QuadExpr.
+PyNumberMethods g_quadNumber = numberMethods(quadExprSum, quadSubtract, quadMultiply, quadDivide, nullptr,
+                                             quadInplaceAdd, quadInplaceSubtract, quadInplaceMultiply);
 
 // TempConstr(e, VDL.<sense>, other), both names read from the module now.
 PyObject* pendingConstraint(PyObject* e, PyObject* senseName, PyObject* other) {

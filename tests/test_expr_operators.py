@@ -9,7 +9,7 @@ import pytest
 
 import vordalpy
 from vordalpy import LinExpr, QuadExpr, TempConstr
-from expr_support import StandInVar, invalid, lin_terms, quad_terms, vordal_error
+from expr_support import StandInVar, lin_terms, quad_terms, vordal_error
 from expr_support import standins, x, y  # noqa: F401  (fixtures)
 
 pytestmark = pytest.mark.usefixtures("standins", "matrix_names")
