@@ -10,6 +10,7 @@
 #pragma once
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -161,6 +162,7 @@ struct ModelState {
     bool editsTouchSolution = false;
 
     Solution solution;
+    std::shared_ptr<struct SolveState> solve;  // callbacks, interrupts, tuning results (solve.h)
     std::string scratch;  // text handed out that is not stored elsewhere
 
     // Element totals including the pending tail.
