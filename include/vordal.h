@@ -212,6 +212,11 @@ int VDLaddqconstr(VDLmodel* model, int numlnz, const int* lind, const double* lv
  * otherwise kept; *lenP is lowered accordingly.  VDLclean3 treats (i, j) and
  * (j, i) as the same term. */
 int VDLclean2(int* lenP, int* ind, double* val);
+/* Replaces the objective at the next update: sense 0 keeps ModelSense, 1
+ * minimises, -1 maximises; linear terms replace every Obj value (duplicates
+ * summed), quadratic triples (i, j, v) mean v x_i x_j. */
+int VDLsetobjective(VDLmodel* model, int sense, double constant, int lnz, const int* lind, const double* lval,
+                    int qnz, const int* qrow, const int* qcol, const double* qval);
 int VDLclean3(int* lenP, int* ind0, int* ind1, double* val);
 
 /* ---- solving ----------------------------------------------------------- */

@@ -51,7 +51,10 @@ void storeResults(const ModelState& s, const Highs& highs, ModelClass kind, cons
     const HighsSolution& x = highs.getSolution();
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
     const bool mip = kind == ModelClass::MIP;
-    const bool primal = status == 2 || (info.primal_solution_status == kSolutionStatusFeasible && x.value_valid);
+    // An unbounded model's feasible point is no solution to report.
+    const bool unsolvable = status == 3 || status == 4 || status == 5;
+    const bool primal =
+        status == 2 || (!unsolvable && info.primal_solution_status == kSolutionStatusFeasible && x.value_valid);
 
     sol.setModel("Status", status);
     sol.setModel("Runtime", run.runtime);
@@ -61,7 +64,10 @@ void storeResults(const ModelState& s, const Highs& highs, ModelClass kind, cons
     sol.setModel("NodeCount", mip ? static_cast<double>(std::max<int64_t>(0, info.mip_node_count)) : 0.0);
     sol.setModel("SolCount", primal ? (mip ? std::max(1, run.incumbents) : 1) : 0);
 
-    const double objective = primal ? info.objective_function_value : 0.0;
+    // HiGHS leaves the objective of an empty model at 0, without its constant.
+    const double objective = !primal ? 0.0
+                             : highs.getModelStatus() == HighsModelStatus::kModelEmpty ? highs.getLp().offset_
+                                                                                        : info.objective_function_value;
     if (primal) sol.setModel("ObjVal", objective);
     if (mip) {
         const double bound = status == 2 && !std::isfinite(info.mip_dual_bound) ? objective : fromHighs(info.mip_dual_bound);
