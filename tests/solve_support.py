@@ -58,6 +58,10 @@ def status(model):
     return call(model, "VDLgetintattr", model, b"Status")
 
 
+def message(model):
+    return bridge.VDLgetmerrormsg(model).decode()
+
+
 def dbl(model, name):
     return call(model, "VDLgetdblattr", model, name.encode())
 
