@@ -176,11 +176,7 @@ int highsIis(VDLmodel* model, HighsModel&& hm, IisResult& r) {
 }
 
 int computeIIS(VDLmodel* model) {
-    BusyGuard busy(model);
-    if (busy.result()) return busy.result();
-    return guarded(model, [&] {
-        Translation t;
-        if (int rc = translate(model, t, true)) return rc;
+    return onTranslatedModel(model, true, [&](Translation& t) {
         ModelState& s = *model->state;
         const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
         IisResult r;

@@ -94,6 +94,19 @@ int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const
 // paramEnv; 0 or an error code recorded on the model.
 int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, const VDLenv* paramEnv);
 
+// The frame of every long call: marks the model busy, translates it and runs
+// body(translation), turning exceptions into error codes.
+template <typename F>
+int onTranslatedModel(VDLmodel* model, bool forIIS, F&& body) {
+    BusyGuard busy(model);
+    if (busy.result()) return busy.result();
+    return guarded(model, [&] {
+        Translation t;
+        if (int rc = translate(model, t, forIIS)) return rc;
+        return body(t);
+    });
+}
+
 // Solves the updated model and stores the results (VDLoptimize's work).
 int optimizeModel(VDLmodel* model);
 

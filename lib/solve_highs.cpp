@@ -110,11 +110,7 @@ int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, c
 }
 
 int optimizeModel(VDLmodel* model) {
-    BusyGuard busy(model);
-    if (busy.result()) return busy.result();
-    return guarded(model, [&] {
-        Translation t;
-        if (int rc = translate(model, t)) return rc;
+    return onTranslatedModel(model, false, [&](Translation& t) {
         ModelState& s = *model->state;
         Highs highs;
         if (int rc = loadHighs(model, highs, std::move(t.highs), t.kind, s.env)) return rc;

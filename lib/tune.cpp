@@ -114,11 +114,7 @@ std::string describe(const Score& s) {
 }
 
 int tuneModel(VDLmodel* model) {
-    BusyGuard busy(model);
-    if (busy.result()) return busy.result();
-    return guarded(model, [&] {
-        Translation t;
-        if (int rc = translate(model, t)) return rc;
+    return onTranslatedModel(model, false, [&](Translation& t) {
         ModelState& s = *model->state;
         const int trials = std::max(1, intParam(s.env, ParamId::TuneTrials));
         const int keep = intParam(s.env, ParamId::TuneResults);

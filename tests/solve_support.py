@@ -109,17 +109,16 @@ class Recorder:
         self.on_event(cbdata, where)
 
 
-def install_callback(model, on_event):
-    """Registers the module's callback entry point for the model; returns a
-    function that removes it again."""
+def solve_with_callback(model, on_event):
+    """Solves with the module's callback entry point registered for the model,
+    handing each event to on_event(cbdata, where); returns the status."""
     modelmap = vars(vordalpy)["__modelmap"]
     key = address(model)
     modelmap[key] = Recorder(model, on_event)
     stub = vars(vordalpy)["__capi__"]["callbackstub"]
     assert bridge.VDLsetcallbackfunc(model, stub, None) == 0
-
-    def remove():
+    try:
+        return solve(model)
+    finally:
         modelmap[key] = None
         assert bridge.VDLsetcallbackfunc(model, None, None) == 0
-
-    return remove

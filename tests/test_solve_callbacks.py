@@ -6,7 +6,7 @@ import time
 
 import pytest
 
-from solve_support import (INTERRUPTED, OPTIMAL, bridge, call, dbl, install_callback, models, set_param, solve,
+from solve_support import (INTERRUPTED, OPTIMAL, bridge, call, dbl, models, set_param, solve, solve_with_callback,
                            values)  # noqa: F401  (models: fixture)
 from store_support import env  # noqa: F401  (fixture)
 from test_solve_mip import KNAPSACK, market_split
@@ -43,11 +43,7 @@ def test_incumbents_recorded_on_the_calling_thread(models):
 
     set_param(m, "OutputFlag", 1)
     set_param(m, "LogToConsole", 0)
-    remove = install_callback(m, on_event)
-    try:
-        assert solve(m) == OPTIMAL
-    finally:
-        remove()
+    assert solve_with_callback(m, on_event) == OPTIMAL
     assert seen["threads"] == {threading.get_ident()}
     assert {MIP, MIPSOL, MESSAGE, POLLING} <= seen["wheres"]
     assert seen["messages"] and all(isinstance(t, bytes) for t in seen["messages"])
@@ -75,11 +71,7 @@ def test_simplex_progress_and_stale_callback_data(models):
         # asking for an item of another event is refused
         assert bridge.VDLcbget(cbdata, where, MIPSOL_OBJ, 0)[0] != 0
 
-    remove = install_callback(m, on_event)
-    try:
-        assert solve(m) == OPTIMAL
-    finally:
-        remove()
+    assert solve_with_callback(m, on_event) == OPTIMAL
     assert kept
     assert bridge.VDLcbget(kept[0], SIMPLEX, SPX_ITRCNT, 0)[0] != 0  # the event is over
 
@@ -99,11 +91,7 @@ def test_solutions_handed_in_from_a_callback(models):
     set_param(m, "Presolve", 0)
     set_param(m, "OutputFlag", 1)
     set_param(m, "LogToConsole", 0)
-    remove = install_callback(m, on_event)
-    try:
-        assert solve(m) == OPTIMAL
-    finally:
-        remove()
+    assert solve_with_callback(m, on_event) == OPTIMAL
     assert results[0] == (0, 1e100) and results[1] == (0, pytest.approx(9.0))
     assert results[2][0] == ERROR_CALLBACK and results[3] == ERROR_NOT_SUPPORTED
     assert dbl(m, "ObjVal") == pytest.approx(9.0)
@@ -133,11 +121,7 @@ def test_terminate_from_a_callback(models):
         if where == MIP:
             bridge.VDLterminate(m)
 
-    remove = install_callback(m, on_event)
-    try:
-        assert solve(m) == INTERRUPTED
-    finally:
-        remove()
+    assert solve_with_callback(m, on_event) == INTERRUPTED
     assert dbl(m, "Runtime") < 10.0
 
 
