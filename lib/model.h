@@ -185,6 +185,11 @@ private:
     bool colViewBuilt_ = false;
 };
 
+// Whether a solve, IIS search, tuning run or batch submission runs on the
+// model (another thread's call): freeing or updating it then is refused.
+bool solveRunning(const ModelState& s);
+int refuseWhileSolving(VDLmodel* model);
+
 // Reads UpdateMode from the model's environment copy once per update cycle.
 void latchUpdateMode(VDLmodel* model);
 

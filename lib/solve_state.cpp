@@ -68,7 +68,7 @@ SolveState& solveState(VDLmodel* model) {
 BusyGuard::BusyGuard(VDLmodel* model) {
     SolveState& st = solveState(model);
     if (st.busy.exchange(true)) {
-        rc_ = fail(model, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
+        rc_ = refuseWhileSolving(model);
         return;
     }
     state_ = &st;
@@ -77,6 +77,13 @@ BusyGuard::BusyGuard(VDLmodel* model) {
 
 BusyGuard::~BusyGuard() {
     if (state_) state_->busy.store(false);
+}
+
+bool solveRunning(const ModelState& s) { return s.solve && s.solve->busy.load(); }
+
+int refuseWhileSolving(VDLmodel* model) {
+    if (!solveRunning(*model->state)) return 0;
+    return fail(model, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
 }
 
 void logModel(VDLmodel* model, const std::string& line) { logLine(model->state->env, line); }
@@ -89,9 +96,8 @@ extern "C" {
 
 int VDLreset(VDLmodel* model, int clearall) {
     if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseWhileSolving(model)) return rc;
     ModelState& s = *model->state;
-    if (s.solve && s.solve->busy.load())
-        return fail(model, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
     s.solution.clear();
     if (clearall) {
         for (const char* name : kSolveInputs) {

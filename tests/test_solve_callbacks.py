@@ -1,6 +1,8 @@
 """The callback protocol during a solve: events delivered on the calling
 thread with the registered model, values from VDLcbget, solutions handed in,
 callback data valid only during its event, and stopping a solve."""
+import os
+import signal
 import threading
 import time
 
@@ -14,7 +16,7 @@ from test_solve_mip import KNAPSACK, market_split
 POLLING, SIMPLEX, MIP, MIPSOL, MESSAGE = 0, 2, 3, 4, 6
 MIPSOL_SOL, MIPSOL_OBJ, MIPSOL_SOLCNT = 4001, 4002, 4006
 MIP_OBJBST, MIP_NODCNT, SPX_ITRCNT, MSG_STRING, RUNTIME = 3000, 3002, 2000, 6001, 6002
-ERROR_CALLBACK, ERROR_NOT_SUPPORTED = 10011, 10024
+ERROR_CALLBACK, ERROR_NOT_SUPPORTED, OPTIMIZATION_IN_PROGRESS = 10011, 10024, 10017
 
 
 def cbget(cbdata, where, what, n=0):
@@ -132,3 +134,40 @@ def test_callback_registration_checks(models):
         bridge.VDLsetcallbackfunc(m, stub, None)
     assert bridge.VDLsetcallbackfunc(None, None, None) != 0
     bridge.VDLterminate(None)  # ignored
+
+
+def test_ctrl_c_stops_a_solve_after_setsignal(models):
+    m = market_split(models, 4)
+    set_param(m, "TimeLimit", 60.0)
+    assert bridge.VDLsetsignal(m) == 0
+    handler = signal.getsignal(signal.SIGINT)
+    interrupt = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
+    interrupt.start()
+    try:
+        assert solve(m) == INTERRUPTED
+    finally:
+        interrupt.cancel()
+    assert signal.getsignal(signal.SIGINT) is handler
+    with pytest.raises(KeyboardInterrupt):  # the interpreter's own handling is back
+        os.kill(os.getpid(), signal.SIGINT)
+        time.sleep(1.0)
+
+
+def test_model_in_use_while_another_thread_solves(models):
+    m = market_split(models, 4)
+    set_param(m, "TimeLimit", 60.0)
+    outcome = []
+    solver = threading.Thread(target=lambda: outcome.append(bridge.VDLoptimize(m)))
+    solver.start()
+    deadline = time.monotonic() + 10.0
+    while bridge.VDLupdatemodel(m) != OPTIMIZATION_IN_PROGRESS and time.monotonic() < deadline:
+        time.sleep(0.01)
+    try:
+        for fn in ("VDLupdatemodel", "VDLfreemodel", "VDLoptimize", "VDLcomputeIIS", "VDLtunemodel"):
+            assert getattr(bridge, fn)(m) == OPTIMIZATION_IN_PROGRESS, fn
+        assert bridge.VDLreset(m, 0) == OPTIMIZATION_IN_PROGRESS
+        assert bridge.VDLoptimizebatch(m)[0] == OPTIMIZATION_IN_PROGRESS
+    finally:
+        bridge.VDLterminate(m)
+        solver.join()
+    assert outcome == [0] and call(m, "VDLgetintattr", m, b"Status") == INTERRUPTED
