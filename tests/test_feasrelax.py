@@ -302,3 +302,29 @@ def test_woodinfe_minimum_violation(uenv, derived, vrelax, crelax):
     penalty = derived(read_shared(uenv, "woodinfe.mps"))
     assert penalty.feasRelaxS(0, False, vrelax, crelax) == 0.0
     assert objval(penalty) == pytest.approx(expected, rel=1e-7)
+
+
+# ------------------------------------------------------- library refusals
+
+
+def semicontinuous_x(m):
+    m.setAttr("VType", m.getVars()[:1], ["S"])
+    m.update()
+
+
+@pytest.mark.parametrize("prepare, relaxobjtype, errno, message", [
+    (add_pending_var, 0, VDL.ERROR_INVALID_ARGUMENT, "The model has pending changes: update it before relaxing it"),
+    (lambda m: None, 5, VDL.ERROR_INVALID_ARGUMENT, "Invalid relaxation objective type 5 (use 0, 1 or 2)"),
+    (semicontinuous_x, 0, VDL.ERROR_NOT_SUPPORTED,
+     "Relaxing the lower bound of a semi-continuous variable is not supported"),
+], ids=["pending changes", "objective type", "semi-continuous lower bound"])
+def test_library_refuses_before_changing_anything(infeasible, prepare, relaxobjtype, errno, message):
+    """What the methods check before the library, the library checks again for
+    its other callers."""
+    infeasible.setAttr("LB", infeasible.getVars()[:1], [0.5])
+    infeasible.update()
+    prepare(infeasible)
+    result = bridge.feasrelax(infeasible._cmodel, relaxobjtype, True, 2, 1, -1, None, None, None, -1, None, None)
+    assert result == (errno, 0.0)
+    assert bridge.VDLgetmerrormsg(infeasible._cmodel).decode() == message
+    assert infeasible.NumVars == 2 and infeasible.NumConstrs == 1

@@ -301,6 +301,13 @@ BLOCKS = {
         ])),
         ("__resolveparam", Extra(Fn("args"), "resolves the one parameter that setParam and fixTuneParam name")),
     ],
+    "column": [
+        ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [
+            ("__init__", M("self, coeffs, constrs", (None, None))),
+            *plain("__repr__", "_normalize", "addTerms", "size", "getCoeff", "getConstr", "remove", "clear",
+                   "copy"),
+        ])),
+    ],
     "multidict": [
         ("multidict", Fn("one", "Split a single dictionary into multiple dictionaries.")),
     ],
@@ -439,7 +446,6 @@ UNBUILT_BLOCKS = {
     "mqconstr": ["MQConstr"],
     "util": ["__isscalar", "__simpleexpr", "_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes",
              "_extract_varlike_cindex", "_extract_constrlike_cindex", "_all_refs_match"],
-    "column": ["Column"],
     "model": ["types", "gc", "itertools", "re", "dis", "numbers", "VDLStringIO", "Model"],
     "batch": ["sys", "Batch"],
     "genexpr": ["_special_gcargs_concat", "GenExpr", "GenExprAbs", "abs_", "GenExprAnd", "and_", "all_",
