@@ -7,6 +7,7 @@ import pytest
 
 import vordalpy
 from files_support import read_model
+from model_support import env  # noqa: F401  (the user Env of the models)
 from solve_support import build
 
 bridge = vordalpy._bridge
@@ -15,21 +16,14 @@ VDL = vordalpy.VDL
 
 
 @pytest.fixture
-def uenv():
-    e = vordalpy.Env(params={"OutputFlag": 0})
-    yield e
-    e.dispose()
-
-
-@pytest.fixture
-def make(uenv):
+def make(env):
     """make(obj, rows, ...) -> a Model adopting a library model built by
-    solve_support.build on the user Env; env=None adopts it without one."""
+    solve_support.build on the user Env; owner=None adopts it without one."""
     made = []
 
-    def make_model(*args, env=uenv, **kwargs):
-        cmodel = build(uenv._cenv, *args, **kwargs)
-        made.append(vordalpy.Model(cmodel=cmodel, env=env))
+    def make_model(*args, owner=env, **kwargs):
+        cmodel = build(env._cenv, *args, **kwargs)
+        made.append(vordalpy.Model(cmodel=cmodel, env=owner))
         return made[-1]
 
     yield make_model

@@ -3,7 +3,7 @@ printed form, and a variable added with a column's terms."""
 import numpy as np
 import pytest
 
-from derive_support import VDL, VordalError, bridge, make, objval, uenv  # noqa: F401
+from derive_support import VDL, VordalError, bridge, env, make, objval  # noqa: F401
 from vordalpy import Column
 
 INVALID = VDL.ERROR_INVALID_ARGUMENT

@@ -3,8 +3,8 @@ singleScenarioModel, their calling protocol and what the derived models
 solve to."""
 import pytest
 
-from derive_support import (VDL, VordalError, add_pending_var, bridge, derived, make, objval, optimize,  # noqa: F401
-                            read_shared, uenv)
+from derive_support import (VDL, VordalError, add_pending_var, bridge, derived, env, make, objval,  # noqa: F401
+                            optimize, read_shared)
 
 INF = 1e100
 
@@ -35,12 +35,12 @@ def ready(make):
 
 
 @pytest.mark.parametrize("method, updates, message, call", METHODS, ids=NAMES)
-def test_update_first_and_environment(ready, uenv, derived, method, updates, message, call):
+def test_update_first_and_environment(ready, env, derived, method, updates, message, call):
     add_pending_var(ready)
     result = derived(getattr(ready, method)())
     assert ready.NumVars == (3 if updates else 2)
     assert type(result) is type(ready) and result._cmodel is not ready._cmodel
-    assert result._uenv is uenv
+    assert result._uenv is env
     assert result.NumVars >= 1
     # The derived model is the model's own: freeing the source leaves it whole.
     ready.dispose()
@@ -64,23 +64,23 @@ def test_disposed_model_refused(ready, method):
 
 
 def test_adopted_model_keeps_no_user_env(make, derived):
-    m = make([1.0], [({0: 1.0}, ">", 1.0)], env=None)
+    m = make([1.0], [({0: 1.0}, ">", 1.0)], owner=None)
     result = derived(m.relax())
     assert result._uenv is None and objval(result) == pytest.approx(1.0)
 
 
 @pytest.mark.parametrize("with_env", [True, False], ids=["user env", "no user env"])
-def test_failure_message(make, uenv, with_env):
+def test_failure_message(make, env, with_env):
     """The library's message reaches the error from the user environment, or
     from the model when there is none."""
-    m = make([1.0], [({0: 1.0}, ">", 0.5)], vtype=b"I", env=uenv if with_env else None)
+    m = make([1.0], [({0: 1.0}, ">", 0.5)], vtype=b"I", owner=env if with_env else None)
     with pytest.raises(VordalError) as info:
         m.dualize()
     assert info.value.errno == VDL.ERROR_NOT_FOR_MIP
     assert info.value.message == "Unable to form the dual of a MIP model"
     assert bridge.VDLgetmerrormsg(m._cmodel).decode() == info.value.message
     if with_env:
-        assert bridge.VDLgeterrormsg(uenv._cenv).decode() == info.value.message
+        assert bridge.VDLgeterrormsg(env._cenv).decode() == info.value.message
 
 
 @pytest.mark.parametrize("method, setup, errno, message", [
@@ -136,8 +136,8 @@ def test_dual_optimum_equals_primal(make, derived, case):
     assert objval(dual) == pytest.approx(optimum)
 
 
-def test_dual_of_a_netlib_lp(uenv, derived):
-    primal = derived(read_shared(uenv, "afiro.mps"))
+def test_dual_of_a_netlib_lp(env, derived):
+    primal = derived(read_shared(env, "afiro.mps"))
     dual = derived(primal.dualize())
     assert objval(dual) == pytest.approx(objval(primal), rel=1e-7)
     assert objval(primal) == pytest.approx(-464.7531, rel=1e-6)
@@ -191,8 +191,8 @@ def test_fixed_leaves_continuous_variables_free(make, derived):
 
 
 @pytest.mark.parametrize("name, optimum", [("afiro.mps", -464.7531), ("p0548.mps", 8691.0)])
-def test_presolved_model_keeps_the_optimum(uenv, derived, name, optimum):
-    m = derived(read_shared(uenv, name))
+def test_presolved_model_keeps_the_optimum(env, derived, name, optimum):
+    m = derived(read_shared(env, name))
     p = derived(m.presolve())
     assert p.NumVars + p.NumConstrs < m.NumVars + m.NumConstrs
     assert p.IsMIP == m.IsMIP

@@ -5,7 +5,8 @@ import numpy as np
 import pytest
 from scipy.optimize import linprog
 
-from derive_support import VDL, VordalError, add_pending_var, bridge, derived, make, objval, optimize, read_shared, uenv  # noqa: F401
+from derive_support import (VDL, VordalError, add_pending_var, bridge, derived, env, make, objval,  # noqa: F401
+                            optimize, read_shared)
 
 INF = 1e100
 NOT_A_VAR = "Variable list holds an element that is not a variable of this model"
@@ -291,15 +292,15 @@ def elastic_minimum(path, vrelax, crelax):
 
 @pytest.mark.parametrize("vrelax, crelax", [(False, True), (True, False), (True, True)],
                          ids=["constraints", "bounds", "both"])
-def test_woodinfe_minimum_violation(uenv, derived, vrelax, crelax):
+def test_woodinfe_minimum_violation(env, derived, vrelax, crelax):
     path = "/work/shared/data/models/woodinfe.mps"
     expected = elastic_minimum(path, vrelax, crelax)
     assert expected > 0.0
-    m = derived(read_shared(uenv, "woodinfe.mps"))
+    m = derived(read_shared(env, "woodinfe.mps"))
     assert optimize(m) in (VDL.INFEASIBLE, VDL.INF_OR_UNBD)
     assert m.feasRelaxS(0, True, vrelax, crelax) == pytest.approx(expected, rel=1e-7)
     assert optimize(m) == VDL.OPTIMAL
-    penalty = derived(read_shared(uenv, "woodinfe.mps"))
+    penalty = derived(read_shared(env, "woodinfe.mps"))
     assert penalty.feasRelaxS(0, False, vrelax, crelax) == 0.0
     assert objval(penalty) == pytest.approx(expected, rel=1e-7)
 
