@@ -301,6 +301,25 @@ BLOCKS = {
         ])),
         ("__resolveparam", Extra(Fn("args"), "resolves the one parameter that setParam and fixTuneParam name")),
     ],
+    "var": [
+        ("Var", Cls((object,), "Vordal variable object.  Variables have a number of attributes.", [
+            ("__init__", M("self, cmodel, colno")),
+            *methods(("__dir__", "self"), ("__hash__", "self"), ("__cindex__", "self"), ("_safename", "self"),
+                     ("__repr__", "self"), ("__numcols__", "self")),
+            ("_typename", Prop()),
+            ("_typeenum", Prop()),
+            *methods(("__getattr__", "self, name"), ("__setattr__", "self, name, value"),
+                     ("getAttr", "self, attrname"), ("setAttr", "self, attrname, newval"),
+                     ("prefetchAttr", "self, attrname")),
+            ("index", Prop()),
+            *methods(("sameAs", "self, other"), ("__le__", "self, rhs"), ("__ge__", "self, rhs"),
+                     ("__eq__", "self, rhs"), ("__ne__", "self, rhs"), ("__add__", "self, expr"),
+                     ("__radd__", "self, expr"), ("__iadd__", "self, expr"), ("__sub__", "self, expr"),
+                     ("__rsub__", "self, expr"), ("__isub__", "self, expr"), ("__mul__", "self, expr"),
+                     ("__rmul__", "self, expr"), ("__imul__", "self, expr"), ("__div__", "self, constant"),
+                     ("__truediv__", "self, constant"), ("__neg__", "self"), ("__pow__", "self, exponent")),
+        ])),
+    ],
     "multidict": [
         ("multidict", Fn("one", "Split a single dictionary into multiple dictionaries.")),
     ],
@@ -433,7 +452,7 @@ BLOCKS = {
 
 # The blocks without a row yet, with the module-level names each will bind.
 UNBUILT_BLOCKS = {
-    "var": ["Var"], "constr": ["Constr"], "sos": ["SOS"], "qconstr": ["QConstr"],
+    "constr": ["Constr"], "sos": ["SOS"], "qconstr": ["QConstr"],
     "genconstr": ["GenConstr"], "tempconstr": ["TempConstr"], "linexpr": ["math"], "quadexpr": ["math"],
     "mvar": ["MVar"], "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"], "mconstr": ["MConstr"],
     "mqconstr": ["MQConstr"],

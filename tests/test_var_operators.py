@@ -10,7 +10,7 @@ import pytest
 
 import vordalpy
 from vordalpy import LinExpr, QuadExpr, TempConstr, Var
-from expr_support import vordal_error
+from expr_support import Reflecting, vordal_error
 from model_support import add_var, env, model  # noqa: F401  (fixtures)
 
 inf, nan = math.inf, math.nan
@@ -358,19 +358,6 @@ def test_hashing_is_kept_while_equality_builds_constraints(x, y):
 
 
 # ------------------------------------------------ handover to other operands --
-
-class Reflecting:
-    """An operand that answers the reflected operators, as the matrix classes do."""
-
-    def __radd__(self, other):
-        return ("radd", other)
-
-    def __rsub__(self, other):
-        return ("rsub", other)
-
-    def __rmul__(self, other):
-        return ("rmul", other)
-
 
 def test_declined_operands_reach_their_reflected_operators(x, y):
     m = Reflecting()
