@@ -1,0 +1,205 @@
+// General constraints: the adders (checked, then appended as pending
+// records) and the readers of the updated ones.
+#include "genconstr.h"
+
+#include <utility>
+
+#include "build.h"
+#include "errors.h"
+
+namespace vdl {
+
+const char* genConstrTypeName(int type) {
+    static const char* const kNames[] = {"MAX", "MIN", "ABS", "AND", "OR", "NORM", "INDICATOR"};
+    if (type >= 0 && type < static_cast<int>(sizeof kNames / sizeof kNames[0])) return kNames[type];
+    return "unknown";
+}
+
+namespace {
+
+// The checks every adder shares: the model, the resultant variable and the
+// operand list.
+int checkOperands(VDLmodel* model, int resvar, int nvars, const int* vars) {
+    if (int rc = checkModel(model)) return rc;
+    if (int rc = checkIndices(model, ElemKind::Var, 1, &resvar)) return rc;
+    if (int rc = checkCount(model, nvars, "variables")) return rc;
+    if (int rc = checkArray(model, nvars, vars, "variables")) return rc;
+    return checkIndices(model, ElemKind::Var, nvars, vars);
+}
+
+// Appends a checked record; nothing is added when memory runs out.
+int append(VDLmodel* model, int type, const char* name, int resvar, int nvars, const int* vars,
+           std::vector<double> params) {
+    return guarded(model, [&] {
+        GenConstr g;
+        g.type = type;
+        g.name = name ? name : "";
+        g.resvar = resvar;
+        g.vars.assign(vars, vars + nvars);
+        g.params = std::move(params);
+        model->state->genconstrs.push_back(std::move(g));
+        return 0;
+    });
+}
+
+int addWithConstant(VDLmodel* model, int type, const char* name, int resvar, int nvars, const int* vars,
+                    double constant) {
+    if (int rc = checkOperands(model, resvar, nvars, vars)) return rc;
+    if (int rc = checkFinite(model, constant, "constant")) return rc;
+    return append(model, type, name, resvar, nvars, vars, {clampInfinity(constant)});
+}
+
+int addPlain(VDLmodel* model, int type, const char* name, int resvar, int nvars, const int* vars) {
+    if (int rc = checkOperands(model, resvar, nvars, vars)) return rc;
+    return append(model, type, name, resvar, nvars, vars, {});
+}
+
+// The updated general constraint `id` of kind `type` with all its variables.
+int findUpdated(VDLmodel* model, int id, int type, const GenConstr** out) {
+    if (int rc = checkModel(model)) return rc;
+    const ModelState& s = *model->state;
+    const size_t count = s.kind(ElemKind::GenConstr).count;
+    if (id >= 0 && static_cast<size_t>(id) >= count && static_cast<size_t>(id) < s.genconstrs.size())
+        return fail(model, VDL_ERROR_DATA_NOT_AVAILABLE,
+                    "General constraint %d is not available before the next model update", id);
+    if (int rc = checkIndex(model, ElemKind::GenConstr, id, count)) return rc;
+    const GenConstr& g = s.genconstrs[id];
+    if (g.type != type)
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "General constraint %d is of type %s, not %s", id,
+                    genConstrTypeName(g.type), genConstrTypeName(type));
+    if (lostVariable(g))
+        return fail(model, VDL_ERROR_DATA_NOT_AVAILABLE, "General constraint %d lost a variable it was defined by",
+                    id);
+    *out = &g;
+    return 0;
+}
+
+template <typename T>
+void put(T* out, T value) {
+    if (out) *out = value;
+}
+
+// Resultant and operand list, shared by the readers of MAX, MIN, AND, OR
+// and NORM; `param` receives params[0] where the kind has one.
+int readOperands(VDLmodel* model, int id, int type, int* resvar, int* nvars, int* vars, double* param) {
+    put(resvar, 0);
+    put(nvars, 0);
+    put(param, 0.0);
+    const GenConstr* g = nullptr;
+    if (int rc = findUpdated(model, id, type, &g)) return rc;
+    put(resvar, g->resvar);
+    put(nvars, static_cast<int>(g->vars.size()));
+    if (vars) std::copy(g->vars.begin(), g->vars.end(), vars);
+    if (!g->params.empty()) put(param, g->params[0]);
+    return 0;
+}
+
+}  // namespace
+}  // namespace vdl
+
+using namespace vdl;
+
+extern "C" {
+
+int VDLaddgenconstrMax(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars,
+                       double constant) {
+    return addWithConstant(model, VDL_GENCONSTR_MAX, name, resvar, nvars, vars, constant);
+}
+
+int VDLaddgenconstrMin(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars,
+                       double constant) {
+    return addWithConstant(model, VDL_GENCONSTR_MIN, name, resvar, nvars, vars, constant);
+}
+
+int VDLaddgenconstrAbs(VDLmodel* model, const char* name, int resvar, int argvar) {
+    return addPlain(model, VDL_GENCONSTR_ABS, name, resvar, 1, &argvar);
+}
+
+int VDLaddgenconstrAnd(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars) {
+    return addPlain(model, VDL_GENCONSTR_AND, name, resvar, nvars, vars);
+}
+
+int VDLaddgenconstrOr(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars) {
+    return addPlain(model, VDL_GENCONSTR_OR, name, resvar, nvars, vars);
+}
+
+int VDLaddgenconstrNorm(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double which) {
+    if (int rc = checkOperands(model, resvar, nvars, vars)) return rc;
+    const bool maxNorm = which >= kInfinity;
+    if (!(which == 0.0 || which == 1.0 || which == 2.0 || maxNorm))
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid norm %g (use 0, 1, 2 or infinity)", which);
+    return append(model, VDL_GENCONSTR_NORM, name, resvar, nvars, vars, {maxNorm ? kInfinity : which});
+}
+
+int VDLaddgenconstrIndicator(VDLmodel* model, const char* name, int binvar, int binval, int nvars, const int* ind,
+                             const double* val, char sense, double rhs) {
+    if (int rc = checkModel(model)) return rc;
+    if (int rc = checkIndices(model, ElemKind::Var, 1, &binvar)) return rc;
+    if (binval != 0 && binval != 1)
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid indicator value %d (use 0 or 1)", binval);
+    if (int rc = checkTerms(model, nvars, ind, val, "row entries")) return rc;
+    if (int rc = checkSense(model, sense)) return rc;
+    if (int rc = checkFinite(model, rhs, "right-hand side")) return rc;
+    return guarded(model, [&] {
+        GenConstr g;
+        g.type = VDL_GENCONSTR_INDICATOR;
+        g.name = name ? name : "";
+        g.resvar = binvar;
+        g.vars.assign(ind, ind + nvars);
+        g.coeffs.assign(val, val + nvars);
+        const size_t kept = cleanSparse(g.vars.data(), g.coeffs.data(), g.vars.size());
+        g.vars.resize(kept);
+        g.coeffs.resize(kept);
+        for (double& c : g.coeffs) c = clampInfinity(c);
+        g.sense = sense;
+        g.params = {static_cast<double>(binval), clampInfinity(rhs)};
+        model->state->genconstrs.push_back(std::move(g));
+        return 0;
+    });
+}
+
+int VDLgetgenconstrMax(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant) {
+    return readOperands(model, id, VDL_GENCONSTR_MAX, resvar, nvars, vars, constant);
+}
+
+int VDLgetgenconstrMin(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant) {
+    return readOperands(model, id, VDL_GENCONSTR_MIN, resvar, nvars, vars, constant);
+}
+
+int VDLgetgenconstrAbs(VDLmodel* model, int id, int* resvar, int* argvar) {
+    put(argvar, 0);
+    return readOperands(model, id, VDL_GENCONSTR_ABS, resvar, nullptr, argvar, nullptr);
+}
+
+int VDLgetgenconstrAnd(VDLmodel* model, int id, int* resvar, int* nvars, int* vars) {
+    return readOperands(model, id, VDL_GENCONSTR_AND, resvar, nvars, vars, nullptr);
+}
+
+int VDLgetgenconstrOr(VDLmodel* model, int id, int* resvar, int* nvars, int* vars) {
+    return readOperands(model, id, VDL_GENCONSTR_OR, resvar, nvars, vars, nullptr);
+}
+
+int VDLgetgenconstrNorm(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* which) {
+    return readOperands(model, id, VDL_GENCONSTR_NORM, resvar, nvars, vars, which);
+}
+
+int VDLgetgenconstrIndicator(VDLmodel* model, int id, int* binvar, int* binval, int* nvars, int* ind, double* val,
+                             char* sense, double* rhs) {
+    put(binvar, 0);
+    put(binval, 0);
+    put(nvars, 0);
+    put(sense, '\0');
+    put(rhs, 0.0);
+    const GenConstr* g = nullptr;
+    if (int rc = findUpdated(model, id, VDL_GENCONSTR_INDICATOR, &g)) return rc;
+    put(binvar, g->resvar);
+    put(binval, indicatorValue(*g));
+    put(nvars, static_cast<int>(g->vars.size()));
+    if (ind) std::copy(g->vars.begin(), g->vars.end(), ind);
+    if (val) std::copy(g->coeffs.begin(), g->coeffs.end(), val);
+    put(sense, g->sense);
+    put(rhs, indicatorRhs(*g));
+    return 0;
+}
+
+}  // extern "C"
