@@ -80,6 +80,15 @@ PyObject* addListParam(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return code(Add(o.model, o.name, o.resvar, o.nvars, o.vars.ptr(), param));
 }
 
+PyObject* addAbs(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!argCount("VDLaddgenconstrAbs", 4, n)) return nullptr;
+    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    const char* name;
+    int resvar, argvar;
+    if (!toName(a[1], &name) || !toInt(a[2], &resvar) || !toInt(a[3], &argvar)) return nullptr;
+    return code(VDLaddgenconstrAbs(model, name, resvar, argvar));
+}
+
 PyObject* addIndicator(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLaddgenconstrIndicator", 9, n)) return nullptr;
     auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
@@ -160,7 +169,7 @@ PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("VDLgetsos", getSos),
     BRIDGE_FASTCALL("VDLaddgenconstrMax", addListParam<VDLaddgenconstrMax>),
     BRIDGE_FASTCALL("VDLaddgenconstrMin", addListParam<VDLaddgenconstrMin>),
-    BRIDGE_FN(VDLaddgenconstrAbs),
+    BRIDGE_FASTCALL("VDLaddgenconstrAbs", addAbs),
     BRIDGE_FASTCALL("VDLaddgenconstrAnd", addList<VDLaddgenconstrAnd>),
     BRIDGE_FASTCALL("VDLaddgenconstrOr", addList<VDLaddgenconstrOr>),
     BRIDGE_FASTCALL("VDLaddgenconstrNorm", addListParam<VDLaddgenconstrNorm>),
