@@ -27,9 +27,11 @@ int checkOperands(VDLmodel* model, int resvar, int nvars, const int* vars) {
     return checkIndices(model, ElemKind::Var, nvars, vars);
 }
 
-// Appends a checked record; nothing is added when memory runs out.
+// Appends a checked record, `finish` filling the fields of its kind;
+// nothing is added when memory runs out.
+template <typename Finish>
 int append(VDLmodel* model, int type, const char* name, int resvar, int nvars, const int* vars,
-           std::vector<double> params) {
+           std::vector<double> params, Finish&& finish) {
     return guarded(model, [&] {
         GenConstr g;
         g.type = type;
@@ -37,9 +39,15 @@ int append(VDLmodel* model, int type, const char* name, int resvar, int nvars, c
         g.resvar = resvar;
         g.vars.assign(vars, vars + nvars);
         g.params = std::move(params);
+        finish(g);
         model->state->genconstrs.push_back(std::move(g));
         return 0;
     });
+}
+
+int append(VDLmodel* model, int type, const char* name, int resvar, int nvars, const int* vars,
+           std::vector<double> params) {
+    return append(model, type, name, resvar, nvars, vars, std::move(params), [](GenConstr&) {});
 }
 
 int addWithConstant(VDLmodel* model, int type, const char* name, int resvar, int nvars, const int* vars,
@@ -140,22 +148,15 @@ int VDLaddgenconstrIndicator(VDLmodel* model, const char* name, int binvar, int 
     if (int rc = checkTerms(model, nvars, ind, val, "row entries")) return rc;
     if (int rc = checkSense(model, sense)) return rc;
     if (int rc = checkFinite(model, rhs, "right-hand side")) return rc;
-    return guarded(model, [&] {
-        GenConstr g;
-        g.type = VDL_GENCONSTR_INDICATOR;
-        g.name = name ? name : "";
-        g.resvar = binvar;
-        g.vars.assign(ind, ind + nvars);
-        g.coeffs.assign(val, val + nvars);
-        const size_t kept = cleanSparse(g.vars.data(), g.coeffs.data(), g.vars.size());
-        g.vars.resize(kept);
-        g.coeffs.resize(kept);
-        for (double& c : g.coeffs) c = clampInfinity(c);
-        g.sense = sense;
-        g.params = {static_cast<double>(binval), clampInfinity(rhs)};
-        model->state->genconstrs.push_back(std::move(g));
-        return 0;
-    });
+    return append(model, VDL_GENCONSTR_INDICATOR, name, binvar, nvars, ind,
+                  {static_cast<double>(binval), clampInfinity(rhs)}, [&](GenConstr& g) {
+                      g.coeffs.assign(val, val + nvars);
+                      const size_t kept = cleanSparse(g.vars.data(), g.coeffs.data(), g.vars.size());
+                      g.vars.resize(kept);
+                      g.coeffs.resize(kept);
+                      for (double& c : g.coeffs) c = clampInfinity(c);
+                      g.sense = sense;
+                  });
 }
 
 int VDLgetgenconstrMax(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant) {

@@ -89,8 +89,8 @@ struct Sos {
     std::vector<double> weight;
 };
 
-// One record serves every general-constraint kind; the adder of each kind
-// documents its layout.  Every column it refers to is in `resvar` or `vars`,
+// One record serves every general-constraint kind; genconstr.h gives the
+// layout of each kind.  Every column it refers to is in `resvar` or `vars`,
 // so the update can renumber or drop columns without knowing the kind.
 struct GenConstr {
     int type = 0;
