@@ -9,12 +9,6 @@
 
 namespace vdl {
 
-const char* genConstrTypeName(int type) {
-    static const char* const kNames[] = {"MAX", "MIN", "ABS", "AND", "OR", "NORM", "INDICATOR"};
-    if (type >= 0 && type < static_cast<int>(sizeof kNames / sizeof kNames[0])) return kNames[type];
-    return "unknown";
-}
-
 namespace {
 
 // The checks every adder shares: the model, the resultant variable and the
@@ -62,6 +56,11 @@ int addPlain(VDLmodel* model, int type, const char* name, int resvar, int nvars,
     return append(model, type, name, resvar, nvars, vars, {});
 }
 
+const char* kindName(int type) {
+    const char* name = genKindName(type);
+    return name ? name : "unknown";
+}
+
 // The updated general constraint `id` of kind `type` with all its variables.
 int findUpdated(VDLmodel* model, int id, int type, const GenConstr** out) {
     if (int rc = checkModel(model)) return rc;
@@ -74,7 +73,7 @@ int findUpdated(VDLmodel* model, int id, int type, const GenConstr** out) {
     const GenConstr& g = s.genconstrs[id];
     if (g.type != type)
         return fail(model, VDL_ERROR_INVALID_ARGUMENT, "General constraint %d is of type %s, not %s", id,
-                    genConstrTypeName(g.type), genConstrTypeName(type));
+                    kindName(g.type), kindName(type));
     if (lostVariable(g))
         return fail(model, VDL_ERROR_DATA_NOT_AVAILABLE, "General constraint %d lost a variable it was defined by",
                     id);
@@ -111,24 +110,24 @@ extern "C" {
 
 int VDLaddgenconstrMax(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars,
                        double constant) {
-    return addWithConstant(model, VDL_GENCONSTR_MAX, name, resvar, nvars, vars, constant);
+    return addWithConstant(model, kGenMax, name, resvar, nvars, vars, constant);
 }
 
 int VDLaddgenconstrMin(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars,
                        double constant) {
-    return addWithConstant(model, VDL_GENCONSTR_MIN, name, resvar, nvars, vars, constant);
+    return addWithConstant(model, kGenMin, name, resvar, nvars, vars, constant);
 }
 
 int VDLaddgenconstrAbs(VDLmodel* model, const char* name, int resvar, int argvar) {
-    return addPlain(model, VDL_GENCONSTR_ABS, name, resvar, 1, &argvar);
+    return addPlain(model, kGenAbs, name, resvar, 1, &argvar);
 }
 
 int VDLaddgenconstrAnd(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars) {
-    return addPlain(model, VDL_GENCONSTR_AND, name, resvar, nvars, vars);
+    return addPlain(model, kGenAnd, name, resvar, nvars, vars);
 }
 
 int VDLaddgenconstrOr(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars) {
-    return addPlain(model, VDL_GENCONSTR_OR, name, resvar, nvars, vars);
+    return addPlain(model, kGenOr, name, resvar, nvars, vars);
 }
 
 int VDLaddgenconstrNorm(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double which) {
@@ -136,7 +135,7 @@ int VDLaddgenconstrNorm(VDLmodel* model, const char* name, int resvar, int nvars
     const bool maxNorm = which >= kInfinity;
     if (!(which == 0.0 || which == 1.0 || which == 2.0 || maxNorm))
         return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid norm %g (use 0, 1, 2 or infinity)", which);
-    return append(model, VDL_GENCONSTR_NORM, name, resvar, nvars, vars, {maxNorm ? kInfinity : which});
+    return append(model, kGenNorm, name, resvar, nvars, vars, {maxNorm ? kInfinity : which});
 }
 
 int VDLaddgenconstrIndicator(VDLmodel* model, const char* name, int binvar, int binval, int nvars, const int* ind,
@@ -148,8 +147,8 @@ int VDLaddgenconstrIndicator(VDLmodel* model, const char* name, int binvar, int 
     if (int rc = checkTerms(model, nvars, ind, val, "row entries")) return rc;
     if (int rc = checkSense(model, sense)) return rc;
     if (int rc = checkFinite(model, rhs, "right-hand side")) return rc;
-    return append(model, VDL_GENCONSTR_INDICATOR, name, binvar, nvars, ind,
-                  {static_cast<double>(binval), clampInfinity(rhs)}, [&](GenConstr& g) {
+    return append(model, kGenIndicator, name, binvar, nvars, ind,
+                  {clampInfinity(rhs), static_cast<double>(binval)}, [&](GenConstr& g) {
                       g.coeffs.assign(val, val + nvars);
                       const size_t kept = cleanSparse(g.vars.data(), g.coeffs.data(), g.vars.size());
                       g.vars.resize(kept);
@@ -160,28 +159,28 @@ int VDLaddgenconstrIndicator(VDLmodel* model, const char* name, int binvar, int 
 }
 
 int VDLgetgenconstrMax(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant) {
-    return readOperands(model, id, VDL_GENCONSTR_MAX, resvar, nvars, vars, constant);
+    return readOperands(model, id, kGenMax, resvar, nvars, vars, constant);
 }
 
 int VDLgetgenconstrMin(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant) {
-    return readOperands(model, id, VDL_GENCONSTR_MIN, resvar, nvars, vars, constant);
+    return readOperands(model, id, kGenMin, resvar, nvars, vars, constant);
 }
 
 int VDLgetgenconstrAbs(VDLmodel* model, int id, int* resvar, int* argvar) {
     put(argvar, 0);
-    return readOperands(model, id, VDL_GENCONSTR_ABS, resvar, nullptr, argvar, nullptr);
+    return readOperands(model, id, kGenAbs, resvar, nullptr, argvar, nullptr);
 }
 
 int VDLgetgenconstrAnd(VDLmodel* model, int id, int* resvar, int* nvars, int* vars) {
-    return readOperands(model, id, VDL_GENCONSTR_AND, resvar, nvars, vars, nullptr);
+    return readOperands(model, id, kGenAnd, resvar, nvars, vars, nullptr);
 }
 
 int VDLgetgenconstrOr(VDLmodel* model, int id, int* resvar, int* nvars, int* vars) {
-    return readOperands(model, id, VDL_GENCONSTR_OR, resvar, nvars, vars, nullptr);
+    return readOperands(model, id, kGenOr, resvar, nvars, vars, nullptr);
 }
 
 int VDLgetgenconstrNorm(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* which) {
-    return readOperands(model, id, VDL_GENCONSTR_NORM, resvar, nvars, vars, which);
+    return readOperands(model, id, kGenNorm, resvar, nvars, vars, which);
 }
 
 int VDLgetgenconstrIndicator(VDLmodel* model, int id, int* binvar, int* binval, int* nvars, int* ind, double* val,
@@ -192,7 +191,7 @@ int VDLgetgenconstrIndicator(VDLmodel* model, int id, int* binvar, int* binval, 
     put(sense, '\0');
     put(rhs, 0.0);
     const GenConstr* g = nullptr;
-    if (int rc = findUpdated(model, id, VDL_GENCONSTR_INDICATOR, &g)) return rc;
+    if (int rc = findUpdated(model, id, kGenIndicator, &g)) return rc;
     put(binvar, g->resvar);
     put(binval, indicatorValue(*g));
     put(nvars, static_cast<int>(g->vars.size()));

@@ -10,6 +10,7 @@
 #pragma once
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -189,6 +190,7 @@ struct ModelState {
     bool editsTouchSolution = false;
 
     Solution solution;
+    std::shared_ptr<struct SolveState> solve;  // callbacks, interrupts, tuning results (solve.h)
     std::string scratch;  // text handed out that is not stored elsewhere
 
     // Element totals including the pending tail.
@@ -220,6 +222,11 @@ inline double objectiveCoeff(const ModelState& s, size_t k, size_t j) {
 inline double objectiveConstant(const ModelState& s, size_t k) {
     return k == 0 ? s.objCon : s.objectives[k].constant;
 }
+
+// Whether a solve, IIS search, tuning run or batch submission runs on the
+// model (another thread's call): freeing or updating it then is refused.
+bool solveRunning(const ModelState& s);
+int refuseWhileSolving(VDLmodel* model);
 
 // Reads UpdateMode from the model's environment copy once per update cycle.
 void latchUpdateMode(VDLmodel* model);

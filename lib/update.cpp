@@ -261,6 +261,7 @@ extern "C" {
 
 int VDLupdatemodel(VDLmodel* model) {
     if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseWhileSolving(model)) return rc;
     return guarded(model, [&] {
         applyUpdate(*model->state);
         return 0;

@@ -4,6 +4,7 @@
 //
 // Each parameter type decides how the Python side sees it:
 //   handles (VDLenv*, VDLmodel*, VDLbatch*, void*)  input: capsule or None
+//                                                    (a released one raises)
 //   int, char, double                                input: Python number
 //   const char*                                      input: bytes or bytearray
 //   int*, double*, char*                             output
@@ -32,6 +33,15 @@ bool toDouble(PyObject* o, double* out);
 bool toText(PyObject* o, const char** out);
 PyObject* fromText(const char* s);  // bytes, or None for null
 
+// A capsule or None as a library handle; a released capsule raises.
+template <typename H>
+bool toHandle(PyObject* o, H** out) {
+    void* p;
+    if (!unwrapLive(o, &p)) return false;
+    *out = static_cast<H*>(p);
+    return true;
+}
+
 template <typename T>
 struct Param;
 
@@ -39,10 +49,7 @@ template <typename H>
 struct HandleIn {
     static constexpr bool input = true;
     H value = nullptr;
-    bool load(PyObject* o) {
-        value = static_cast<H>(unwrapHandle(o));
-        return true;
-    }
+    bool load(PyObject* o) { return toHandle(o, &value); }
     H get() const { return value; }
 };
 template <> struct Param<VDLenv*> : HandleIn<VDLenv*> {};

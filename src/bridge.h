@@ -10,6 +10,15 @@ struct BridgeFunctions {
     explicit BridgeFunctions(PyMethodDef* table);
 };
 
+// Registers a null-terminated table of module-level functions implemented
+// natively (the table must outlive the process). The bridge offers each as a
+// built-in function of the module itself, with `__module__` "vordalpy" and no
+// `__self__`, so that a block binds it under its public name, e.g.
+// `quicksum = _bridge.quicksum`.
+struct ModuleFunctions {
+    explicit ModuleFunctions(PyMethodDef* table);
+};
+
 // The bridge module object (new reference), or null with an exception set.
 PyObject* createBridge();
 
@@ -26,3 +35,15 @@ void reportUnraisable(const char* context);
 
 // Library pointer to capsule: null gives None; no name, no destructor.
 PyObject* wrapHandle(void* p);
+
+// Liveness of capsules.  A model's capsule is shared by the model, its
+// element and matrix handles; once the library model is freed, the capsule
+// (and that of the model's environment copy) is marked released, so that
+// nothing reaches the freed object through any of them.  unwrapHandle gives
+// null for a released capsule; unwrapLive raises
+// VordalError(0, "Model has already been freed") instead.
+void releaseHandle(PyObject* capsule);
+bool unwrapLive(PyObject* obj, void** out);
+
+// Raises VordalError(errno, owner) of the module namespace; returns null.
+PyObject* raiseVordalError(PyObject* errnum, PyObject* owner);

@@ -16,7 +16,9 @@ bool optionalText(PyObject* o, const char** out) {
 bool parseName(PyObject* const* args, Py_ssize_t nargs, const char* fn, Py_ssize_t expected, VDLenv** env,
                const char** name) {
     if (!binding::checkArgCount(fn, expected, nargs)) return false;
-    *env = static_cast<VDLenv*>(unwrapHandle(args[0]));
+    void* p;
+    if (!unwrapLive(args[0], &p)) return false;
+    *env = static_cast<VDLenv*>(p);
     return binding::toText(args[1], name);
 }
 

@@ -13,15 +13,22 @@
 //   _bridge.VDLgetgenconstrAnd(model, id) -> (code, resvar, [vars])                    (and Or)
 //   _bridge.VDLgetgenconstrIndicator(model, id) -> (code, binvar, binval, [ind], [val], sense, rhs)
 // A failed read gives zeros and empty lists beside its code.
-#include "bridge_args.h"
+#include "arrays.h"
 
 namespace {
 
-using namespace bridge_args;
+using namespace arrays;
+
+bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
+    return binding::checkArgCount(name, expected, given);
+}
+
+PyObject* code(int rc) { return PyLong_FromLong(rc); }
 
 PyObject* addSos(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLaddsos", 7, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int numsos, nummembers;
     Array<int> types, beg, ind;
     Array<double> weight;
@@ -35,7 +42,8 @@ PyObject* addSos(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* getSos(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLgetsos", 3, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int start, len, members = 0;
     if (!toInt(a[1], &start) || !toInt(a[2], &len)) return nullptr;
     int rc = VDLgetsos(model, &members, nullptr, nullptr, nullptr, nullptr, start, len);
@@ -59,8 +67,7 @@ struct Operands {
     int resvar = 0, nvars = 0;
     Array<int> vars;
     bool load(PyObject* const* a) {
-        model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
-        return toName(a[1], &name) && toInt(a[2], &resvar) && toInt(a[3], &nvars) && vars.load(a[4], "vars") &&
+        return binding::toHandle(a[0], &model) && toName(a[1], &name) && toInt(a[2], &resvar) && toInt(a[3], &nvars) && vars.load(a[4], "vars") &&
                vars.holds(nvars, "vars");
     }
 };
@@ -82,7 +89,8 @@ PyObject* addListParam(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* addAbs(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLaddgenconstrAbs", 4, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     const char* name;
     int resvar, argvar;
     if (!toName(a[1], &name) || !toInt(a[2], &resvar) || !toInt(a[3], &argvar)) return nullptr;
@@ -91,7 +99,8 @@ PyObject* addAbs(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* addIndicator(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLaddgenconstrIndicator", 9, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     const char* name;
     int binvar, binval, nvars;
     Array<int> ind;
@@ -117,10 +126,10 @@ struct ListRead {
 
 template <typename Reader, typename... Param>
 bool readList(PyObject* const* a, Py_ssize_t n, ListRead& out, Reader read, Param*... param) {
-    if (!argCount("general constraint reader", 2, n)) return false;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
     int id;
-    if (!toInt(a[1], &id)) return false;
+    if (!argCount("general constraint reader", 2, n) || !binding::toHandle(a[0], &model) || !toInt(a[1], &id))
+        return false;
     out.rc = read(model, id, &out.resvar, &out.nvars, nullptr, param...);
     out.vars = sized<int>(out.nvars);
     if (out.rc == 0) out.rc = read(model, id, nullptr, nullptr, out.vars.data(), static_cast<Param*>(nullptr)...);
@@ -145,7 +154,8 @@ PyObject* getListParam(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* getIndicator(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLgetgenconstrIndicator", 2, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int id, binvar = 0, binval = 0, nvars = 0;
     char sense = 0;
     double rhs = 0.0;

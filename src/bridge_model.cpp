@@ -12,17 +12,29 @@
 //   _bridge.VDLgetjsonsolution(model) -> (code, bytes or None); the text is released
 //   _bridge.VDLclean2(nnz, ind, val) -> (nnz, [ind], [val])
 // Text values are bytes; names arrays hold bytes or None.
-#include "bridge_args.h"
+#include <vector>
+
+#include "arrays.h"
 
 namespace {
 
-using namespace bridge_args;
+using namespace arrays;
+using binding::toDouble;
+using binding::toInt;
+using binding::toText;
+
+bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
+    return binding::checkArgCount(name, expected, given);
+}
+
+PyObject* code(int rc) { return PyLong_FromLong(rc); }
 
 // ------------------------------------------------------------ model calls
 
 PyObject* newModel(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLnewmodel", 8, n)) return nullptr;
-    auto* env = static_cast<VDLenv*>(unwrapHandle(a[0]));
+    VDLenv* env;
+    if (!binding::toHandle(a[0], &env)) return nullptr;
     const char* name = nullptr;
     int numvars;
     Array<double> obj, lb, ub;
@@ -41,7 +53,8 @@ PyObject* newModel(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* setLogCallback(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLsetlogcallbackfunc", 3, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     void* fn = nullptr;
     if (a[1] != Py_None) {
         if (!PyCapsule_CheckExact(a[1])) {
@@ -58,7 +71,8 @@ PyObject* setLogCallback(PyObject*, PyObject* const* a, Py_ssize_t n) {
 template <int (*Del)(VDLmodel*, int, const int*)>
 PyObject* deleteElements(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("deletion", 3, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int count;
     Array<int> ind;
     if (!toInt(a[1], &count) || !ind.load(a[2], "ind") || !ind.holds(count, "ind")) return nullptr;
@@ -67,8 +81,10 @@ PyObject* deleteElements(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* jsonSolution(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLgetjsonsolution", 1, n)) return nullptr;
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     char* text = nullptr;
-    int rc = VDLgetjsonsolution(static_cast<VDLmodel*>(unwrapHandle(a[0])), &text);
+    int rc = VDLgetjsonsolution(model, &text);
     PyObject* bytes = binding::fromText(text);
     VDLfree(text);
     if (!bytes) return nullptr;
@@ -80,7 +96,8 @@ PyObject* jsonSolution(PyObject*, PyObject* const* a, Py_ssize_t n) {
 template <typename V, int (*Get)(VDLmodel*, const char*, int, const int*, V*)>
 PyObject* getList(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("attribute list read", 4, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     const char* name;
     int len;
     Array<int> ind;
@@ -94,7 +111,8 @@ PyObject* getList(PyObject*, PyObject* const* a, Py_ssize_t n) {
 template <typename V, int (*Set)(VDLmodel*, const char*, int, const int*, const V*)>
 PyObject* setList(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("attribute list write", 5, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     const char* name;
     int len;
     Array<int> ind;
@@ -109,7 +127,8 @@ PyObject* setList(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* addVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLaddvar", 9, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int nnz;
     Array<int> ind;
     Array<double> val;
@@ -125,7 +144,8 @@ PyObject* addVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* addVars(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLaddvars", 11, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int count, nnz;
     Array<int> beg, ind;
     Array<double> val, obj, lb, ub;
@@ -148,7 +168,8 @@ PyObject* addVars(PyObject*, PyObject* const* a, Py_ssize_t n) {
 template <bool Range>
 PyObject* addRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount(Range ? "VDLaddrangeconstr" : "VDLaddconstr", 7, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int nnz;
     Array<int> ind;
     Array<double> val;
@@ -168,7 +189,8 @@ PyObject* addRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* addQConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLaddqconstr", 11, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int lnz, qnz;
     Array<int> lind, qrow, qcol;
     Array<double> lval, qval;

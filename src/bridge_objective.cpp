@@ -8,11 +8,17 @@
 //   _bridge.VDLgetq(model) -> (code, qnz, [qrow], [qcol], [qval])
 //   _bridge.VDLsetpwlobj(model, var, npts, x, y) -> code
 //   _bridge.VDLgetpwlobj(model, var) -> (code, npts, [x], [y])
-#include "bridge_args.h"
+#include "arrays.h"
 
 namespace {
 
-using namespace bridge_args;
+using namespace arrays;
+
+bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
+    return binding::checkArgCount(name, expected, given);
+}
+
+PyObject* code(int rc) { return PyLong_FromLong(rc); }
 
 // Linear terms: count, indices, values.
 struct Terms {
@@ -27,7 +33,8 @@ struct Terms {
 
 PyObject* setObjective(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLsetobjective", 10, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int sense;
     double constant;
     Terms lin;
@@ -44,7 +51,8 @@ PyObject* setObjective(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* setObjectiveN(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLsetobjectiven", 11, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int index, priority;
     double weight, abstol, reltol, constant;
     const char* name;
@@ -59,7 +67,8 @@ PyObject* setObjectiveN(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* getQ(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLgetq", 1, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int qnz = 0;
     int rc = VDLgetq(model, &qnz, nullptr, nullptr, nullptr);
     auto row = sized<int>(qnz), col = sized<int>(qnz);
@@ -71,7 +80,8 @@ PyObject* getQ(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* setPwlObj(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLsetpwlobj", 5, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int var, npts;
     Array<double> x, y;
     if (!toInt(a[1], &var) || !toInt(a[2], &npts) || !x.load(a[3], "x") || !y.load(a[4], "y") ||
@@ -82,7 +92,8 @@ PyObject* setPwlObj(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* getPwlObj(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLgetpwlobj", 2, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
+    VDLmodel* model;
+    if (!binding::toHandle(a[0], &model)) return nullptr;
     int var, npts = 0;
     if (!toInt(a[1], &var)) return nullptr;
     int rc = VDLgetpwlobj(model, var, &npts, nullptr, nullptr);

@@ -469,10 +469,12 @@ def test_every_block_has_a_row_or_is_listed_as_unbuilt():
 
 
 def test_module_binds_the_listed_names_in_order():
-    # A name bound twice keeps the place of its first binding.
+    # A name bound twice keeps the place of its first binding, which may lie in
+    # a block without a row yet; such names are left out of the order.
+    unbuilt = {name for names in UNBUILT_BLOCKS.values() for name in names}
     expected = []
     for name, kind in ROWS:
-        if name not in expected and not (isinstance(kind, Pending) and name not in NS):
+        if name not in expected and name not in unbuilt and not (isinstance(kind, Pending) and name not in NS):
             expected.append(name)
     listed = set(expected)
     assert [name for name in startup()["module"] if name in listed] == expected

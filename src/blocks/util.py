@@ -1,1 +1,8 @@
 
+
+def __isscalar(value):
+    try:
+        float(value)
+    except Exception:
+        return False
+    return True

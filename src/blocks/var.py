@@ -1,1 +1,181 @@
+class Var(object):
+    """
+  Vordal variable object.  Variables have a number of attributes.
+  Some can be set (e.g., v.ub = 0), while others can only be queried
+  (e.g., print(v.x)).  The most commonly used variable attributes are:
+    obj: Linear objective coefficient
+    lb: Lower bound
+    ub: Upper bound
+    varName: Variable name
+    vType: Variable type ('C', 'B', 'I', 'S', or 'N')
+    x: Solution value
+    rc: Reduced cost
+    xn: Solution value in an alternate MIP solution
 
+  Type "help(VDL.attr)" for a list of all available attributes.
+
+  Note that attribute changes won't take effect until the next call to
+  Model.update() or Model.optimize().
+  """
+
+    def __init__(self, cmodel, colno):
+        self._cmodel = cmodel
+        self._colno = colno
+
+    def __dir__(self):
+        names = __attrlist(self._cmodel, 1)
+        return sorted(set(dir(type(self))) | set(self.__dict__) | set(names))
+
+    def __hash__(self):
+        # The count is read only for a position: -2 and marks need no library
+        # call, which a model that was disposed could no longer answer.
+        if self._colno == -1 or (self._colno >= 0 and self._colno >= self.__numcols__()):
+            raise VordalError(0, "Variable has not yet been added to the model")
+        if self._colno < -1:
+            raise VordalError(0, "Variable was removed from the model")
+        return hash(self._colno)
+
+    def __cindex__(self):
+        return self._colno if self._colno >= -2 else -self._colno - 3
+
+    def _safename(self):
+        n = self._colno
+        if n == -1 or (n >= 0 and n >= self.__numcols__()):
+            return ("*Awaiting Model Update*", True, False)
+        if n == -2:
+            return ("*Removed*", False, True)
+        if n < -2:
+            return (self.VarName, True, True)
+        return (self.VarName, False, False)
+
+    def __repr__(self):
+        name, awaiting, removed = self._safename()
+        if awaiting != removed:
+            return "<vordal.Var {}>".format(name)
+        text = "<vordal.Var {}".format(name)
+        if removed:
+            text += " (Removed)"
+        else:
+            try:
+                code, solcount = _bridge.VDLgetintattr(self._cmodel, b"SolCount")
+                if code == 0 and solcount >= 1:
+                    text += " (value " + str(self.X) + ")"
+            except Exception:
+                pass
+        return text + ">"
+
+    def __numcols__(self):
+        code, numvars = _bridge.VDLgetintattr(self._cmodel, b"NumVars")
+        if code:
+            raise VordalError(code, self)
+        return numvars
+
+    @property
+    def _typename(self):
+        return "Var"
+
+    @property
+    def _typeenum(self):
+        return 1
+
+    def __getattr__(self, name):
+        return self.getAttr(name)
+
+    def __setattr__(self, name, value):
+        if name[0] == "_":
+            self.__dict__[name] = value
+        else:
+            self.setAttr(name, value)
+
+    def getAttr(self, attrname):
+        """
+    ROUTINE:
+      getAttr(attrname)
+
+    PURPOSE:
+      Request the value of a variable attribute.
+
+    ARGUMENTS:
+      attrname: The attribute being queried.
+
+    RETURN VALUE:
+      The value of the attribute.
+
+    EXAMPLE:
+      print(var.getAttr("X"))
+      print(var.getAttr(VDL.Attr.X))
+
+    NOTES:
+      Attributes can also be read directly: print(var.X).
+    """
+        return __getattr(self, attrname)
+
+    def setAttr(self, attrname, newval):
+        """
+    ROUTINE:
+      setAttr(attrname, newval)
+
+    PURPOSE:
+      Change the value of a variable attribute.
+
+    ARGUMENTS:
+      attrname: The attribute being modified.
+      newval: The new value; it must suit the attribute's type.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      var.setAttr("UB", 0.0)
+      var.setAttr(VDL.Attr.UB, 0.0)
+
+    NOTES:
+      The usual settable attributes are VarName, lb, ub, obj and vType.
+      Attributes can also be set directly: var.ub = 0.0.  The change takes
+      effect at the next Model.update() or Model.optimize().
+    """
+        __setattr(self, attrname, newval)
+
+    def prefetchAttr(self, attrname):
+        __prefetchattr(self, attrname)
+
+    @property
+    def index(self):
+        """
+    PROPERTY:
+      index
+
+    PURPOSE:
+      Request the index of the variable in the model.
+
+    RETURN VALUE:
+      -2: removed from the model
+      -1: not in the model (yet)
+      0 or more: the index of the variable in the model
+    """
+        return self.__cindex__()
+
+    def sameAs(self, other):
+        """
+    ROUTINE:
+      sameAs(other)
+
+    PURPOSE:
+      Tell whether two variable objects refer to the same variable of the
+      model.
+
+    ARGUMENTS:
+      other: The other object.
+
+    RETURN VALUE:
+      True when both refer to the same variable.
+
+    EXAMPLE:
+      print(x.sameAs(m.getVars()[0]))
+
+    NOTES:
+      Use this method instead of ==, which builds a linear constraint.
+    """
+        if not isinstance(other, Var):
+            return False
+        return self.__dict__ == other.__dict__

@@ -214,7 +214,9 @@ def disposeDefaultEnv():
     return vordal.disposeDefaultEnv()
 
 
-# quicksum(list) arrives with the scalar expressions.
+# Summing runs natively: the bridge offers quicksum as a built-in function of
+# this module, bound here in its place among the module functions.
+quicksum = _bridge.quicksum
 
 
 def getParamInfo(paramname):

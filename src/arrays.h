@@ -1,19 +1,21 @@
-// Argument helpers of the hand-written bridge functions: single characters,
-// names, and arrays taken from None, a buffer or a sequence of numbers.  A
-// count larger than its array raises ValueError before the library is
-// called, so the library never reads past a buffer.
+// Array arguments of bridge functions: None (a null pointer) or any object
+// with the buffer protocol (a matching int32 / float64 / byte layout is
+// copied at once) or a sequence of items converted one by one.
 #pragma once
+#include <Python.h>
+
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
 #include "binding.h"
 
-namespace bridge_args {
+namespace arrays {
 
 using binding::toDouble;
 using binding::toInt;
 using binding::toText;
+
 
 inline bool toChar(PyObject* o, char* out) {
     if ((PyBytes_Check(o) && PyBytes_GET_SIZE(o) == 1) || (PyByteArray_Check(o) && PyByteArray_GET_SIZE(o) == 1)) {
@@ -107,11 +109,13 @@ struct Array {
     }
 };
 
-inline bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
-    return binding::checkArgCount(name, expected, given);
+// Output arrays: a size call gives the count, `sized` makes the array (none
+// for a count below 1), the data call fills it, `toList` hands out its first
+// len entries.
+template <typename T>
+std::vector<T> sized(int n) {
+    return std::vector<T>(n > 0 ? static_cast<size_t>(n) : 0);
 }
-
-inline PyObject* code(int rc) { return PyLong_FromLong(rc); }
 
 inline PyObject* toPython(char v) { return PyLong_FromLong(static_cast<unsigned char>(v)); }
 inline PyObject* toPython(int v) { return PyLong_FromLong(v); }
@@ -133,11 +137,4 @@ PyObject* toList(const std::vector<T>& items, int len) {
     return list;
 }
 
-// An output array of n entries (none for a count below 1), for a data call
-// whose count a size call just gave.
-template <typename T>
-std::vector<T> sized(int n) {
-    return std::vector<T>(n > 0 ? static_cast<size_t>(n) : 0);
-}
-
-}  // namespace bridge_args
+}  // namespace arrays
