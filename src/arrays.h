@@ -109,6 +109,14 @@ struct Array {
     }
 };
 
+// The argument count check of hand-written bridge functions, and a result
+// code as a Python int.
+inline bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
+    return binding::checkArgCount(name, expected, given);
+}
+
+inline PyObject* code(int rc) { return PyLong_FromLong(rc); }
+
 // Output arrays: a size call gives the count, `sized` makes the array (none
 // for a count below 1), the data call fills it, `toList` hands out its first
 // len entries.

@@ -19,12 +19,6 @@ namespace {
 
 using namespace arrays;
 
-bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
-    return binding::checkArgCount(name, expected, given);
-}
-
-PyObject* code(int rc) { return PyLong_FromLong(rc); }
-
 PyObject* addSos(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!argCount("VDLaddsos", 7, n)) return nullptr;
     VDLmodel* model;

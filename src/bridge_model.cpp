@@ -23,12 +23,6 @@ using binding::toDouble;
 using binding::toInt;
 using binding::toText;
 
-bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
-    return binding::checkArgCount(name, expected, given);
-}
-
-PyObject* code(int rc) { return PyLong_FromLong(rc); }
-
 // ------------------------------------------------------------ model calls
 
 PyObject* newModel(PyObject*, PyObject* const* a, Py_ssize_t n) {

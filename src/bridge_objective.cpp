@@ -14,12 +14,6 @@ namespace {
 
 using namespace arrays;
 
-bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
-    return binding::checkArgCount(name, expected, given);
-}
-
-PyObject* code(int rc) { return PyLong_FromLong(rc); }
-
 // Linear terms: count, indices, values.
 struct Terms {
     int count = 0;
