@@ -320,9 +320,9 @@ def is_none(value):
     return value is None
 
 
-# The members of the native expression types, and those of the element
-# handles, that belong to the operators.
 EXPR_OPERATORS = "the operators of the scalar expressions"
+
+# The members both native expression types have.
 NATIVE_COMMON = [
     ("__init__", Native(slot=True)), ("__repr__", Native(slot=True)), ("__str__", Native(slot=True)),
     ("__hash__", Value(is_none)),
