@@ -1,7 +1,5 @@
 """A model's parameters, kept on its own copy of the environment, and its log
 messages, long ones cut into lines."""
-import signal
-
 import pytest
 
 import vordalpy
@@ -132,17 +130,26 @@ def test_message_of_a_disposed_model_is_dropped(small, log):
 
 
 @pytest.fixture
-def must_end():
-    """Turns a cutting loop that makes no progress into a failure instead of
-    a hang."""
-    def stuck(*_):
-        raise AssertionError("the text was not cut to its end")
+def split(small):
+    """Cuts a text with the model's _splitlongmessage and returns the lines it
+    wrote (through the model's message, whose log path the message tests
+    cover); a cutting loop that makes no progress fails instead of hanging."""
+    def run(text, **kwargs):
+        lines = []
 
-    previous = signal.signal(signal.SIGALRM, stuck)
-    signal.alarm(30)
-    yield
-    signal.alarm(0)
-    signal.signal(signal.SIGALRM, previous)
+        def message(line):
+            if len(lines) > len(text):
+                raise AssertionError("the text was not cut to its end")
+            lines.append(line)
+
+        vars(small)["message"] = message
+        try:
+            small._splitlongmessage(text, **kwargs)
+        finally:
+            del vars(small)["message"]
+        return lines
+
+    return run
 
 
 HALF = "a" * 49 + " " + "b" * 41  # 91 characters, one blank at position 49
@@ -161,28 +168,24 @@ HALF = "a" * 49 + " " + "b" * 41  # 91 characters, one blank at position 49
     ("n" * 200, {}, ["n" * 90, "n" * 90, "n" * 20]),
     ("ab " + "n" * 100, {"length": 10}, ["ab", "n" * 9] + ["n" * 10] * 9 + ["n"]),
 ])
-def test_split_long_message(small, log, must_end, text, kwargs, lines):
-    log()
-    small._splitlongmessage(text, **kwargs)
-    assert log() == lines
+def test_split_long_message(split, text, kwargs, lines):
+    assert split(text, **kwargs) == lines
 
 
 @pytest.mark.parametrize("length", [1, 2, 7, 90])
-def test_split_long_message_ends_and_keeps_the_text(small, log, must_end, length):
+def test_split_long_message_ends_and_keeps_the_text(split, length):
     # A long name without separators among blank-separated words: every call
     # ends and the pieces hold the whole text in order.
     text = "row: " + "v" * 250 + " + 2 w_long_" + "q" * 95 + " <= 1"
-    log()
-    small._splitlongmessage(text, sep=" +", length=length)
-    lines = log()
+    lines = split(text, sep=" +", length=length)
     assert "".join(line.replace(" ", "") for line in lines) == text.replace(" ", "")
     assert all(len(line) <= length for line in lines)
 
 
-@pytest.mark.parametrize("sep, length, error", [("", 90, ValueError), (" ", 0, ValueError), (" ", -5, ValueError)])
-def test_split_long_message_refuses(small, log, sep, length, error):
+@pytest.mark.parametrize("sep, length", [("", 90), (" ", 0), (" ", -5)])
+def test_split_long_message_refuses(small, log, sep, length):
     log()
-    with pytest.raises(error):
+    with pytest.raises(ValueError):
         small._splitlongmessage("w " * 60, sep=sep, length=length)
     assert log() == []
     small._splitlongmessage("short", sep="")
