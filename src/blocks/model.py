@@ -187,8 +187,28 @@ class Model(object):
         return ("<vordal.Model " + kind + " instance " + name + ": " + str(numconstrs) + " constrs, "
                 + str(numvars) + " vars" + ", " + self.Params._getChangeList() + ">")
 
-    # __indexname, __genexpr_key, __listify, _splitlongmessage and display
-    # arrive with the model display.
+    # __indexname, __genexpr_key and __listify arrive with the model display.
+
+    def _splitlongmessage(self, longstring, sep=" ", length=90):
+        # Writes a text as log lines of fewer than `length` characters, each
+        # cut where its window holds the last separator.
+        if length < 1:
+            raise ValueError("length must be positive")
+        start = 0
+        end = length
+        while end < len(longstring):
+            cut = max([longstring.rfind(s, start, end) for s in sep])
+            if cut <= start:
+                # No separator past the window's first character: cut hard at
+                # the window's end, so that a long name still moves on.
+                cut = end
+            self.message(longstring[start:cut].strip())
+            start = cut
+            end = cut + length
+        if start < len(longstring):
+            self.message(longstring[start:])
+
+    # display arrives with the model display.
 
     def __getattr__(self, name):
         return self.getAttr(name)
@@ -543,7 +563,194 @@ class Model(object):
         if code:
             raise VordalError(code, self)
 
-    # copy to read arrive with the model parameters, files and copies.
+    def copy(self):
+        """
+    ROUTINE:
+      copy()
+
+    PURPOSE:
+      Create an exact copy of the model.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The copy, a new Model object.
+
+    EXAMPLE:
+      model2 = model.copy()
+
+    NOTES:
+      The copy is independent of the model: later changes to either one,
+      parameters included, do not reach the other.  Changes still pending
+      in the model are applied in the copy, not in the model.
+    """
+        cmodel = _bridge.VDLcopymodel(self._cmodel)
+        if cmodel is None:
+            raise VordalError(-1, "Failed to create copy")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def write(self, filename):
+        """
+    ROUTINE:
+      write(filename)
+
+    PURPOSE:
+      Write model data to a file.
+
+    ARGUMENTS:
+      filename: Name of the file to write.  The suffix chooses what is
+        written: ".lp" or ".mps" the model, ".mst" the current solution as
+        a MIP start, ".bas" the current simplex basis, ".prm" the modified
+        parameters.  A model file may end in ".gz" or ".bz2" as well, to be
+        compressed.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.write("out.mps")
+      model.write("out.lp.gz")
+      model.write("out.prm")
+
+    NOTES:
+      Writing a model or attribute file applies the pending model changes
+      first.
+    """
+        filename = __filenametobytes(filename)
+        if _bridge.VDLismodelfile(filename) or _bridge.VDLisattrfile(filename):
+            self.update()
+        code = _bridge.VDLwrite(self._cmodel, filename)
+        if code:
+            raise VordalError(code, self)
+
+    def getParamInfo(self, paramname):
+        """
+    ROUTINE:
+      getParamInfo(paramname)
+
+    PURPOSE:
+      Get information about a parameter of the model.
+
+    ARGUMENTS:
+      paramname: String containing the name of the parameter (any case),
+        or a pattern with the wildcards '*' and '?'.
+
+    RETURN VALUE:
+      A tuple (name, type, current value, minimum, maximum, default), or
+      None when the pattern matches several parameters or none; their
+      names are then written to the log.
+
+    EXAMPLE:
+      (name, type, curr, min, max, default) = model.getParamInfo("Threads")
+      model.getParamInfo("Heu*")
+    """
+        names = self._env._paramlist(paramname)
+        if len(names) > 1:
+            self._splitlongmessage("Matching parameters:" + str(names))
+            return None
+        if not names:
+            self.message("No parameters matching '" + paramname + "' found")
+            return None
+        return self._env._getParamInfo(names[0])[:6]
+
+    # setObjective to getPWLObj arrive with the objectives.
+
+    def setParam(self, paramname, newval):
+        """
+    ROUTINE:
+      setParam(paramname, newval)
+
+    PURPOSE:
+      Set a parameter of the model to a new value.
+
+    ARGUMENTS:
+      paramname: String containing the name of the parameter to set.  The
+        name may contain the wildcards '*' and '?'; case is ignored.
+      newval: Desired new value for the parameter.  The string "default"
+        returns the parameter to its default value.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setParam("TimeLimit", 100)
+      model.setParam("TimeLimit", "default")
+
+    NOTES:
+      The change applies to this model only: the environment the model was
+      created on keeps its value.
+    """
+        self._env.setParam(paramname, newval)
+
+    def fixTuneParam(self, paramname):
+        self._env.fixTuneParam(paramname)
+
+    def resetParams(self):
+        """
+    ROUTINE:
+      resetParams()
+
+    PURPOSE:
+      Reset all parameters of the model to their default values.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.resetParams()
+    """
+        self._env.resetParams()
+        if vordal._vordal__interactive and self._uenv is vordal._getdefaultenv(create=False):
+            # A model of the shell keeps logging to the shell's log file.
+            self._env.setParam("LogFile", "vordal.log")
+
+    def read(self, filename):
+        """
+    ROUTINE:
+      read(filename)
+
+    PURPOSE:
+      Import data from a file into the model.
+
+    ARGUMENTS:
+      filename: Name of the file to read.  The suffix chooses what is read:
+        ".mst" a MIP start, ".hnt" variable hints, ".bas" a simplex basis,
+        ".ord" branching priorities, ".attr" attribute values, ".prm"
+        parameter settings.  The name may contain the wildcards '*' and
+        '?'; the first matching file is then read.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.read("start.mst")
+      model.read("settings.prm")
+
+    NOTES:
+      Model files (".mps", ".lp", ...) are read as new models, with
+      vordalpy.read().  A file that cannot be read changes nothing.
+    """
+        if filename.find("*") != -1 or filename.find("?") != -1:
+            __filenametobytes(filename)
+            matches = glob.glob(filename)
+            if not matches:
+                self.message("No file matching '" + filename + "' found")
+                return None
+            filename = matches[0]
+        code = _bridge.VDLread(self._cmodel, __filenametobytes(filename))
+        if code:
+            raise VordalError(code, self)
+        for suffix, what in ((".mst", "MIP start"), (".prm", "parameters"), (".ord", "branching order"),
+                             (".bas", "basis")):
+            if filename.find(suffix) != -1:
+                self.message("Read " + what + " from file " + filename)
+                break
+        return None
+
 
     def getAttr(self, attrname, objs=None):
         """
@@ -670,8 +877,28 @@ class Model(object):
             raise VordalError(0, "Model has already been freed")
         __prefetchattr(self, attrname)
 
-    # message, the derived models, the reports, the building methods, the
-    # queries and the callback methods arrive with their own issues.
+    def message(self, msg):
+        """
+    ROUTINE:
+      message(msg)
+
+    PURPOSE:
+      Write a message to the log of the model.
+
+    ARGUMENTS:
+      msg: The message, a string; one line is written.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.message("New message")
+    """
+        line = __stringtobytes(msg + "\n")
+        _bridge.VDLmsg(_bridge.VDLgetenv(self._cmodel), line)
+
+    # The derived models, the reports, the building methods, the queries and
+    # the callback methods arrive with their own issues.
 
     def __getupdatemode(self):
         if self.__updatemode == -1:
