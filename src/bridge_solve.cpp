@@ -11,7 +11,6 @@
 //       or bytes by the item's type, or a list of n floats for vector items
 //   _bridge.VDLcbsolution(cbdata, values) -> (code, objval)
 //   _bridge.VDLcbcut(cbdata, nz, ind, val, sense, rhs) -> code   (and VDLcblazy)
-//   _bridge.VDLsetobjective(model, sense, constant, lnz, lind, lval, qnz, qrow, qcol, qval) -> code
 //   _bridge.VDLgetbatchjsonsolution(batch) -> (code, bytes or None); the text is released
 // The rest are plain bindings.
 #include <algorithm>
@@ -139,28 +138,6 @@ PyObject* cbRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return code(Add(cbdata, nz, ind.data(), val.data(), static_cast<char>(sense), rhs));
 }
 
-// None for an empty array.
-template <typename T>
-bool optionalNumbers(PyObject* o, int count, std::vector<T>& out) {
-    return o == Py_None || numbers(o, count, out);
-}
-
-PyObject* setObjective(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("VDLsetobjective", 10, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
-    int sense, lnz, qnz;
-    double constant;
-    std::vector<int> lind, qrow, qcol;
-    std::vector<double> lval, qval;
-    if (!toInt(a[1], &sense) || !toDouble(a[2], &constant) || !toInt(a[3], &lnz) || !optionalNumbers(a[4], lnz, lind) ||
-        !optionalNumbers(a[5], lnz, lval) || !toInt(a[6], &qnz) || !optionalNumbers(a[7], qnz, qrow) ||
-        !optionalNumbers(a[8], qnz, qcol) || !optionalNumbers(a[9], qnz, qval))
-        return nullptr;
-    auto ptr = [](auto& v, PyObject* o) { return o == Py_None ? nullptr : v.data(); };
-    return code(VDLsetobjective(model, sense, constant, lnz, ptr(lind, a[4]), ptr(lval, a[5]), qnz, ptr(qrow, a[7]),
-                                ptr(qcol, a[8]), ptr(qval, a[9])));
-}
-
 PyObject* batchJson(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("VDLgetbatchjsonsolution", 1, n)) return nullptr;
     char* text = nullptr;
@@ -175,7 +152,6 @@ PyObject* batchJson(PyObject*, PyObject* const* a, Py_ssize_t n) {
     { name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_FASTCALL, nullptr }
 
 PyMethodDef kMethods[] = {
-    FASTCALL("VDLsetobjective", setObjective),
     FASTCALL("VDLoptimize", withoutGil<VDLoptimize>),
     FASTCALL("VDLcomputeIIS", withoutGil<VDLcomputeIIS>),
     FASTCALL("VDLoptimizebatch", optimizeBatch),
