@@ -2,7 +2,7 @@
 import pytest
 
 from vordalpy import VordalError
-from report_support import lines, lp, log_env, printed  # noqa: F401  (fixtures)
+from report_support import bridge, lines, lp, log_env, printed  # noqa: F401  (fixtures)
 
 
 def test_example(lp, capsys):
@@ -54,12 +54,15 @@ def test_special_elements_and_number_forms(lp, capsys):
          z
         End
         """)
+    assert bridge.VDLsetpwlobj(model._cmodel, 1, 2, [0.0, 1.0], [0.0, 3.0]) == 0
+    model.update()
     assert printed(capsys, model.printStats) == [
         "",
         "Statistics for model Unnamed:",
         "  Linear constraint matrix    : 1 Constrs, 3 Vars, 2 NZs",
         "  Variable types              : 2 Continuous,",
         "1 Integer",
+        "  PWL Objective variables     : 1",
         "  SOS constraints             : 1",
         "  Quadratic constraints       : 2 Constrs, 5 NZs",
         "  General constraints         : 1 Constrs",
