@@ -208,7 +208,76 @@ class Model(object):
         if start < len(longstring):
             self.message(longstring[start:])
 
-    # display arrives with the model display.
+    def display(self, obj=None):
+        """
+    ROUTINE:
+      display(obj=None)
+
+    PURPOSE:
+      Print the model, or one linear or quadratic constraint, to the log
+      in a readable algebraic form.
+
+    ARGUMENTS:
+      obj (optional): A linear or quadratic constraint.  Without it, the
+        whole model is printed: objective, constraints, bounds and the
+        binary and general integer variables.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.display()
+      model.display(model.getConstrs()[0])
+
+    NOTES:
+      The model is shown as of the last update.
+    """
+        if obj is None:
+            self.message("Maximize" if self.modelsense == VDL.MAXIMIZE else "Minimize")
+            self._splitlongmessage("  %s" % (self.getObjective(),), "+-")
+            self.message("Subject To")
+            for constr in self.getConstrs():
+                self.display(constr)
+            for qconstr in self.getQConstrs():
+                self.display(qconstr)
+            binaries, generals, bds = [], [], []
+            for var in self.getVars():
+                vtype = var.vType
+                if vtype == VDL.BINARY:
+                    binaries.append(var.varName)
+                    bounded = var.lb != 0 or var.ub != 1
+                elif vtype == VDL.INTEGER:
+                    generals.append(var.varName)
+                    bounded = var.lb != 0 or var.ub < 1e9
+                else:
+                    bounded = var.lb != 0 or var.ub < 1e30
+                if bounded:
+                    bds.append(var)
+            if bds:
+                self.message("Bounds")
+                for var in bds:
+                    lb, ub = var.lb, var.ub
+                    if lb == ub:
+                        self.message("  %s = %g" % (var.varName, lb))
+                    elif lb <= -1e30 and ub >= 1e30:
+                        self.message("  %s free" % (var.varName,))
+                    else:
+                        self.message("  %g <= %s <= %g" % (lb, var.varName, ub))
+            for title, names in (("Binaries", binaries), ("General Integers", generals)):
+                if names:
+                    self.message(title)
+                    self._splitlongmessage("  %s" % (names,))
+            return
+        if isinstance(obj, Constr):
+            sense = obj.sense
+            name, lhs, rhs = obj.constrName, self.getRow(obj), obj.rhs
+        elif isinstance(obj, QConstr):
+            sense = obj.qcsense
+            name, lhs, rhs = obj.qcName, self.getQCRow(obj), obj.qcrhs
+        else:
+            return
+        sense = "=" if sense == VDL.EQUAL else "<=" if sense == VDL.LESS_EQUAL else ">="
+        self._splitlongmessage("  %s: %s %s %g" % (name, lhs, sense, rhs))
 
     def __getattr__(self, name):
         return self.getAttr(name)
@@ -897,8 +966,215 @@ class Model(object):
         line = __stringtobytes(msg + "\n")
         _bridge.VDLmsg(_bridge.VDLgetenv(self._cmodel), line)
 
-    # The derived models, the reports, the building methods, the queries and
-    # the callback methods arrive with their own issues.
+    # relax to feasRelax arrive with the derived models.
+
+    def printAttr(self, attrname, filter="*"):
+        """
+    ROUTINE:
+      printAttr(attrname, filter="*")
+
+    PURPOSE:
+      Print the values of one or more attributes as a table: one row of
+      model attributes, or one row per variable or constraint.
+
+    ARGUMENTS:
+      attrname: The name of an attribute, or a list of names.  All of them
+        must be attributes of the same kind (model, variable, linear, SOS,
+        quadratic or general constraint).
+      filter (optional): A wildcard pattern on element names; only the
+        elements whose names match are printed.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.printAttr("X")
+      model.printAttr(["LB", "UB"], "x*")
+
+    NOTES:
+      Element rows whose numeric values are all zero (not above 1e-6 in
+      absolute value) are left out.
+    """
+        if isinstance(attrname, str):
+            names = [attrname]
+        elif isinstance(attrname, Iterable):
+            names = attrname
+        else:
+            raise VordalError(0, "Invalid argument")
+        numeric = {}
+        kind = 0
+        for i in range(len(names)):
+            attrtype, attrkind, settable = __getattrinfo(self, names[i])
+            numeric[names[i]] = attrtype in (1, 2)
+            if i == 0:
+                kind = attrkind
+            elif attrkind != kind:
+                raise VordalError(0, "Attribute types are not compatible")
+
+        def cells(items, values):
+            return "".join(("%12g " if numeric[item] else "%12s ") % (value,) for item, value in zip(items, values))
+
+        header = "".join("%12s " % (name,) for name in names)
+        width = 13 * len(names) - 1
+        if kind != 0:
+            header = "%12s " % (("Variable", "Constraint", "SOS", "QConstraint", "GenConstr")[kind - 1],) + header
+            width += 13
+        self.message("")
+        self.message(header)
+        self.message("-" * width)
+        if kind == 0:
+            self.message(cells(names, [self.getAttr(name) for name in names]))
+            return
+        elems = (self.getVars, self.getConstrs, self.getSOSs, self.getQConstrs, self.getGenConstrs)[kind - 1]()
+        if kind == 3:
+            elemnames = ["SOS%d" % (elem.__cindex__(),) for elem in elems]
+        else:
+            elemnames = self.getAttr(("VarName", "ConstrName", None, "QCName", "GenConstrName")[kind - 1], elems)
+        columns = [self.getAttr(name, elems) for name in names]
+        for pos in range(len(elems)):
+            if not fnmatch.fnmatch(elemnames[pos], filter):
+                continue
+            row = [column[pos] for column in columns]
+            if any(not numeric[name] or abs(value) > 1e-6 for name, value in zip(names, row)):
+                self.message("%12s " % (elemnames[pos],) + cells(names, row))
+
+    def _getConstrName(self, index):
+        numconstrs = self.NumConstrs
+        if index < numconstrs:
+            return self.getConstrs()[index].ConstrName or "R%d" % (index,)
+        index -= numconstrs
+        numqconstrs = self.NumQConstrs
+        if index < numqconstrs:
+            return self.getQConstrs()[index].QCName or "QC%d" % (index,)
+        index -= numqconstrs
+        numsos = self.NumSOS
+        if index < numsos:
+            return "SOS%d" % (index,)
+        index -= numsos
+        return self.getGenConstrs()[index].GenConstrName or "GC%d" % (index,)
+
+    def printQuality(self):
+        """
+    ROUTINE:
+      printQuality()
+
+    PURPOSE:
+      Print the largest violations of the current solution: of the bounds,
+      the constraints and integrality (integer models), or of the bounds,
+      the constraints, dual feasibility and complementarity (continuous
+      models), each with the element where it occurs.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.optimize()
+      model.printQuality()
+    """
+        self.message("")
+        name = self.ModelName or "Unnamed"
+        self.message("Solution quality statistics for model " + name + " :")
+
+        def varname(indexattr):
+            return self.getVars()[getattr(self, indexattr)].varName
+
+        def report(label, width, values, suffix, pad=""):
+            line = "    %s : %s" % (label.ljust(width), " / ".join("%.8e" % (value,) for value in values))
+            if values[0] > 0:
+                try:
+                    line += "%s (%s)" % (pad, suffix())
+                except Exception:
+                    pass
+            self.message(line)
+
+        def constrsuffix():
+            return self._getConstrName(self.ConstrVioIndex)
+
+        if self.IsMIP == 1:
+            if self.SolCount == 0:
+                raise VordalError(0, "No solution information available")
+            boundvio, constrvio, intvio = self.BoundVio, self.ConstrVio, self.IntVio
+            self.message("  Maximum violation:")
+            report("Bound", 11, (boundvio,), lambda: varname("BoundVioIndex"))
+            report("Constraint", 11, (constrvio,), constrsuffix)
+            report("Integrality", 11, (intvio,), lambda: varname("IntVioIndex"))
+            return
+        try:
+            bound = (self.BoundVio, self.BoundSVio)
+            constr = (self.ConstrVio, self.ConstrSVio)
+        except Exception:
+            raise VordalError(0, "No solution information available")
+        try:
+            dual = (self.DualVio, self.DualSVio)
+        except Exception:
+            dual = (-1,)
+        try:
+            complvio = self.ComplVio
+        except Exception:
+            complvio = 0
+        self.message("  Maximum violation (unscaled/scaled):")
+        report("Bound", 15, bound, lambda: varname("BoundVioIndex"))
+        report("Constraint", 15, constr, constrsuffix)
+        if dual[0] > -1:
+            report("Dual", 15, dual, lambda: self.getConstrs()[self.DualVioIndex].constrName)
+        if complvio > 1e-12:
+            # Blanks where the scaled value of the lines above stands.
+            report("Complementarity", 15, (complvio,), lambda: varname("ComplVioIndex"), " %16s" % ("",))
+
+    def printStats(self):
+        """
+    ROUTINE:
+      printStats()
+
+    PURPOSE:
+      Print statistics of the model: its size, variable types, special
+      constraints and the ranges of its coefficients.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.printStats()
+    """
+        numconstrs, numvars, numnzs = self.NumConstrs, self.NumVars, self.NumNZs
+        numbinvars, numintvars = self.NumBinVars, self.NumIntVars
+        numsos, numqconstrs, numgenconstrs = self.NumSOS, self.NumQConstrs, self.NumGenConstrs
+        numqcnzs, numpwlobjvars = self.NumQCNZs, self.NumPWLObjVars
+        name = self.ModelName or "Unnamed"
+        coeffs = (self.MinCoeff, self.MaxCoeff)
+        objcoeffs = (self.MinObjCoeff, self.MaxObjCoeff)
+        rhs = (self.MinRHS, self.MaxRHS)
+        bounds = (self.MinBound, self.MaxBound)
+        self.message("")
+        self.message("Statistics for model " + name + ":")
+        self.message("  Linear constraint matrix    : %d Constrs, %d Vars, %d NZs" % (numconstrs, numvars, numnzs))
+        if numbinvars + numintvars > 0:
+            self.message("  Variable types              : %d Continuous," % (numvars - numintvars,))
+            if numbinvars > 0:
+                self.message("%d Integer (%d Binary)" % (numintvars, numbinvars))
+            else:
+                self.message("%d Integer" % (numintvars,))
+        if numpwlobjvars > 0:
+            self.message("  PWL Objective variables     : %d" % (numpwlobjvars,))
+        if numsos > 0:
+            self.message("  SOS constraints             : %d" % (numsos,))
+        if numqconstrs > 0:
+            self.message("  Quadratic constraints       : %d Constrs, %d NZs" % (numqconstrs, numqcnzs))
+        if numgenconstrs > 0:
+            self.message("  General constraints         : %d Constrs" % (numgenconstrs,))
+        self.message("  Matrix coefficient range    : [ %g, %g ]" % coeffs)
+        self.message("  Objective coefficient range : [ %g, %g ]" % objcoeffs)
+        self.message("  Variable bound range        : [ %g, %g ]" % bounds)
+        self.message("  RHS coefficient range       : [ %g, %g ]" % rhs)
+
+    # The building methods, the queries and the callback methods arrive with
+    # their own issues.
 
     def __getupdatemode(self):
         if self.__updatemode == -1:
