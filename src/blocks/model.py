@@ -187,7 +187,7 @@ class Model(object):
         return ("<vordal.Model " + kind + " instance " + name + ": " + str(numconstrs) + " constrs, "
                 + str(numvars) + " vars" + ", " + self.Params._getChangeList() + ">")
 
-    # __indexname, __genexpr_key and __listify arrive with the model display.
+    # __indexname, __genexpr_key and __listify arrive with the building methods.
 
     def _splitlongmessage(self, longstring, sep=" ", length=90):
         # Writes a text as log lines of fewer than `length` characters, each
@@ -280,6 +280,10 @@ class Model(object):
         self._splitlongmessage("  %s: %s %s %g" % (name, lhs, sense, rhs))
 
     def __getattr__(self, name):
+        # Private state is never a library attribute; a half-built copy
+        # lacking it must not recurse through getAttr.
+        if name[0] == "_":
+            raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (self._typename, name))
         return self.getAttr(name)
 
     def __setattr__(self, name, value):
