@@ -114,7 +114,8 @@ class Model(object):
       constraints are detached from it; using them, its parameters or its
       environment afterwards raises an error.
     """
-        if self._cmodel is None:
+        # A model whose constructor never ran has nothing to free.
+        if self.__dict__.get("_cmodel") is None:
             return
         _bridge.VDLfreemodel(self._cmodel)
         # Handles, matrix handles, _env and Params keep these capsules: once
