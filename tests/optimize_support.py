@@ -1,5 +1,7 @@
 """Models for the solving tests, made and solved through `Model`: small
 hand-solved models read from LP text, and a hard MIP for stopping a solve."""
+import pathlib
+
 import pytest
 
 import vordalpy
@@ -8,6 +10,7 @@ from test_solve_mip import market_split
 
 bridge = vordalpy._bridge
 VDL = vordalpy.VDL
+MODELS = pathlib.Path("/work/shared/data/models")
 
 # max 3x + 5y: x = 2, y = 6, objective 36; duals 0, 1.5, 1; slacks 2, 0, 0.
 LP = """Maximize
@@ -86,12 +89,15 @@ class Maker:
         self.made.append(vordalpy.Model(cmodel=cmodel))
         return self.made[-1]
 
-    def lp(self, text):
-        path = self.directory / f"model{len(self.made)}.lp"
-        path.write_text(text)
+    def read(self, path):
         code, cmodel = bridge.VDLreadmodel(self.env._cenv, str(path).encode())
         assert code == 0, bridge.VDLgeterrormsg(self.env._cenv)
         return self.adopt(cmodel)
+
+    def lp(self, text):
+        path = self.directory / f"model{len(self.made)}.lp"
+        path.write_text(text)
+        return self.read(path)
 
     def hard(self):
         """A market-split MIP that runs for minutes; a time limit guards it."""
@@ -114,9 +120,15 @@ def env():
 
 @pytest.fixture
 def make(env, tmp_path):
+    # Solves with a callback leave their keys in the module's model map for
+    # good; other tests check the map as the import leaves it.
+    modelmap = vars(vordalpy)["__modelmap"]
+    before = dict(modelmap)
     maker = Maker(env, tmp_path)
     yield maker
     maker.dispose()
+    modelmap.clear()
+    modelmap.update(before)
 
 
 def raises(errno, fn, *args):
