@@ -5,6 +5,7 @@ import pathlib
 import pytest
 
 import vordalpy
+from model_support import env  # noqa: F401  (fixture)
 from solve_support import build
 from test_solve_mip import market_split
 
@@ -109,13 +110,6 @@ class Maker:
         for model in self.made:
             if model._cmodel is not None:
                 model.dispose()
-
-
-@pytest.fixture
-def env():
-    e = vordalpy.Env(params={"OutputFlag": 0})
-    yield e
-    e.dispose()
 
 
 @pytest.fixture
