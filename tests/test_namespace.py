@@ -575,9 +575,31 @@ BLOCKS = {
         ("CallbackClass", Cls((object,), "Callbacks are user methods that are called by the Vordal solver", [
             ("codes", Consts(integer, 64)),
             ("__init__", M("self, model, function")),
-            ("_solnow", Pending(M(), "callbacks during a solve")),
-            ("callback", Pending(M(), "callbacks during a solve")),
+            ("callback", M("self, model, cbdata, where")),
+            ("_solnow", M("self")),
         ])),
+        *[(name, Extra(Fn(form, None), why)) for name, form, why in (
+            ("__solvewithcallback", "args", "the one protocol of optimize and computeIIS"),
+            ("__busycall", "args", "tuning and batch submission with the model marked busy"),
+            ("__solveenv", "args", "getConcurrentEnv and getMultiobjEnv"),
+            ("__dropsolveenvs", "one", "invalidates the Env objects of dropped per-solve environments"),
+            ("__cbcoldata", "args", "the vector fetch of cbGetNodeRel and cbGetSolution"),
+            ("__cbwhere", "args", "the where test of the callback actions"),
+            ("__cbrow", "args", "the row of cbCut and cbLazy"))],
+    ],
+    "batch": [
+        ("sys", Import("sys")),
+        ("Batch", Cls((object,), "Vordal batch object. Commonly used methods on this object are:", [
+            ("__init__", M("self, batchID, env", (None,))),
+            ("__getattr__", M("self, name")),
+            ("__setattr__", M("self, name, value")),
+            *methods(("__del__", "self"), ("dispose", "self"), ("close", "self"), ("__enter__", "self")),
+            ("__exit__", M("self, exc_type, exc_value, traceback")),
+            ("__eq__", M("self, other")),
+            *methods(("__repr__", "self"), ("__dir__", "self"), ("abort", "self"), ("retry", "self"),
+                     ("discard", "self"), ("update", "self"), ("getJSONSolution", "self")),
+            ("writeJSONSolution", M("self, filename")),
+        ], defines_eq=True)),
     ],
     "errorconst": [
         ("ErrorConstClass", Cls((object,),
@@ -669,7 +691,6 @@ UNBUILT_BLOCKS = {
     "mvar": ["MVar"], "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"], "mconstr": ["MConstr"],
     "mqconstr": ["MQConstr"],
     "column": ["Column"],
-    "batch": ["sys", "Batch"],
     "genexpr": ["_special_gcargs_concat", "GenExpr", "GenExprAbs", "abs_", "GenExprAnd", "and_", "all_",
                 "GenExprOr", "or_", "any_", "GenExprMax", "max_", "GenExprMin", "min_", "GenExprNorm", "norm"],
 }

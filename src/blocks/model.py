@@ -48,6 +48,10 @@ class Model(object):
         # finds it without reaching the attribute hook.
         self._cmodel = None
         self._callback = None
+        # Env objects handed out over the per-solve environments, invalidated
+        # when the library drops those environments.
+        self._concurrentenvs = []
+        self._multiobjenvs = []
         self.__updatemode = -1
         self.__newranges = 0
         if cmodel is not None:
@@ -117,7 +121,13 @@ class Model(object):
         # A model whose constructor never ran has nothing to free.
         if self.__dict__.get("_cmodel") is None:
             return
-        _bridge.VDLfreemodel(self._cmodel)
+        _bridge.checkidle(self._cmodel)
+        code = _bridge.VDLfreemodel(self._cmodel)
+        if code:
+            raise VordalError(code, self)
+        # The library frees the per-solve environments with the model.
+        __dropsolveenvs(self._concurrentenvs)
+        __dropsolveenvs(self._multiobjenvs)
         # Handles, matrix handles, _env and Params keep these capsules: once
         # released, every library call through them raises instead of
         # reaching the freed model.
@@ -527,7 +537,245 @@ class Model(object):
             raise VordalError(code, self)
         return None if index < 0 else self.__constrs[index]
 
-    # getConcurrentEnv to getTuneResult arrive with the solve entry points.
+    def getConcurrentEnv(self, num):
+        """
+    ROUTINE:
+      getConcurrentEnv(num)
+
+    PURPOSE:
+      Create or retrieve the environment of one concurrent solve, so that
+      its parameters can be set apart from the model's own.
+
+    ARGUMENTS:
+      num: The number of the concurrent environment, from 0 to n-1 for n
+        concurrent solves.
+
+    RETURN VALUE:
+      The concurrent environment (an Env object), or None.
+
+    EXAMPLE:
+      env0 = model.getConcurrentEnv(0)
+      env1 = model.getConcurrentEnv(1)
+      env0.setParam("Method", 0)
+      env1.setParam("Method", 1)
+      model.optimize()
+      model.discardConcurrentEnvs()
+
+    NOTES:
+      Concurrent environments serve continuous models.  The Env object
+      belongs to the model: it stops working when discardConcurrentEnvs()
+      is called or the model is disposed, and disposing it frees nothing.
+    """
+        return __solveenv(self, num, _bridge.VDLgetconcurrentenv, self._concurrentenvs)
+
+    def discardConcurrentEnvs(self):
+        """
+    ROUTINE:
+      discardConcurrentEnvs()
+
+    PURPOSE:
+      Discard the concurrent environments of the model; later solves use
+      the default behaviour again.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      env = model.getConcurrentEnv(0)
+      model.optimize()
+      model.discardConcurrentEnvs()
+    """
+        _bridge.VDLdiscardconcurrentenvs(self._cmodel)
+        __dropsolveenvs(self._concurrentenvs)
+
+    def getMultiobjEnv(self, num):
+        """
+    ROUTINE:
+      getMultiobjEnv(num)
+
+    PURPOSE:
+      Create or retrieve the environment of one pass of a multi-objective
+      solve, so that its parameters can be set apart from the model's own.
+
+    ARGUMENTS:
+      num: The number of the multi-objective environment, from 0 to n-1
+        for n objective priorities.
+
+    RETURN VALUE:
+      The multi-objective environment (an Env object), or None.
+
+    EXAMPLE:
+      env0 = model.getMultiobjEnv(0)
+      env0.setParam("TimeLimit", 100)
+      model.optimize()
+      model.discardMultiobjEnvs()
+
+    NOTES:
+      The Env object belongs to the model: it stops working when
+      discardMultiobjEnvs() is called or the model is disposed, and
+      disposing it frees nothing.
+    """
+        return __solveenv(self, num, _bridge.VDLgetmultiobjenv, self._multiobjenvs)
+
+    def discardMultiobjEnvs(self):
+        """
+    ROUTINE:
+      discardMultiobjEnvs()
+
+    PURPOSE:
+      Discard the multi-objective environments of the model; later solves
+      use the default behaviour again.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      env = model.getMultiobjEnv(0)
+      model.optimize()
+      model.discardMultiobjEnvs()
+    """
+        _bridge.VDLdiscardmultiobjenvs(self._cmodel)
+        __dropsolveenvs(self._multiobjenvs)
+
+    def optimize(self, callback=None):
+        """
+    ROUTINE:
+      optimize(callback=None)
+
+    PURPOSE:
+      Optimize the model.  The algorithm used depends on the model type
+      (LP, MIP or QP) and on the parameter settings.  Pending model changes
+      are applied first.
+
+    ARGUMENTS:
+      callback (optional): A function of two arguments, model and where,
+        that the solver calls during the optimization.
+
+    RETURN VALUE:
+      None.  The outcome is read from attributes such as Status, ObjVal
+      and X.
+
+    EXAMPLE:
+      model.optimize()
+      if model.Status == VDL.OPTIMAL:
+        print(model.ObjVal)
+
+    NOTES:
+      While the optimization runs, the model cannot be updated, changed,
+      freed or optimized again (VordalError
+      ERROR_OPTIMIZATION_IN_PROGRESS); terminate() may be called from
+      another thread or from the callback.
+    """
+        __solvewithcallback(self, callback, _bridge.VDLoptimize)
+
+    def optimizeBatch(self):
+        """
+    ROUTINE:
+      optimizeBatch()
+
+    PURPOSE:
+      Submit a new batch optimization request for the model.  Pending model
+      changes are applied first.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The batch ID of the new request (a str), from which a Batch object
+      opens it.
+
+    EXAMPLE:
+      batchID = model.optimizeBatch()
+      batch = Batch(batchID)
+
+    NOTES:
+      The request is solved on a copy of the model; the model's own
+      solution attributes do not change.
+    """
+        code, batchid = __busycall(self, _bridge.VDLoptimizebatch)
+        if code:
+            raise VordalError(code, self)
+        return __bytestostring(batchid)
+
+    def computeIIS(self, callback=None):
+        """
+    ROUTINE:
+      computeIIS(callback=None)
+
+    PURPOSE:
+      Compute an Irreducible Inconsistent Subsystem (IIS) of an infeasible
+      model: a subset of its constraints and bounds that is infeasible and
+      becomes feasible when any one of them is dropped.
+
+    ARGUMENTS:
+      callback (optional): A function of two arguments, model and where,
+        that is called during the computation.
+
+    RETURN VALUE:
+      None.  The IIS is read from the attributes IISConstr, IISLB, IISUB,
+      IISSOS, IISQConstr and IISGenConstr.
+
+    EXAMPLE:
+      model.computeIIS()
+      model.write("model.ilp")
+    """
+        __solvewithcallback(self, callback, _bridge.VDLcomputeIIS)
+
+    def tune(self):
+        """
+    ROUTINE:
+      tune()
+
+    PURPOSE:
+      Search for parameter settings that make the optimization of this
+      model faster.  The TuneTimeLimit and TuneResults parameters bound the
+      search.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.  The attribute TuneResultCount counts the settings found;
+      getTuneResult() loads one of them.
+
+    EXAMPLE:
+      model.tune()
+      if model.TuneResultCount > 0:
+        model.getTuneResult(0)
+    """
+        code = __busycall(self, _bridge.VDLtunemodel)
+        if code:
+            raise VordalError(code, self)
+
+    def getTuneResult(self, i):
+        """
+    ROUTINE:
+      getTuneResult(i)
+
+    PURPOSE:
+      Load the parameter settings of one tuning result into the model's
+      parameters.
+
+    ARGUMENTS:
+      i: The number of the tuning result, 0 for the best.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.tune()
+      model.getTuneResult(0)
+      model.write("tune.prm")
+    """
+        code = _bridge.VDLgettuneresult(self._cmodel, i)
+        if code:
+            raise VordalError(code, self)
 
     def remove(self, items):
         """
@@ -586,6 +834,7 @@ class Model(object):
         # A disposed model owns nothing, also not the handles it detached.
         if self._cmodel is None or item._cmodel != self._cmodel:
             raise VordalError(-1, "Item to be removed is not in model")
+        _bridge.checkidle(self._cmodel)
         n = getattr(item, indexname)
         if n == -1:
             raise VordalError(-1, "Tried to remove " + what + " that does not exist")
@@ -597,7 +846,37 @@ class Model(object):
         elif indexname == "_rowno":
             self.__delconstrs = True
 
-    # reset arrives with the solve entry points.
+    def reset(self, clearall=0):
+        """
+    ROUTINE:
+      reset(clearall=0)
+
+    PURPOSE:
+      Discard the solution information of the model, so that the next
+      optimize() starts from scratch.
+
+    ARGUMENTS:
+      clearall (optional): When non-zero, also discard information that a
+        solve uses as input, such as MIP starts, variable hints, branching
+        priorities, lazy flags and partition information.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.reset()
+      model.reset(1)
+    """
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        _bridge.checkidle(self._cmodel)
+        text = "Discarded solution information"
+        if clearall != 0:
+            text += " including additional information"
+        self.message(text)
+        code = _bridge.VDLreset(self._cmodel, clearall)
+        if code:
+            raise VordalError(code, self)
 
     def update(self):
         """
@@ -619,6 +898,7 @@ class Model(object):
     """
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
+        _bridge.checkidle(self._cmodel)
         for _ in range(self.__newranges):
             self.__vars.append(Var(self._cmodel, -1))
         if self.__vars is not None:
@@ -1178,8 +1458,333 @@ class Model(object):
         self.message("  Variable bound range        : [ %g, %g ]" % bounds)
         self.message("  RHS coefficient range       : [ %g, %g ]" % rhs)
 
-    # The building methods, the queries and the callback methods arrive with
-    # their own issues.
+    # The building methods and the queries arrive with their own issues.
+
+    def terminate(self):
+        """
+    ROUTINE:
+      terminate()
+
+    PURPOSE:
+      Stop a running optimization soon.  It may be called from a callback
+      or from another thread; the optimization then ends with status
+      INTERRUPTED.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIP and model.cbGet(VDL.Callback.RUNTIME) > 10:
+          model.terminate()
+    """
+        _bridge.VDLterminate(self._cmodel)
+
+    def cbProceed(self):
+        """
+    ROUTINE:
+      cbProceed()
+
+    PURPOSE:
+      From a callback, ask the solver to move on to its next phase.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIP:
+          model.cbProceed()
+
+    NOTES:
+      The HiGHS engine has no phases to move between: the request is
+      refused with a VordalError.
+    """
+        code = _bridge.VDLcbproceed(self._callback._cbdata)
+        if code:
+            raise VordalError(code, self)
+
+    def cbStopOneMultiObj(self, objnum):
+        """
+    ROUTINE:
+      cbStopOneMultiObj(objnum)
+
+    PURPOSE:
+      From a callback, stop the pass of one objective of a multi-objective
+      optimization and go on with the next.
+
+    ARGUMENTS:
+      objnum: The number of the objective whose pass is stopped.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MULTIOBJ:
+          model.cbStopOneMultiObj(0)
+    """
+        code = _bridge.VDLcbstoponemultiobj(self._cmodel, self._callback._cbdata, objnum)
+        if code:
+            raise VordalError(code, self)
+
+    def cbGet(self, what):
+        """
+    ROUTINE:
+      cbGet(what)
+
+    PURPOSE:
+      From a callback, query a progress value of the running optimization.
+
+    ARGUMENTS:
+      what: The code of the value (e.g. VDL.Callback.MIP_OBJBST); see
+        help(VDL.Callback) for the codes of each where value.
+
+    RETURN VALUE:
+      The value: an int, a float or a str.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPSOL:
+          print(model.cbGet(VDL.Callback.MIPSOL_OBJ))
+    """
+        cb = self._callback
+        code, valtype, isarray = _bridge.VDLgetcbwhatinfo(cb._cbdata, what)
+        if code:
+            raise VordalError(code, self)
+        if isarray == 1:
+            raise VordalError(0, "Array data requested from cbGet()")
+        code, value = _bridge.VDLcbget(cb._cbdata, cb._where, what, 0)
+        if code:
+            raise VordalError(code, "Callback error")
+        return __bytestostring(value)
+
+    @staticmethod
+    def _map_coldata_to_vars(coldata, v, dtype=None):
+        if isinstance(v, Var):
+            return coldata[v.__cindex__()]
+        if isinstance(v, globals().get("MVar", ())):
+            return v._indexed_data(coldata, dtype)
+        items = list(v.values()) if isinstance(v, dict) else v
+        if len(items) == 0:
+            results = []
+        elif isinstance(items[0], Var):
+            results = [coldata[var.__cindex__()] for var in items]
+        else:
+            results = [item._indexed_data(coldata, dtype) for item in items]
+        if isinstance(v, dict):
+            return tupledict(zip(v.keys(), results))
+        return results
+
+    def cbGetNodeRel(self, vars):
+        """
+    ROUTINE:
+      cbGetNodeRel(vars)
+
+    PURPOSE:
+      From a MIPNODE callback, retrieve the values of the node relaxation
+      solution at the current node.
+
+    ARGUMENTS:
+      vars: A variable, a list or dict of variables, or a matrix variable.
+
+    RETURN VALUE:
+      The values, in the shape of vars: a float, a list, a tupledict or a
+      NumPy array.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPNODE:
+          print(model.cbGetNodeRel(model._vars))
+
+    NOTES:
+      The HiGHS engine delivers no MIPNODE events.
+    """
+        cb = self._callback
+        if cb._where != VDL.Callback.MIPNODE:
+            raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPNODE")
+        if cb._noderel is None:
+            cb._noderel = __cbcoldata(cb, VDL.Callback.MIPNODE_REL, "Node relaxation not available")
+        return self._map_coldata_to_vars(cb._noderel, vars, "d")
+
+    def cbGetSolution(self, vars):
+        """
+    ROUTINE:
+      cbGetSolution(vars)
+
+    PURPOSE:
+      From a MIPSOL (or MULTIOBJ) callback, retrieve the values of the new
+      solution.
+
+    ARGUMENTS:
+      vars: A variable, a list or dict of variables, or a matrix variable.
+
+    RETURN VALUE:
+      The values, in the shape of vars: a float, a list, a tupledict or a
+      NumPy array.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPSOL:
+          print(model.cbGetSolution(model._vars))
+    """
+        cb = self._callback
+        if cb._where != VDL.Callback.MIPSOL and cb._where != VDL.Callback.MULTIOBJ:
+            raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPSOL")
+        if cb._sol is None:
+            what = VDL.Callback.MIPSOL_SOL if cb._where == VDL.Callback.MIPSOL else VDL.Callback.MULTIOBJ_SOL
+            cb._sol = __cbcoldata(cb, what, "Failed to retrieve solution in callback")
+        return self._map_coldata_to_vars(cb._sol, vars, "d")
+
+    def cbSetSolution(self, vars, solution):
+        """
+    ROUTINE:
+      cbSetSolution(vars, solution)
+
+    PURPOSE:
+      From a MIP, MIPNODE or MIPSOL callback, give values of a heuristic
+      solution.  They are handed to the solver when the callback returns,
+      or at once by cbUseSolution().
+
+    ARGUMENTS:
+      vars: A variable, a list of variables or a dict of variables.
+      solution: The value for a variable; for a list, values in the same
+        order; for a dict, values under the same keys.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIP:
+          model.cbSetSolution(model._vars, [1.0, 0.0, 1.0])
+    """
+        cb = __cbwhere(self, ("MIP", "MIPNODE", "MIPSOL"),
+                         "where != VDL.Callback.MIP, VDL.Callback.MIPNODE, or VDL.Callback.MIPSOL")
+        if cb._setsol is None:
+            cb._setsol = [VDL.UNDEFINED] * cb._n
+        if isinstance(vars, Var):
+            cb._setsol[vars.__cindex__()] = solution
+        elif isinstance(vars, dict):
+            for key in vars.keys():
+                value = solution[key]
+                cb._setsol[vars[key].__cindex__()] = value
+        else:
+            for i in range(len(vars)):
+                value = solution[i]
+                cb._setsol[vars[i].__cindex__()] = value
+
+    def cbUseSolution(self):
+        """
+    ROUTINE:
+      cbUseSolution()
+
+    PURPOSE:
+      From a MIP, MIPNODE or MIPSOL callback, hand the values given with
+      cbSetSolution() to the solver at once.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The objective value of the solution (VDL.INFINITY when it is
+      incomplete or infeasible), or None when no values were given.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIP:
+          model.cbSetSolution(model._vars, [1.0, 0.0, 1.0])
+          objval = model.cbUseSolution()
+    """
+        cb = __cbwhere(self, ("MIP", "MIPNODE", "MIPSOL"),
+                         "where != VDL.Callback.MIP, VDL.Callback.MIPNODE, or VDL.Callback.MIPSOL")
+        return cb._solnow()
+
+    def cbCut(self, lhs, sense=None, rhs=None):
+        """
+    ROUTINE:
+      cbCut(lhs, sense=None, rhs=None)
+
+    PURPOSE:
+      From a MIPNODE callback, add a cutting plane to the MIP model.
+
+    ARGUMENTS:
+      lhs: A constraint built with a comparison (x + y <= 1), or the
+        left-hand side expression.
+      sense: The sense ('<', '>' or '='), when lhs is an expression.
+      rhs: The right-hand side, when lhs is an expression.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPNODE:
+          model.cbCut(x + y <= 1)
+
+    NOTES:
+      The HiGHS engine takes no cuts from callbacks: the library refuses
+      them with ERROR_NOT_SUPPORTED.
+    """
+        __cbwhere(self, ("MIPNODE",), "where != VDL.Callback.MIPNODE")
+        self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), True)
+
+    def cbLazy(self, lhs, sense=None, rhs=None):
+        """
+    ROUTINE:
+      cbLazy(lhs, sense=None, rhs=None)
+
+    PURPOSE:
+      From a MIPNODE or MIPSOL callback, add a lazy constraint to the MIP
+      model.
+
+    ARGUMENTS:
+      lhs: A constraint built with a comparison (x + y <= 1), or the
+        left-hand side expression.
+      sense: The sense ('<', '>' or '='), when lhs is an expression.
+      rhs: The right-hand side, when lhs is an expression.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPSOL:
+          model.cbLazy(x + y <= 1)
+
+    NOTES:
+      The HiGHS engine takes no lazy constraints from callbacks: the
+      library refuses them with ERROR_NOT_SUPPORTED.
+    """
+        __cbwhere(self, ("MIPNODE", "MIPSOL"), "where != VDL.Callback.MIPNODE or VDL.Callback.MIPSOL")
+        self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), False)
+
+    def __cbCutOrLazy(self, lhs, sense, isCut):
+        if not isinstance(lhs, LinExpr):
+            raise TypeError("Cannot convert %.200s to %.200s" % (type(lhs).__name__, LinExpr.__name__))
+        cb = self._callback
+        lhs._flatten()
+        nz = lhs.size()
+        ind = [0] * nz
+        val = [0.0] * nz
+        for i in range(nz):
+            var = lhs.getVar(i)
+            ind[i] = var.__cindex__()
+            if not self._owns(var) or ind[i] < 0:
+                raise VordalError(0, "Variable not in model")
+            val[i] = lhs.getCoeff(i)
+        nz, ind, val = _bridge.VDLclean2(nz, ind, val)
+        rhs = -lhs.getConstant()
+        add = _bridge.VDLcbcut if isCut else _bridge.VDLcblazy
+        code = add(cb._cbdata, nz, ind, val, ord(sense[0]), rhs)
+        if code:
+            raise VordalError(code, self)
 
     def __getupdatemode(self):
         if self.__updatemode == -1:
