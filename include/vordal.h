@@ -216,12 +216,74 @@ int VDLaddqconstr(VDLmodel* model, int numlnz, const int* lind, const double* lv
  * otherwise kept; *lenP is lowered accordingly.  VDLclean3 treats (i, j) and
  * (j, i) as the same term. */
 int VDLclean2(int* lenP, int* ind, double* val);
-/* Replaces the objective at the next update: sense 0 keeps ModelSense, 1
- * minimises, -1 maximises; linear terms replace every Obj value (duplicates
- * summed), quadratic triples (i, j, v) mean v x_i x_j. */
+int VDLclean3(int* lenP, int* ind0, int* ind1, double* val);
+
+/* Objectives.  Each call replaces what it sets at the next update.
+ * VDLsetobjective replaces objective 0, the model objective (attributes Obj
+ * and ObjCon, the quadratic terms and every piecewise-linear term); sense 0
+ * keeps ModelSense, 1 minimizes, -1 maximizes.  Duplicate linear terms add
+ * up, and so do quadratic terms (i, j) and (j, i): a triple (i, j, v) stands
+ * for v * x_i * x_j.  VDLsetobjectiven sets the linear objective `index` of a
+ * multi-objective model (objective 0 included, whose quadratic and
+ * piecewise-linear terms it removes), creating the objectives up to it; the
+ * attributes ObjN, ObjNCon, ObjNPriority, ObjNWeight, ObjNRelTol, ObjNAbsTol
+ * and ObjNName address the objective selected by the parameter ObjNumber. */
 int VDLsetobjective(VDLmodel* model, int sense, double constant, int lnz, const int* lind, const double* lval,
                     int qnz, const int* qrow, const int* qcol, const double* qval);
-int VDLclean3(int* lenP, int* ind0, int* ind1, double* val);
+int VDLsetobjectiven(VDLmodel* model, int index, int priority, double weight, double abstol, double reltol,
+                     const char* name, double constant, int lnz, const int* lind, const double* lval);
+/* The quadratic objective terms as of the last update, each pair once with
+ * its smaller index first: *qnzP receives their number (the attribute
+ * NumQNZs); non-null arrays receive the terms. */
+int VDLgetq(VDLmodel* model, int* qnzP, int* qrow, int* qcol, double* qval);
+/* A variable's piecewise-linear objective term: npts breakpoints (x, y), x
+ * non-decreasing, finite, at least two; npts 0 removes the term.  Reading:
+ * *nptsP receives the count; non-null x and y receive the points. */
+int VDLsetpwlobj(VDLmodel* model, int var, int npts, const double* x, const double* y);
+int VDLgetpwlobj(VDLmodel* model, int var, int* nptsP, double* x, double* y);
+
+/* SOS constraints (types 1 and 2): numsos sets, set i holding the members
+ * ind[beg[i]] up to the next set's start (or nummembers), each with a weight;
+ * a variable and a weight appear at most once in a set.  VDLgetsos reads the
+ * sets start .. start + len - 1 of the last update the same way: *nummembers
+ * receives the member count, non-null arrays the data. */
+int VDLaddsos(VDLmodel* model, int numsos, int nummembers, const int* types, const int* beg, const int* ind,
+              const double* weight);
+int VDLgetsos(VDLmodel* model, int* nummembers, int* types, int* beg, int* ind, double* weight, int start,
+              int len);
+
+/* General constraints.  Each adder appends one constraint, pending until the
+ * next update (its index is then its position); a null name means none.
+ *   MAX / MIN: resvar = max / min of the vars and the constant
+ *     (+-VDL_INFINITY for none);  ABS: resvar = |argvar|;
+ *   AND / OR: binary resvar = and / or of the binary vars;
+ *   NORM: resvar = norm `which` (0, 1, 2 or VDL_INFINITY) of the vars;
+ *   INDICATOR: binvar = binval (0 or 1) implies the linear row
+ *     sum(val[k] * x[ind[k]]) sense rhs (duplicate terms add up).
+ * The attribute GenConstrType gives the kind: 0 MAX, 1 MIN, 2 ABS, 3 AND,
+ * 4 OR, 5 NORM, 6 INDICATOR.  When a variable is deleted it leaves the
+ * constraints' variable lists; a constraint that loses its resultant,
+ * argument or indicator variable keeps its place and name, but its data can
+ * no longer be read. */
+int VDLaddgenconstrMax(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double constant);
+int VDLaddgenconstrMin(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double constant);
+int VDLaddgenconstrAbs(VDLmodel* model, const char* name, int resvar, int argvar);
+int VDLaddgenconstrAnd(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars);
+int VDLaddgenconstrOr(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars);
+int VDLaddgenconstrNorm(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double which);
+int VDLaddgenconstrIndicator(VDLmodel* model, const char* name, int binvar, int binval, int nvars, const int* ind,
+                             const double* val, char sense, double rhs);
+/* Readers of general constraint `id` of the last update; each refuses a
+ * constraint of another kind.  Null outputs are skipped: a first call with
+ * null arrays gives the counts. */
+int VDLgetgenconstrMax(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant);
+int VDLgetgenconstrMin(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant);
+int VDLgetgenconstrAbs(VDLmodel* model, int id, int* resvar, int* argvar);
+int VDLgetgenconstrAnd(VDLmodel* model, int id, int* resvar, int* nvars, int* vars);
+int VDLgetgenconstrOr(VDLmodel* model, int id, int* resvar, int* nvars, int* vars);
+int VDLgetgenconstrNorm(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* which);
+int VDLgetgenconstrIndicator(VDLmodel* model, int id, int* binvar, int* binval, int* nvars, int* ind, double* val,
+                             char* sense, double* rhs);
 
 /* ---- solving ----------------------------------------------------------- */
 /* Status codes, read as the attribute Status. */

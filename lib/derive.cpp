@@ -111,10 +111,7 @@ int fixedState(VDLmodel* model, ModelState& d) {
 
 int feasibilityState(VDLmodel* model, ModelState& d) {
     d = committedCopy(*model->state);
-    std::fill(d.cols.obj.begin(), d.cols.obj.end(), 0.0);
-    d.qobj = QuadTerms();
-    d.objCon = 0.0;
-    eraseExtras(d, {"ObjN", "ObjNCon", "ObjNPriority", "ObjNWeight", "ObjNRelTol", "ObjNAbsTol", "ObjNName", "NumObj"});
+    clearObjectives(d);
     return 0;
 }
 
@@ -168,6 +165,9 @@ ModelState committedCopy(const ModelState& s) {
     c.rows.rangeLower = head(s.rows.rangeLower, m);
     c.rows.name = head(s.rows.name, m);
     c.qobj = s.qobj;
+    c.objectives = s.objectives;
+    for (Objective& o : c.objectives) o.coeffs = head(o.coeffs, n);
+    c.pwlobj = head(s.pwlobj, n);
     c.qconstrs = head(s.qconstrs, s.kind(ElemKind::QConstr).count);
     c.sos = head(s.sos, s.kind(ElemKind::Sos).count);
     c.genconstrs = head(s.genconstrs, s.kind(ElemKind::GenConstr).count);
@@ -209,10 +209,18 @@ std::string nameOr(const std::vector<std::string>& names, size_t i, const char* 
     return i < names.size() && !names[i].empty() ? names[i] : prefix + std::to_string(i);
 }
 
+void clearObjectives(ModelState& s) {
+    std::fill(s.cols.obj.begin(), s.cols.obj.end(), 0.0);
+    s.objCon = 0.0;
+    s.qobj = QuadTerms();
+    s.pwlobj.clear();
+    s.objectives.assign(1, Objective());
+}
+
 void eraseExtras(ModelState& s, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         const int id = attrId(name);
-        s.kind(attrDef(id).kind).extras.erase(id);
+        if (id >= 0) s.kind(attrDef(id).kind).extras.erase(id);
     }
 }
 

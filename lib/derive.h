@@ -23,6 +23,10 @@ void appendRow(ModelState& s, const std::vector<int>& ind, const std::vector<dou
 // The element's name, or prefix and index when it has none.
 std::string nameOr(const std::vector<std::string>& names, size_t i, const char* prefix);
 
+// No objective at all: linear, quadratic, piecewise-linear terms and the
+// further objectives of a multi-objective model go.
+void clearObjectives(ModelState& s);
+
 // Removes the stored values of the named attributes.
 void eraseExtras(ModelState& s, std::initializer_list<const char*> names);
 

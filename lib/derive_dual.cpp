@@ -37,10 +37,13 @@ int dualState(VDLmodel* model, ModelState& d) {
     if (std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char t) { return t != 'C'; }))
         return fail(model, VDL_ERROR_NOT_FOR_MIP, "Unable to form the dual of a MIP model");
     const bool quadratic = std::any_of(s.qobj.val.begin(), s.qobj.val.end(), [](double v) { return v != 0.0; });
-    if (quadratic || s.kind(ElemKind::QConstr).count || s.kind(ElemKind::Sos).count ||
-        s.kind(ElemKind::GenConstr).count)
+    const bool piecewise = std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + std::min(n, s.pwlobj.size()),
+                                       [](const PwlObj& p) { return !p.empty(); });
+    if (quadratic || piecewise || s.objectives.size() > 1 || s.kind(ElemKind::QConstr).count ||
+        s.kind(ElemKind::Sos).count || s.kind(ElemKind::GenConstr).count)
         return fail(model, VDL_ERROR_NOT_SUPPORTED,
-                    "Only linear programs can be dualized (the model has quadratic terms, SOS or general constraints)");
+                    "Only linear programs can be dualized (the model has quadratic or piecewise-linear terms, "
+                    "several objectives, SOS or general constraints)");
 
     const int sigma = s.modelSense == -1 ? -1 : 1;
     d.modelName = s.modelName;

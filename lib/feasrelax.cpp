@@ -103,11 +103,8 @@ void countViolations(ModelState& r, std::vector<Penalty>& penalties) {
 }
 
 void setPenaltyObjective(ModelState& s, const std::vector<Penalty>& penalties, bool squared) {
+    clearObjectives(s);
     s.modelSense = 1;
-    s.objCon = 0.0;
-    std::fill(s.cols.obj.begin(), s.cols.obj.end(), 0.0);
-    s.qobj = QuadTerms();
-    s.kind(ElemKind::Var).extras.erase(attrId("ObjN"));
     for (const Penalty& p : penalties) {
         if (!squared) {
             s.cols.obj[p.column] = p.weight;

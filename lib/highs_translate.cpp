@@ -30,11 +30,9 @@ HighsVarType varType(char t) {
     }
 }
 
-int numObjectives(const ModelState& s) {
-    static const int id = attrId("NumObj");
-    const auto& extras = s.kind(ElemKind::Model).extras;
-    auto it = extras.find(id);
-    return it == extras.end() || it->second.num.empty() ? 0 : static_cast<int>(it->second.num[0]);
+bool hasPwlObjective(const ModelState& s) {
+    const size_t n = std::min(s.pwlobj.size(), s.kind(ElemKind::Var).count);
+    return std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + n, [](const PwlObj& p) { return !p.empty(); });
 }
 
 // What HiGHS cannot take; null when the model can go.
@@ -42,7 +40,8 @@ const char* unsupportedFeature(const ModelState& s, bool integer, bool quadratic
     if (s.kind(ElemKind::QConstr).count) return "Quadratic constraints";
     if (s.kind(ElemKind::Sos).count) return "SOS constraints";
     if (s.kind(ElemKind::GenConstr).count) return "General constraints";
-    if (numObjectives(s) > 1) return "Multiple objectives";
+    if (s.objectives.size() > 1) return "Multiple objectives";
+    if (hasPwlObjective(s)) return "Piecewise-linear objectives";
     if (integer && quadratic) return "Integer or semi-continuous variables with a quadratic objective";
     return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "attrs.h"
 #include "errors.h"
+#include "quality.h"
 #include "solve.h"
 
 namespace vdl {
@@ -123,6 +124,7 @@ int optimizeModel(VDLmodel* model) {
                         highs.modelStatusToString(ms).c_str());
         Solution sol;
         storeResults(s, highs, t.kind, run, statusCode(highs, run, t.kind, s.env), sol);
+        storeQuality(s, sol);
         s.solution = std::move(sol);
         return 0;
     });

@@ -9,12 +9,15 @@
 //   _bridge.VDLsetcallbackfunc(model, entry point capsule or None, usrdata) -> code
 //   _bridge.VDLcbget(cbdata, where, what, n) -> (code, value): an int, a float
 //       or bytes by the item's type, or a list of n floats for vector items
-//   _bridge.VDLcbsolution(cbdata, values) -> (code, objval)
+//   _bridge.VDLcbsolution(cbdata, values) -> (code, objval); values holds at
+//       least one number per variable of the solve
 //   _bridge.VDLcbcut(cbdata, nz, ind, val, sense, rhs) -> code   (and VDLcblazy)
-//   _bridge.VDLsetobjective(model, sense, constant, lnz, lind, lval, qnz, qrow, qcol, qval) -> code
 //   _bridge.VDLgetbatchjsonsolution(batch) -> (code, bytes or None); the text is released
+//   _bridge.handlekey(handle) -> int: the handle's address as a signed 64-bit
+//       number, the key under which the callback entry point finds a model
 // The rest are plain bindings.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "binding.h"
@@ -119,7 +122,9 @@ PyObject* cbSolution(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("VDLcbsolution", 2, n)) return nullptr;
     void* cbdata = unwrapHandle(a[0]);
     std::vector<double> values;
-    if (!numbers(a[1], 0, values)) return nullptr;
+    // The library reads one value per variable: a shorter list is refused.
+    const auto count = static_cast<Py_ssize_t>(vdl::callbackVectorSize(cbdata));
+    if (!numbers(a[1], count, values)) return nullptr;
     double objval = 0.0;
     const int rc = VDLcbsolution(cbdata, values.empty() ? nullptr : values.data(), &objval);
     return Py_BuildValue("(Nd)", code(rc), objval);
@@ -139,28 +144,6 @@ PyObject* cbRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return code(Add(cbdata, nz, ind.data(), val.data(), static_cast<char>(sense), rhs));
 }
 
-// None for an empty array.
-template <typename T>
-bool optionalNumbers(PyObject* o, int count, std::vector<T>& out) {
-    return o == Py_None || numbers(o, count, out);
-}
-
-PyObject* setObjective(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("VDLsetobjective", 10, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
-    int sense, lnz, qnz;
-    double constant;
-    std::vector<int> lind, qrow, qcol;
-    std::vector<double> lval, qval;
-    if (!toInt(a[1], &sense) || !toDouble(a[2], &constant) || !toInt(a[3], &lnz) || !optionalNumbers(a[4], lnz, lind) ||
-        !optionalNumbers(a[5], lnz, lval) || !toInt(a[6], &qnz) || !optionalNumbers(a[7], qnz, qrow) ||
-        !optionalNumbers(a[8], qnz, qcol) || !optionalNumbers(a[9], qnz, qval))
-        return nullptr;
-    auto ptr = [](auto& v, PyObject* o) { return o == Py_None ? nullptr : v.data(); };
-    return code(VDLsetobjective(model, sense, constant, lnz, ptr(lind, a[4]), ptr(lval, a[5]), qnz, ptr(qrow, a[7]),
-                                ptr(qcol, a[8]), ptr(qval, a[9])));
-}
-
 PyObject* batchJson(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("VDLgetbatchjsonsolution", 1, n)) return nullptr;
     char* text = nullptr;
@@ -171,11 +154,14 @@ PyObject* batchJson(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return Py_BuildValue("(NN)", code(rc), bytes);
 }
 
+PyObject* handleKey(PyObject*, PyObject* handle) {
+    return PyLong_FromLongLong(static_cast<long long>(reinterpret_cast<intptr_t>(unwrapHandle(handle))));
+}
+
 #define FASTCALL(name, fn) \
     { name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_FASTCALL, nullptr }
 
 PyMethodDef kMethods[] = {
-    FASTCALL("VDLsetobjective", setObjective),
     FASTCALL("VDLoptimize", withoutGil<VDLoptimize>),
     FASTCALL("VDLcomputeIIS", withoutGil<VDLcomputeIIS>),
     FASTCALL("VDLoptimizebatch", optimizeBatch),
@@ -210,6 +196,7 @@ PyMethodDef kMethods[] = {
     BRIDGE_FN(VDLupdatebatch),
     FASTCALL("VDLgetbatchjsonsolution", batchJson),
     BRIDGE_FN(VDLwritebatchjsonsolution),
+    {"handlekey", handleKey, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

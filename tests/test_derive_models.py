@@ -85,7 +85,8 @@ def test_failure_message(make, env, with_env):
 
 @pytest.mark.parametrize("method, setup, errno, message", [
     ("dualize", dict(obj=[1.0, 1.0], q=[(0, 0, 1.0)]), VDL.ERROR_NOT_SUPPORTED,
-     "Only linear programs can be dualized (the model has quadratic terms, SOS or general constraints)"),
+     "Only linear programs can be dualized (the model has quadratic or piecewise-linear terms, several objectives, "
+     "SOS or general constraints)"),
     ("fixed", dict(obj=[1.0, 1.0], vtype=b"IC"), VDL.ERROR_DATA_NOT_AVAILABLE, "No solution available to fix the model at"),
     ("singleScenarioModel", dict(obj=[1.0, 1.0]), VDL.ERROR_INVALID_ARGUMENT, "The model has no scenarios"),
     ("presolve", dict(obj=[1.0, 1.0], rows=[({0: 1.0, 1: 1.0}, ">", 5.0)], ub=[1.0, 1.0]), VDL.ERROR_INVALID_ARGUMENT,
