@@ -1,6 +1,5 @@
 """Shared helpers of the derived-model, relaxation and column tests: models
-built through the bridge and adopted by a Model on a silent user Env, solved
-through the bridge (the module's optimize is another area's)."""
+built through the bridge and adopted by a Model on a silent user Env."""
 import os
 
 import pytest
@@ -46,10 +45,7 @@ def derived():
 
 
 def optimize(model):
-    """Solves through the bridge; returns the status."""
-    code = bridge.VDLoptimize(model._cmodel)
-    if code:
-        raise VordalError(code, model)
+    model.optimize()
     return model.Status
 
 
