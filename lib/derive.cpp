@@ -235,18 +235,18 @@ int reportDerived(VDLmodel* model, int rc) {
 int deriveModel(VDLmodel* model, VDLmodel** out, const DeriveFn& build) {
     if (out) *out = nullptr;
     if (int rc = checkModel(model)) return rc;
-    if (!out) return reportDerived(model, fail(model, VDL_ERROR_NULL_ARGUMENT, "No place to store the new model"));
     if (int rc = refuseWhileSolving(model)) return reportDerived(model, rc);
     VDLmodel* made = nullptr;
     const int rc = guarded(model, [&] {
         ModelState d;
         if (int r = build(model, d)) return r;
+        if (!out) return 0;  // a caller who wants no model learns whether it can be made
         applyUpdate(d);
         made = adoptState(model, std::move(d));
         return made ? 0 : fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     });
     if (rc) return reportDerived(model, rc);
-    *out = made;
+    if (out) *out = made;
     return 0;
 }
 

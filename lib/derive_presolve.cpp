@@ -70,7 +70,9 @@ int presolvedState(VDLmodel* model, ModelState& d) {
     if (int rc = translate(model, t)) return rc;
     Highs highs;
     if (int rc = loadHighs(model, highs, std::move(t.highs), t.kind, s.env)) return rc;
+    // Asked for explicitly: presolve runs whatever the Presolve parameter says.
     highs.setOptionValue("output_flag", false);
+    highs.setOptionValue("presolve", "on");
     highs.presolve();
     const HighsPresolveStatus status = highs.getModelPresolveStatus();
     switch (status) {

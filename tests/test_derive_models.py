@@ -194,6 +194,7 @@ def test_fixed_leaves_continuous_variables_free(make, derived):
 @pytest.mark.parametrize("name, optimum", [("afiro.mps", -464.7531), ("p0548.mps", 8691.0)])
 def test_presolved_model_keeps_the_optimum(env, derived, name, optimum):
     m = derived(read_shared(env, name))
+    m.Params.Presolve = 0  # the solves' setting: presolve() presolves all the same
     p = derived(m.presolve())
     assert p.NumVars + p.NumConstrs < m.NumVars + m.NumConstrs
     assert p.IsMIP == m.IsMIP
