@@ -73,6 +73,9 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     PyObject* indexName = PyUnicode_InternFromString(kind->indexName);
     PyObject* noArgs = PyTuple_New(0);
     PyObject* list = cmodelName && indexName && noArgs ? PyList_New(count > 0 ? count : 0) : nullptr;
+    // The new handles form no cycles: the collector, run again and again
+    // over them while they are made, would find nothing.
+    const int collecting = PyGC_Disable();
     for (Py_ssize_t k = 0; list && k < count; ++k) {
         PyObject* handle = cls->tp_new(cls, noArgs, nullptr);
         if (!handle || PyObject_GenericSetAttr(handle, cmodelName, a[2]) < 0 ||
@@ -83,6 +86,7 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
         }
         PyList_SET_ITEM(list, k, handle);
     }
+    if (collecting) PyGC_Enable();
     Py_XDECREF(cmodelName);
     Py_XDECREF(indexName);
     Py_XDECREF(noArgs);

@@ -873,12 +873,13 @@ class Model(object):
             qconstr = QConstr(self._cmodel, -1)
             self.__qconstrs.append(qconstr)
             return qconstr
+        numbered = self.__getupdatemode() == 1
         # A range row whose bounds are both finite or both infinite gets a
         # range variable at the next update under update mode 1; the count
         # is kept here, where the bounds the library received are known.
-        if kind == 2 and self.__getupdatemode() == 1:
+        if kind == 2 and numbered:
             self.__newranges += 1
-        constr = Constr(self._cmodel, len(self.__constrs) if self.__getupdatemode() == 1 else -1)
+        constr = Constr(self._cmodel, len(self.__constrs) if numbered else -1)
         self.__constrs.append(constr)
         return constr
 
