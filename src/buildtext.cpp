@@ -1,7 +1,5 @@
 #include "buildtext.h"
 
-#include "module.h"
-
 namespace buildtext {
 
 namespace {
@@ -102,25 +100,10 @@ bool firstCharCode(PyObject* o, char* out) {
 }
 
 PyObject* nameBytes(PyObject* name) {
-    PyObject* bytes;
-    if (PyBytes_Check(name)) {
-        bytes = Py_NewRef(name);
-    } else if (PyUnicode_CheckExact(name)) {
-        bytes = PyUnicode_AsUTF8String(name);
-    } else {
-        PyObject* ns = moduleNamespace();
-        PyObject* convert = ns ? PyDict_GetItemString(ns, "__stringtobytes") : nullptr;
-        if (!convert) {
-            PyErr_SetString(PyExc_NameError, "name '__stringtobytes' is not defined");
-            return nullptr;
-        }
-        bytes = PyObject_CallOneArg(convert, name);
-    }
-    if (bytes && !PyBytes_Check(bytes) && !PyByteArray_Check(bytes)) {
-        PyErr_Format(PyExc_TypeError, "expected bytes, %.200s found", Py_TYPE(bytes)->tp_name);
-        Py_CLEAR(bytes);
-    }
-    return bytes;
+    if (PyUnicode_Check(name)) return PyUnicode_AsUTF8String(name);
+    if (PyBytes_Check(name) || PyByteArray_Check(name)) return Py_NewRef(name);
+    PyErr_Format(PyExc_TypeError, "expected bytes, %.200s found", Py_TYPE(name)->tp_name);
+    return nullptr;
 }
 
 PyObject* indexName(PyObject* name, PyObject* key) {

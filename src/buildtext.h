@@ -16,10 +16,9 @@ bool charCode(PyObject* o, char* out);
 // charCode of o[0].
 bool firstCharCode(PyObject* o, char* out);
 
-// A name as the library takes it: a text becomes its UTF-8 bytes, bytes stay;
-// anything else goes through the module's __stringtobytes.  New reference to
-// a bytes or bytearray object, or null with an exception set (TypeError when
-// the result is neither).
+// A name as the library takes it: a text becomes its UTF-8 bytes (strict),
+// bytes and bytearray stay; anything else (None included) is a TypeError.
+// New reference, or null with an exception set.
 PyObject* nameBytes(PyObject* name);
 
 // name[k1,k2,...] for one key: the empty text for a false name; a key that is
