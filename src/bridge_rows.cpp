@@ -113,17 +113,15 @@ PyObject* addRowChecked(PyObject* const* a) {
     Target t;
     if (!t.load(a[0])) return nullptr;
     PyObject* e = a[1];
-    Ref made;
-    const int isVar = expr::isVar(e);
-    if (isVar < 0) return nullptr;
-    if (isVar || expr::isScalar(e)) {
-        made.p = expr::makeLinExpr(e);
-        if (!made.p) return nullptr;
-        e = made.p;
-    }
+    // Expressions first: they are no numbers, and testing one for a number
+    // would cost a raised and cleared exception on every row.
     if (expr::isLinExpr(e)) return linearRow(t, e, a[2], a[3], a[4], a[5]);
     if (expr::isQuadExpr(e)) return quadraticRow(t, e, a[2], a[3], a[4], a[5]);
-    return expr::raiseVordal(0, "Invalid argument to Model.addConstr");
+    const int isVar = expr::isVar(e);
+    if (isVar < 0) return nullptr;
+    if (!isVar && !expr::isScalar(e)) return expr::raiseVordal(0, "Invalid argument to Model.addConstr");
+    Ref made(expr::makeLinExpr(e));
+    return made.p ? linearRow(t, made.p, a[2], a[3], a[4], a[5]) : nullptr;
 }
 
 PyObject* addRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
@@ -200,15 +198,15 @@ PyObject* fromComparison(const Target& t, PyObject* tc, PyObject* sense, PyObjec
     double rhs = 0.0, v;
     Side left, right;
     if (!takeLeft(lhs.p, left, rhs)) return nullptr;
-    if (rows::floatValue(rhsField.p, &v)) {
+    // A number first; an expression of the exact type is none, so it skips
+    // the failing conversion.
+    if (isExactLinExpr(rhsField.p)) {
+        if (!takeExpression(rhsField.p, 1.0, right, rhs)) return nullptr;
+    } else if (rows::floatValue(rhsField.p, &v)) {
         rhs += v;
     } else {
         PyErr_Clear();
-        if (isExactLinExpr(rhsField.p)) {
-            if (!takeExpression(rhsField.p, 1.0, right, rhs)) return nullptr;
-        } else {
-            right.var = rhsField.p;
-        }
+        right.var = rhsField.p;
     }
     Terms terms;
     if (!readSides(t, left, right, terms)) return nullptr;

@@ -12,6 +12,7 @@
 //   _bridge.indexname(name, key) -> name[k1,k2,...] ("" for a false name)
 // A sequence of the wrong length raises AssertionError; equal keys raise
 // KeyError; all before the library is called.
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -149,33 +150,21 @@ bool checkCount(Py_ssize_t got, Py_ssize_t n) {
     return false;
 }
 
-// A float fills every entry; anything else is a sequence of n numbers.
-bool fillValues(PyObject* option, Py_ssize_t n, std::vector<double>& out) {
+// One value per key: a scalar option (a float for the numbers, a text for
+// the types) fills every entry; anything else is a sequence of n values.
+template <typename T, typename Convert>
+bool fillPerKey(PyObject* option, bool scalar, Py_ssize_t n, std::vector<T>& out, Convert convert) {
     out.resize(static_cast<size_t>(n));
-    if (PyFloat_Check(option)) {
-        std::fill(out.begin(), out.end(), PyFloat_AS_DOUBLE(option));
+    if (scalar) {
+        T value;
+        if (!convert(option, &value)) return false;
+        std::fill(out.begin(), out.end(), value);
         return true;
     }
-    Fast items(option, "values must be a sequence");
+    Fast items(option, "option values must be a sequence");
     if (!items.seq || !checkCount(items.size(), n)) return false;
     for (Py_ssize_t i = 0; i < n; ++i)
-        if (!rows::doubleValue(items[i], &out[static_cast<size_t>(i)])) return false;
-    return true;
-}
-
-// A text is one type for every entry; anything else a sequence of n types.
-bool fillTypes(PyObject* option, Py_ssize_t n, std::vector<char>& out) {
-    out.resize(static_cast<size_t>(n));
-    if (PyUnicode_Check(option)) {
-        char c;
-        if (!buildtext::charCode(option, &c)) return false;
-        std::fill(out.begin(), out.end(), c);
-        return true;
-    }
-    Fast items(option, "types must be a sequence");
-    if (!items.seq || !checkCount(items.size(), n)) return false;
-    for (Py_ssize_t i = 0; i < n; ++i)
-        if (!buildtext::charCode(items[i], &out[static_cast<size_t>(i)])) return false;
+        if (!convert(items[i], &out[static_cast<size_t>(i)])) return false;
     return true;
 }
 
@@ -203,8 +192,10 @@ PyObject* addVarsChecked(PyObject* const* a) {
     }
     std::vector<double> lb, ub, obj;
     std::vector<char> vtype;
-    if (!fillValues(a[2], n, lb) || !fillValues(a[3], n, ub) || !fillValues(a[4], n, obj) ||
-        !fillTypes(a[5], n, vtype) || !distinctKeys(keys.seq, n))
+    if (!fillPerKey(a[2], PyFloat_Check(a[2]), n, lb, rows::doubleValue) ||
+        !fillPerKey(a[3], PyFloat_Check(a[3]), n, ub, rows::doubleValue) ||
+        !fillPerKey(a[4], PyFloat_Check(a[4]), n, obj, rows::doubleValue) ||
+        !fillPerKey(a[5], PyUnicode_Check(a[5]), n, vtype, buildtext::charCode) || !distinctKeys(keys.seq, n))
         return nullptr;
     if (n > INT_MAX) return expr::raiseVordal(VDL_ERROR_OUT_OF_MEMORY, "Too many variables in one call");
     if (!t.check(VDLaddvars(t.model, static_cast<int>(n), 0, nullptr, nullptr, nullptr, obj.data(), lb.data(),

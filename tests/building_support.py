@@ -5,6 +5,7 @@ module can be compared with the arrays a call was expected to send."""
 import pytest
 
 import vordalpy
+from model_support import model  # noqa: F401  (a fixture: the model on the env fixture below)
 
 bridge = vordalpy._bridge
 
@@ -25,8 +26,11 @@ def env(update_mode):
 
 
 @pytest.fixture
-def model(env):
-    m = vordalpy.Model("m", env)
+def other(env):
+    """Another model on the same environment, with one placed variable."""
+    m = vordalpy.Model("other", env)
+    m.addVar()
+    m.update()
     yield m
     m.dispose()
 

@@ -8,7 +8,7 @@ import pytest
 import vordalpy
 from vordalpy import VordalError, tupledict
 from building_support import (INF, NOT_IN_MODEL, add_constr, assert_refused, env, expected_state, handles,  # noqa: F401
-                              model, model_state, update_mode)
+                              model, model_state, other, update_mode)
 
 
 class Column:
@@ -157,32 +157,26 @@ def test_disposed_model(env):
 
 
 @pytest.mark.parametrize("case", ["removed", "pending", "other model"])
-def test_column_constraint_not_in_model(model, env, update_mode, case):
+def test_column_constraint_not_in_model(model, other, update_mode, case):
     x = model.addVar()
     model.update()
-    other = vordalpy.Model("other", env)
-    try:
-        if case == "removed":
-            c = add_constr(model, x, "<", -INF, 1.0, "")
-            model.update()
-            model.remove(c)
-            model.update()
-        elif case == "pending":
-            if update_mode == 1:
-                pytest.skip("a pending constraint has its position under update mode 1")
-            c = add_constr(model, x, "<", -INF, 1.0, "")
-        else:
-            y = other.addVar()
-            other.update()
-            c = add_constr(other, y, "<", -INF, 1.0, "")
-            other.update()
-            assert c.index == 0
-        before = [id(h) for h in handles(model, "vars")]
-        with pytest.raises(VordalError, match="Constraint not in model") as info:
-            model.addVar(column=Column([1.0], [c]))
-        assert info.value.errno == NOT_IN_MODEL
-        assert [id(h) for h in handles(model, "vars")] == before
+    if case == "removed":
+        c = add_constr(model, x, "<", -INF, 1.0, "")
         model.update()
-        assert model.NumVars == 1
-    finally:
-        other.dispose()
+        model.remove(c)
+        model.update()
+    elif case == "pending":
+        if update_mode == 1:
+            pytest.skip("a pending constraint has its position under update mode 1")
+        c = add_constr(model, x, "<", -INF, 1.0, "")
+    else:
+        c = add_constr(other, other.getVars()[0], "<", -INF, 1.0, "")
+        other.update()
+        assert c.index == 0
+    before = [id(h) for h in handles(model, "vars")]
+    with pytest.raises(VordalError, match="Constraint not in model") as info:
+        model.addVar(column=Column([1.0], [c]))
+    assert info.value.errno == NOT_IN_MODEL
+    assert [id(h) for h in handles(model, "vars")] == before
+    model.update()
+    assert model.NumVars == 1

@@ -5,7 +5,7 @@ import pytest
 import vordalpy
 from vordalpy import LinExpr, QuadExpr, TempConstr, Var, VordalError
 from building_support import (NOT_IN_MODEL, assert_refused, env, expected_state, handles, matrix_names,  # noqa: F401
-                              model, model_state, update_mode, x)
+                              model, model_state, other, update_mode, x)
 
 INVALID = "Invalid argument to Model.addLConstr"
 
@@ -58,13 +58,6 @@ def test_row_reaches_the_library_as_expected(model, x, matrix_names, update_mode
     assert model_state(model) == expected_state(model, 4, calls)
 
 
-def other_model(env):
-    other = vordalpy.Model("other", env)
-    v = other.addVar()
-    other.update()
-    return other, v
-
-
 # (label, arguments given the variables, the underlying exception, its message or None)
 REFUSED = [
     ("comparison with a right side", lambda x: (TempConstr(x[0], "<", 1), None, 2.0), VordalError, INVALID),
@@ -99,14 +92,11 @@ def test_every_failure_is_one_error_with_its_cause(model, x, matrix_names, args,
         assert error.__context__.errno == NOT_IN_MODEL
 
 
-def test_variable_of_another_model_is_refused(model, x, env, matrix_names):
-    other, v = other_model(env)
-    try:
-        for args in ((v, "<", 1.0), (x[0], "<", v), (TempConstr(lin([1.0, 1.0], [x[0], v]), "<", 0.0),)):
-            error = assert_refused(model, lambda: model.addLConstr(*args), VordalError, INVALID, NOT_IN_MODEL)
-            assert str(error.__context__) == "Variable not in model"
-    finally:
-        other.dispose()
+def test_variable_of_another_model_is_refused(model, x, other, matrix_names):
+    v = other.getVars()[0]
+    for args in ((v, "<", 1.0), (x[0], "<", v), (TempConstr(lin([1.0, 1.0], [x[0], v]), "<", 0.0),)):
+        error = assert_refused(model, lambda: model.addLConstr(*args), VordalError, INVALID, NOT_IN_MODEL)
+        assert str(error.__context__) == "Variable not in model"
 
 
 def test_variable_awaiting_the_update(model, update_mode):

@@ -6,10 +6,9 @@ import math
 
 import pytest
 
-import vordalpy
 from vordalpy import LinExpr, QuadExpr, VordalError
 from building_support import (INF, NOT_IN_MODEL, add_constr, assert_refused, chained, env, expected_state,  # noqa: F401
-                              handles, model, model_state, update_mode, x)
+                              handles, model, model_state, other, update_mode, x)
 
 
 def lin(coeffs, vars, constant=0.0):
@@ -74,13 +73,6 @@ def test_expression_is_flat_afterwards_and_unchanged(model, x):
 NOT_IN_MODEL_MESSAGE = "Variable not in model"
 
 
-def other_model_var(env):
-    other = vordalpy.Model("other", env)
-    v = other.addVar()
-    other.update()
-    return other, v
-
-
 # (label, args of __addConstr given the variables, exception, message, errno)
 REFUSED = [
     ("not an expression", lambda x: ("abc", "<", -INF, 0.0, ""), VordalError, "Invalid argument to Model.addConstr", 0),
@@ -108,15 +100,12 @@ def test_refused_row_changes_nothing(model, x, args, exc_type, message, errno):
     assert_refused(model, lambda: add_constr(model, *args(x)), exc_type, message, errno)
 
 
-def test_variable_of_another_model_is_refused_even_with_a_valid_index(model, x, env):
-    other, v = other_model_var(env)
-    try:
-        assert v.index == 0
-        for expr in (v, lin([1.0, 1.0], [x[0], v]), quad(LinExpr(), [(1.0, x[0], v)])):
-            assert_refused(model, lambda: add_constr(model, expr, "<", -INF, 0.0, ""), VordalError,
-                           NOT_IN_MODEL_MESSAGE, NOT_IN_MODEL)
-    finally:
-        other.dispose()
+def test_variable_of_another_model_is_refused_even_with_a_valid_index(model, x, other):
+    v = other.getVars()[0]
+    assert v.index == 0
+    for expr in (v, lin([1.0, 1.0], [x[0], v]), quad(LinExpr(), [(1.0, x[0], v)])):
+        assert_refused(model, lambda: add_constr(model, expr, "<", -INF, 0.0, ""), VordalError,
+                       NOT_IN_MODEL_MESSAGE, NOT_IN_MODEL)
 
 
 def test_variable_awaiting_the_update(model, update_mode):
