@@ -1,31 +1,15 @@
 """Building a 100 000-term linear sum: in place with `add` and `+=`, with
 repeated `+` (the continuation chain keeps each step bounded), and the cost
-of the first read, which joins the chain.
-
-Forms whose operator the module does not offer yet are reported as such."""
+of the first read, which joins the chain."""
 import statistics
 import time
 
-import vordalpy
 from vordalpy import LinExpr
+
+from bench_support import make_vars
 
 TERMS = 100_000
 RUNS = 5
-
-
-class _Var:
-    """Stand-in variable handle while the module has no Var class."""
-
-    def __init__(self, cmodel, colno):
-        self._cmodel = cmodel
-        self._colno = colno
-
-
-def make_vars(n):
-    var_class = getattr(vordalpy, "Var", None)
-    if var_class is None:
-        vordalpy.Var = var_class = _Var
-    return [var_class(None, i) for i in range(n)]
 
 
 def with_add(vs):
@@ -56,12 +40,17 @@ def with_plus(vs):
     return e
 
 
-def with_chain_sum(vs):
-    """The chain-forming sum that `+` is built on, called directly."""
-    add = vordalpy._bridge.linexpr_sum
+def with_inplace_plus_scaled(vs):
     e = LinExpr()
     for v in vs:
-        e = add(e, v)
+        e += 2.0 * v
+    return e
+
+
+def with_plus_scaled(vs):
+    e = LinExpr()
+    for v in vs:
+        e = e + 2.0 * v
     return e
 
 
@@ -85,15 +74,12 @@ def main():
         ("addTerms(list, list)", with_add_terms),
         ("+= v", with_inplace_plus),
         ("e = e + v", with_plus),
-        ("chain sum (what + uses)", with_chain_sum),
+        ("+= 2.0 * v", with_inplace_plus_scaled),
+        ("e = e + 2.0 * v", with_plus_scaled),
     ]
     print(f"{TERMS} terms, median of {RUNS} runs")
     for name, build in forms:
-        try:
-            build_s, read_s = measure(build, vs)
-        except TypeError as e:
-            print(f"  {name:<26} not available yet ({e})")
-            continue
+        build_s, read_s = measure(build, vs)
         per_term_ns = build_s / TERMS * 1e9
         print(f"  {name:<26} build {build_s * 1000:8.1f} ms ({per_term_ns:6.0f} ns/term), "
               f"first read {read_s * 1000:6.1f} ms")

@@ -218,13 +218,251 @@ int VDLaddqconstr(VDLmodel* model, int numlnz, const int* lind, const double* lv
 int VDLclean2(int* lenP, int* ind, double* val);
 int VDLclean3(int* lenP, int* ind0, int* ind1, double* val);
 
+/* Objectives.  Each call replaces what it sets at the next update.
+ * VDLsetobjective replaces objective 0, the model objective (attributes Obj
+ * and ObjCon, the quadratic terms and every piecewise-linear term); sense 0
+ * keeps ModelSense, 1 minimizes, -1 maximizes.  Duplicate linear terms add
+ * up, and so do quadratic terms (i, j) and (j, i): a triple (i, j, v) stands
+ * for v * x_i * x_j.  VDLsetobjectiven sets the linear objective `index` of a
+ * multi-objective model (objective 0 included, whose quadratic and
+ * piecewise-linear terms it removes), creating the objectives up to it; the
+ * attributes ObjN, ObjNCon, ObjNPriority, ObjNWeight, ObjNRelTol, ObjNAbsTol
+ * and ObjNName address the objective selected by the parameter ObjNumber. */
+int VDLsetobjective(VDLmodel* model, int sense, double constant, int lnz, const int* lind, const double* lval,
+                    int qnz, const int* qrow, const int* qcol, const double* qval);
+int VDLsetobjectiven(VDLmodel* model, int index, int priority, double weight, double abstol, double reltol,
+                     const char* name, double constant, int lnz, const int* lind, const double* lval);
+/* The quadratic objective terms as of the last update, each pair once with
+ * its smaller index first: *qnzP receives their number (the attribute
+ * NumQNZs); non-null arrays receive the terms. */
+int VDLgetq(VDLmodel* model, int* qnzP, int* qrow, int* qcol, double* qval);
+/* A variable's piecewise-linear objective term: npts breakpoints (x, y), x
+ * non-decreasing, finite, at least two; npts 0 removes the term.  Reading:
+ * *nptsP receives the count; non-null x and y receive the points. */
+int VDLsetpwlobj(VDLmodel* model, int var, int npts, const double* x, const double* y);
+int VDLgetpwlobj(VDLmodel* model, int var, int* nptsP, double* x, double* y);
+
+/* SOS constraints (types 1 and 2): numsos sets, set i holding the members
+ * ind[beg[i]] up to the next set's start (or nummembers), each with a weight;
+ * a variable and a weight appear at most once in a set.  VDLgetsos reads the
+ * sets start .. start + len - 1 of the last update the same way: *nummembers
+ * receives the member count, non-null arrays the data. */
+int VDLaddsos(VDLmodel* model, int numsos, int nummembers, const int* types, const int* beg, const int* ind,
+              const double* weight);
+int VDLgetsos(VDLmodel* model, int* nummembers, int* types, int* beg, int* ind, double* weight, int start,
+              int len);
+
+/* General constraints.  Each adder appends one constraint, pending until the
+ * next update (its index is then its position); a null name means none.
+ *   MAX / MIN: resvar = max / min of the vars and the constant
+ *     (+-VDL_INFINITY for none);  ABS: resvar = |argvar|;
+ *   AND / OR: binary resvar = and / or of the binary vars;
+ *   NORM: resvar = norm `which` (0, 1, 2 or VDL_INFINITY) of the vars;
+ *   INDICATOR: binvar = binval (0 or 1) implies the linear row
+ *     sum(val[k] * x[ind[k]]) sense rhs (duplicate terms add up).
+ * The attribute GenConstrType gives the kind: 0 MAX, 1 MIN, 2 ABS, 3 AND,
+ * 4 OR, 5 NORM, 6 INDICATOR.  When a variable is deleted it leaves the
+ * constraints' variable lists; a constraint that loses its resultant,
+ * argument or indicator variable keeps its place and name, but its data can
+ * no longer be read. */
+int VDLaddgenconstrMax(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double constant);
+int VDLaddgenconstrMin(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double constant);
+int VDLaddgenconstrAbs(VDLmodel* model, const char* name, int resvar, int argvar);
+int VDLaddgenconstrAnd(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars);
+int VDLaddgenconstrOr(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars);
+int VDLaddgenconstrNorm(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double which);
+int VDLaddgenconstrIndicator(VDLmodel* model, const char* name, int binvar, int binval, int nvars, const int* ind,
+                             const double* val, char sense, double rhs);
+/* Readers of general constraint `id` of the last update; each refuses a
+ * constraint of another kind.  Null outputs are skipped: a first call with
+ * null arrays gives the counts. */
+int VDLgetgenconstrMax(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant);
+int VDLgetgenconstrMin(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* constant);
+int VDLgetgenconstrAbs(VDLmodel* model, int id, int* resvar, int* argvar);
+int VDLgetgenconstrAnd(VDLmodel* model, int id, int* resvar, int* nvars, int* vars);
+int VDLgetgenconstrOr(VDLmodel* model, int id, int* resvar, int* nvars, int* vars);
+int VDLgetgenconstrNorm(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* which);
+int VDLgetgenconstrIndicator(VDLmodel* model, int id, int* binvar, int* binval, int* nvars, int* ind, double* val,
+                             char* sense, double* rhs);
+
 /* ---- solving ----------------------------------------------------------- */
+/* Status codes, read as the attribute Status. */
+#define VDL_LOADED 1
+#define VDL_OPTIMAL 2
+#define VDL_INFEASIBLE 3
+#define VDL_INF_OR_UNBD 4
+#define VDL_UNBOUNDED 5
+#define VDL_CUTOFF 6
+#define VDL_ITERATION_LIMIT 7
+#define VDL_NODE_LIMIT 8
+#define VDL_TIME_LIMIT 9
+#define VDL_SOLUTION_LIMIT 10
+#define VDL_INTERRUPTED 11
+#define VDL_NUMERIC 12
+#define VDL_SUBOPTIMAL 13
+#define VDL_INPROGRESS 14
+#define VDL_USER_OBJ_LIMIT 15
+#define VDL_WORK_LIMIT 16
+#define VDL_MEM_LIMIT 17
+
+/* Solves the model as of the last update with HiGHS: LP, MILP (with
+ * semi-continuous and semi-integer variables) and convex continuous QP.
+ * Quadratic constraints, SOS and general constraints, several objectives and
+ * integer variables with a quadratic objective are refused with
+ * VDL_ERROR_NOT_SUPPORTED; a non-convex quadratic objective with
+ * VDL_ERROR_Q_NOT_PSD.  Results are read as attributes.  Log lines and
+ * callbacks run on the calling thread.  A second long call on a model that
+ * is solving is refused with VDL_ERROR_OPTIMIZATION_IN_PROGRESS. */
+int VDLoptimize(VDLmodel* model);
+/* Stops a running solve of the model soon (status VDL_INTERRUPTED); safe from
+ * any thread and from a callback. */
+void VDLterminate(VDLmodel* model);
+/* Later solves of the model stop on Ctrl-C (SIGINT) instead of passing it on
+ * while they run. */
+int VDLsetsignal(VDLmodel* model);
+/* Drops the results of the last solve; clearall also drops the solve inputs
+ * (Start, PStart, DStart, VBasis, CBasis). */
+int VDLreset(VDLmodel* model, int clearall);
+/* An irreducible inconsistent subsystem of an infeasible model, read through
+ * IISMinimal, IISLB, IISUB and IISConstr; the IIS...Force attributes include
+ * (1) or exclude (0) elements.  A feasible model gives
+ * VDL_ERROR_IIS_NOT_INFEASIBLE. */
+int VDLcomputeIIS(VDLmodel* model);
+/* Tries a few HiGHS settings on the model within TuneTimeLimit and keeps at
+ * most TuneResults improving settings, best first (TuneResultCount);
+ * VDLgettuneresult loads one into the model's environment. */
+int VDLtunemodel(VDLmodel* model);
+int VDLgettuneresult(VDLmodel* model, int i);
+/* Per-solve environments, copies of the model's environment made on first
+ * request and freed by the discard calls or with the model; null for a bad
+ * model or a negative number.  Their parameters are stored; the HiGHS engine
+ * runs neither concurrent nor multi-objective solves. */
+VDLenv* VDLgetconcurrentenv(VDLmodel* model, int num);
+int VDLdiscardconcurrentenvs(VDLmodel* model);
+VDLenv* VDLgetmultiobjenv(VDLmodel* model, int num);
+int VDLdiscardmultiobjenvs(VDLmodel* model);
 
 /* ---- files ------------------------------------------------------------- */
+/* The suffix of a file name decides its format, letter case ignored; model
+ * and attribute files may add .gz or .bz2 for compression.
+ *   model files      .mps .rew (MPS), .lp .rlp (LP); .rew and .rlp are
+ *                    written with generic names (C0, R0, ...)
+ *   attribute files  .sol (solution), .mst (MIP start), .hnt (hints),
+ *                    .bas (basis), .ord (branching priorities), .attr
+ *                    (stored attribute values), .json (JSON solution,
+ *                    written only)
+ *   parameter files  .prm (VDLreadparams, VDLwriteparams)
+ * A file that cannot be read gives VDL_ERROR_FILE_READ with the file name and
+ * line in the message and changes nothing. */
+/* Reads a model file into a new model on env (as VDLnewmodel does); on
+ * failure *modelP is NULL and the message is on env. */
+int VDLreadmodel(VDLenv* env, const char* filename, VDLmodel** modelP);
+/* Reads an attribute or parameter file into the model: the values read are
+ * queued like attribute writes (solutions and MIP starts set Start).  Model
+ * files are refused: read them with VDLreadmodel. */
+int VDLread(VDLmodel* model, const char* filename);
+/* Writes the model as of its last update, or its attribute values, or its
+ * environment copy's parameters. */
+int VDLwrite(VDLmodel* model, const char* filename);
+/* 1 when the name denotes a model file (or an attribute file), else 0. */
+int VDLismodelfile(const char* filename);
+int VDLisattrfile(const char* filename);
+/* An independent copy of the model in its present state, pending changes
+ * included, with its own environment copy; NULL on failure (message on the
+ * model). */
+VDLmodel* VDLcopymodel(VDLmodel* model);
 
 /* ---- callbacks --------------------------------------------------------- */
+/* Where codes and what codes of callback events. */
+#define VDL_CB_POLLING 0
+#define VDL_CB_SIMPLEX 2
+#define VDL_CB_MIP 3
+#define VDL_CB_MIPSOL 4
+#define VDL_CB_MESSAGE 6
+#define VDL_CB_BARRIER 7
+#define VDL_CB_IIS 9
+#define VDL_CB_SPX_ITRCNT 2000
+#define VDL_CB_SPX_OBJVAL 2001
+#define VDL_CB_MIP_OBJBST 3000
+#define VDL_CB_MIP_OBJBND 3001
+#define VDL_CB_MIP_NODCNT 3002
+#define VDL_CB_MIP_SOLCNT 3003
+#define VDL_CB_MIP_ITRCNT 3006
+#define VDL_CB_MIPSOL_SOL 4001
+#define VDL_CB_MIPSOL_OBJ 4002
+#define VDL_CB_MIPSOL_OBJBST 4003
+#define VDL_CB_MIPSOL_OBJBND 4004
+#define VDL_CB_MIPSOL_NODCNT 4005
+#define VDL_CB_MIPSOL_SOLCNT 4006
+#define VDL_CB_MSG_STRING 6001
+#define VDL_CB_RUNTIME 6002
+#define VDL_CB_BARRIER_ITRCNT 7001
+#define VDL_CB_BARRIER_PRIMOBJ 7002
+#define VDL_CB_IIS_CONSTRMIN 9001
+#define VDL_CB_IIS_CONSTRMAX 9002
+#define VDL_CB_IIS_CONSTRGUESS 9003
+#define VDL_CB_IIS_BOUNDMIN 9004
+#define VDL_CB_IIS_BOUNDMAX 9005
+#define VDL_CB_IIS_BOUNDGUESS 9006
+
+/* The callback runs on the thread that called VDLoptimize or VDLcomputeIIS,
+ * with the model registered here; NULL removes it.  Events: POLLING (at most
+ * every 50 ms at progress points), SIMPLEX, BARRIER, MIP, MIPSOL (each new
+ * incumbent), MESSAGE (each log text) and IIS.  A non-zero result stops the
+ * solve. */
+int VDLsetcallbackfunc(VDLmodel* model, VDLcallback cb, void* usrdata);
+/* Value type (1 int, 2 double, 3 text) and array flag of an item.  Callback
+ * data is valid only during its event. */
+int VDLgetcbwhatinfo(void* cbdata, int what, int* typeP, int* sizeP);
+/* Writes an int, a double, a text pointer, or NumVars doubles (vector items)
+ * to resultP; items HiGHS does not report give VDL_ERROR_DATA_NOT_AVAILABLE. */
+int VDLcbget(void* cbdata, int where, int what, void* resultP);
+/* A heuristic solution (NumVars values, VDL_UNDEFINED for values not given)
+ * for HiGHS to try at its next opportunity, in MIP and MIPSOL events.
+ * *objvalP is its objective when complete and feasible, else VDL_INFINITY. */
+int VDLcbsolution(void* cbdata, const double* solution, double* objvalP);
+/* Not supported by the HiGHS engine: VDL_ERROR_NOT_SUPPORTED. */
+int VDLcbcut(void* cbdata, int cutlen, const int* cutind, const double* cutval, char cutsense, double cutrhs);
+int VDLcblazy(void* cbdata, int lazylen, const int* lazyind, const double* lazyval, char lazysense, double lazyrhs);
+int VDLcbproceed(void* cbdata);
+/* No multi-objective solve runs with the HiGHS engine: always an error. */
+int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int objnum);
 
 /* ---- batch jobs -------------------------------------------------------- */
+#define VDL_BATCH_CREATED 1
+#define VDL_BATCH_SUBMITTED 2
+#define VDL_BATCH_ABORTED 3
+#define VDL_BATCH_FAILED 4
+#define VDL_BATCH_COMPLETED 5
+
+/* No remote batch service exists: a batch request is solved at once, in the
+ * calling process, by a local batch store that keeps the model copy and the
+ * JSON solution under a new batch ID (written to batchID, at most 512 bytes
+ * with the NUL).  Any started environment opens a request of this process by
+ * its ID. */
+int VDLoptimizebatch(VDLmodel* model, char* batchID);
+int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP);
+/* The batch handle's own environment (error messages of batch calls); freed
+ * with the handle. */
+VDLenv* VDLgetbatchenv(VDLbatch* batch);
+int VDLfreebatch(VDLbatch* batch);
+/* Flags: value type (1 int, 3 text) in the low four bits, 0x10 read-only. */
+int VDLgetbatchattrflags(VDLbatch* batch, const char* attrname, int* flagsP);
+int VDLgetbatchintattr(VDLbatch* batch, const char* attrname, int* valueP);
+int VDLgetbatchstrattr(VDLbatch* batch, const char* attrname, const char** valueP);
+int VDLgetnumbatchattributes(VDLenv* env);
+int VDLgetbatchattrname(VDLenv* env, int i, const char** attrnameP);
+/* Abort works on requests not yet completed; retry solves an aborted or
+ * failed request again; discard drops the stored model and solution; update
+ * refreshes the attribute values cached in the handle. */
+int VDLabortbatch(VDLbatch* batch);
+int VDLretrybatch(VDLbatch* batch);
+int VDLdiscardbatch(VDLbatch* batch);
+int VDLupdatebatch(VDLbatch* batch);
+/* The solution as JSON text (VDLgetjsonsolution's layout), released by the
+ * caller with VDLfree. */
+int VDLgetbatchjsonsolution(VDLbatch* batch, char** jsonsolP);
+int VDLwritebatchjsonsolution(VDLbatch* batch, const char* filename);
 
 #ifdef __cplusplus
 }

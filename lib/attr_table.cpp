@@ -11,6 +11,7 @@
 
 #include "attrs.h"
 #include "errors.h"
+#include "objective.h"
 
 namespace vdl {
 namespace {
@@ -158,7 +159,10 @@ size_t numQCNZs(const ModelState& s) {
     return n;
 }
 
-double readNumObj(ModelState& s);
+double numPwlObjVars(ModelState& s) {
+    const size_t n = std::min(s.pwlobj.size(), countOf(s, ElemKind::Var));
+    return double(std::count_if(s.pwlobj.begin(), s.pwlobj.begin() + n, [](const PwlObj& p) { return !p.empty(); }));
+}
 
 // Smallest and largest absolute value among the nonzero finite values seen;
 // both 0 when there is none.
@@ -266,11 +270,16 @@ constexpr AttrDef startResult(const char* n, T t, K k) {
 constexpr AttrDef stat(const char* n, T t, AttrStat fn) {
     return {n, t, K::Model, false, readStat, nullptr, fn, 0.0, false, false, nullptr, nullptr};
 }
+constexpr AttrDef perObjective(const char* n, T t, K k, AttrReader r, AttrObjectiveApplier a,
+                               AttrCheck check = nullptr) {
+    return {n, t, k, true, r, nullptr, nullptr, 0.0, false, false, nullptr, check, a};
+}
 constexpr AttrDef batch(const char* n, T t) {
     return {n, t, K::Batch, false, nullptr, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
 }
 
 constexpr double U = kUndefined;
+constexpr bool notNegative(double v) { return v >= 0.0; }
 const char* const kSenses = "<>=";
 const char* const kVTypes = "CBISN";
 
@@ -287,8 +296,7 @@ const AttrDef kTable[] = {
     stat("NumQCNZs", T::Int, [](ModelState& s) { return double(numQCNZs(s)); }),
     stat("NumIntVars", T::Int, [](ModelState& s) { return double(countTypes(s, "BIN")); }),
     stat("NumBinVars", T::Int, [](ModelState& s) { return double(countTypes(s, "B")); }),
-    // Piecewise-linear objectives are not stored by this model yet.
-    stat("NumPWLObjVars", T::Int, [](ModelState&) { return 0.0; }),
+    stat("NumPWLObjVars", T::Int, numPwlObjVars),
     field("ModelName", T::String, K::Model, ModelField<std::string, &ModelState::modelName>::read,
           ModelField<std::string, &ModelState::modelName>::apply, true),
     field("ModelSense", T::Int, K::Model, ModelField<int, &ModelState::modelSense>::read,
@@ -302,7 +310,7 @@ const AttrDef kTable[] = {
          }),
     stat("IsQP", T::Int, [](ModelState& s) { return double(s.qobj.size() > 0); }),
     stat("IsQCP", T::Int, [](ModelState& s) { return double(countOf(s, K::QConstr) > 0); }),
-    stat("IsMultiObj", T::Int, [](ModelState& s) { return double(readNumObj(s) > 1); }),
+    stat("IsMultiObj", T::Int, [](ModelState& s) { return double(s.objectives.size() > 1); }),
     result("IISMinimal", T::Int, K::Model),
     result("Kappa", T::Double, K::Model),
     result("KappaExact", T::Double, K::Model),
@@ -456,15 +464,20 @@ const AttrDef kTable[] = {
     result("IntVioIndex", T::Int, K::Model),
     result("IntVioSum", T::Double, K::Model),
     // multiple objectives (values of the objective selected by ObjNumber)
-    extra("ObjN", T::Double, K::Var),
-    extra("ObjNCon", T::Double, K::Model),
-    extra("ObjNPriority", T::Int, K::Model),
-    extra("ObjNWeight", T::Double, K::Model, 1.0),
-    extra("ObjNRelTol", T::Double, K::Model),
-    extra("ObjNAbsTol", T::Double, K::Model),
+    perObjective("ObjN", T::Double, K::Var, readObjN, applyObjN),
+    perObjective("ObjNCon", T::Double, K::Model, readObjNCon, applyObjNCon),
+    perObjective("ObjNPriority", T::Int, K::Model, ObjectiveField<int, &Objective::priority>::read,
+                 ObjectiveField<int, &Objective::priority>::apply),
+    perObjective("ObjNWeight", T::Double, K::Model, ObjectiveField<double, &Objective::weight>::read,
+                 ObjectiveField<double, &Objective::weight>::apply),
+    perObjective("ObjNRelTol", T::Double, K::Model, ObjectiveField<double, &Objective::relTol>::read,
+                 ObjectiveField<double, &Objective::relTol>::apply, notNegative),
+    perObjective("ObjNAbsTol", T::Double, K::Model, ObjectiveField<double, &Objective::absTol>::read,
+                 ObjectiveField<double, &Objective::absTol>::apply, notNegative),
     result("ObjNVal", T::Double, K::Model),
-    extra("ObjNName", T::String, K::Model),
-    extra("NumObj", T::Int, K::Model),
+    perObjective("ObjNName", T::String, K::Model, ObjectiveField<std::string, &Objective::name>::read,
+                 ObjectiveField<std::string, &Objective::name>::apply),
+    stat("NumObj", T::Int, [](ModelState& s) { return double(s.objectives.size()); }),
     // multiple scenarios (values of the scenario selected by ScenarioNumber)
     extra("ScenNLB", T::Double, K::Var, U),
     extra("ScenNUB", T::Double, K::Var, U),
@@ -497,12 +510,6 @@ const std::unordered_map<std::string, int>& nameIndex() {
         return map;
     }();
     return *index;
-}
-
-double readNumObj(ModelState& s) {
-    static const int id = attrId("NumObj");
-    const ExtraValues* e = findExtra(s, kTable[id]);
-    return e && !e->num.empty() ? e->num[0] : 0.0;
 }
 
 }  // namespace

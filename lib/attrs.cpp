@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "objective.h"
 
 namespace vdl {
 namespace {
@@ -55,7 +56,7 @@ int checkValue(VDLmodel* model, const AttrDef& a, double& num) {
             if (std::isnan(num))
                 return fail(model, VDL_ERROR_INVALID_ARGUMENT, "NaN is not a valid value of attribute '%s'", a.name);
             num = clampInfinity(num);
-            return 0;
+            break;
         case AttrType::Char: {
             const char c = static_cast<char>(num);
             if (a.legalChars && (!c || !std::strchr(a.legalChars, c)))
@@ -88,13 +89,23 @@ int queueWrite(VDLmodel* model, const AttrDef& a, Write& w) {
     }
     for (double& v : w.num)
         if (int rc = checkValue(model, a, v)) return rc;
+    int objective = -1;
+    if (a.applyObjective)
+        if (int rc = selectedObjective(model, a, true, &objective)) return rc;
     return guarded(model, [&] {
         const int id = static_cast<int>(&a - &attrDef(0));
-        s.pendingEdits.push_back([id, w = std::move(w)](ModelState& st) {
+        s.pendingEdits.push_back([id, objective, w = std::move(w)](ModelState& st) {
             const AttrDef& def = attrDef(id);
             static const std::string kEmpty;
-            for (size_t k = 0; k < w.index.size(); ++k)
-                def.apply(st, def, w.index[k], w.num.empty() ? 0.0 : w.num[k], w.str.empty() ? kEmpty : w.str[k]);
+            for (size_t k = 0; k < w.index.size(); ++k) {
+                const double num = w.num.empty() ? 0.0 : w.num[k];
+                const std::string& str = w.str.empty() ? kEmpty : w.str[k];
+                if (def.applyObjective) {
+                    def.applyObjective(st, objective, w.index[k], num, str);
+                } else {
+                    def.apply(st, def, w.index[k], num, str);
+                }
+            }
         });
         if (!a.keepsSolution) s.editsTouchSolution = true;
         return 0;

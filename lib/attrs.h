@@ -17,6 +17,9 @@ using AttrReader = int (*)(VDLmodel*, const AttrDef&, int index, double& num, co
 // Stores one checked value; runs inside the update, against the numbering
 // before it.
 using AttrApplier = void (*)(ModelState&, const AttrDef&, int index, double num, const std::string& str);
+// Stores one checked value of a per-objective attribute into `objective`,
+// the objective that ObjNumber selected when the write was made.
+using AttrObjectiveApplier = void (*)(ModelState&, int objective, int index, double num, const std::string& str);
 using AttrStat = double (*)(ModelState&);
 // Extra value check of a writable attribute beyond its type's own checks.
 using AttrCheck = bool (*)(double num);
@@ -34,6 +37,7 @@ struct AttrDef {
     bool keepsSolution;      // writing it leaves the last solution valid
     const char* legalChars;  // char attributes: the accepted values
     AttrCheck check;         // other restrictions, or null
+    AttrObjectiveApplier applyObjective = nullptr;  // per-objective attributes: used instead of `apply`
 };
 
 // Id of a name matched ignoring case, or -1; batch attributes are found only

@@ -97,8 +97,6 @@ size_t cleanTriples(int* row, int* col, double* val, size_t n) {
     return dropZeros(mergeByKey(n, val, key, move), val, move);
 }
 
-namespace {
-
 int checkArray(VDLmodel* model, int n, const void* array, const char* what) {
     if (n > 0 && !array) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No array of %s given", what);
     return 0;
@@ -131,6 +129,8 @@ int checkSense(VDLmodel* model, char sense) {
     if (legalSense(sense)) return 0;
     return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid sense '%c' (use '<', '>' or '=')", sense);
 }
+
+namespace {
 
 // Restores the given sizes of every array after a failed append.
 template <typename... V>

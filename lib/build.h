@@ -19,6 +19,16 @@ size_t cleanSparse(int* ind, double* val, size_t n);
 size_t cleanTriples(int* row, int* col, double* val, size_t n);
 
 bool legalSense(char c);
+
+// Argument checks of the adding calls; each returns 0 or records the failure
+// on the model and returns its code.
+int checkArray(VDLmodel* model, int n, const void* array, const char* what);
+int checkValues(VDLmodel* model, int n, const double* v, const char* what);  // no NaN; null passes
+// Indices referable now (pending ones under UpdateMode 1 for variables and rows).
+int checkIndices(VDLmodel* model, ElemKind kind, int n, const int* ind);
+// A sparse vector over variables: count, arrays, indices in range, no NaN.
+int checkTerms(VDLmodel* model, int n, const int* ind, const double* val, const char* what);
+int checkSense(VDLmodel* model, char sense);
 bool legalVType(char c);
 
 }  // namespace vdl

@@ -193,6 +193,7 @@ int VDLnewmodel(VDLenv* env, VDLmodel** modelP, const char* Pname, int numvars, 
 
 int VDLfreemodel(VDLmodel* model) {
     if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseWhileSolving(model)) return rc;
     releaseEnv(model->state->env);
     model->alive = false;
     model->state.reset();

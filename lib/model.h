@@ -10,6 +10,7 @@
 #pragma once
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -89,8 +90,8 @@ struct Sos {
     std::vector<double> weight;
 };
 
-// One record serves every general-constraint kind; the adder of each kind
-// documents its layout.  Every column it refers to is in `resvar` or `vars`,
+// One record serves every general-constraint kind; genconstr.h gives the
+// layout of each kind.  Every column it refers to is in `resvar` or `vars`,
 // so the update can renumber or drop columns without knowing the kind.
 struct GenConstr {
     int type = 0;
@@ -101,6 +102,28 @@ struct GenConstr {
     std::vector<double> params;  // kind-specific numbers: constant, rhs, points, exponents...
     char sense = 0;
     std::string options;
+};
+
+// One objective of a multi-objective model.  Objective 0 is the model's own
+// objective: its coefficients, constant, quadratic and piecewise-linear terms
+// are cols.obj, objCon, qobj and pwlobj, so `coeffs` and `constant` of entry
+// 0 stay unused; read any objective through objectiveCoeff and
+// objectiveConstant below.
+struct Objective {
+    int priority = 0;
+    double weight = 1.0;
+    double relTol = 0.0;
+    double absTol = 1e-6;
+    std::string name;
+    double constant = 0.0;
+    std::vector<double> coeffs;  // per column; columns beyond its end have coefficient 0
+};
+
+// The piecewise-linear objective term of one variable: breakpoints
+// (x[k], y[k]) with x non-decreasing, at least two of them; none when empty.
+struct PwlObj {
+    std::vector<double> x, y;
+    bool empty() const { return x.empty(); }
 };
 
 // Results written by the solving code and read through the attribute table.
@@ -147,6 +170,12 @@ struct ModelState {
     std::vector<QConstr> qconstrs;
     std::vector<Sos> sos;
     std::vector<GenConstr> genconstrs;
+    // Multiple objectives: NumObj entries, at least one (objective 0, see
+    // Objective).  `objectivesQueued` is 1 + the highest objective index set
+    // by a call since created (VDLsetobjectiven grows the list at the update).
+    std::vector<Objective> objectives = std::vector<Objective>(1);
+    size_t objectivesQueued = 0;
+    std::vector<PwlObj> pwlobj;  // per column, shorter than cols when the last ones have none
 
     KindState kinds[kNumElemKinds];  // indexed by ElemKind; [0] holds model-level extras
     KindState& kind(ElemKind k) { return kinds[static_cast<int>(k)]; }
@@ -161,6 +190,7 @@ struct ModelState {
     bool editsTouchSolution = false;
 
     Solution solution;
+    std::shared_ptr<struct SolveState> solve;  // callbacks, interrupts, tuning results (solve.h)
     std::string scratch;  // text handed out that is not stored elsewhere
 
     // Element totals including the pending tail.
@@ -182,6 +212,21 @@ private:
     ColumnView colView_;
     bool colViewBuilt_ = false;
 };
+
+// Coefficient of column j and constant of objective k (k < objectives.size()).
+inline double objectiveCoeff(const ModelState& s, size_t k, size_t j) {
+    if (k == 0) return s.cols.obj[j];
+    const auto& c = s.objectives[k].coeffs;
+    return j < c.size() ? c[j] : 0.0;
+}
+inline double objectiveConstant(const ModelState& s, size_t k) {
+    return k == 0 ? s.objCon : s.objectives[k].constant;
+}
+
+// Whether a solve, IIS search, tuning run or batch submission runs on the
+// model (another thread's call): freeing or updating it then is refused.
+bool solveRunning(const ModelState& s);
+int refuseWhileSolving(VDLmodel* model);
 
 // Reads UpdateMode from the model's environment copy once per update cycle.
 void latchUpdateMode(VDLmodel* model);

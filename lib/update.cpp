@@ -52,6 +52,15 @@ void compactExtras(Extras& extras, size_t total, const std::vector<int>& map) {
     }
 }
 
+// Per-column data kept shorter than the columns (missing entries are
+// defaults) follows the column compaction.
+template <typename T>
+void compactPerColumn(std::vector<T>& v, const std::vector<int>& map) {
+    if (v.empty() || map.empty()) return;
+    v.resize(map.size());
+    compact(v, map);
+}
+
 // Renumbers column references in place, dropping those of deleted columns
 // (with their parallel values).
 void remapColumns(std::vector<int>& ind, std::vector<double>* val, const std::vector<int>& map) {
@@ -191,6 +200,8 @@ void applyUpdate(ModelState& s) {
         compactAll(colMap, s.cols.lb, s.cols.ub, s.cols.obj, s.cols.vtype, s.cols.name);
         compactExtras(vk.extras, colMap.size(), colMap);
         remapQuad(s.qobj, colMap);
+        for (auto& objective : s.objectives) compactPerColumn(objective.coeffs, colMap);
+        compactPerColumn(s.pwlobj, colMap);
         for (auto& q : s.qconstrs) {
             remapColumns(q.lind, &q.lval, colMap);
             remapQuad(q.q, colMap);
@@ -250,6 +261,7 @@ extern "C" {
 
 int VDLupdatemodel(VDLmodel* model) {
     if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseWhileSolving(model)) return rc;
     return guarded(model, [&] {
         applyUpdate(*model->state);
         return 0;

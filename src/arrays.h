@@ -109,4 +109,40 @@ struct Array {
     }
 };
 
+// The argument count check of hand-written bridge functions, and a result
+// code as a Python int.
+inline bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
+    return binding::checkArgCount(name, expected, given);
+}
+
+inline PyObject* code(int rc) { return PyLong_FromLong(rc); }
+
+// Output arrays: a size call gives the count, `sized` makes the array (none
+// for a count below 1), the data call fills it, `toList` hands out its first
+// len entries.
+template <typename T>
+std::vector<T> sized(int n) {
+    return std::vector<T>(n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+inline PyObject* toPython(char v) { return PyLong_FromLong(static_cast<unsigned char>(v)); }
+inline PyObject* toPython(int v) { return PyLong_FromLong(v); }
+inline PyObject* toPython(double v) { return PyFloat_FromDouble(v); }
+inline PyObject* toPython(const char* v) { return binding::fromText(v); }
+
+template <typename T>
+PyObject* toList(const std::vector<T>& items, int len) {
+    PyObject* list = PyList_New(len);
+    if (!list) return nullptr;
+    for (int k = 0; k < len; ++k) {
+        PyObject* item = toPython(items[static_cast<size_t>(k)]);
+        if (!item) {
+            Py_DECREF(list);
+            return nullptr;
+        }
+        PyList_SET_ITEM(list, k, item);
+    }
+    return list;
+}
+
 }  // namespace arrays

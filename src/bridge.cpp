@@ -14,6 +14,28 @@ std::vector<PyMethodDef>& registeredFunctions() {
     return functions;
 }
 
+std::vector<PyMethodDef*>& moduleFunctions() {
+    static std::vector<PyMethodDef*> functions;
+    return functions;
+}
+
+// Adds the module functions to the bridge as built-ins of "vordalpy".
+int addModuleFunctions(PyObject* bridge) {
+    PyObject* moduleName = PyUnicode_FromString("vordalpy");
+    if (!moduleName) return -1;
+    int rc = 0;
+    for (PyMethodDef* def : moduleFunctions()) {
+        PyObject* fn = PyCFunction_NewEx(def, nullptr, moduleName);
+        if (!fn || PyModule_AddObject(bridge, def->ml_name, fn) < 0) {
+            Py_XDECREF(fn);
+            rc = -1;
+            break;
+        }
+    }
+    Py_DECREF(moduleName);
+    return rc;
+}
+
 PyModuleDef g_bridgeDef = {PyModuleDef_HEAD_INIT, "vordalpy._bridge", nullptr, -1, nullptr};
 
 }  // namespace
@@ -22,11 +44,17 @@ BridgeFunctions::BridgeFunctions(PyMethodDef* table) {
     for (PyMethodDef* m = table; m->ml_name; ++m) registeredFunctions().push_back(*m);
 }
 
+ModuleFunctions::ModuleFunctions(PyMethodDef* table) {
+    for (PyMethodDef* m = table; m->ml_name; ++m) moduleFunctions().push_back(m);
+}
+
 PyObject* createBridge() {
     auto& functions = registeredFunctions();
     functions.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
     g_bridgeDef.m_methods = functions.data();
-    return PyModule_Create(&g_bridgeDef);
+    PyObject* bridge = PyModule_Create(&g_bridgeDef);
+    if (bridge && addModuleFunctions(bridge) < 0) Py_CLEAR(bridge);
+    return bridge;
 }
 
 bool isReleased(PyObject* obj) {

@@ -10,6 +10,15 @@ struct BridgeFunctions {
     explicit BridgeFunctions(PyMethodDef* table);
 };
 
+// Registers a null-terminated table of module-level functions implemented
+// natively (the table must outlive the process). The bridge offers each as a
+// built-in function of the module itself, with `__module__` "vordalpy" and no
+// `__self__`, so that a block binds it under its public name, e.g.
+// `quicksum = _bridge.quicksum`.
+struct ModuleFunctions {
+    explicit ModuleFunctions(PyMethodDef* table);
+};
+
 // The bridge module object (new reference), or null with an exception set.
 PyObject* createBridge();
 

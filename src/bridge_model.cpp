@@ -23,12 +23,6 @@ using binding::toDouble;
 using binding::toInt;
 using binding::toText;
 
-bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
-    return binding::checkArgCount(name, expected, given);
-}
-
-PyObject* code(int rc) { return PyLong_FromLong(rc); }
-
 // ------------------------------------------------------------ model calls
 
 PyObject* newModel(PyObject*, PyObject* const* a, Py_ssize_t n) {
@@ -92,26 +86,6 @@ PyObject* jsonSolution(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 // -------------------------------------------------------- attribute lists
-
-PyObject* toPython(char v) { return PyLong_FromLong(static_cast<unsigned char>(v)); }
-PyObject* toPython(int v) { return PyLong_FromLong(v); }
-PyObject* toPython(double v) { return PyFloat_FromDouble(v); }
-PyObject* toPython(const char* v) { return binding::fromText(v); }
-
-template <typename T>
-PyObject* toList(const std::vector<T>& items, int len) {
-    PyObject* list = PyList_New(len);
-    if (!list) return nullptr;
-    for (int k = 0; k < len; ++k) {
-        PyObject* item = toPython(items[static_cast<size_t>(k)]);
-        if (!item) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, k, item);
-    }
-    return list;
-}
 
 template <typename V, int (*Get)(VDLmodel*, const char*, int, const int*, V*)>
 PyObject* getList(PyObject*, PyObject* const* a, Py_ssize_t n) {

@@ -80,11 +80,34 @@ PyObject* makeLinExpr(PyObject* arg);  // LinExpr(arg), base type
 PyObject* copyLinExpr(PyObject* src);  // LinExpr(src), base type
 PyObject* copyQuadExpr(PyObject* src); // QuadExpr(src), base type
 
-// left + right with the chain rule of the + operators: NotImplemented when an
-// operand is not of the accepted kinds; a new empty front whose continuation
-// is the sum once the sum holds 200 terms of its own.
+// left + right, the + operators: NotImplemented when an operand fails the
+// operand gate; a new empty front whose continuation is the sum once the sum
+// holds 200 terms of its own.
 PyObject* linExprSum(PyObject* left, PyObject* right);
 PyObject* quadExprSum(PyObject* left, PyObject* right);
+
+// ---- operators (expr_ops.cpp) --------------------------------------------------
+
+// The operand gate of the two-operand operators: a Var, a LinExpr, for the
+// QuadExpr operators also a QuadExpr, or a number. 1 passes, 0 fails, -1 error.
+enum class ExprKind { Lin, Quad };
+int admits(ExprKind kind, PyObject* operand);
+// The gate on the right operand, then on the left one.
+int admitsBoth(ExprKind kind, PyObject* left, PyObject* right);
+
+PyNumberMethods* linExprNumberMethods();
+PyNumberMethods* quadExprNumberMethods();
+// <=, >= and == make pending constraints; !=, < and > raise.
+PyObject* compareExpr(PyObject* self, PyObject* other, int op);
+// The method forms __radd__, __rsub__ and __rmul__ (never used by operator
+// dispatch; they replace the slot wrappers of those names).
+PyObject* reflectedAdd(PyObject* self, PyObject* other);
+PyObject* reflectedSubtract(PyObject* self, PyObject* other);
+PyObject* reflectedMultiply(PyObject* self, PyObject* other);
+#define EXPR_REFLECTED_METHODS                                            \
+    {"__radd__", expr::reflectedAdd, METH_O | METH_COEXIST, nullptr},      \
+    {"__rsub__", expr::reflectedSubtract, METH_O | METH_COEXIST, nullptr}, \
+    {"__rmul__", expr::reflectedMultiply, METH_O | METH_COEXIST, nullptr},
 
 // ---- the types' own methods, by name on subclass instances -------------------
 // Each is the method of that name; on an instance of a Python subclass it is
@@ -103,9 +126,14 @@ PyObject* linText(PyObject* e);
 int quadFlatten(PyObject* q);
 int quadClear(PyObject* q);
 int quadAdd(PyObject* q, PyObject* arg, PyObject* mult);
+int quadMul(PyObject* q, PyObject* factor);
 PyObject* quadText(PyObject* q);
 
 // ---- services shared by both types -----------------------------------------
+
+// The module-level name as bound now (borrowed), or null without an error
+// while the module has none.
+PyObject* moduleName(PyObject* name);
 
 // isinstance(o, Var) with the module's current Var class (false while the
 // module has none); -1 with an exception when the test itself fails.
@@ -194,6 +222,7 @@ struct TypeSlots {
     reprfunc repr;
     reprfunc str;
     PyMethodDef* methods;
+    PyNumberMethods* number;
 };
 int readyType(PyTypeObject* type, const TypeSlots& slots);
 
@@ -218,7 +247,8 @@ int parseArgs(const char* function, PyObject* const* args, Py_ssize_t nargs, PyO
 // Interned method and attribute names used by both types.
 struct Names {
     PyObject *flatten, *clear, *add, *addConstant, *addTerms, *mul, *normalize, *remove, *getValue,
-        *asprettystring, *colno, *safename, *sameAs, *x, *dict, *update;
+        *asprettystring, *colno, *safename, *sameAs, *x, *dict, *update, *tempConstr, *vdl, *lessEqual,
+        *greaterEqual, *equal, *tupledict, *mvar, *mlinexpr, *mquadexpr, *quicksum, *values, *sum, *axis, *var;
 };
 const Names& names();
 int initShared();  // interned names and cached objects; once at start-up

@@ -17,20 +17,18 @@ PyObject* g_one = nullptr;    // 1.0
 PyObject* g_empty = nullptr;  // ""
 PyObject* g_blank = nullptr;  // " "
 
-PyObject* g_varName = nullptr;           // "Var"
 PyObject* g_vordalErrorName = nullptr;   // "VordalError"
-
-// A module-level name of the loaded module (borrowed), or null without error.
-PyObject* moduleName(PyObject* name) {
-    PyObject* ns = moduleNamespace();
-    return ns ? PyDict_GetItem(ns, name) : nullptr;
-}
 
 PyObject* intern(const char* s) { return PyUnicode_InternFromString(s); }
 
 }  // namespace
 
 const Names& names() { return g_names; }
+
+PyObject* moduleName(PyObject* name) {
+    PyObject* ns = moduleNamespace();
+    return ns ? PyDict_GetItem(ns, name) : nullptr;
+}
 PyObject* floatOne() { return g_one; }
 
 int initShared() {
@@ -55,11 +53,25 @@ int initShared() {
         {&g_names.x, "x"},
         {&g_names.dict, "__dict__"},
         {&g_names.update, "update"},
+        {&g_names.tempConstr, "TempConstr"},
+        {&g_names.vdl, "VDL"},
+        {&g_names.lessEqual, "LESS_EQUAL"},
+        {&g_names.greaterEqual, "GREATER_EQUAL"},
+        {&g_names.equal, "EQUAL"},
+        {&g_names.tupledict, "tupledict"},
+        {&g_names.mvar, "MVar"},
+        {&g_names.mlinexpr, "MLinExpr"},
+        {&g_names.mquadexpr, "MQuadExpr"},
+        {&g_names.quicksum, "quicksum"},
+        {&g_names.values, "values"},
+        {&g_names.sum, "sum"},
+        {&g_names.axis, "axis"},
+        {&g_names.var, "Var"},
     };
     for (auto& n : kNames)
         if (!(*n.slot = intern(n.text))) return -1;
     if (!(g_empty = PyUnicode_FromString("")) || !(g_blank = PyUnicode_FromString(" "))) return -1;
-    if (!(g_varName = intern("Var")) || !(g_vordalErrorName = intern("VordalError"))) return -1;
+    if (!(g_vordalErrorName = intern("VordalError"))) return -1;
     g_one = PyFloat_FromDouble(1.0);
     return g_one ? 0 : -1;
 }
@@ -132,12 +144,22 @@ QuadExprObject* flatQuadExpr(PyObject* e) {
 // ---- module services -------------------------------------------------------------
 
 int isVar(PyObject* o) {
-    PyObject* var = moduleName(g_varName);
+    PyObject* var = moduleName(g_names.var);
     return var ? PyObject_IsInstance(o, var) : 0;
+}
+
+// True when float(o) cannot succeed, told from the type alone: no float or
+// index conversion, and not one of the kinds float() parses as text.
+static bool surelyNotNumber(PyObject* o) {
+    PyNumberMethods* m = Py_TYPE(o)->tp_as_number;
+    if (m && (m->nb_float || m->nb_index)) return false;
+    return !PyFloat_Check(o) && !PyUnicode_Check(o) && !PyBytes_Check(o) && !PyByteArray_Check(o) &&
+           !PyObject_CheckBuffer(o);
 }
 
 bool isScalar(PyObject* o) {
     if (PyFloat_CheckExact(o)) return true;
+    if (surelyNotNumber(o)) return false;  // spares raising and clearing a TypeError
     PyObject* f = PyNumber_Float(o);
     if (!f) {
         PyErr_Clear();
@@ -177,6 +199,10 @@ int refuse(const char* message) {
 
 // ---- term lists ----------------------------------------------------------------------
 
+namespace {
+constexpr size_t kMaxLists = 3;  // the most parallel lists an expression has
+}  // namespace
+
 PyObject* multiply(PyObject* a, PyObject* b) {
     if (PyFloat_CheckExact(a) && PyFloat_CheckExact(b)) {
         if (PyFloat_AS_DOUBLE(a) == 1.0) {  // 1.0 * b is b's value: share the float
@@ -211,32 +237,39 @@ PyObject* scaledList(PyObject* mult, PyObject* list) {
 }
 
 int extendAll(std::initializer_list<std::pair<PyObject*, PyObject*>> targets) {
-    std::vector<std::pair<PyObject*, Py_ssize_t>> done;
+    // No heap allocation: this runs once per term of an in-place sum.
+    PyObject* lists[kMaxLists];
+    Py_ssize_t sizes[kMaxLists];
+    size_t done = 0;
     for (const auto& t : targets) {
         const Py_ssize_t n = PyList_GET_SIZE(t.first);
-        if (PyList_SetSlice(t.first, n, n, t.second) < 0) {
+        if (done == kMaxLists || PyList_SetSlice(t.first, n, n, t.second) < 0) {
+            if (done == kMaxLists) PyErr_SetString(PyExc_SystemError, "extendAll: too many lists");
             PyObject *type, *value, *tb;
             PyErr_Fetch(&type, &value, &tb);
-            for (const auto& d : done) PyList_SetSlice(d.first, d.second, PY_SSIZE_T_MAX, nullptr);
+            for (size_t i = 0; i < done; ++i) PyList_SetSlice(lists[i], sizes[i], PY_SSIZE_T_MAX, nullptr);
             PyErr_Restore(type, value, tb);
             return -1;
         }
-        done.emplace_back(t.first, n);
+        lists[done] = t.first;
+        sizes[done++] = n;
     }
     return 0;
 }
 
 int appendAll(std::initializer_list<std::pair<PyObject*, PyObject*>> targets) {
-    std::vector<PyObject*> done;
+    PyObject* lists[kMaxLists];
+    size_t done = 0;
     for (const auto& t : targets) {
-        if (PyList_Append(t.first, t.second) < 0) {
-            for (PyObject* list : done) {
-                const Py_ssize_t n = PyList_GET_SIZE(list);
-                PyList_SetSlice(list, n - 1, n, nullptr);
+        if (done == kMaxLists || PyList_Append(t.first, t.second) < 0) {
+            if (done == kMaxLists) PyErr_SetString(PyExc_SystemError, "appendAll: too many lists");
+            for (size_t i = 0; i < done; ++i) {
+                const Py_ssize_t n = PyList_GET_SIZE(lists[i]);
+                PyList_SetSlice(lists[i], n - 1, n, nullptr);
             }
             return -1;
         }
-        done.push_back(t.first);
+        lists[done++] = t.first;
     }
     return 0;
 }
@@ -467,6 +500,8 @@ int readyType(PyTypeObject* type, const TypeSlots& slots) {
     type->tp_str = slots.str;
     type->tp_hash = PyObject_HashNotImplemented;  // == builds a constraint
     type->tp_methods = slots.methods;
+    type->tp_as_number = slots.number;
+    type->tp_richcompare = compareExpr;
     return PyType_Ready(type);
 }
 

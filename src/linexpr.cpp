@@ -269,6 +269,14 @@ int init(PyObject* self, PyObject* args, PyObject* kwds) {
 
 // ------------------------------------------------------------------- editing --
 
+bool isUnitFloat(PyObject* o) { return PyFloat_CheckExact(o) && PyFloat_AS_DOUBLE(o) == 1.0; }
+
+bool allExactFloats(PyObject* list) {
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i)
+        if (!PyFloat_CheckExact(PyList_GET_ITEM(list, i))) return false;
+    return true;
+}
+
 int addScaledExpr(PyObject* e, PyObject* arg, PyObject* mult) {
     PyObject* src = arg;
     Py_INCREF(src);
@@ -303,9 +311,17 @@ int addScaledExpr(PyObject* e, PyObject* arg, PyObject* mult) {
             Py_XDECREF(f);
         }
     }
-    // Snapshots first: the argument may be the expression itself.
-    if (rc == 0 && !(vars = snapshot(self_(src)->vars))) rc = -1;
-    if (rc == 0 && !(coeffs = scaledList(mult, self_(src)->coeffs))) rc = -1;
+    if (rc == 0 && isUnitFloat(mult) && allExactFloats(self_(src)->coeffs)) {
+        // 1.0 * c is c for a float, and no Python code runs: extend from the
+        // argument's own lists (a list extended by itself is copied first).
+        coeffs = self_(src)->coeffs;
+        vars = self_(src)->vars;
+        Py_INCREF(coeffs);
+        Py_INCREF(vars);
+    }
+    // Otherwise snapshots first: the argument may be the expression itself.
+    if (rc == 0 && !vars && !(vars = snapshot(self_(src)->vars))) rc = -1;
+    if (rc == 0 && !coeffs && !(coeffs = scaledList(mult, self_(src)->coeffs))) rc = -1;
     if (rc == 0 && PyList_GET_SIZE(coeffs) != PyList_GET_SIZE(vars)) {
         PyErr_SetString(PyExc_RuntimeError, "LinExpr argument changed during addition");
         rc = -1;
@@ -700,10 +716,9 @@ PyMethodDef kMethods[] = {
     {"_asprettystring", m_asprettystring, METH_NOARGS, nullptr},
     {"__reduce_vdl__", linReduce, METH_NOARGS, nullptr},
     {"__setstate_vdl__", linSetState, METH_O, nullptr},
+    EXPR_REFLECTED_METHODS
     {nullptr, nullptr, 0, nullptr},
 };
-
-// Calls the method by name on subclass instances, natively otherwise.
 }  // namespace
 
 // ------------------------------------------------------------ shared entry --
@@ -745,10 +760,10 @@ PyObject* copyLinExpr(PyObject* src) {
 }
 
 PyObject* linExprSum(PyObject* left, PyObject* right) {
-    for (PyObject* operand : {right, left}) {
-        const int isv = isVar(operand);
-        if (isv < 0) return nullptr;
-        if (!isv && !isLinExpr(operand) && !isScalar(operand)) Py_RETURN_NOTIMPLEMENTED;
+    const int ok = admitsBoth(ExprKind::Lin, left, right);
+    if (ok <= 0) {
+        if (ok < 0) return nullptr;
+        Py_RETURN_NOTIMPLEMENTED;
     }
     PyObject* e = makeLinExpr(left);
     if (!e) return nullptr;
@@ -768,7 +783,7 @@ PyObject* linExprSum(PyObject* left, PyObject* right) {
 int readyLinExprType() {
     if (!g_zero && !(g_zero = PyFloat_FromDouble(0.0))) return -1;
     return readyType(&g_type, {"vordalpy.LinExpr", sizeof(LinExprObject), traverse, clearRefs, dealloc, allocate, init,
-                               repr, str, kMethods});
+                               repr, str, kMethods, linExprNumberMethods()});
 }
 
 PyTypeObject* linExprType() { return &g_type; }

@@ -655,6 +655,7 @@ PyMethodDef kMethods[] = {
     {"_asprettystring", m_asprettystring, METH_NOARGS, nullptr},
     {"__reduce_vdl__", quadReduce, METH_NOARGS, nullptr},
     {"__setstate_vdl__", quadSetState, METH_O, nullptr},
+    EXPR_REFLECTED_METHODS
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -664,6 +665,7 @@ namespace expr {
 
 int quadFlatten(PyObject* q) { return dispatch(&g_type, q, names().flatten, flattenImpl); }
 int quadClear(PyObject* q) { return dispatch(&g_type, q, names().clear, clearImpl); }
+int quadMul(PyObject* q, PyObject* factor) { return dispatch(&g_type, q, names().mul, mulImpl, factor); }
 
 int quadAdd(PyObject* q, PyObject* arg, PyObject* mult) {
     if (!mult) mult = floatOne();
@@ -675,10 +677,10 @@ PyObject* quadText(PyObject* q) { return exact(q) ? textImpl(q) : callMethod(q, 
 PyObject* copyQuadExpr(PyObject* src) { return newQuadExpr(src); }
 
 PyObject* quadExprSum(PyObject* left, PyObject* right) {
-    for (PyObject* operand : {right, left}) {
-        const int isv = isVar(operand);
-        if (isv < 0) return nullptr;
-        if (!isv && !isLinExpr(operand) && !isQuadExpr(operand) && !isScalar(operand)) Py_RETURN_NOTIMPLEMENTED;
+    const int ok = admitsBoth(ExprKind::Quad, left, right);
+    if (ok <= 0) {
+        if (ok < 0) return nullptr;
+        Py_RETURN_NOTIMPLEMENTED;
     }
     PyObject* e = newQuadExpr(left);
     if (!e) return nullptr;
@@ -699,7 +701,7 @@ PyObject* quadExprSum(PyObject* left, PyObject* right) {
 
 int readyQuadExprType() {
     return readyType(&g_type, {"vordalpy.QuadExpr", sizeof(QuadExprObject), traverse, clearRefs, dealloc, allocate,
-                               init, repr, str, kMethods});
+                               init, repr, str, kMethods, quadExprNumberMethods()});
 }
 
 PyTypeObject* quadExprType() { return &g_type; }

@@ -1,5 +1,6 @@
 """Stand-ins for the module names the expression types read (Var, VordalError,
 VDL, the matrix classes), so the expressions can be tested on their own.
+The stand-in variable borrows the arithmetic and comparisons of the real one.
 
 The native code reads these names from the module namespace at each use, so
 the stand-ins are installed there for the length of a test."""
@@ -46,6 +47,16 @@ class StandInVar:
             raise AttributeError("Unable to retrieve attribute 'X'")
         return self.X
 
+    # A stand-in is hashed by identity: the real handle's hash needs a model.
+    __hash__ = object.__hash__
+
+
+# The real variable's operators: they only build expressions from the
+# variable, so they serve the stand-in as they are.
+for _name in ("__le__", "__ge__", "__eq__", "__ne__", "__add__", "__radd__", "__iadd__", "__sub__", "__rsub__",
+              "__isub__", "__mul__", "__rmul__", "__imul__", "__div__", "__truediv__", "__neg__", "__pow__"):
+    setattr(StandInVar, _name, vars(vordalpy.Var)[_name])
+
 
 class StandInVordalError(Exception):
     def __init__(self, errno, message):
@@ -74,6 +85,22 @@ def x():
 @pytest.fixture
 def y():
     return StandInVar("y", 1, x=3.0)
+
+
+class Reflecting:
+    """An operand that answers the reflected operators, as the matrix classes do."""
+
+    def __radd__(self, other):
+        return ("radd", other)
+
+    def __rsub__(self, other):
+        return ("rsub", other)
+
+    def __rmul__(self, other):
+        return ("rmul", other)
+
+    def __rtruediv__(self, other):
+        return ("rtruediv", other)
 
 
 @contextlib.contextmanager

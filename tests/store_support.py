@@ -73,13 +73,16 @@ class Handle:
 
 
 class Mirror:
-    """The module's five lists for three kinds, updated as the module does."""
+    """The module's five element lists, updated as the module does."""
 
     KINDS = {
         "var": ("VDLdelvars", "VarName", "NumVars"),
         "constr": ("VDLdelconstrs", "ConstrName", "NumConstrs"),
+        "sos": ("VDLdelsos", None, "NumSOS"),
         "qconstr": ("VDLdelqconstrs", "QCName", "NumQConstrs"),
+        "genconstr": ("VDLdelgenconstrs", "GenConstrName", "NumGenConstrs"),
     }
+    ALWAYS_PENDING = ("sos", "qconstr", "genconstr")
 
     def __init__(self, model):
         self.model = model
@@ -126,6 +129,23 @@ class Mirror:
              b"<", 1.0, name.encode())
         return self._append("qconstr", name, False)
 
+    def add_sos(self, members, weights, sostype=1):
+        call(self.model, "VDLaddsos", self.model, 1, len(members), [sostype], [0], [v.cindex for v in members],
+             weights)
+        return self._append("sos", "", False)
+
+    def add_genconstr(self, name, fn, *args):
+        """Any general-constraint adder; `args` follow the name, variables given
+        as handles or lists of handles."""
+        def index(arg):
+            if isinstance(arg, Handle):
+                return arg.cindex
+            if isinstance(arg, list) and arg and isinstance(arg[0], Handle):
+                return [h.cindex for h in arg]
+            return arg
+        call(self.model, fn, self.model, name.encode(), *map(index, args))
+        return self._append("genconstr", name, False)
+
     def remove(self, kind, handle):
         if handle.index == -1:
             raise ValueError("does not exist")
@@ -159,17 +179,18 @@ class Mirror:
                 self.lists[kind] = handles = kept
                 self.removing[kind] = False
             self.live[kind] = len(handles)
-        handles = self.lists["qconstr"]
-        if any(h.index <= -2 for h in handles):
-            kept = []
-            for h in handles:
-                if h.index < -2:
-                    self._delete("qconstr", h)
-                elif h.index >= -1:
-                    kept.append(h)
-            self.lists["qconstr"] = handles = kept
-        for i, h in enumerate(handles):
-            h.index = i
+        for kind in self.ALWAYS_PENDING:
+            handles = self.lists[kind]
+            if any(h.index <= -2 for h in handles):
+                kept = []
+                for h in handles:
+                    if h.index < -2:
+                        self._delete(kind, h)
+                    elif h.index >= -1:
+                        kept.append(h)
+                self.lists[kind] = handles = kept
+            for i, h in enumerate(handles):
+                h.index = i
         self.newranges = 0
         self.updatemode = -1
         call(self.model, "VDLupdatemodel", self.model)
@@ -181,5 +202,7 @@ class Mirror:
             handles = self.lists[kind]
             assert [h.index for h in handles] == list(range(len(handles)))
             assert call(self.model, "VDLgetintattr", self.model, count_attr.encode()) == len(handles)
+            if name_attr is None:
+                continue
             names = attr_list(self.model, "VDLgetstrattrlist", name_attr, len(handles))
             assert [n.decode() for n in names] == [h.name for h in handles]

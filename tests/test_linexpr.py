@@ -16,10 +16,6 @@ pytestmark = pytest.mark.usefixtures("standins")
 inf, nan = math.inf, math.nan
 
 
-def add_sum(left, right):
-    """left + right with the chain rule of the + operator."""
-    return vordalpy._bridge.linexpr_sum(left, right)
-
 
 def lin_state(constant, coeffs, vs):
     """An expression with exactly these fields, past the constructor's checks."""
@@ -65,7 +61,7 @@ def test_nan_coefficient_with_a_single_var_is_stored_unchecked(x):
 
 
 def test_copy_constructor_copies_lists_and_shares_chain(x, y):
-    chained = add_sum(LinExpr([(1.0, v) for v in many_vars(199)]), x)
+    chained = LinExpr([(1.0, v) for v in many_vars(199)]) + x
     copied = LinExpr(chained)
     assert copied._is_nested()
     copied.add(y)
@@ -115,7 +111,7 @@ def test_failed_reinit_keeps_the_expression(x, y):
 @pytest.mark.parametrize("own_terms, nested", [(198, False), (199, True)])
 def test_sum_wraps_at_200_own_terms(own_terms, nested, x, capsys):
     e = LinExpr([(1.0, v) for v in many_vars(own_terms)])
-    result = add_sum(e, x)
+    result = e + x
     assert result._is_nested() is nested
     assert e.size() == own_terms  # the operand is untouched
     result._dbgprint()
@@ -130,7 +126,7 @@ def test_450_additions_build_two_nodes_then_flatten_in_order(capsys):
     vs = many_vars(450)
     e = LinExpr()
     for v in vs:
-        e = add_sum(e, v)
+        e = e + v
     assert e._is_nested()
     e._dbgprint()
     assert capsys.readouterr().out == (
@@ -161,8 +157,8 @@ def test_flattening_a_copy_leaves_the_source_chained(x):
     vs = many_vars(450)
     e = LinExpr()
     for v in vs:
-        e = add_sum(e, v)
-    e = add_sum(e, 7)
+        e = e + v
+    e = e + 7
     c = e.copy()
     assert c._is_nested()
     c._flatten()
@@ -171,7 +167,7 @@ def test_flattening_a_copy_leaves_the_source_chained(x):
 
 
 def test_clear_and_copy(x):
-    chained = add_sum(LinExpr([(1.0, v) for v in many_vars(199)]), x)
+    chained = LinExpr([(1.0, v) for v in many_vars(199)]) + x
     chained.clear()
     assert not chained._is_nested() and lin_terms(chained) == (0.0, [])
 
@@ -222,7 +218,7 @@ def test_add_forms(x, y):
 
 
 def test_add_of_a_chained_expression_keeps_its_chain(x):
-    chained = add_sum(LinExpr([(1.0, v) for v in many_vars(199)]), x)
+    chained = LinExpr([(1.0, v) for v in many_vars(199)]) + x
     e = LinExpr()
     e.add(chained, 2)
     assert chained._is_nested()
@@ -274,7 +270,7 @@ def test_mul_scales_in_place(x, y):
 
 
 def test_mul_by_one_keeps_a_chain(x):
-    chained = add_sum(LinExpr([(1.0, v) for v in many_vars(199)]), x)
+    chained = LinExpr([(1.0, v) for v in many_vars(199)]) + x
     chained._mul(1.0)
     assert chained._is_nested()
     chained._mul(2)

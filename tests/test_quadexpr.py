@@ -14,10 +14,6 @@ pytestmark = pytest.mark.usefixtures("standins")
 inf, nan = math.inf, math.nan
 
 
-def add_sum(left, right):
-    """left + right with the chain rule of the + operator."""
-    return vordalpy._bridge.quadexpr_sum(left, right)
-
 
 def many_vars(n):
     return [StandInVar("v%d" % i, i) for i in range(n)]
@@ -79,7 +75,7 @@ def test_failed_reinit_keeps_the_expression(x):
 def squares(vs):
     q = QuadExpr()
     for v in vs:
-        q = add_sum(q, quad(terms=[(1.0, v, v)]))
+        q = q + quad(terms=[(1.0, v, v)])
     return q
 
 
@@ -107,7 +103,7 @@ def test_sum_wraps_at_200_quadratic_terms(own_terms, nested, x):
     vs = many_vars(own_terms)
     q = QuadExpr()
     q.addTerms([1.0] * own_terms, vs, vs)
-    result = add_sum(q, quad(terms=[(1.0, x, x)]))
+    result = q + quad(terms=[(1.0, x, x)])
     assert (next_node(result) is not None) is nested
     assert result.size() == own_terms + 1 and q.size() == own_terms
 
@@ -115,7 +111,7 @@ def test_sum_wraps_at_200_quadratic_terms(own_terms, nested, x):
 def test_sum_wraps_at_200_linear_terms():
     q = QuadExpr()
     for v in many_vars(200):
-        q = add_sum(q, v)
+        q = q + v
     assert next_node(q) is not None
     assert q.size() == 0 and q.getLinExpr().size() == 200
 

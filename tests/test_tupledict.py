@@ -1,14 +1,16 @@
 """tupledict: key order, cached key list, pattern selection, and the pattern
 sums and weighted sums.
 
-`sum` and `prod` hand their terms to the module-level `quicksum`; the tests
-of this file that call them (test_sum, test_prod, test_prod_errors,
-test_empty_tupledict) bind a recording stand-in for it through the
-`recording_quicksum` fixture and restore the namespace afterwards."""
+`sum` and `prod` hand their terms to the module-level `quicksum`; their tests
+sum stand-in variables with it. One test binds a recording stand-in for
+`quicksum` (the `recording_quicksum` fixture) to see which side of each
+product the coefficient stands on."""
 import pytest
 
 import vordalpy
-from vordalpy import tupledict, tuplelist
+from vordalpy import LinExpr, tupledict, tuplelist
+from expr_support import StandInVar, lin_terms
+from expr_support import standins  # noqa: F401  (fixture)
 
 
 class Term:
@@ -69,11 +71,11 @@ def test_subset_keeps_wildcard_and_positions():
     assert list(sub) == [("a", 1), ("c", 2)]  # c takes its last position
 
 
-def test_empty_tupledict(recording_quicksum):
+def test_empty_tupledict():
     td = tupledict()
     assert td.keys() == [] and td.keys() is not td.keys()
     assert td.values() == [] and td.select() == [] and td.items() == []
-    assert td.sum() == ("sum", [])
+    assert type(td.sum()) is LinExpr and str(td.sum()) == "0.0"
     assert type(td.subset()) is tupledict and td.subset() == {}
 
 
@@ -216,7 +218,7 @@ def test_iteration_follows_the_list_taken_first():
         next(values)
 
 
-def test_mixed_keys_only_break_the_key_list(recording_quicksum):
+def test_mixed_keys_only_break_the_key_list():
     td = tupledict({1: "scalar", (1, 2): "tuple"})
     assert len(td) == 2 and (1, 2) in td and td[1] == "scalar"
     for use in (lambda: list(td), td.values, td.select, td.sum, td.keys, td.items):
@@ -227,15 +229,27 @@ def test_mixed_keys_only_break_the_key_list(recording_quicksum):
 
 # ------------------------------------------------------ sum and prod --
 
+@pytest.fixture
+def variables(standins):
+    """The stand-in variables x, y, z under the keys of `xyz`."""
+    x, y, z = (StandInVar(name, i) for i, name in enumerate("xyz"))
+    return tupledict({(1, "a"): x, (2, "b"): y, (1, "b"): z})
+
+
+def named_terms(e):
+    constant, terms = lin_terms(e)
+    return constant, [(c, v.VarName) for c, v in terms]
+
+
 @pytest.mark.parametrize("pattern, terms", [
-    ((1, "*"), [x, z]),
-    ((), [x, y, z]),
-    (("*", "b"), [y, z]),
-    (([1, 1], "a"), [x, x]),
+    ((1, "*"), ["x", "z"]),
+    ((), ["x", "y", "z"]),
+    (("*", "b"), ["y", "z"]),
+    (([1, 1], "a"), ["x", "x"]),
     ((5, "*"), []),
 ])
-def test_sum(recording_quicksum, xyz, pattern, terms):
-    assert xyz.sum(*pattern) == ("sum", terms)
+def test_sum(variables, pattern, terms):
+    assert named_terms(variables.sum(*pattern)) == (0.0, [(1.0, name) for name in terms])
 
 
 K1, K2, K3 = (1, "a"), (2, "b"), (1, "b")
@@ -255,14 +269,18 @@ COEFFS[K2] = 3.0  # key order K2, K3, K1 differs from insertion order
     (COEFFS, (), [(2.0, "x"), (3.0, "y"), (4.0, "z")]),
     ({}, (), []),
 ])
-def test_prod(recording_quicksum, xyz, d, pattern, terms):
-    assert xyz.prod(d, *pattern) == ("sum", terms)
+def test_prod(variables, d, pattern, terms):
+    assert named_terms(variables.prod(d, *pattern)) == (0.0, terms)
 
 
-def test_prod_walks_tupledict_coefficients_in_key_order(recording_quicksum):
-    td = tupledict({K1: x, K2: y, K3: z, (3, "c"): Term("w")})
-    assert td.prod(COEFFS) == ("sum", [(3.0, "y"), (4.0, "z"), (2.0, "x")])
-    assert td.prod(d=COEFFS) == td.prod(COEFFS)
+def test_prod_walks_tupledict_coefficients_in_key_order(variables):
+    variables[(3, "c")] = StandInVar("w", 3)
+    assert named_terms(variables.prod(COEFFS)) == (0.0, [(3.0, "y"), (4.0, "z"), (2.0, "x")])
+    assert named_terms(variables.prod(d=COEFFS)) == named_terms(variables.prod(COEFFS))
+
+
+def test_prod_puts_the_coefficient_on_the_left(recording_quicksum, xyz):
+    assert xyz.prod({K1: 2.0}) == ("sum", [(2.0, "x")])
 
 
 @pytest.mark.parametrize("d, terms", [
@@ -271,9 +289,10 @@ def test_prod_walks_tupledict_coefficients_in_key_order(recording_quicksum):
     (tuplelist([7.0]), [(7.0, "x")]),
     ([], []),
 ])
-def test_prod_with_coefficient_list(recording_quicksum, d, terms):
+def test_prod_with_coefficient_list(standins, d, terms):
+    x, y, z = (StandInVar(name, i) for i, name in enumerate("xyz"))
     td = tupledict({0: x, 1: y, 5: z})
-    assert td.prod(d) == ("sum", terms)
+    assert named_terms(td.prod(d)) == (0.0, terms)
 
 
 @pytest.mark.parametrize("td, d, pattern, message", [
@@ -284,13 +303,13 @@ def test_prod_with_coefficient_list(recording_quicksum, d, terms):
     (tupledict({0: 2.0}), None, (), "tupledict.prod requires a dictionary"),
     (tupledict({0: 2.0}), 3.0, (), "tupledict.prod requires a dictionary"),
 ])
-def test_prod_errors(recording_quicksum, td, d, pattern, message):
+def test_prod_errors(td, d, pattern, message):
     with pytest.raises(TypeError) as e:
         td.prod(d, *pattern)
     assert str(e.value) == message
 
 
-def test_prod_dict_errors_pass_unchanged(recording_quicksum):
+def test_prod_dict_errors_pass_unchanged():
     with pytest.raises(TypeError, match="can't multiply sequence"):
         tupledict({0: 2.0}).prod({0: "a"})
 

@@ -6,8 +6,12 @@ class TempConstr(object):
   """
 
     def __init__(self, lhs, sense, rhs):
-        matrix_kinds = (MVar, MLinExpr, MQuadExpr)
-        if isinstance(lhs, MVar) and isinstance(rhs, GenExpr):
+        # The matrix and general-expression classes come from later blocks;
+        # a class not built into this module matches nothing.
+        bound = globals().get
+        mvar, genexpr = bound("MVar", ()), bound("GenExpr", ())
+        matrix_kinds = (mvar, bound("MLinExpr", ()), bound("MQuadExpr", ()))
+        if isinstance(lhs, mvar) and isinstance(rhs, genexpr):
             # A one-element matrix variable set equal to a general expression.
             lhs = LinExpr(lhs.item())
         elif isinstance(lhs, matrix_kinds) or isinstance(rhs, matrix_kinds):

@@ -1,0 +1,28 @@
+// VDLcopymodel: an independent copy of a model in its present state, pending
+// additions, deletions and attribute changes included, with its own copy of
+// the model's environment.
+#include "env.h"
+#include "errors.h"
+#include "model.h"
+
+extern "C" VDLmodel* VDLcopymodel(VDLmodel* model) {
+    using namespace vdl;
+    if (checkModel(model)) return nullptr;
+    auto* copy = new (std::nothrow) _VDLmodel();
+    if (!copy) {
+        fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+        return nullptr;
+    }
+    const int rc = guarded(model, [&] {
+        *copy->state = *model->state;
+        copy->state->env = nullptr;
+        copy->state->env = copyEnv(model->state->env);
+        if (!copy->state->env) return fail(model, VDL_ERROR_INTERNAL, "The model has no environment");
+        return 0;
+    });
+    if (rc) {
+        VDLfreemodel(copy);
+        return nullptr;
+    }
+    return copy;
+}
