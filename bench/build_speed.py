@@ -11,10 +11,10 @@ Models, two sizes each:
          variable with a cost, one supply row per source and one demand row
          per sink.
 
-The vordalpy code is written as a user writes it with the API offered on
-this branch: rows as LinExpr(coeffs, vars) handed to addLConstr, objective
-coefficients through addVars (the expression operators, quicksum and
-setObjective arrive separately).
+The vordalpy code is written as a user writes it with the API offered so
+far: rows from the expression operators and quicksum handed to addLConstr,
+objective coefficients through addVars (addConstr and setObjective arrive
+separately).
 
 PyOptInterface is a benchmark-only dependency, never one of the package:
     pip install --target /tmp/poi_deps pyoptinterface
@@ -30,7 +30,7 @@ import sys
 import time
 
 import vordalpy
-from vordalpy import VDL, LinExpr
+from vordalpy import VDL, quicksum
 
 SIZES = {"fac": (25, 50), "tra": (200, 500)}
 RUNS = 3
@@ -53,14 +53,13 @@ def vdl_fac(n):
     z = m.addVars(points, points, f_count, vtype=VDL.BINARY)
     r = m.addVars(points, points, f_count, 2, lb=-VDL.INFINITY)
     d = m.addVar(obj=1.0)
-    ones = [1.0] * f_count
     for i in points:
         for j in points:
-            m.addLConstr(LinExpr(ones, [z[i, j, f] for f in range(f_count)]), VDL.EQUAL, 1.0)
+            m.addLConstr(quicksum(z[i, j, f] for f in range(f_count)) == 1.0)
             for f in range(f_count):
-                m.addLConstr(LinExpr([1.0, -1.0, big_m], [s[i, j, f], d, z[i, j, f]]), VDL.EQUAL, big_m)
-                m.addLConstr(LinExpr([1.0, 1.0], [r[i, j, f, 0], y[f, 0]]), VDL.EQUAL, i / g)
-                m.addLConstr(LinExpr([1.0, 1.0], [r[i, j, f, 1], y[f, 1]]), VDL.EQUAL, j / g)
+                m.addLConstr(s[i, j, f] - d + big_m * z[i, j, f] == big_m)
+                m.addLConstr(r[i, j, f, 0] + y[f, 0] == i / g)
+                m.addLConstr(r[i, j, f, 1] + y[f, 1] == j / g)
     m.update()
     return m, env
 
@@ -69,11 +68,10 @@ def vdl_tra(n):
     m, env = vdl_model()
     supply, demand, cost = transport_data(n)
     x = m.addVars(n, n, obj=[cost(i, j) for i in range(n) for j in range(n)])
-    ones = [1.0] * n
     for i in range(n):
-        m.addLConstr(LinExpr(ones, [x[i, j] for j in range(n)]), VDL.LESS_EQUAL, supply[i])
+        m.addLConstr(quicksum(x[i, j] for j in range(n)) <= supply[i])
     for j in range(n):
-        m.addLConstr(LinExpr(ones, [x[i, j] for i in range(n)]), VDL.GREATER_EQUAL, demand[j])
+        m.addLConstr(quicksum(x[i, j] for i in range(n)) >= demand[j])
     m.update()
     return m, env
 

@@ -9,7 +9,7 @@
 #pragma once
 #include <Python.h>
 
-#include <new>
+#include <exception>
 #include <vector>
 
 #include "expr.h"
@@ -92,13 +92,14 @@ void clean(QuadTerms& t);
 bool floatValue(PyObject* o, double* out);
 bool doubleValue(PyObject* o, double* out);
 
-// Runs a kernel's body: running out of memory in it raises
+// Runs a kernel's body: arrays that cannot be allocated (std::bad_alloc, or
+// std::length_error for a size no vector can hold) raise
 // VordalError(ERROR_OUT_OF_MEMORY) instead of leaving through C.
 template <class Body>
 PyObject* guarded(Body&& body) {
     try {
         return body();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return expr::raiseVordal(VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     }
 }

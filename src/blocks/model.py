@@ -1548,7 +1548,7 @@ class Model(object):
         if column is not None:
             column._normalize()
         _bridge.addvar(self, column, lb, ub, obj, vtype, name)
-        var = Var(self._cmodel, len(self.__vars) if self.__getupdatemode() == 1 else -1)
+        var, = _bridge.makehandles(Var, 1, self._cmodel, 1, len(self.__vars) if self.__getupdatemode() == 1 else -1)
         self.__vars.append(var)
         return var
 
@@ -1641,7 +1641,8 @@ class Model(object):
         self.__setup()
         try:
             _bridge.addlconstr(self, lhs, sense, rhs, name)
-            constr = Constr(self._cmodel, len(self.__constrs) if self.__getupdatemode() == 1 else -1)
+            index = len(self.__constrs) if self.__getupdatemode() == 1 else -1
+            constr, = _bridge.makehandles(Constr, 2, self._cmodel, 1, index)
         except Exception as error:
             # One error for every failure, the underlying one attached as its
             # context; a variable that is not in the model keeps its code.
@@ -1654,7 +1655,7 @@ class Model(object):
         self.__setup()
         kind = _bridge.addrow(self, expr, sense, lower, upper, name)
         if kind == 3:
-            qconstr = QConstr(self._cmodel, -1)
+            qconstr, = _bridge.makehandles(QConstr, 4, self._cmodel, 1)
             self.__qconstrs.append(qconstr)
             return qconstr
         numbered = self.__getupdatemode() == 1
@@ -1663,7 +1664,7 @@ class Model(object):
         # is kept here, where the bounds the library received are known.
         if kind == 2 and numbered:
             self.__newranges += 1
-        constr = Constr(self._cmodel, len(self.__constrs) if numbered else -1)
+        constr, = _bridge.makehandles(Constr, 2, self._cmodel, 1, len(self.__constrs) if numbered else -1)
         self.__constrs.append(constr)
         return constr
 
