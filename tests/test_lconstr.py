@@ -45,6 +45,9 @@ ROWS = [
     ("numbers only", lambda x: (2, "<", 3), row([], [], b"<", 1.0)),
     ("right side as text", lambda x: (x[0], "<", "3"), row([0], [1.0], b"<", 3.0)),
     ("variable subclass", lambda x: (SubVar(x[1]._cmodel, x[1]._colno), "<", 1.0), row([1], [1.0], b"<", 1.0)),
+    ("written with operators", lambda x: (x[0] + x[1] <= 1,), row([0, 1], [1.0, 1.0], b"<", 1.0)),
+    ("sides written with operators", lambda x: dict(lhs=5 * x[0] + x[1], sense="<", rhs=3 * x[2], name="C1"),
+     row([0, 1, 2], [5.0, 1.0, -3.0], b"<", 0.0, b"C1")),
     ("bytearray name", lambda x: (x[0], "<", 1.0, bytearray(b"n")), row([0], [1.0], b"<", 1.0, b"n")),
 ]
 
