@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "errors.h"
 
@@ -16,7 +18,8 @@ bool legalVType(char c) { return c && std::strchr("CBISN", c); }
 
 namespace {
 
-// Entry k of a sparse vector merges into the first entry with the same key.
+// Entry k of a sparse vector merges into the first entry with the same key;
+// returns the number of entries left.
 template <typename Key, typename Move>
 size_t mergeByKey(size_t n, double* val, Key key, Move move) {
     constexpr size_t kSmall = 16;
@@ -45,8 +48,13 @@ size_t mergeByKey(size_t n, double* val, Key key, Move move) {
             }
         }
     }
+    return out;
+}
+
+template <typename Move>
+size_t dropZeros(size_t n, const double* val, Move move) {
     size_t kept = 0;
-    for (size_t k = 0; k < out; ++k) {
+    for (size_t k = 0; k < n; ++k) {
         if (val[k] == 0.0) continue;
         move(kept, k);
         ++kept;
@@ -54,15 +62,24 @@ size_t mergeByKey(size_t n, double* val, Key key, Move move) {
     return kept;
 }
 
+// Long rows usually hold every index once (often ascending): a sorted copy
+// tells so more cheaply than merging through a hash map.
+bool distinctIndices(const int* ind, size_t n) {
+    if (std::is_sorted(ind, ind + n, std::less_equal<int>())) return true;
+    std::vector<int> sorted(ind, ind + n);
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
 }  // namespace
 
 size_t cleanSparse(int* ind, double* val, size_t n) {
-    return mergeByKey(
-        n, val, [&](size_t k) { return static_cast<long long>(ind[k]); },
-        [&](size_t to, size_t from) {
-            ind[to] = ind[from];
-            val[to] = val[from];
-        });
+    auto move = [&](size_t to, size_t from) {
+        ind[to] = ind[from];
+        val[to] = val[from];
+    };
+    if (n > 16 && distinctIndices(ind, n)) return dropZeros(n, val, move);
+    return dropZeros(mergeByKey(n, val, [&](size_t k) { return static_cast<long long>(ind[k]); }, move), val, move);
 }
 
 size_t cleanTriples(int* row, int* col, double* val, size_t n) {
@@ -72,11 +89,12 @@ size_t cleanTriples(int* row, int* col, double* val, size_t n) {
         auto packed = (static_cast<unsigned long long>(static_cast<unsigned>(a)) << 32) | static_cast<unsigned>(b);
         return static_cast<long long>(packed);
     };
-    return mergeByKey(n, val, key, [&](size_t to, size_t from) {
+    auto move = [&](size_t to, size_t from) {
         row[to] = row[from];
         col[to] = col[from];
         val[to] = val[from];
-    });
+    };
+    return dropZeros(mergeByKey(n, val, key, move), val, move);
 }
 
 int checkArray(VDLmodel* model, int n, const void* array, const char* what) {

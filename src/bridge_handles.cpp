@@ -5,9 +5,10 @@
 // handle's index attribute holds n >= 0 (position), -1 (pending), -2
 // (removed) or n <= -3 (marked for removal at position -n - 3).
 //
-//   _bridge.makehandles(cls, kind, cmodel, count) -> [count new handles]
+//   _bridge.makehandles(cls, kind, cmodel, count[, start]) -> [count new handles]
 //       each holding cmodel and, for variables and linear constraints, its
-//       position as index (the other kinds -1, numbered by the next update)
+//       position start + k as index (start 0 by default; a negative start
+//       gives -1 to all); the other kinds -1, numbered by the next update
 //   _bridge.updatehandles(model, kind, handles, live, removing) -> list
 //       one kind's part of an update: pending handles get their positions,
 //       marked elements are deleted one library call each, in list order,
@@ -58,7 +59,7 @@ bool setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
 }
 
 PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("makehandles", 4, n)) return nullptr;
+    if (n != 5 && !binding::checkArgCount("makehandles", 4, n)) return nullptr;
     if (!PyType_Check(a[0])) {
         PyErr_SetString(PyExc_TypeError, "makehandles needs a class");
         return nullptr;
@@ -66,21 +67,26 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     auto* cls = reinterpret_cast<PyTypeObject*>(a[0]);
     const Kind* kind = kindOf(PyLong_AsLong(a[1]));
     const Py_ssize_t count = PyLong_AsSsize_t(a[3]);
-    if (!kind || (count == -1 && PyErr_Occurred())) return nullptr;
+    const Py_ssize_t start = n == 5 ? PyLong_AsSsize_t(a[4]) : 0;
+    if (!kind || PyErr_Occurred()) return nullptr;
     PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
     PyObject* indexName = PyUnicode_InternFromString(kind->indexName);
     PyObject* noArgs = PyTuple_New(0);
     PyObject* list = cmodelName && indexName && noArgs ? PyList_New(count > 0 ? count : 0) : nullptr;
+    // The new handles form no cycles: the collector, run again and again
+    // over them while they are made, would find nothing.
+    const int collecting = PyGC_Disable();
     for (Py_ssize_t k = 0; list && k < count; ++k) {
         PyObject* handle = cls->tp_new(cls, noArgs, nullptr);
         if (!handle || PyObject_GenericSetAttr(handle, cmodelName, a[2]) < 0 ||
-            !setIndex(handle, indexName, kind->numberedByCompaction ? k : -1)) {
+            !setIndex(handle, indexName, kind->numberedByCompaction && start >= 0 ? start + k : -1)) {
             Py_XDECREF(handle);
             Py_CLEAR(list);
             break;
         }
         PyList_SET_ITEM(list, k, handle);
     }
+    if (collecting) PyGC_Enable();
     Py_XDECREF(cmodelName);
     Py_XDECREF(indexName);
     Py_XDECREF(noArgs);

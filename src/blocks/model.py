@@ -198,7 +198,71 @@ class Model(object):
         return ("<vordal.Model " + kind + " instance " + name + ": " + str(numconstrs) + " constrs, "
                 + str(numvars) + " vars" + ", " + self.Params._getChangeList() + ">")
 
-    # __indexname, __genexpr_key and __listify arrive with the building methods.
+    @staticmethod
+    def __indexname(name, index):
+        return _bridge.indexname(name, index)
+
+    @staticmethod
+    def __genexpr_key(x):
+        f = x.gi_frame
+        c = f.f_code
+        # The loop variables: the hidden iterator argument comes first.
+        myvars = c.co_cellvars + c.co_varnames[1:]
+        if len(myvars) < 2:
+            return lambda: f.f_locals[myvars[0]]
+        # A generator stores each loop variable when its for clause begins,
+        # so the first instruction naming a variable gives its place.
+        varorder = []
+        pats = {v: re.compile("\\(%s\\)$" % v) for v in myvars}
+        strout = VDLStringIO()
+        dis.disassemble(c, file=strout)
+        for line in strout.getvalue().split("\n"):
+            if "MAKE_CELL" in line:
+                continue
+            for v, pat in pats.items():
+                if pat.search(line):
+                    varorder.append(v)
+                    del pats[v]
+                    break
+        strout.close()
+        return lambda: tuple(f.f_locals[v] for v in varorder)
+
+    class __listify(object):
+        def __init__(self, *indexes, **kwargs):
+            xidx = [range(x) if type(x) is int else x for x in indexes]
+            if len(xidx) < 2:
+                self.index = list(xidx[0])
+            else:
+                sets = [list(x) for x in xidx]
+                keys = itertools.product(*sets)
+                if tuple in set(map(type, itertools.chain.from_iterable(sets))):
+                    # Tuple members are spliced into the key, one level deep.
+                    keys = (tuple(itertools.chain.from_iterable(m if type(m) is tuple else (m,) for m in key))
+                            for key in keys)
+                self.index = list(keys)
+            self.kwargs = kwargs
+            self.len = len(self.index)
+
+        def flatten(self, x):
+            if any(map(isinstance, x, itertools.repeat(str))):
+                return x
+            try:
+                l = list(itertools.chain(*x))
+                if l == x:
+                    return x
+                return self.flatten(l)
+            except TypeError:
+                return x
+
+        def listify(self, arg, default):
+            val = self.kwargs.get(arg, default)
+            if isinstance(val, dict):
+                return list(map(val.get, self.index, itertools.repeat(default)))
+            if isinstance(val, str):
+                return [val] * self.len
+            if isinstance(val, Iterable):
+                return self.flatten(list(val))
+            return [val] * self.len
 
     def _splitlongmessage(self, longstring, sep=" ", length=90):
         # Writes a text as log lines of fewer than `length` characters, each
@@ -1732,7 +1796,155 @@ class Model(object):
         self.message("  Variable bound range        : [ %g, %g ]" % bounds)
         self.message("  RHS coefficient range       : [ %g, %g ]" % rhs)
 
-    # The building methods and the queries arrive with their own issues.
+    def addVar(self, lb=0.0, ub=1e100, obj=0.0, vtype="C", name="", column=None):
+        """
+    ROUTINE:
+      addVar(lb, ub, obj, vtype, name, column)
+
+    PURPOSE:
+      Add a variable to the model.
+
+    ARGUMENTS:
+      lb (float): Lower bound (default is zero)
+      ub (float): Upper bound (default is infinite)
+      obj (float): Objective coefficient (default is zero)
+      vtype (string): Variable type (default is VDL.CONTINUOUS)
+      name (string): Variable name (default is no name)
+      column (Column): Initial coefficients for column (default is None)
+
+    RETURN VALUE:
+      The created Var object.
+
+    EXAMPLE:
+      v = model.addVar(ub=2.0, name="NewVar")
+    """
+        self.__setup()
+        if column is not None:
+            column._normalize()
+        _bridge.addvar(self, column, lb, ub, obj, vtype, name)
+        var, = _bridge.makehandles(Var, 1, self._cmodel, 1, len(self.__vars) if self.__getupdatemode() == 1 else -1)
+        self.__vars.append(var)
+        return var
+
+    def addVars(self, *indexes, **kwargs):
+        """
+    ROUTINE:
+      addVars(*indexes, lb=0.0, ub=VDL.INFINITY, obj=0.0,
+              vtype=VDL.CONTINUOUS, name="")
+
+    PURPOSE:
+      Add a group of variables to the model, one for each key of the
+      given index sets.
+
+    ARGUMENTS:
+      indexes: Index sets: an int n stands for 0 to n-1, any other
+        iterable for its members; several sets give the keys of their
+        Cartesian product.
+      lb, ub, obj, vtype, name: Options of the new variables.
+        Options must be given by keyword.
+        Each option may be a scalar (the same for every variable), a list
+        in the order of the index set, or a dict indexed by key.
+        A scalar string name is subscripted automatically by each key.
+
+    RETURN VALUE:
+      A tupledict mapping each key to its new Var object.
+
+    EXAMPLE:
+      x = model.addVars(3, 4, ub=1.0, name="x")
+      y = model.addVars(["a", "b"], obj=[1.0, 2.0], vtype=VDL.BINARY)
+    """
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        unexpected = [key for key in kwargs if key not in ("lb", "ub", "obj", "vtype", "name")]
+        if unexpected:
+            raise TypeError("addVars() got unexpected keyword argument(s) " + str(unexpected))
+        f = self.__listify(*indexes, **kwargs)
+        if f.len == 0:
+            return tupledict()
+        self.__setup()
+        base = names = None
+        name = kwargs.get("name", "")
+        if isinstance(name, str):
+            if name != "":
+                base = name
+        elif name is not None:
+            names = f.listify("name", "")
+            if len(names) != f.len:
+                raise AssertionError
+            if names[0] and names[0] == names[-1]:
+                base, names = names[0], None
+        # A scalar of the option's own type serves every key; anything else
+        # becomes one value per key.
+        values = []
+        for option, default, scalar in (("lb", 0.0, float), ("ub", VDL.INFINITY, float), ("obj", 0.0, float),
+                                        ("vtype", VDL.CONTINUOUS, str)):
+            value = kwargs.get(option, default)
+            values.append(value if isinstance(value, scalar) else f.listify(option, default))
+        _bridge.addvars(self, f.index, *values, base, names)
+        start = len(self.__vars) if self.__getupdatemode() == 1 else -1
+        newvars = _bridge.makehandles(Var, 1, self._cmodel, f.len, start)
+        result = tupledict(zip(f.index, newvars))
+        self.__vars.extend(newvars)
+        result.setord(f.index)
+        return result
+
+    # addMVar arrives with the matrix building.
+
+    def addLConstr(self, lhs, sense=None, rhs=None, name=""):
+        """
+    ROUTINE:
+      addLConstr(lhs, sense, rhs, name)
+
+    PURPOSE:
+      Add a linear constraint to the model.
+
+    ARGUMENTS:
+      lhs (float, Var, LinExpr or TempConstr): Left-hand side
+      sense (str): Constraint sense (e.g., VDL.LESS_EQUAL)
+      rhs (float, Var, or LinExpr): Right-hand side
+      name (string): Constraint name (default is no name)
+
+    RETURN VALUE:
+      The created Constr object.
+
+    EXAMPLE:
+      c = model.addLConstr(x + y <= 1)
+      c = model.addLConstr(LinExpr([1.0,1.0], [x,y]), VDL.LESS_EQUAL, 1)
+      c = model.addLConstr(lhs=5 * x + y, sense=VDL.LESS_EQUAL, rhs=3 * z, name="C1")
+    """
+        self.__setup()
+        try:
+            _bridge.addlconstr(self, lhs, sense, rhs, name)
+            index = len(self.__constrs) if self.__getupdatemode() == 1 else -1
+            constr, = _bridge.makehandles(Constr, 2, self._cmodel, 1, index)
+        except Exception as error:
+            # One error for every failure, the underlying one attached as its
+            # context; a variable that is not in the model keeps its code.
+            missing = isinstance(error, VordalError) and error.errno == VDL.ERROR_NOT_IN_MODEL
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL if missing else 0, "Invalid argument to Model.addLConstr")
+        self.__constrs.append(constr)
+        return constr
+
+    def __addConstr(self, expr, sense, lower, upper, name):
+        self.__setup()
+        kind = _bridge.addrow(self, expr, sense, lower, upper, name)
+        if kind == 3:
+            qconstr, = _bridge.makehandles(QConstr, 4, self._cmodel, 1)
+            self.__qconstrs.append(qconstr)
+            return qconstr
+        numbered = self.__getupdatemode() == 1
+        # A range row whose bounds are both finite or both infinite gets a
+        # range variable at the next update under update mode 1; the count
+        # is kept here, where the bounds the library received are known.
+        if kind == 2 and numbered:
+            self.__newranges += 1
+        constr, = _bridge.makehandles(Constr, 2, self._cmodel, 1, len(self.__constrs) if numbered else -1)
+        self.__constrs.append(constr)
+        return constr
+
+    # _addNDConstr to getGenConstrTan, the other building methods and the
+    # queries, arrive with their own issues; addRange leaves the counting of
+    # range variables to __addConstr.
 
     def terminate(self):
         """
