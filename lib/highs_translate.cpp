@@ -30,20 +30,31 @@ HighsVarType varType(char t) {
     }
 }
 
-bool hasPwlObjective(const ModelState& s) {
-    const size_t n = std::min(s.pwlobj.size(), s.kind(ElemKind::Var).count);
-    return std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + n, [](const PwlObj& p) { return !p.empty(); });
+// What HiGHS cannot take for this purpose, even reformulated; null when
+// the model can go.
+const char* unsupportedFeature(const ModelState& s, Purpose purpose) {
+    if (s.kind(ElemKind::QConstr).count) return "Quadratic constraints";
+    const bool multi = s.objectives.size() > 1;
+    switch (purpose) {
+        case Purpose::IIS:
+            if (s.kind(ElemKind::Sos).count) return "SOS constraints";
+            if (s.kind(ElemKind::GenConstr).count) return "General constraints";
+            return nullptr;
+        case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
+        case Purpose::Solve:
+            return multi && s.qobj.size() > 0 ? "Quadratic objectives in a multi-objective model" : nullptr;
+    }
+    return nullptr;
 }
 
-// What HiGHS cannot take; null when the model can go.
-const char* unsupportedFeature(const ModelState& s, bool integer, bool quadratic) {
-    if (s.kind(ElemKind::QConstr).count) return "Quadratic constraints";
-    if (s.kind(ElemKind::Sos).count) return "SOS constraints";
-    if (s.kind(ElemKind::GenConstr).count) return "General constraints";
-    if (s.objectives.size() > 1) return "Multiple objectives";
-    if (hasPwlObjective(s)) return "Piecewise-linear objectives";
-    if (integer && quadratic) return "Integer or semi-continuous variables with a quadratic objective";
-    return nullptr;
+// Direction in which the piecewise-linear terms of objective 0 are
+// optimised: the model sense, times the sign of objective 0's weight when
+// there are several objectives.
+int pwlSign(const ModelState& s) {
+    const int sense = s.modelSense == -1 ? -1 : 1;
+    if (s.objectives.size() <= 1) return sense;
+    const double w = s.objectives[0].weight;
+    return w > 0 ? sense : w < 0 ? -sense : 0;
 }
 
 // v x_i x_j for each triple, duplicates and (i, j) / (j, i) summed: HiGHS
@@ -70,13 +81,15 @@ void buildHessian(const QuadTerms& q, int n, HighsHessian& h) {
 
 }  // namespace
 
-int translate(VDLmodel* model, Translation& t, bool forIIS) {
+int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     ModelState& s = *model->state;
+    const bool forIIS = purpose == Purpose::IIS;
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
-    const bool integer = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
+    bool integer = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
     const bool quadratic = !forIIS && s.qobj.size() > 0;
-    if (const char* feature = unsupportedFeature(s, integer, quadratic))
-        return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the HiGHS engine", feature);
+    if (const char* feature = unsupportedFeature(s, purpose))
+        return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the HiGHS engine%s", feature,
+                    forIIS ? " in an IIS computation" : purpose == Purpose::Tune ? " in tuning" : "");
 
     t.kind = integer ? ModelClass::MIP : quadratic ? ModelClass::QP : ModelClass::LP;
     t.sense = s.modelSense == -1 ? -1 : 1;
@@ -124,8 +137,27 @@ int translate(VDLmodel* model, Translation& t, bool forIIS) {
     a.index_.assign(cv.ind.begin(), cv.ind.end());
     a.value_.assign(cv.val.begin(), cv.val.end());
 
+    if (!forIIS) {
+        SolverModel sm(model);
+        if (int rc = reformulate(sm, pwlSign(s))) return rc;
+        t.auxiliaries = sm.hasAuxiliaries();
+        if (t.auxiliaries) sm.appendTo(lp);
+        if (sm.addsIntegers()) {
+            integer = true;
+            t.kind = ModelClass::MIP;
+        }
+        t.pwl = std::move(sm.pwl);
+    }
+    if (integer && quadratic)
+        return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                    "Integer or semi-continuous variables with a quadratic objective are not supported by the HiGHS "
+                    "engine%s",
+                    t.auxiliaries ? " (general constraints, SOS constraints and piecewise-linear objectives may "
+                                    "need binary variables)"
+                                  : "");
+
     if (quadratic) {
-        buildHessian(s.qobj, static_cast<int>(n), t.highs.hessian_);
+        buildHessian(s.qobj, lp.num_col_, t.highs.hessian_);
         if (t.highs.hessian_.index_.empty()) {
             t.highs.hessian_.clear();
             t.kind = ModelClass::LP;
