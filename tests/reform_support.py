@@ -46,4 +46,4 @@ def refusal(m):
 def duals_reported(m):
     """Whether the last solve reported duals: a continuous solve, without
     binaries added."""
-    return bridge.VDLgetdblattrelement(m, b"Pi", 0)[0] == 0
+    return bridge.VDLgetdblattrelement(m, b"RC", 0)[0] == 0
