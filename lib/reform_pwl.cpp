@@ -1,7 +1,8 @@
 // Piecewise-linear objective terms f(x): breakpoints (x_k, y_k) with x
 // non-decreasing, the first and last pieces continued beyond them (with
 // slope 0 where the end piece is a jump).  Two points with the same x make a
-// jump: at that x the function takes either value.  A column t carries f(x)
+// jump: at that x the function takes the first or the last value given
+// there.  A column t carries f(x)
 // in objective 0.
 //
 // Convex in the direction the objective is optimised (convex when
@@ -15,7 +16,9 @@
 //     x = sum l_k x_k,  t = sum l_k y_k,  sum l_k = 1,  l_k >= 0,
 //     sum z_s = 1 over the pieces s of positive width, z_s binary, and
 //     l_k <= sum of z_s over the pieces that have point k as an end.
-// A jump is no piece, so at its x exactly one of its two values is taken.
+// A jump is no piece, so at its x the first or the last value there is
+// taken (values between them are not); where a jump lies at an end of the
+// domain, its outer value is a choice of its own beside the pieces.
 #include <algorithm>
 
 #include "solver_model.h"
@@ -76,30 +79,35 @@ int addConvexCombination(SolverModel& sm, int col, int t, Pieces p) {
     }
     const size_t n = p.size();
     std::vector<int> piece(n, -1);  // binary of the piece from point k to k + 1, -1 for a jump
-    std::vector<Term> onePiece;
+    std::vector<Term> oneChoice;
     for (size_t k = 0; k + 1 < n; ++k)
         if (p.x[k + 1] > p.x[k]) {
             piece[k] = sm.addBinary();
-            onePiece.push_back({piece[k], 1.0});
+            oneChoice.push_back({piece[k], 1.0});
         }
-    // Only jumps (the variable fixed at one x): one of the points is taken.
-    const bool pointsOnly = onePiece.empty();
     std::vector<Term> weights, xs{{col, -1.0}}, ts{{t, -1.0}};
     for (size_t k = 0; k < n; ++k) {
-        const int l = sm.addColumn(0.0, 1.0, pointsOnly);
+        const int l = sm.addColumn(0.0, 1.0, false);
         weights.push_back({l, 1.0});
         xs.push_back({l, p.x[k]});
         ts.push_back({l, p.y[k]});
-        if (pointsOnly) continue;
         std::vector<Term> link{{l, 1.0}};
         if (k > 0 && piece[k - 1] >= 0) link.push_back({piece[k - 1], -1.0});
-        if (piece[k] >= 0) link.push_back({piece[k], -1.0});
+        if (k + 1 < n && piece[k] >= 0) link.push_back({piece[k], -1.0});
+        // A point on no piece is a jump's value at an end of the domain: a
+        // choice of its own when it is the first or last value at its x.
+        const bool firstAtX = k == 0 || p.x[k - 1] < p.x[k], lastAtX = k + 1 == n || p.x[k + 1] > p.x[k];
+        if (link.size() == 1 && (firstAtX || lastAtX)) {
+            const int alone = sm.addBinary();
+            oneChoice.push_back({alone, 1.0});
+            link.push_back({alone, -1.0});
+        }
         sm.addLessEqual(std::move(link), 0.0);
     }
     sm.addEqual(std::move(weights), 1.0);
     sm.addEqual(std::move(xs), 0.0);
     sm.addEqual(std::move(ts), 0.0);
-    if (!pointsOnly) sm.addEqual(std::move(onePiece), 1.0);
+    sm.addEqual(std::move(oneChoice), 1.0);
     return 0;
 }
 

@@ -6,11 +6,13 @@ import pytest
 
 from reform_support import (ERROR_INDEX_OUT_OF_RANGE, ERROR_NOT_SUPPORTED, INFINITY, LibraryError, add, call, dbl,
                             model, optimum, refusal, values)
+from solve_support import OPTIMAL, bridge, models, solve_with_callback  # noqa: F401  (models: fixture)
 from store_support import env  # noqa: F401  (fixture)
+from test_solve_mip import market_split
 
 MIN, MAX = 1, -1
 INF = INFINITY
-B = b"B"[0]
+MIP, MIPSOL, MIPSOL_SOL = 3, 4, 4001
 
 # id, objective, lb, ub, vtype, rows, sense, (adder, arguments after the name), optimum.
 # Columns 0 and 1 are the arguments, column 2 the resultant (or indicator).
@@ -164,3 +166,25 @@ def test_refusal_leaves_the_last_solution(env):
     # the update dropped the solution; the refused solve invents none
     with pytest.raises(LibraryError):
         dbl(m, "ObjVal")
+
+
+def test_callbacks_see_the_users_columns_only(models):
+    # auxiliary binaries of an SOS constraint follow the user's columns
+    m = market_split(models, 3, seed=7)
+    n = call(m, "VDLgetintattr", m, b"NumVars")
+    call(m, "VDLaddsos", m, 1, 2, [1], [0], [0, 1], [1.0, 2.0])
+    call(m, "VDLupdatemodel", m)
+    incumbents, handed = [], []
+
+    def on_event(cbdata, where):
+        if where == MIPSOL:
+            code, x = bridge.VDLcbget(cbdata, where, MIPSOL_SOL, n)
+            incumbents.append((code, len(x)))
+        elif where == MIP and not handed:
+            handed.append(bridge.VDLcbsolution(cbdata, [0.0] * n))
+
+    assert solve_with_callback(m, on_event) == OPTIMAL
+    assert incumbents and all(found == (0, n) for found in incumbents)
+    assert handed and handed[0][0] == 0
+    x = values(m, "X")
+    assert len(x) == n and min(x[0], x[1]) == pytest.approx(0, abs=1e-6)

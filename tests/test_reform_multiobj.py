@@ -2,6 +2,9 @@
 priorities blended by weight, each level's optimum kept within its
 tolerances while the next levels are solved; ObjVal reports objective 0,
 ObjNVal the objective that ObjNumber selects."""
+import itertools
+import random
+
 import pytest
 
 from reform_support import ERROR_NOT_SUPPORTED, LibraryError, call, dbl, model, optimum, refusal, solve
@@ -128,3 +131,29 @@ def test_tuning_refuses_several_objectives(env):
     assert err.value.code == ERROR_NOT_SUPPORTED and "Multiple objectives" in err.value.args[1]
     optimum(m)  # the refusal left the model solvable
     assert sum(objective_values(m)) == pytest.approx(10)
+
+
+@pytest.mark.parametrize("seed", range(16))
+def test_random_integer_models_agree_with_enumeration(env, seed):
+    rng = random.Random(f"multiobj-{seed}")
+    sense = rng.choice([MIN, MAX])
+    row = [rng.randint(-3, 3) for _ in range(3)]
+    rhs = rng.randint(0, 6)
+    m = model(env, [0, 0, 0], [-2, -2, -2], [2, 2, 2], b"III", [(dict(enumerate(row)), "<", rhs)], sense)
+    objectives = []
+    for k in range(rng.randint(2, 4)):
+        coeffs = [rng.randint(-3, 3) for _ in range(3)]
+        priority, weight = rng.randint(0, 2), rng.choice([1.0, 2.0, -1.0])
+        set_objective_n(m, k, list(enumerate(coeffs)), priority=priority, weight=weight, abstol=0.0)
+        objectives.append((coeffs, priority, weight))
+    call(m, "VDLupdatemodel", m)
+
+    points = [p for p in itertools.product(range(-2, 3), repeat=3) if sum(a * v for a, v in zip(row, p)) <= rhs]
+    pick = min if sense == MIN else max
+    for priority in sorted({o[1] for o in objectives}, reverse=True):
+        def blended(p):
+            return sum(w * sum(c * v for c, v in zip(coeffs, p)) for coeffs, q, w in objectives if q == priority)
+        best = pick(blended(p) for p in points)
+        points = [p for p in points if blended(p) == best]
+    _, x = optimum(m)
+    assert tuple(round(v) for v in x) in points
