@@ -4,6 +4,7 @@
 
 #include "attrs.h"
 #include "errors.h"
+#include "quality.h"
 #include "solve.h"
 
 namespace vdl {
@@ -150,6 +151,7 @@ int optimizeModel(VDLmodel* model) {
         Solution sol;
         storeResults(s, highs, t, run, statusCode(highs, run, t.kind, s.env), sol);
         storeObjectiveValues(s, highs, t, !levels.empty(), sol);
+        storeQuality(s, sol);
         s.solution = std::move(sol);
         return 0;
     });

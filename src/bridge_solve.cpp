@@ -9,11 +9,15 @@
 //   _bridge.VDLsetcallbackfunc(model, entry point capsule or None, usrdata) -> code
 //   _bridge.VDLcbget(cbdata, where, what, n) -> (code, value): an int, a float
 //       or bytes by the item's type, or a list of n floats for vector items
-//   _bridge.VDLcbsolution(cbdata, values) -> (code, objval)
+//   _bridge.VDLcbsolution(cbdata, values) -> (code, objval); values holds at
+//       least one number per variable of the solve
 //   _bridge.VDLcbcut(cbdata, nz, ind, val, sense, rhs) -> code   (and VDLcblazy)
 //   _bridge.VDLgetbatchjsonsolution(batch) -> (code, bytes or None); the text is released
+//   _bridge.handlekey(handle) -> int: the handle's address as a signed 64-bit
+//       number, the key under which the callback entry point finds a model
 // The rest are plain bindings.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "binding.h"
@@ -118,7 +122,9 @@ PyObject* cbSolution(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("VDLcbsolution", 2, n)) return nullptr;
     void* cbdata = unwrapHandle(a[0]);
     std::vector<double> values;
-    if (!numbers(a[1], 0, values)) return nullptr;
+    // The library reads one value per variable: a shorter list is refused.
+    const auto count = static_cast<Py_ssize_t>(vdl::callbackVectorSize(cbdata));
+    if (!numbers(a[1], count, values)) return nullptr;
     double objval = 0.0;
     const int rc = VDLcbsolution(cbdata, values.empty() ? nullptr : values.data(), &objval);
     return Py_BuildValue("(Nd)", code(rc), objval);
@@ -146,6 +152,10 @@ PyObject* batchJson(PyObject*, PyObject* const* a, Py_ssize_t n) {
     VDLfree(text);
     if (!bytes) return nullptr;
     return Py_BuildValue("(NN)", code(rc), bytes);
+}
+
+PyObject* handleKey(PyObject*, PyObject* handle) {
+    return PyLong_FromLongLong(static_cast<long long>(reinterpret_cast<intptr_t>(unwrapHandle(handle))));
 }
 
 #define FASTCALL(name, fn) \
@@ -186,6 +196,7 @@ PyMethodDef kMethods[] = {
     BRIDGE_FN(VDLupdatebatch),
     FASTCALL("VDLgetbatchjsonsolution", batchJson),
     BRIDGE_FN(VDLwritebatchjsonsolution),
+    {"handlekey", handleKey, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

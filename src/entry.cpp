@@ -5,6 +5,8 @@
 
 #include <Python.h>
 
+#include <cstdint>
+
 #include "bridge.h"
 #include "module.h"
 
@@ -83,11 +85,13 @@ bool deliverLogLine(const char* msg) {
 bool deliverCallback(void* model, void* cbdata, int where) {
     PyObject* modelmap = moduleGlobal("__modelmap");
     if (!modelmap) return false;
-    PyObject* key = PyLong_FromVoidPtr(model);
+    // The key as _bridge.handlekey forms it: the address as a signed number.
+    PyObject* key = PyLong_FromLongLong(static_cast<long long>(reinterpret_cast<intptr_t>(model)));
     if (!key) return false;
     PyObject* pymodel = PyDict_GetItemWithError(modelmap, key);  // borrowed
     Py_DECREF(key);
-    if (!pymodel) return !PyErr_Occurred();
+    // None marks a model whose solve has ended: its events are ignored too.
+    if (!pymodel || pymodel == Py_None) return !PyErr_Occurred();
     Py_INCREF(pymodel);
     bool ok = false;
     PyObject* callback = PyObject_GetAttrString(pymodel, "_callback");

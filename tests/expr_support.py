@@ -1,6 +1,6 @@
 """Stand-ins for the module names the expression types read (Var, VordalError,
 VDL, the matrix classes), so the expressions can be tested on their own.
-The stand-in variable has the arithmetic and comparisons of a variable.
+The stand-in variable borrows the arithmetic and comparisons of the real one.
 
 The native code reads these names from the module namespace at each use, so
 the stand-ins are installed there for the length of a test."""
@@ -47,65 +47,15 @@ class StandInVar:
             raise AttributeError("Unable to retrieve attribute 'X'")
         return self.X
 
-    # The variable operators in the thin form of the real handle: each starts
-    # from the variable's own expression L = LinExpr(self) and hands the
-    # operand to L's in-place operator, which checks it.
+    # A stand-in is hashed by identity: the real handle's hash needs a model.
     __hash__ = object.__hash__
 
-    def __add__(self, expr):
-        return vordalpy.LinExpr(self).__iadd__(expr)
 
-    __radd__ = __iadd__ = __add__
-
-    def __sub__(self, expr):
-        return vordalpy.LinExpr(self).__isub__(expr)
-
-    __isub__ = __sub__
-
-    def __rsub__(self, expr):
-        return expr - vordalpy.LinExpr(self)
-
-    def __mul__(self, expr):
-        try:
-            return vordalpy.LinExpr(float(expr), self)
-        except Exception:
-            return vordalpy.LinExpr(self).__imul__(expr)
-
-    __rmul__ = __mul__
-
-    def __imul__(self, expr):
-        return vordalpy.LinExpr(self).__imul__(expr)
-
-    def __truediv__(self, constant):
-        try:
-            divisor = float(constant)
-        except Exception:
-            divisor = 0.0
-        if divisor == 0.0:
-            raise vordalpy.VordalError(INVALID_ARGUMENT, "Divisor must be a constant")
-        return vordalpy.LinExpr(self).__imul__(1.0 / divisor)
-
-    def __neg__(self):
-        return vordalpy.LinExpr(self).__imul__(-1)
-
-    def __pow__(self, exponent):
-        return self * self if exponent == 2 else NotImplemented
-
-    def __le__(self, rhs):
-        return vordalpy.TempConstr(vordalpy.LinExpr(self), vordalpy.VDL.LESS_EQUAL, rhs)
-
-    def __ge__(self, rhs):
-        return vordalpy.TempConstr(vordalpy.LinExpr(self), vordalpy.VDL.GREATER_EQUAL, rhs)
-
-    def __eq__(self, rhs):
-        if rhs is None:
-            return False
-        return vordalpy.TempConstr(vordalpy.LinExpr(self), vordalpy.VDL.EQUAL, rhs)
-
-    def __ne__(self, rhs):
-        if rhs is None:
-            return True
-        raise vordalpy.VordalError(0, "Inequality constraints not supported")
+# The real variable's operators: they only build expressions from the
+# variable, so they serve the stand-in as they are.
+for _name in ("__le__", "__ge__", "__eq__", "__ne__", "__add__", "__radd__", "__iadd__", "__sub__", "__rsub__",
+              "__isub__", "__mul__", "__rmul__", "__imul__", "__div__", "__truediv__", "__neg__", "__pow__"):
+    setattr(StandInVar, _name, vars(vordalpy.Var)[_name])
 
 
 class StandInVordalError(Exception):
@@ -135,6 +85,22 @@ def x():
 @pytest.fixture
 def y():
     return StandInVar("y", 1, x=3.0)
+
+
+class Reflecting:
+    """An operand that answers the reflected operators, as the matrix classes do."""
+
+    def __radd__(self, other):
+        return ("radd", other)
+
+    def __rsub__(self, other):
+        return ("rsub", other)
+
+    def __rmul__(self, other):
+        return ("rmul", other)
+
+    def __rtruediv__(self, other):
+        return ("rtruediv", other)
 
 
 @contextlib.contextmanager

@@ -1,4 +1,6 @@
-"""The build step that unmangles module-level private names in class bodies."""
+"""The build step that unmangles module-level private names in class bodies
+and gives privately named nested classes their stored names as qualified names."""
+import ast
 import importlib.util
 import pathlib
 
@@ -11,13 +13,8 @@ spec.loader.exec_module(compile_blocks)
 
 
 def compiled(source):
-    import ast
-
     tree = ast.parse(source)
-    privates = compile_blocks.module_private_names(tree)
-    classes = compile_blocks.class_names(tree)
-    mapping = {"_" + c.lstrip("_") + p: p for c in classes for p in privates}
-    return compile_blocks.unmangle(compile(source, "block.py", "exec"), mapping)
+    return compile_blocks.compile_block(source, tree, "block.py", compile_blocks.private_mapping([tree]))
 
 
 def test_module_private_reached_from_method():
@@ -30,3 +27,29 @@ def test_private_attribute_with_module_private_name_is_refused():
     source = "def __helper():\n    pass\n\nclass C:\n    def f(self):\n        self.__helper = 1\n"
     with pytest.raises(SystemExit, match="clashes with the module-level name '__helper'"):
         compiled(source)
+
+
+def test_nested_private_class_is_qualified_by_its_stored_name():
+    source = ("class Outer:\n"
+              "    class __inner:\n"
+              "        def f(self):\n"
+              "            pass\n"
+              "        class __deeper:\n"
+              "            def g(self):\n"
+              "                pass\n"
+              "    def __hidden(self):\n"
+              "        pass\n"
+              "    class Public:\n"
+              "        pass\n")
+    ns = {}
+    exec(compiled(source), ns)
+    outer = ns["Outer"]
+    inner = vars(outer)["_Outer__inner"]
+    assert inner.__qualname__ == "Outer._Outer__inner" and inner.__name__ == "__inner"
+    assert inner.f.__qualname__ == "Outer._Outer__inner.f"
+    deeper = vars(inner)["_inner__deeper"]
+    assert deeper.__qualname__ == "Outer._Outer__inner._inner__deeper"
+    assert deeper.g.__qualname__ == "Outer._Outer__inner._inner__deeper.g"
+    # Private methods and public nested classes keep the compiler's names.
+    assert vars(outer)["_Outer__hidden"].__qualname__ == "Outer.__hidden"
+    assert outer.Public.__qualname__ == "Outer.Public"

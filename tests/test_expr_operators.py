@@ -9,7 +9,7 @@ import pytest
 
 import vordalpy
 from vordalpy import LinExpr, QuadExpr, TempConstr
-from expr_support import StandInVar, lin_terms, quad_terms, vordal_error
+from expr_support import Reflecting, StandInVar, lin_terms, quad_terms, vordal_error
 from expr_support import standins, x, y  # noqa: F401  (fixtures)
 
 pytestmark = pytest.mark.usefixtures("standins", "matrix_names")
@@ -318,22 +318,6 @@ def test_a_chained_comparison_is_refused(x, y):
 
 
 # ------------------------------------------------ handover to other operands --
-
-class Reflecting:
-    """An operand that answers the reflected operators, as the matrix classes do."""
-
-    def __radd__(self, other):
-        return ("radd", other)
-
-    def __rsub__(self, other):
-        return ("rsub", other)
-
-    def __rmul__(self, other):
-        return ("rmul", other)
-
-    def __rtruediv__(self, other):
-        return ("rtruediv", other)
-
 
 @pytest.mark.parametrize("kind", ["e", "q"])
 def test_declined_operands_reach_their_reflected_operators(kind, x, y):

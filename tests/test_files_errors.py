@@ -4,32 +4,9 @@ import gzip
 
 import pytest
 
-from files_support import (ERROR_FILE_READ, ERROR_FILE_WRITE, ERROR_NULL_ARGUMENT, count, models,  # noqa: F401
-                           read_into, read_model, snapshot, write)
+from files_support import (ERROR_FILE_READ, ERROR_FILE_WRITE, ERROR_NULL_ARGUMENT, GOOD_LP, GOOD_MPS, count,  # noqa: F401
+                           models, read_into, read_model, snapshot, write)
 from store_support import UNDEFINED, LibraryError, attr_list, bridge, call, env  # noqa: F401
-
-GOOD_MPS = """NAME small
-ROWS
- N  obj
- L  c1
-COLUMNS
-    x  obj  1  c1  2
-    y  c1  3
-RHS
-    RHS  c1  4
-BOUNDS
- UP BND x 5
-ENDATA
-"""
-
-GOOD_LP = """Minimize
- obj: x + y
-Subject To
- c1: 2 x + 3 y <= 4
-Bounds
- x <= 5
-End
-"""
 
 
 def lines_replaced(text, old, new):

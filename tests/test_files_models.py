@@ -6,44 +6,11 @@ import os
 
 import pytest
 
-from files_support import count, models, read_model, snapshot, text_of, write  # noqa: F401
+from files_support import RICH_LP, count, models, read_model, snapshot, text_of, write  # noqa: F401
 from store_support import INFINITY, attr_list, bridge, call, env, set_update_mode  # noqa: F401
 
 DATA = sorted(glob.glob("/work/shared/data/models/*.mps"))
 
-RICH_LP = r"""\ Model: rich model
-Maximize
- obj: 3 x - 2.5 y + 0.1 z + [ 2 x ^ 2 - 4 x * y + 6 z ^ 2 ] / 2 + 7.25
-Subject To
- c0: x + y + z <= 10
- c1: 2 x - y >= -3
- c2: x + z = 4
- r0: -1.5 <= x - z <= 2.5
- r1: -inf <= y + z <= 8
- q0: x + [ x ^ 2 + 3 x * y ] <= 12
- i0: b = 1 -> x + 2 y <= 5
-Bounds
- -5 <= x <= 5
- y free
- z = 1.5
- 2 <= s <= 9
- -inf <= w <= 3
- 1 <= n <= 20
-Generals
- n
-Binaries
- b
-Semi-Continuous
- s n
-SOS
- s0: S1 :: x : 1 y : 2
- s1: S2 :: y : 1.5 z : 2.5 w : 3.5
-General Constraints
- g0: MAX | w | x y | | 3 | | 
- g1: PWL | y | x | | 0 1 2 0 1 4 | | 
- g2: POLY | z | x | | 1 0 -2 | | FuncPieces=10 a|b
-End
-"""
 
 RICH_VALUES = {
     "NumVars": 7, "NumConstrs": 5, "NumSOS": 2, "NumQConstrs": 1, "NumGenConstrs": 4, "NumNZs": 11,

@@ -442,3 +442,12 @@ def test_default_env_changes_reach_main_script_models(run_python):
     assert "Currently loaded models:\nm : <vordal.Model Continuous instance main" in proc.stdout
     assert "after dispose 3" in proc.stdout
     assert proc.stderr == ""
+
+
+@pytest.mark.parametrize("cls", [Model, Var, Constr, SOS, QConstr, GenConstr])
+def test_half_built_object_reports_missing_state_without_recursing(cls):
+    # An object made without its constructor (as copy and pickle do) has no
+    # handle state yet; attribute reads must say so rather than recurse.
+    obj = cls.__new__(cls)
+    with pytest.raises(AttributeError, match="'vordalpy.%s' object has no attribute" % cls.__name__):
+        obj.LB

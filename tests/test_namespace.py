@@ -6,7 +6,8 @@ The table below is the contract; the tests only walk it.  A block that lands
 later gets its row here (and leaves UNBUILT_BLOCKS).  Entries wrapped in
 Pending() belong to work not built yet: they are checked once they exist.
 Entries wrapped in Extra() are bound by this implementation beyond the
-contract, on purpose.
+contract, on purpose.  The native expression types keep their dictionary in
+the interpreter's order, so for them only membership and kinds are checked.
 """
 import functools
 import importlib
@@ -34,9 +35,14 @@ def startup():
         import json, vordalpy
         def constant(v):
             return repr(v) if v is None or type(v) in (bool, int, float, str) else None
+        def ours(values):
+            return [v for v in values if isinstance(v, type) and v.__module__ == "vordalpy"]
         ns = vars(vordalpy)
-        classes = {name: [(key, constant(v)) for key, v in vars(cls).items()]
-                   for name, cls in ns.items() if isinstance(cls, type) and cls.__module__ == "vordalpy"}
+        classes, todo = {}, ours(ns.values())
+        while todo:  # nested classes too, under their qualified names
+            cls = todo.pop()
+            classes[cls.__qualname__] = [(key, constant(v)) for key, v in vars(cls).items()]
+            todo += ours(vars(cls).values())
         print(json.dumps({"module": list(ns), "classes": classes}))
     """
     out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True).stdout
@@ -115,6 +121,28 @@ class Cls:
 
 
 @dataclass
+class NativeType:
+    """A type written in C++ and bound by the set-up.  Besides the listed
+    members it may hold only the slot wrappers the interpreter adds for the
+    operators the type implements."""
+    members: list  # (name, member kind)
+
+    def check(self, name, obj):
+        assert isinstance(obj, type)
+        assert obj.__module__ == "vordalpy" and obj.__qualname__ == name
+        ns = vars(obj)
+        for member, kind in self.members:
+            if isinstance(kind, Pending):
+                if member not in ns:
+                    continue
+                kind = kind.kind
+            kind.check(name + "." + member, ns[member])
+        allowed = {member for member, _ in self.members} | AUTOMATIC | {"__new__"}
+        assert [key for key, value in ns.items()
+                if key not in allowed and type(value) is not types.WrapperDescriptorType] == []
+
+
+@dataclass
 class Extra:
     """Bound beyond the contract on purpose; `why` says what for."""
     kind: Any
@@ -178,6 +206,16 @@ class Prop:
         assert isinstance(value, property)
         assert value.fget is not None and (value.fset is not None) == self.setter
         assert value.fdel is None
+
+
+@dataclass
+class Native:
+    """A method of a native type: a method descriptor, or the interpreter's
+    slot wrapper for a special method the type fills a slot with."""
+    slot: bool = False
+
+    def check(self, qualname, value):
+        assert type(value) is (types.WrapperDescriptorType if self.slot else types.MethodDescriptorType)
 
 
 @dataclass
@@ -249,7 +287,8 @@ def check_members(cls_name, cls, spec):
             kind = kind.kind
         key = stored_name(cls_name, name)
         assert actual[position:position + 1] == [key], f"{cls_name}: expected {key} at {position}"
-        kind.check(cls_name + "." + name, constant_at_import[key] if isinstance(kind, Attr) else ns[key])
+        qualname = cls_name + "." + (key if isinstance(kind, Cls) else name)
+        kind.check(qualname, constant_at_import[key] if isinstance(kind, Attr) else ns[key])
         if isinstance(kind, Instance) and kind.same_as:
             assert ns[key] is ns[kind.same_as]
         position += 1
@@ -268,21 +307,155 @@ def methods(*pairs):
     return [(name, M(params)) for name, params in pairs]
 
 
+def pending(why, *rows):
+    """Rows of work not built yet; a bare name stands for a plain method."""
+    return [(row, Pending(M(), why)) if isinstance(row, str) else (row[0], Pending(row[1], why)) for row in rows]
+
+
 def is_empty_dict(value):
     return type(value) is dict and not value
+
+
+def is_none(value):
+    return value is None
+
+
+EXPR_OPERATORS = "the operators of the scalar expressions"
+
+# The members both native expression types have.
+NATIVE_COMMON = [
+    ("__init__", Native(slot=True)), ("__repr__", Native(slot=True)), ("__str__", Native(slot=True)),
+    ("__hash__", Value(is_none)),
+    *pending(EXPR_OPERATORS, *[(name, Native()) for name in ("__radd__", "__rsub__", "__rmul__")]),
+    ("__reduce__", Native()), ("__setstate__", Native()),
+]
+
+# The four element handles other than Var share one member list.
+ELEMENT_MEMBERS = [
+    *plain("__init__", "__dir__", "__cindex__", "__repr__"),
+    ("_typename", Prop()), ("_typeenum", Prop()),
+    *plain("__getattr__", "__setattr__", "getAttr", "setAttr", "prefetchAttr"),
+]
+
+GENCONSTR_KINDS = ("Max", "Min", "Abs", "And", "Or", "Norm", "Indicator", "PWL", "Poly", "Exp", "ExpA", "Log",
+                   "LogA", "Pow", "Logistic", "Sin", "Cos", "Tan")
+FUNCTION_CONSTR = M("self, xvar, yvar, name, options", ("", ""))
+FUNCTION_CONSTR_A = M("self, xvar, yvar, a, name, options", ("", ""))
+ROW = M("self, lhs, sense, rhs, name", (None, None, ""))
+
+BUILDING = "model building"
+MATRIX = "matrix building"
+QUERIES = "model queries"
+SOLVING = "optimization and its results"
+CALLBACKS = "callbacks during a solve"
+DERIVED = "derived models"
+FILES = "reading and writing files"
+PARAMS = "parameters of a model"
+MESSAGES = "messages and display"
+
+MODEL_MEMBERS = [
+    ("__init__", M("self, name, env, cmodel", ("", None, None))),
+    *plain("__dir__", "__del__", "dispose"),
+    ("_typename", Prop()), ("_typeenum", Prop()),
+    *plain("close", "__enter__", "__exit__", "__repr__"),
+    *pending(BUILDING, ("__indexname", Static("name, index"))),
+    *pending("the general expressions", ("__genexpr_key", Static("x"))),
+    *pending(BUILDING, ("__listify", Cls((object,), None, [
+        ("__init__", M("self, *indexes, **kwargs")), ("flatten", M("self, x")),
+        ("listify", M("self, arg, default"))]))),
+    *pending(MESSAGES, ("_splitlongmessage", M("self, longstring, sep, length", (" ", 90))),
+             ("display", M("self, obj", (None,)))),
+    *plain("__getattr__", "__setattr__"),
+    ("__setup", M("self, empty", (False,))),
+    *plain("__getVar", "__getConstr", "__getSOS", "__getQConstr", "__getGenConstr", "_owns", "__isAttrAvailable",
+           "getVars", "getConstrs", "getJSONSolution", "getSOSs", "getQConstrs", "getGenConstrs", "getVarByName",
+           "getConstrByName"),
+    *pending(SOLVING, "getConcurrentEnv", "discardConcurrentEnvs", "getMultiobjEnv", "discardMultiobjEnvs",
+             ("optimize", M("self, callback", (None,))), "optimizeBatch",
+             ("computeIIS", M("self, callback", (None,))), "tune", "getTuneResult"),
+    *plain("remove", "_removeone"),
+    *pending(SOLVING, ("reset", M("self, clearall", (0,)))),
+    ("update", M()),
+    *pending(DERIVED, "copy"),
+    *pending(FILES, "write"),
+    *pending(PARAMS, "getParamInfo"),
+    *pending(BUILDING, ("setObjective", M("self, expr, sense", (None,))),
+             ("setObjectiveN", M("self, expr, index, priority, weight, abstol, reltol, name",
+                                 (0, 1.0, 1e-06, 0.0, ""))),
+             ("getObjective", M("self, index", (None,))), "setPWLObj", "getPWLObj"),
+    *pending(PARAMS, "setParam", "fixTuneParam", "resetParams"),
+    *pending(FILES, "read"),
+    ("getAttr", M("self, attrname, objs", (None,))),
+    ("setAttr", M("self, attrname, arg1, arg2", (None,))),
+    ("prefetchAttr", M()),
+    *pending(MESSAGES, "message"),
+    *pending(DERIVED, "relax", "fixed", "presolve", "dualize", "feasibility", "linearize", "singleScenarioModel",
+             "__feasrelax", "feasRelaxS", "feasRelax"),
+    *pending(QUERIES, ("printAttr", M("self, attrname, filter", ("*",))), "_getConstrName", "printQuality",
+             "printStats"),
+    *pending(BUILDING, ("addVar", M("self, lb, ub, obj, vtype, name, column", (0.0, 1e100, 0.0, "C", "", None))),
+             ("addVars", M("self, *indexes, **kwargs"))),
+    *pending(MATRIX, ("addMVar", M("self, shape, lb, ub, obj, vtype, name", (None,) * 5))),
+    *pending(BUILDING, ("addLConstr", ROW), "__addConstr"),
+    *pending(MATRIX, "_addNDConstr", "_addNDQConstr"),
+    *pending(BUILDING, ("addConstr", ROW), ("addQConstr", ROW),
+             ("addRange", M("self, expr, lower, upper, name", ("",))),
+             ("addConstrs", M("self, constrs, name", ("",)))),
+    *pending(MATRIX, "_createX"),
+    *pending(BUILDING, ("_nd_indexed_names", Static("prefix, shape"))),
+    *pending(MATRIX, ("addMConstr", M("self, A, x, sense, b, name", ("",))),
+             ("addMQConstr", M("self, Q, c, sense, rhs, xQ_L, xQ_R, xc, name", (None, None, None, ""))),
+             "getA", "getQ", "_v811_setMObjective",
+             ("setMObjective", M("self, Q, c, constant, xQ_L, xQ_R, xc, sense", (None,) * 4))),
+    *pending(BUILDING, ("addSOS", M("self, type, vars, wts", (None,))),
+             ("addGenConstrMax", M("self, resvar, vars, constant, name", (None, ""))),
+             ("addGenConstrMin", M("self, resvar, vars, constant, name", (None, ""))),
+             ("addGenConstrAbs", M("self, resvar, argvar, name", ("",))),
+             ("addGenConstrAnd", M("self, resvar, vars, name", ("",))),
+             ("addGenConstrOr", M("self, resvar, vars, name", ("",))),
+             ("addGenConstrNorm", M("self, resvar, vars, which, name", ("",))),
+             ("addGenConstrIndicator", M("self, binvar, binval, lhs, sense, rhs, name", (None, None, ""))),
+             ("addGenConstrPWL", M("self, xvar, yvar, xpts, ypts, name", ("",))),
+             ("addGenConstrPoly", M("self, xvar, yvar, p, name, options", ("", ""))),
+             ("addGenConstrExp", FUNCTION_CONSTR), ("addGenConstrLogistic", FUNCTION_CONSTR),
+             ("addGenConstrExpA", FUNCTION_CONSTR_A), ("addGenConstrLog", FUNCTION_CONSTR),
+             ("addGenConstrLogA", FUNCTION_CONSTR_A), ("addGenConstrPow", FUNCTION_CONSTR_A),
+             ("addGenConstrSin", FUNCTION_CONSTR), ("addGenConstrCos", FUNCTION_CONSTR),
+             ("addGenConstrTan", FUNCTION_CONSTR)),
+    *pending(QUERIES, "getCoeff"),
+    *pending(BUILDING, "chgCoeff"),
+    *pending(QUERIES, "getCol", "getRow", "getSOS", "getQCRow", *["getGenConstr" + kind for kind in GENCONSTR_KINDS]),
+    *pending(CALLBACKS, "terminate", "cbProceed", "cbStopOneMultiObj", "cbGet",
+             ("_map_coldata_to_vars", Static("coldata, v, dtype", (None,))),
+             "cbGetNodeRel", "cbGetSolution", "cbSetSolution", "cbUseSolution",
+             ("cbCut", M("self, lhs, sense, rhs", (None, None))), ("cbLazy", M("self, lhs, sense, rhs", (None, None))),
+             "__cbCutOrLazy"),
+    ("__getupdatemode", M()),
+]
 
 
 # Bound by the set-up before the first block, and by the tail after the last.
 SETUP = [
     ("__capi__", Value(lambda v: type(v) is dict)),
-    ("LinExpr", Value(lambda v: isinstance(v, type))),
-    ("QuadExpr", Value(lambda v: isinstance(v, type))),
+    ("LinExpr", NativeType([
+        *NATIVE_COMMON,
+        *[(name, Native()) for name in ("_flatten", "_is_nested", "_dbgprint", "clear", "copy", "add", "addConstant",
+                                        "addTerms", "_mul", "remove", "_normalize", "size", "getConstant",
+                                        "getCoeff", "getVar", "getValue", "_asprettystring")],
+    ])),
+    ("QuadExpr", NativeType([
+        *NATIVE_COMMON,
+        ("__doc__", Value(is_none)),
+        *[(name, Native()) for name in ("_flatten", "_normalize", "add", "addConstant", "addTerms", "_mul", "remove",
+                                        "clear", "copy", "size", "getLinExpr", "getCoeff", "getVar1", "getVar2",
+                                        "getValue", "_asprettystring")],
+    ])),
     ("_bridge", Extra(Value(lambda v: v is not None), "the private bridge through which the blocks reach the library")),
 ]
 
 TAIL = [
-    ("__pyx_unpickle_LinExpr", Pending(Fn("args", True), "pickling of the native expression types")),
-    ("__pyx_unpickle_QuadExpr", Pending(Fn("args", True), "pickling of the native expression types")),
+    ("__pyx_unpickle_LinExpr", Fn("args", True)),
+    ("__pyx_unpickle_QuadExpr", Fn("args", True)),
     ("__test__", Value(is_empty_dict)),
 ]
 
@@ -291,6 +464,7 @@ BLOCKS = {
         ("os", Import("os")),
         ("__stringtobytes", Fn("one")),
         ("__bytestostring", Fn("one")),
+        ("__filenametobytes", Extra(Fn("one"), "file names to the library, refusing an embedded NUL")),
     ],
     "env": [
         ("Env", Cls((object,), "Vordal environment object.  Methods on this object are:", [
@@ -300,6 +474,65 @@ BLOCKS = {
                    "writeParams", "start", "dispose", "close"),
         ])),
         ("__resolveparam", Extra(Fn("args"), "resolves the one parameter that setParam and fixTuneParam name")),
+    ],
+    "var": [
+        ("Var", Cls((object,), "Vordal variable object.  Variables have a number of attributes.", [
+            *plain("__init__", "__dir__", "__hash__", "__cindex__", "_safename", "__repr__", "__numcols__"),
+            ("_typename", Prop()), ("_typeenum", Prop()),
+            *plain("__getattr__", "__setattr__", "getAttr", "setAttr", "prefetchAttr"),
+            ("index", Prop()),
+            ("sameAs", M()),
+            *methods(("__le__", "self, rhs"), ("__ge__", "self, rhs"), ("__eq__", "self, rhs"),
+                     ("__ne__", "self, rhs"), ("__add__", "self, expr"), ("__radd__", "self, expr"),
+                     ("__iadd__", "self, expr"), ("__sub__", "self, expr"), ("__rsub__", "self, expr"),
+                     ("__isub__", "self, expr"), ("__mul__", "self, expr"), ("__rmul__", "self, expr"),
+                     ("__imul__", "self, expr"), ("__div__", "self, constant"), ("__truediv__", "self, constant"),
+                     ("__neg__", "self"), ("__pow__", "self, exponent")),
+        ])),
+    ],
+    "constr": [
+        ("Constr", Cls((object,), "Vordal constraint object.  Constraints have a number of attributes.", [
+            *plain("__init__", "__dir__", "__cindex__", "__repr__", "__numrows__"),
+            ("_typename", Prop()), ("_typeenum", Prop()),
+            *plain("__getattr__", "__setattr__", "getAttr", "setAttr", "prefetchAttr"),
+            ("index", Prop()),
+            ("sameAs", M()),
+        ])),
+    ],
+    "sos": [
+        ("SOS", Cls((object,), "Vordal SOS object.  The most commonly used attribute of an SOS", ELEMENT_MEMBERS)),
+    ],
+    "qconstr": [
+        ("QConstr", Cls((object,), "Vordal quadratic constraint object. Quadratic constraints have a",
+                        ELEMENT_MEMBERS)),
+    ],
+    "genconstr": [
+        ("GenConstr", Cls((object,), "Vordal GenConstr object.  GenConstr objects have several attributes.",
+                          ELEMENT_MEMBERS)),
+    ],
+    "tempconstr": [
+        ("TempConstr", Cls((object,), "Vordal temporary constraint object.  Objects of this class are created",
+                           methods(("__init__", "self, lhs, sense, rhs"), ("__repr__", "self"),
+                                   ("__rshift__", "self, other"), ("__le__", "self, rhs"), ("__ge__", "self, rhs"),
+                                   ("__bool__", "self"), ("__nonzero__", "self")))),
+    ],
+    "linexpr": [
+        ("math", Import("math")),
+    ],
+    "quadexpr": [
+        ("math", Import("math")),
+    ],
+    "util": [
+        ("__isscalar", Fn("one")),
+        ("__simpleexpr", Pending(Fn("one"), MATRIX)),
+        *[(name, Pending(Fn("args"), MATRIX))
+          for name in ("_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes", "_extract_varlike_cindex",
+                       "_extract_constrlike_cindex", "_all_refs_match")],
+    ],
+    "model": [
+        *[(name, Import(name)) for name in ("types", "gc", "itertools", "re", "dis", "numbers")],
+        ("VDLStringIO", Import("io", "StringIO")),
+        ("Model", Cls((object,), "Vordal model object.  Commonly used methods on this object are:", MODEL_MEMBERS)),
     ],
     "multidict": [
         ("multidict", Fn("one", "Split a single dictionary into multiple dictionaries.")),
@@ -342,9 +575,31 @@ BLOCKS = {
         ("CallbackClass", Cls((object,), "Callbacks are user methods that are called by the Vordal solver", [
             ("codes", Consts(integer, 64)),
             ("__init__", M("self, model, function")),
-            ("_solnow", Pending(M(), "callbacks during a solve")),
-            ("callback", Pending(M(), "callbacks during a solve")),
+            ("callback", M("self, model, cbdata, where")),
+            ("_solnow", M("self")),
         ])),
+        *[(name, Extra(Fn(form, None), why)) for name, form, why in (
+            ("__solvewithcallback", "args", "the one protocol of optimize and computeIIS"),
+            ("__busycall", "args", "tuning and batch submission with the model marked busy"),
+            ("__solveenv", "args", "getConcurrentEnv and getMultiobjEnv"),
+            ("__dropsolveenvs", "one", "invalidates the Env objects of dropped per-solve environments"),
+            ("__cbcoldata", "args", "the vector fetch of cbGetNodeRel and cbGetSolution"),
+            ("__cbwhere", "args", "the where test of the callback actions"),
+            ("__cbrow", "args", "the row of cbCut and cbLazy"))],
+    ],
+    "batch": [
+        ("sys", Import("sys")),
+        ("Batch", Cls((object,), "Vordal batch object. Commonly used methods on this object are:", [
+            ("__init__", M("self, batchID, env", (None,))),
+            ("__getattr__", M("self, name")),
+            ("__setattr__", M("self, name, value")),
+            *methods(("__del__", "self"), ("dispose", "self"), ("close", "self"), ("__enter__", "self")),
+            ("__exit__", M("self, exc_type, exc_value, traceback")),
+            ("__eq__", M("self, other")),
+            *methods(("__repr__", "self"), ("__dir__", "self"), ("abort", "self"), ("retry", "self"),
+                     ("discard", "self"), ("update", "self"), ("getJSONSolution", "self")),
+            ("writeJSONSolution", M("self, filename")),
+        ], defines_eq=True)),
     ],
     "errorconst": [
         ("ErrorConstClass", Cls((object,),
@@ -411,14 +666,14 @@ BLOCKS = {
             ("version", ClassM("self")),
             ("platform", ClassM("self")),
             ("_iscontainer", ClassM("self")),
-            ("read", Pending(ClassM("self, modelname, env", (None,)), "reading models from files")),
+            ("read", ClassM("self, modelname, env", (None,))),
             ("models", ClassM("self")),
             ("disposeDefaultEnv", ClassM("self")),
         ])),
         ("help", Fn("args", None)),
         ("paramHelp", Fn("args", "Obtain help on a Vordal parameter.")),
         ("system", Fn("one", "Issue a system shell command.")),
-        ("read", Pending(Fn("args", "Read an optimization model from a file."), "reading models from files")),
+        ("read", Fn("args", "Read an optimization model from a file.")),
         ("models", Fn("noargs", "Provide a list of currently loaded models.")),
         ("disposeDefaultEnv", Fn("noargs", "Release default Vordal environment.")),
         ("quicksum", Pending(Fn("one", True), "the scalar expressions")),
@@ -433,15 +688,9 @@ BLOCKS = {
 
 # The blocks without a row yet, with the module-level names each will bind.
 UNBUILT_BLOCKS = {
-    "var": ["Var"], "constr": ["Constr"], "sos": ["SOS"], "qconstr": ["QConstr"],
-    "genconstr": ["GenConstr"], "tempconstr": ["TempConstr"], "linexpr": ["math"], "quadexpr": ["math"],
     "mvar": ["MVar"], "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"], "mconstr": ["MConstr"],
     "mqconstr": ["MQConstr"],
-    "util": ["__isscalar", "__simpleexpr", "_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes",
-             "_extract_varlike_cindex", "_extract_constrlike_cindex", "_all_refs_match"],
     "column": ["Column"],
-    "model": ["types", "gc", "itertools", "re", "dis", "numbers", "VDLStringIO", "Model"],
-    "batch": ["sys", "Batch"],
     "genexpr": ["_special_gcargs_concat", "GenExpr", "GenExprAbs", "abs_", "GenExprAnd", "and_", "all_",
                 "GenExprOr", "or_", "any_", "GenExprMax", "max_", "GenExprMin", "min_", "GenExprNorm", "norm"],
 }

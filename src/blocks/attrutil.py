@@ -70,6 +70,8 @@ def __gettypedattrlist(obj, attrname, attrtype, inputlist):
 
 
 def __setattr(obj, attrname, newval):
+    # No attribute of a model changes while it is being solved.
+    _bridge.checkidle(obj._cmodel)
     uattrname = __stringtobytes(attrname)
     attrtype, attrsize, settable = __getattrinfo(obj, attrname)
     ismodel = isinstance(obj, Model)
@@ -114,6 +116,7 @@ def __setattr(obj, attrname, newval):
 
 
 def __settypedattrlist(obj, attrname, attrtype, indlist, newval):
+    _bridge.checkidle(obj._cmodel)
     code = _bridge.attrlistset(obj._cmodel, __stringtobytes(attrname), attrtype, indlist, newval,
                                VDL.INFINITY, attrname)
     if code:

@@ -184,3 +184,133 @@ class CallbackClass(object):
         # one instance with no model at all.
         if isinstance(model, globals().get("Model", ())):
             self._n = model.getAttr("NumVars")
+
+    def callback(self, model, cbdata, where):
+        self._cbdata = cbdata
+        self._where = where
+        self._sol = None
+        self._noderel = None
+        self._setsol = None
+        # Held for the event only: a failed submission names this model.
+        self._model = model
+        try:
+            self.__cbfunc(model, where)
+            self._sol = None
+            self._noderel = None
+            self._solnow()
+        finally:
+            self._model = None
+
+    def _solnow(self):
+        if self._setsol is None:
+            return None
+        # The bridge converts every entry before the library sees any: an
+        # entry that is no number submits nothing and keeps the solution.
+        code, objval = _bridge.VDLcbsolution(self._cbdata, self._setsol)
+        self._setsol = None
+        if code:
+            raise VordalError(code, self._model)
+        return objval
+
+
+# The protocol of optimize and computeIIS around one long library call
+# (`solve`): the model is marked busy from before its callback state changes
+# until the callback is removed again.
+def __solvewithcallback(model, callback, solve):
+    if callback is not None:
+        # The handles of a model read from a file are built on first need,
+        # and they cannot be built while the model is busy: build them now
+        # for the callback's queries.
+        model._Model__setup()
+    model.update()
+    _bridge.markbusy(model._cmodel)
+    try:
+        if callback is not None:
+            if not isinstance(callback, types.FunctionType):
+                raise VordalError(-1, "Callback argument must be a function")
+            model._callback = CallbackClass(model, callback)
+        else:
+            model._callback = None
+        if model._callback is not None:
+            __modelmap[_bridge.handlekey(model._cmodel)] = model
+            code = _bridge.VDLsetcallbackfunc(model._cmodel, __capi__["callbackstub"], None)
+            if code:
+                raise VordalError(code, model)
+        _bridge.VDLsetsignal(model._cmodel)
+        code = solve(model._cmodel)
+        if model._callback is None:
+            if code:
+                raise VordalError(code, model)
+            return
+        message = ""
+        if code:
+            message = __bytestostring(_bridge.VDLgetmerrormsg(model._cmodel))
+        __modelmap[_bridge.handlekey(model._cmodel)] = None
+        removed = _bridge.VDLsetcallbackfunc(model._cmodel, None, None)
+        # The solve's own failure says more than a failed removal.
+        if code:
+            raise VordalError(code, message)
+        if removed:
+            raise VordalError(removed, model)
+    finally:
+        _bridge.unmarkbusy(model._cmodel)
+
+
+# One long library call without a callback (tuning, batch submission), with
+# the model marked busy; the call's result is returned.
+def __busycall(model, call):
+    model.update()
+    _bridge.markbusy(model._cmodel)
+    try:
+        _bridge.VDLsetsignal(model._cmodel)
+        return call(model._cmodel)
+    finally:
+        _bridge.unmarkbusy(model._cmodel)
+
+
+# An Env over one of the model's per-solve environments (getter: the
+# library call), remembered in `handedout` so that it can be invalidated when
+# the library drops the environment.
+def __solveenv(model, num, getter, handedout):
+    if num < 0:
+        raise VordalError(-1, "Environment number must be non-negative")
+    cenv = getter(model._cmodel, num)
+    if cenv is None:
+        return None
+    env = Env(cenv=cenv)
+    handedout.append(env)
+    return env
+
+
+def __dropsolveenvs(handedout):
+    for env in handedout:
+        env._cenv = None
+    del handedout[:]
+
+
+# Column data of a vector item of the current event (one value per
+# variable); `failure` is the message when the library has none.
+def __cbcoldata(cb, what, failure):
+    code, values = _bridge.VDLcbget(cb._cbdata, cb._where, what, cb._n)
+    if code:
+        raise VordalError(code, failure)
+    return values
+
+
+# The model's callback state when the current event's where code is one of
+# `accepted` (names of VDL.Callback codes, tested in order); else the
+# callback error with `text`.
+def __cbwhere(model, accepted, text):
+    cb = model._callback
+    for name in accepted:
+        if cb._where == getattr(VDL.Callback, name):
+            return cb
+    raise VordalError(VDL.ERROR_CALLBACK, text)
+
+
+# A cut or lazy constraint as (left-hand side minus right-hand side, sense):
+# a comparison brings its own sense and right-hand side.
+def __cbrow(lhs, sense, rhs):
+    if isinstance(lhs, TempConstr):
+        return lhs._lhs - lhs._rhs, lhs._sense
+    return lhs - rhs, sense

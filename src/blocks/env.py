@@ -227,7 +227,7 @@ class Env(object):
       with a hash symbol (#) is ignored.  Either every setting of the file
       is applied or, when one of them is wrong, none.
     """
-        code = _bridge.VDLreadparams(self._cenv, __stringtobytes(filename))
+        code = _bridge.VDLreadparams(self._cenv, __filenametobytes(filename))
         if code:
             raise VordalError(code, self)
         self._message("Read parameters from file " + filename)
@@ -255,7 +255,7 @@ class Env(object):
       a hash symbol (#) is a comment.  Passwords, secrets and other
       credentials are never written.
     """
-        code = _bridge.VDLwriteparams(self._cenv, __stringtobytes(filename))
+        code = _bridge.VDLwriteparams(self._cenv, __filenametobytes(filename))
         if code:
             raise VordalError(code, self)
         self._message("Wrote non-default parameter settings to file " + filename)

@@ -48,6 +48,10 @@ class Model(object):
         # finds it without reaching the attribute hook.
         self._cmodel = None
         self._callback = None
+        # Env objects handed out over the per-solve environments, invalidated
+        # when the library drops those environments.
+        self._concurrentenvs = []
+        self._multiobjenvs = []
         self.__updatemode = -1
         self.__newranges = 0
         if cmodel is not None:
@@ -114,9 +118,16 @@ class Model(object):
       constraints are detached from it; using them, its parameters or its
       environment afterwards raises an error.
     """
-        if self._cmodel is None:
+        # A model whose constructor never ran has nothing to free.
+        if self.__dict__.get("_cmodel") is None:
             return
-        _bridge.VDLfreemodel(self._cmodel)
+        _bridge.checkidle(self._cmodel)
+        code = _bridge.VDLfreemodel(self._cmodel)
+        if code:
+            raise VordalError(code, self)
+        # The library frees the per-solve environments with the model.
+        __dropsolveenvs(self._concurrentenvs)
+        __dropsolveenvs(self._multiobjenvs)
         # Handles, matrix handles, _env and Params keep these capsules: once
         # released, every library call through them raises instead of
         # reaching the freed model.
@@ -187,10 +198,103 @@ class Model(object):
         return ("<vordal.Model " + kind + " instance " + name + ": " + str(numconstrs) + " constrs, "
                 + str(numvars) + " vars" + ", " + self.Params._getChangeList() + ">")
 
-    # __indexname, __genexpr_key, __listify, _splitlongmessage and display
-    # arrive with the model display.
+    # __indexname, __genexpr_key and __listify arrive with the building methods.
+
+    def _splitlongmessage(self, longstring, sep=" ", length=90):
+        # Writes a text as log lines of fewer than `length` characters, each
+        # cut where its window holds the last separator.
+        if length < 1:
+            raise ValueError("length must be positive")
+        start = 0
+        end = length
+        while end < len(longstring):
+            cut = max([longstring.rfind(s, start, end) for s in sep])
+            if cut <= start:
+                # No separator past the window's first character: cut hard at
+                # the window's end, so that a long name still moves on.
+                cut = end
+            self.message(longstring[start:cut].strip())
+            start = cut
+            end = cut + length
+        if start < len(longstring):
+            self.message(longstring[start:])
+
+    def display(self, obj=None):
+        """
+    ROUTINE:
+      display(obj=None)
+
+    PURPOSE:
+      Print the model, or one linear or quadratic constraint, to the log
+      in a readable algebraic form.
+
+    ARGUMENTS:
+      obj (optional): A linear or quadratic constraint.  Without it, the
+        whole model is printed: objective, constraints, bounds and the
+        binary and general integer variables.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.display()
+      model.display(model.getConstrs()[0])
+
+    NOTES:
+      The model is shown as of the last update.
+    """
+        if obj is None:
+            self.message("Maximize" if self.modelsense == VDL.MAXIMIZE else "Minimize")
+            self._splitlongmessage("  %s" % (self.getObjective(),), "+-")
+            self.message("Subject To")
+            for constr in self.getConstrs():
+                self.display(constr)
+            for qconstr in self.getQConstrs():
+                self.display(qconstr)
+            binaries, generals, bds = [], [], []
+            for var in self.getVars():
+                vtype = var.vType
+                if vtype == VDL.BINARY:
+                    binaries.append(var.varName)
+                    bounded = var.lb != 0 or var.ub != 1
+                elif vtype == VDL.INTEGER:
+                    generals.append(var.varName)
+                    bounded = var.lb != 0 or var.ub < 1e9
+                else:
+                    bounded = var.lb != 0 or var.ub < 1e30
+                if bounded:
+                    bds.append(var)
+            if bds:
+                self.message("Bounds")
+                for var in bds:
+                    lb, ub = var.lb, var.ub
+                    if lb == ub:
+                        self.message("  %s = %g" % (var.varName, lb))
+                    elif lb <= -1e30 and ub >= 1e30:
+                        self.message("  %s free" % (var.varName,))
+                    else:
+                        self.message("  %g <= %s <= %g" % (lb, var.varName, ub))
+            for title, names in (("Binaries", binaries), ("General Integers", generals)):
+                if names:
+                    self.message(title)
+                    self._splitlongmessage("  %s" % (names,))
+            return
+        if isinstance(obj, Constr):
+            sense = obj.sense
+            name, lhs, rhs = obj.constrName, self.getRow(obj), obj.rhs
+        elif isinstance(obj, QConstr):
+            sense = obj.qcsense
+            name, lhs, rhs = obj.qcName, self.getQCRow(obj), obj.qcrhs
+        else:
+            return
+        sense = "=" if sense == VDL.EQUAL else "<=" if sense == VDL.LESS_EQUAL else ">="
+        self._splitlongmessage("  %s: %s %s %g" % (name, lhs, sense, rhs))
 
     def __getattr__(self, name):
+        # Private state is never a library attribute; a half-built copy
+        # lacking it must not recurse through getAttr.
+        if name[0] == "_":
+            raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (self._typename, name))
         return self.getAttr(name)
 
     def __setattr__(self, name, value):
@@ -433,7 +537,245 @@ class Model(object):
             raise VordalError(code, self)
         return None if index < 0 else self.__constrs[index]
 
-    # getConcurrentEnv to getTuneResult arrive with the solve entry points.
+    def getConcurrentEnv(self, num):
+        """
+    ROUTINE:
+      getConcurrentEnv(num)
+
+    PURPOSE:
+      Create or retrieve the environment of one concurrent solve, so that
+      its parameters can be set apart from the model's own.
+
+    ARGUMENTS:
+      num: The number of the concurrent environment, from 0 to n-1 for n
+        concurrent solves.
+
+    RETURN VALUE:
+      The concurrent environment (an Env object), or None.
+
+    EXAMPLE:
+      env0 = model.getConcurrentEnv(0)
+      env1 = model.getConcurrentEnv(1)
+      env0.setParam("Method", 0)
+      env1.setParam("Method", 1)
+      model.optimize()
+      model.discardConcurrentEnvs()
+
+    NOTES:
+      Concurrent environments serve continuous models.  The Env object
+      belongs to the model: it stops working when discardConcurrentEnvs()
+      is called or the model is disposed, and disposing it frees nothing.
+    """
+        return __solveenv(self, num, _bridge.VDLgetconcurrentenv, self._concurrentenvs)
+
+    def discardConcurrentEnvs(self):
+        """
+    ROUTINE:
+      discardConcurrentEnvs()
+
+    PURPOSE:
+      Discard the concurrent environments of the model; later solves use
+      the default behaviour again.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      env = model.getConcurrentEnv(0)
+      model.optimize()
+      model.discardConcurrentEnvs()
+    """
+        _bridge.VDLdiscardconcurrentenvs(self._cmodel)
+        __dropsolveenvs(self._concurrentenvs)
+
+    def getMultiobjEnv(self, num):
+        """
+    ROUTINE:
+      getMultiobjEnv(num)
+
+    PURPOSE:
+      Create or retrieve the environment of one pass of a multi-objective
+      solve, so that its parameters can be set apart from the model's own.
+
+    ARGUMENTS:
+      num: The number of the multi-objective environment, from 0 to n-1
+        for n objective priorities.
+
+    RETURN VALUE:
+      The multi-objective environment (an Env object), or None.
+
+    EXAMPLE:
+      env0 = model.getMultiobjEnv(0)
+      env0.setParam("TimeLimit", 100)
+      model.optimize()
+      model.discardMultiobjEnvs()
+
+    NOTES:
+      The Env object belongs to the model: it stops working when
+      discardMultiobjEnvs() is called or the model is disposed, and
+      disposing it frees nothing.
+    """
+        return __solveenv(self, num, _bridge.VDLgetmultiobjenv, self._multiobjenvs)
+
+    def discardMultiobjEnvs(self):
+        """
+    ROUTINE:
+      discardMultiobjEnvs()
+
+    PURPOSE:
+      Discard the multi-objective environments of the model; later solves
+      use the default behaviour again.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      env = model.getMultiobjEnv(0)
+      model.optimize()
+      model.discardMultiobjEnvs()
+    """
+        _bridge.VDLdiscardmultiobjenvs(self._cmodel)
+        __dropsolveenvs(self._multiobjenvs)
+
+    def optimize(self, callback=None):
+        """
+    ROUTINE:
+      optimize(callback=None)
+
+    PURPOSE:
+      Optimize the model.  The algorithm used depends on the model type
+      (LP, MIP or QP) and on the parameter settings.  Pending model changes
+      are applied first.
+
+    ARGUMENTS:
+      callback (optional): A function of two arguments, model and where,
+        that the solver calls during the optimization.
+
+    RETURN VALUE:
+      None.  The outcome is read from attributes such as Status, ObjVal
+      and X.
+
+    EXAMPLE:
+      model.optimize()
+      if model.Status == VDL.OPTIMAL:
+        print(model.ObjVal)
+
+    NOTES:
+      While the optimization runs, the model cannot be updated, changed,
+      freed or optimized again (VordalError
+      ERROR_OPTIMIZATION_IN_PROGRESS); terminate() may be called from
+      another thread or from the callback.
+    """
+        __solvewithcallback(self, callback, _bridge.VDLoptimize)
+
+    def optimizeBatch(self):
+        """
+    ROUTINE:
+      optimizeBatch()
+
+    PURPOSE:
+      Submit a new batch optimization request for the model.  Pending model
+      changes are applied first.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The batch ID of the new request (a str), from which a Batch object
+      opens it.
+
+    EXAMPLE:
+      batchID = model.optimizeBatch()
+      batch = Batch(batchID)
+
+    NOTES:
+      The request is solved on a copy of the model; the model's own
+      solution attributes do not change.
+    """
+        code, batchid = __busycall(self, _bridge.VDLoptimizebatch)
+        if code:
+            raise VordalError(code, self)
+        return __bytestostring(batchid)
+
+    def computeIIS(self, callback=None):
+        """
+    ROUTINE:
+      computeIIS(callback=None)
+
+    PURPOSE:
+      Compute an Irreducible Inconsistent Subsystem (IIS) of an infeasible
+      model: a subset of its constraints and bounds that is infeasible and
+      becomes feasible when any one of them is dropped.
+
+    ARGUMENTS:
+      callback (optional): A function of two arguments, model and where,
+        that is called during the computation.
+
+    RETURN VALUE:
+      None.  The IIS is read from the attributes IISConstr, IISLB, IISUB,
+      IISSOS, IISQConstr and IISGenConstr.
+
+    EXAMPLE:
+      model.computeIIS()
+      model.write("model.ilp")
+    """
+        __solvewithcallback(self, callback, _bridge.VDLcomputeIIS)
+
+    def tune(self):
+        """
+    ROUTINE:
+      tune()
+
+    PURPOSE:
+      Search for parameter settings that make the optimization of this
+      model faster.  The TuneTimeLimit and TuneResults parameters bound the
+      search.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.  The attribute TuneResultCount counts the settings found;
+      getTuneResult() loads one of them.
+
+    EXAMPLE:
+      model.tune()
+      if model.TuneResultCount > 0:
+        model.getTuneResult(0)
+    """
+        code = __busycall(self, _bridge.VDLtunemodel)
+        if code:
+            raise VordalError(code, self)
+
+    def getTuneResult(self, i):
+        """
+    ROUTINE:
+      getTuneResult(i)
+
+    PURPOSE:
+      Load the parameter settings of one tuning result into the model's
+      parameters.
+
+    ARGUMENTS:
+      i: The number of the tuning result, 0 for the best.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.tune()
+      model.getTuneResult(0)
+      model.write("tune.prm")
+    """
+        code = _bridge.VDLgettuneresult(self._cmodel, i)
+        if code:
+            raise VordalError(code, self)
 
     def remove(self, items):
         """
@@ -492,6 +834,7 @@ class Model(object):
         # A disposed model owns nothing, also not the handles it detached.
         if self._cmodel is None or item._cmodel != self._cmodel:
             raise VordalError(-1, "Item to be removed is not in model")
+        _bridge.checkidle(self._cmodel)
         n = getattr(item, indexname)
         if n == -1:
             raise VordalError(-1, "Tried to remove " + what + " that does not exist")
@@ -503,7 +846,37 @@ class Model(object):
         elif indexname == "_rowno":
             self.__delconstrs = True
 
-    # reset arrives with the solve entry points.
+    def reset(self, clearall=0):
+        """
+    ROUTINE:
+      reset(clearall=0)
+
+    PURPOSE:
+      Discard the solution information of the model, so that the next
+      optimize() starts from scratch.
+
+    ARGUMENTS:
+      clearall (optional): When non-zero, also discard information that a
+        solve uses as input, such as MIP starts, variable hints, branching
+        priorities, lazy flags and partition information.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.reset()
+      model.reset(1)
+    """
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        _bridge.checkidle(self._cmodel)
+        text = "Discarded solution information"
+        if clearall != 0:
+            text += " including additional information"
+        self.message(text)
+        code = _bridge.VDLreset(self._cmodel, clearall)
+        if code:
+            raise VordalError(code, self)
 
     def update(self):
         """
@@ -525,6 +898,7 @@ class Model(object):
     """
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
+        _bridge.checkidle(self._cmodel)
         for _ in range(self.__newranges):
             self.__vars.append(Var(self._cmodel, -1))
         if self.__vars is not None:
@@ -543,7 +917,194 @@ class Model(object):
         if code:
             raise VordalError(code, self)
 
-    # copy to read arrive with the model parameters, files and copies.
+    def copy(self):
+        """
+    ROUTINE:
+      copy()
+
+    PURPOSE:
+      Create an exact copy of the model.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The copy, a new Model object.
+
+    EXAMPLE:
+      model2 = model.copy()
+
+    NOTES:
+      The copy is independent of the model: later changes to either one,
+      parameters included, do not reach the other.  Changes still pending
+      in the model are applied in the copy, not in the model.
+    """
+        cmodel = _bridge.VDLcopymodel(self._cmodel)
+        if cmodel is None:
+            raise VordalError(-1, "Failed to create copy")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def write(self, filename):
+        """
+    ROUTINE:
+      write(filename)
+
+    PURPOSE:
+      Write model data to a file.
+
+    ARGUMENTS:
+      filename: Name of the file to write.  The suffix chooses what is
+        written: ".lp" or ".mps" the model, ".mst" the current solution as
+        a MIP start, ".bas" the current simplex basis, ".prm" the modified
+        parameters.  A model file may end in ".gz" or ".bz2" as well, to be
+        compressed.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.write("out.mps")
+      model.write("out.lp.gz")
+      model.write("out.prm")
+
+    NOTES:
+      Writing a model or attribute file applies the pending model changes
+      first.
+    """
+        filename = __filenametobytes(filename)
+        if _bridge.VDLismodelfile(filename) or _bridge.VDLisattrfile(filename):
+            self.update()
+        code = _bridge.VDLwrite(self._cmodel, filename)
+        if code:
+            raise VordalError(code, self)
+
+    def getParamInfo(self, paramname):
+        """
+    ROUTINE:
+      getParamInfo(paramname)
+
+    PURPOSE:
+      Get information about a parameter of the model.
+
+    ARGUMENTS:
+      paramname: String containing the name of the parameter (any case),
+        or a pattern with the wildcards '*' and '?'.
+
+    RETURN VALUE:
+      A tuple (name, type, current value, minimum, maximum, default), or
+      None when the pattern matches several parameters or none; their
+      names are then written to the log.
+
+    EXAMPLE:
+      (name, type, curr, min, max, default) = model.getParamInfo("Threads")
+      model.getParamInfo("Heu*")
+    """
+        names = self._env._paramlist(paramname)
+        if len(names) > 1:
+            self._splitlongmessage("Matching parameters:" + str(names))
+            return None
+        if not names:
+            self.message("No parameters matching '" + paramname + "' found")
+            return None
+        return self._env._getParamInfo(names[0])[:6]
+
+    # setObjective to getPWLObj arrive with the objectives.
+
+    def setParam(self, paramname, newval):
+        """
+    ROUTINE:
+      setParam(paramname, newval)
+
+    PURPOSE:
+      Set a parameter of the model to a new value.
+
+    ARGUMENTS:
+      paramname: String containing the name of the parameter to set.  The
+        name may contain the wildcards '*' and '?'; case is ignored.
+      newval: Desired new value for the parameter.  The string "default"
+        returns the parameter to its default value.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setParam("TimeLimit", 100)
+      model.setParam("TimeLimit", "default")
+
+    NOTES:
+      The change applies to this model only: the environment the model was
+      created on keeps its value.
+    """
+        self._env.setParam(paramname, newval)
+
+    def fixTuneParam(self, paramname):
+        self._env.fixTuneParam(paramname)
+
+    def resetParams(self):
+        """
+    ROUTINE:
+      resetParams()
+
+    PURPOSE:
+      Reset all parameters of the model to their default values.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.resetParams()
+    """
+        self._env.resetParams()
+        if vordal._vordal__interactive and self._uenv is vordal._getdefaultenv(create=False):
+            # A model of the shell keeps logging to the shell's log file.
+            self._env.setParam("LogFile", "vordal.log")
+
+    def read(self, filename):
+        """
+    ROUTINE:
+      read(filename)
+
+    PURPOSE:
+      Import data from a file into the model.
+
+    ARGUMENTS:
+      filename: Name of the file to read.  The suffix chooses what is read:
+        ".mst" a MIP start, ".hnt" variable hints, ".bas" a simplex basis,
+        ".ord" branching priorities, ".attr" attribute values, ".prm"
+        parameter settings.  The name may contain the wildcards '*' and
+        '?'; the first matching file is then read.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.read("start.mst")
+      model.read("settings.prm")
+
+    NOTES:
+      Model files (".mps", ".lp", ...) are read as new models, with
+      vordalpy.read().  A file that cannot be read changes nothing.
+    """
+        if filename.find("*") != -1 or filename.find("?") != -1:
+            __filenametobytes(filename)
+            matches = glob.glob(filename)
+            if not matches:
+                self.message("No file matching '" + filename + "' found")
+                return None
+            filename = matches[0]
+        code = _bridge.VDLread(self._cmodel, __filenametobytes(filename))
+        if code:
+            raise VordalError(code, self)
+        for suffix, what in ((".mst", "MIP start"), (".prm", "parameters"), (".ord", "branching order"),
+                             (".bas", "basis")):
+            if filename.find(suffix) != -1:
+                self.message("Read " + what + " from file " + filename)
+                break
+        return None
+
 
     def getAttr(self, attrname, objs=None):
         """
@@ -670,8 +1231,560 @@ class Model(object):
             raise VordalError(0, "Model has already been freed")
         __prefetchattr(self, attrname)
 
-    # message, the derived models, the reports, the building methods, the
-    # queries and the callback methods arrive with their own issues.
+    def message(self, msg):
+        """
+    ROUTINE:
+      message(msg)
+
+    PURPOSE:
+      Write a message to the log of the model.
+
+    ARGUMENTS:
+      msg: The message, a string; one line is written.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.message("New message")
+    """
+        line = __stringtobytes(msg + "\n")
+        _bridge.VDLmsg(_bridge.VDLgetenv(self._cmodel), line)
+
+    # relax to feasRelax arrive with the derived models.
+
+    def printAttr(self, attrname, filter="*"):
+        """
+    ROUTINE:
+      printAttr(attrname, filter="*")
+
+    PURPOSE:
+      Print the values of one or more attributes as a table: one row of
+      model attributes, or one row per variable or constraint.
+
+    ARGUMENTS:
+      attrname: The name of an attribute, or a list of names.  All of them
+        must be attributes of the same kind (model, variable, linear, SOS,
+        quadratic or general constraint).
+      filter (optional): A wildcard pattern on element names; only the
+        elements whose names match are printed.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.printAttr("X")
+      model.printAttr(["LB", "UB"], "x*")
+
+    NOTES:
+      Element rows whose numeric values are all zero (not above 1e-6 in
+      absolute value) are left out.
+    """
+        if isinstance(attrname, str):
+            names = [attrname]
+        elif isinstance(attrname, Iterable):
+            names = attrname
+        else:
+            raise VordalError(0, "Invalid argument")
+        numeric = {}
+        kind = 0
+        for i in range(len(names)):
+            attrtype, attrkind, settable = __getattrinfo(self, names[i])
+            numeric[names[i]] = attrtype in (1, 2)
+            if i == 0:
+                kind = attrkind
+            elif attrkind != kind:
+                raise VordalError(0, "Attribute types are not compatible")
+
+        def cells(items, values):
+            return "".join(("%12g " if numeric[item] else "%12s ") % (value,) for item, value in zip(items, values))
+
+        header = "".join("%12s " % (name,) for name in names)
+        width = 13 * len(names) - 1
+        if kind != 0:
+            header = "%12s " % (("Variable", "Constraint", "SOS", "QConstraint", "GenConstr")[kind - 1],) + header
+            width += 13
+        self.message("")
+        self.message(header)
+        self.message("-" * width)
+        if kind == 0:
+            self.message(cells(names, [self.getAttr(name) for name in names]))
+            return
+        elems = (self.getVars, self.getConstrs, self.getSOSs, self.getQConstrs, self.getGenConstrs)[kind - 1]()
+        if kind == 3:
+            elemnames = ["SOS%d" % (elem.__cindex__(),) for elem in elems]
+        else:
+            elemnames = self.getAttr(("VarName", "ConstrName", None, "QCName", "GenConstrName")[kind - 1], elems)
+        columns = [self.getAttr(name, elems) for name in names]
+        for pos in range(len(elems)):
+            if not fnmatch.fnmatch(elemnames[pos], filter):
+                continue
+            row = [column[pos] for column in columns]
+            if any(not numeric[name] or abs(value) > 1e-6 for name, value in zip(names, row)):
+                self.message("%12s " % (elemnames[pos],) + cells(names, row))
+
+    def _getConstrName(self, index):
+        numconstrs = self.NumConstrs
+        if index < numconstrs:
+            return self.getConstrs()[index].ConstrName or "R%d" % (index,)
+        index -= numconstrs
+        numqconstrs = self.NumQConstrs
+        if index < numqconstrs:
+            return self.getQConstrs()[index].QCName or "QC%d" % (index,)
+        index -= numqconstrs
+        numsos = self.NumSOS
+        if index < numsos:
+            return "SOS%d" % (index,)
+        index -= numsos
+        return self.getGenConstrs()[index].GenConstrName or "GC%d" % (index,)
+
+    def printQuality(self):
+        """
+    ROUTINE:
+      printQuality()
+
+    PURPOSE:
+      Print the largest violations of the current solution: of the bounds,
+      the constraints and integrality (integer models), or of the bounds,
+      the constraints, dual feasibility and complementarity (continuous
+      models), each with the element where it occurs.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.optimize()
+      model.printQuality()
+    """
+        self.message("")
+        name = self.ModelName or "Unnamed"
+        self.message("Solution quality statistics for model " + name + " :")
+
+        def varname(indexattr):
+            return self.getVars()[getattr(self, indexattr)].varName
+
+        def report(label, width, values, suffix, pad=""):
+            line = "    %s : %s" % (label.ljust(width), " / ".join("%.8e" % (value,) for value in values))
+            if values[0] > 0:
+                try:
+                    line += "%s (%s)" % (pad, suffix())
+                except Exception:
+                    pass
+            self.message(line)
+
+        def constrsuffix():
+            return self._getConstrName(self.ConstrVioIndex)
+
+        if self.IsMIP == 1:
+            if self.SolCount == 0:
+                raise VordalError(0, "No solution information available")
+            boundvio, constrvio, intvio = self.BoundVio, self.ConstrVio, self.IntVio
+            self.message("  Maximum violation:")
+            report("Bound", 11, (boundvio,), lambda: varname("BoundVioIndex"))
+            report("Constraint", 11, (constrvio,), constrsuffix)
+            report("Integrality", 11, (intvio,), lambda: varname("IntVioIndex"))
+            return
+        try:
+            bound = (self.BoundVio, self.BoundSVio)
+            constr = (self.ConstrVio, self.ConstrSVio)
+        except Exception:
+            raise VordalError(0, "No solution information available")
+        try:
+            dual = (self.DualVio, self.DualSVio)
+        except Exception:
+            dual = (-1,)
+        try:
+            complvio = self.ComplVio
+        except Exception:
+            complvio = 0
+        self.message("  Maximum violation (unscaled/scaled):")
+        report("Bound", 15, bound, lambda: varname("BoundVioIndex"))
+        report("Constraint", 15, constr, constrsuffix)
+        if dual[0] > -1:
+            report("Dual", 15, dual, lambda: self.getConstrs()[self.DualVioIndex].constrName)
+        if complvio > 1e-12:
+            # Blanks where the scaled value of the lines above stands.
+            report("Complementarity", 15, (complvio,), lambda: varname("ComplVioIndex"), " %16s" % ("",))
+
+    def printStats(self):
+        """
+    ROUTINE:
+      printStats()
+
+    PURPOSE:
+      Print statistics of the model: its size, variable types, special
+      constraints and the ranges of its coefficients.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.printStats()
+    """
+        numconstrs, numvars, numnzs = self.NumConstrs, self.NumVars, self.NumNZs
+        numbinvars, numintvars = self.NumBinVars, self.NumIntVars
+        numsos, numqconstrs, numgenconstrs = self.NumSOS, self.NumQConstrs, self.NumGenConstrs
+        numqcnzs, numpwlobjvars = self.NumQCNZs, self.NumPWLObjVars
+        name = self.ModelName or "Unnamed"
+        coeffs = (self.MinCoeff, self.MaxCoeff)
+        objcoeffs = (self.MinObjCoeff, self.MaxObjCoeff)
+        rhs = (self.MinRHS, self.MaxRHS)
+        bounds = (self.MinBound, self.MaxBound)
+        self.message("")
+        self.message("Statistics for model " + name + ":")
+        self.message("  Linear constraint matrix    : %d Constrs, %d Vars, %d NZs" % (numconstrs, numvars, numnzs))
+        if numbinvars + numintvars > 0:
+            self.message("  Variable types              : %d Continuous," % (numvars - numintvars,))
+            if numbinvars > 0:
+                self.message("%d Integer (%d Binary)" % (numintvars, numbinvars))
+            else:
+                self.message("%d Integer" % (numintvars,))
+        if numpwlobjvars > 0:
+            self.message("  PWL Objective variables     : %d" % (numpwlobjvars,))
+        if numsos > 0:
+            self.message("  SOS constraints             : %d" % (numsos,))
+        if numqconstrs > 0:
+            self.message("  Quadratic constraints       : %d Constrs, %d NZs" % (numqconstrs, numqcnzs))
+        if numgenconstrs > 0:
+            self.message("  General constraints         : %d Constrs" % (numgenconstrs,))
+        self.message("  Matrix coefficient range    : [ %g, %g ]" % coeffs)
+        self.message("  Objective coefficient range : [ %g, %g ]" % objcoeffs)
+        self.message("  Variable bound range        : [ %g, %g ]" % bounds)
+        self.message("  RHS coefficient range       : [ %g, %g ]" % rhs)
+
+    # The building methods and the queries arrive with their own issues.
+
+    def terminate(self):
+        """
+    ROUTINE:
+      terminate()
+
+    PURPOSE:
+      Stop a running optimization soon.  It may be called from a callback
+      or from another thread; the optimization then ends with status
+      INTERRUPTED.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIP and model.cbGet(VDL.Callback.RUNTIME) > 10:
+          model.terminate()
+    """
+        _bridge.VDLterminate(self._cmodel)
+
+    def cbProceed(self):
+        """
+    ROUTINE:
+      cbProceed()
+
+    PURPOSE:
+      From a callback, ask the solver to move on to its next phase.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIP:
+          model.cbProceed()
+
+    NOTES:
+      The HiGHS engine has no phases to move between: the request is
+      refused with a VordalError.
+    """
+        code = _bridge.VDLcbproceed(self._callback._cbdata)
+        if code:
+            raise VordalError(code, self)
+
+    def cbStopOneMultiObj(self, objnum):
+        """
+    ROUTINE:
+      cbStopOneMultiObj(objnum)
+
+    PURPOSE:
+      From a callback, stop the pass of one objective of a multi-objective
+      optimization and go on with the next.
+
+    ARGUMENTS:
+      objnum: The number of the objective whose pass is stopped.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MULTIOBJ:
+          model.cbStopOneMultiObj(0)
+    """
+        code = _bridge.VDLcbstoponemultiobj(self._cmodel, self._callback._cbdata, objnum)
+        if code:
+            raise VordalError(code, self)
+
+    def cbGet(self, what):
+        """
+    ROUTINE:
+      cbGet(what)
+
+    PURPOSE:
+      From a callback, query a progress value of the running optimization.
+
+    ARGUMENTS:
+      what: The code of the value (e.g. VDL.Callback.MIP_OBJBST); see
+        help(VDL.Callback) for the codes of each where value.
+
+    RETURN VALUE:
+      The value: an int, a float or a str.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPSOL:
+          print(model.cbGet(VDL.Callback.MIPSOL_OBJ))
+    """
+        cb = self._callback
+        code, valtype, isarray = _bridge.VDLgetcbwhatinfo(cb._cbdata, what)
+        if code:
+            raise VordalError(code, self)
+        if isarray == 1:
+            raise VordalError(0, "Array data requested from cbGet()")
+        code, value = _bridge.VDLcbget(cb._cbdata, cb._where, what, 0)
+        if code:
+            raise VordalError(code, "Callback error")
+        return __bytestostring(value)
+
+    @staticmethod
+    def _map_coldata_to_vars(coldata, v, dtype=None):
+        if isinstance(v, Var):
+            return coldata[v.__cindex__()]
+        if isinstance(v, globals().get("MVar", ())):
+            return v._indexed_data(coldata, dtype)
+        items = list(v.values()) if isinstance(v, dict) else v
+        if len(items) == 0:
+            results = []
+        elif isinstance(items[0], Var):
+            results = [coldata[var.__cindex__()] for var in items]
+        else:
+            results = [item._indexed_data(coldata, dtype) for item in items]
+        if isinstance(v, dict):
+            return tupledict(zip(v.keys(), results))
+        return results
+
+    def cbGetNodeRel(self, vars):
+        """
+    ROUTINE:
+      cbGetNodeRel(vars)
+
+    PURPOSE:
+      From a MIPNODE callback, retrieve the values of the node relaxation
+      solution at the current node.
+
+    ARGUMENTS:
+      vars: A variable, a list or dict of variables, or a matrix variable.
+
+    RETURN VALUE:
+      The values, in the shape of vars: a float, a list, a tupledict or a
+      NumPy array.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPNODE:
+          print(model.cbGetNodeRel(model._vars))
+
+    NOTES:
+      The HiGHS engine delivers no MIPNODE events.
+    """
+        cb = self._callback
+        if cb._where != VDL.Callback.MIPNODE:
+            raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPNODE")
+        if cb._noderel is None:
+            cb._noderel = __cbcoldata(cb, VDL.Callback.MIPNODE_REL, "Node relaxation not available")
+        return self._map_coldata_to_vars(cb._noderel, vars, "d")
+
+    def cbGetSolution(self, vars):
+        """
+    ROUTINE:
+      cbGetSolution(vars)
+
+    PURPOSE:
+      From a MIPSOL (or MULTIOBJ) callback, retrieve the values of the new
+      solution.
+
+    ARGUMENTS:
+      vars: A variable, a list or dict of variables, or a matrix variable.
+
+    RETURN VALUE:
+      The values, in the shape of vars: a float, a list, a tupledict or a
+      NumPy array.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPSOL:
+          print(model.cbGetSolution(model._vars))
+    """
+        cb = self._callback
+        if cb._where != VDL.Callback.MIPSOL and cb._where != VDL.Callback.MULTIOBJ:
+            raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPSOL")
+        if cb._sol is None:
+            what = VDL.Callback.MIPSOL_SOL if cb._where == VDL.Callback.MIPSOL else VDL.Callback.MULTIOBJ_SOL
+            cb._sol = __cbcoldata(cb, what, "Failed to retrieve solution in callback")
+        return self._map_coldata_to_vars(cb._sol, vars, "d")
+
+    def cbSetSolution(self, vars, solution):
+        """
+    ROUTINE:
+      cbSetSolution(vars, solution)
+
+    PURPOSE:
+      From a MIP, MIPNODE or MIPSOL callback, give values of a heuristic
+      solution.  They are handed to the solver when the callback returns,
+      or at once by cbUseSolution().
+
+    ARGUMENTS:
+      vars: A variable, a list of variables or a dict of variables.
+      solution: The value for a variable; for a list, values in the same
+        order; for a dict, values under the same keys.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIP:
+          model.cbSetSolution(model._vars, [1.0, 0.0, 1.0])
+    """
+        cb = __cbwhere(self, ("MIP", "MIPNODE", "MIPSOL"),
+                         "where != VDL.Callback.MIP, VDL.Callback.MIPNODE, or VDL.Callback.MIPSOL")
+        if cb._setsol is None:
+            cb._setsol = [VDL.UNDEFINED] * cb._n
+        if isinstance(vars, Var):
+            cb._setsol[vars.__cindex__()] = solution
+        elif isinstance(vars, dict):
+            for key in vars.keys():
+                value = solution[key]
+                cb._setsol[vars[key].__cindex__()] = value
+        else:
+            for i in range(len(vars)):
+                value = solution[i]
+                cb._setsol[vars[i].__cindex__()] = value
+
+    def cbUseSolution(self):
+        """
+    ROUTINE:
+      cbUseSolution()
+
+    PURPOSE:
+      From a MIP, MIPNODE or MIPSOL callback, hand the values given with
+      cbSetSolution() to the solver at once.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The objective value of the solution (VDL.INFINITY when it is
+      incomplete or infeasible), or None when no values were given.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIP:
+          model.cbSetSolution(model._vars, [1.0, 0.0, 1.0])
+          objval = model.cbUseSolution()
+    """
+        cb = __cbwhere(self, ("MIP", "MIPNODE", "MIPSOL"),
+                         "where != VDL.Callback.MIP, VDL.Callback.MIPNODE, or VDL.Callback.MIPSOL")
+        return cb._solnow()
+
+    def cbCut(self, lhs, sense=None, rhs=None):
+        """
+    ROUTINE:
+      cbCut(lhs, sense=None, rhs=None)
+
+    PURPOSE:
+      From a MIPNODE callback, add a cutting plane to the MIP model.
+
+    ARGUMENTS:
+      lhs: A constraint built with a comparison (x + y <= 1), or the
+        left-hand side expression.
+      sense: The sense ('<', '>' or '='), when lhs is an expression.
+      rhs: The right-hand side, when lhs is an expression.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPNODE:
+          model.cbCut(x + y <= 1)
+
+    NOTES:
+      The HiGHS engine takes no cuts from callbacks: the library refuses
+      them with ERROR_NOT_SUPPORTED.
+    """
+        __cbwhere(self, ("MIPNODE",), "where != VDL.Callback.MIPNODE")
+        self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), True)
+
+    def cbLazy(self, lhs, sense=None, rhs=None):
+        """
+    ROUTINE:
+      cbLazy(lhs, sense=None, rhs=None)
+
+    PURPOSE:
+      From a MIPNODE or MIPSOL callback, add a lazy constraint to the MIP
+      model.
+
+    ARGUMENTS:
+      lhs: A constraint built with a comparison (x + y <= 1), or the
+        left-hand side expression.
+      sense: The sense ('<', '>' or '='), when lhs is an expression.
+      rhs: The right-hand side, when lhs is an expression.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      def mycallback(model, where):
+        if where == VDL.Callback.MIPSOL:
+          model.cbLazy(x + y <= 1)
+
+    NOTES:
+      The HiGHS engine takes no lazy constraints from callbacks: the
+      library refuses them with ERROR_NOT_SUPPORTED.
+    """
+        __cbwhere(self, ("MIPNODE", "MIPSOL"), "where != VDL.Callback.MIPNODE or VDL.Callback.MIPSOL")
+        self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), False)
+
+    def __cbCutOrLazy(self, lhs, sense, isCut):
+        if not isinstance(lhs, LinExpr):
+            raise TypeError("Cannot convert %.200s to %.200s" % (type(lhs).__name__, LinExpr.__name__))
+        cb = self._callback
+        lhs._flatten()
+        nz = lhs.size()
+        ind = [0] * nz
+        val = [0.0] * nz
+        for i in range(nz):
+            var = lhs.getVar(i)
+            ind[i] = var.__cindex__()
+            if not self._owns(var) or ind[i] < 0:
+                raise VordalError(0, "Variable not in model")
+            val[i] = lhs.getCoeff(i)
+        nz, ind, val = _bridge.VDLclean2(nz, ind, val)
+        rhs = -lhs.getConstant()
+        add = _bridge.VDLcbcut if isCut else _bridge.VDLcblazy
+        code = add(cb._cbdata, nz, ind, val, ord(sense[0]), rhs)
+        if code:
+            raise VordalError(code, self)
 
     def __getupdatemode(self):
         if self.__updatemode == -1:

@@ -34,6 +34,10 @@ class SOS(object):
         return 3
 
     def __getattr__(self, name):
+        # Private state is never a library attribute; a half-built copy
+        # lacking it must not recurse through getAttr.
+        if name[0] == "_":
+            raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (self._typename, name))
         return self.getAttr(name)
 
     def __setattr__(self, name, value):

@@ -79,6 +79,10 @@ class Var(object):
         return 1
 
     def __getattr__(self, name):
+        # Private state is never a library attribute; a half-built copy
+        # lacking it must not recurse through getAttr.
+        if name[0] == "_":
+            raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (self._typename, name))
         return self.getAttr(name)
 
     def __setattr__(self, name, value):
@@ -179,3 +183,78 @@ class Var(object):
         if not isinstance(other, Var):
             return False
         return self.__dict__ == other.__dict__
+
+    # Operators. Each starts from the variable's own expression, a new
+    # LinExpr(self), and lets that expression's in-place operator judge the
+    # operand; what it declines comes back as NotImplemented so the other
+    # operand (a QuadExpr, a matrix object) gets its turn.
+
+    def __le__(self, rhs):
+        return TempConstr(LinExpr(self), VDL.LESS_EQUAL, rhs)
+
+    def __ge__(self, rhs):
+        return TempConstr(LinExpr(self), VDL.GREATER_EQUAL, rhs)
+
+    def __eq__(self, rhs):
+        if rhs is None:
+            return False
+        return TempConstr(LinExpr(self), VDL.EQUAL, rhs)
+
+    def __ne__(self, rhs):
+        if rhs is None:
+            return True
+        raise VordalError(0, "Inequality constraints not supported")
+
+    def __add__(self, expr):
+        return LinExpr(self).__iadd__(expr)
+
+    def __radd__(self, expr):
+        return LinExpr(self).__iadd__(expr)
+
+    def __iadd__(self, expr):
+        return LinExpr(self).__iadd__(expr)
+
+    def __sub__(self, expr):
+        return LinExpr(self).__isub__(expr)
+
+    def __rsub__(self, expr):
+        return expr - LinExpr(self)
+
+    def __isub__(self, expr):
+        return LinExpr(self).__isub__(expr)
+
+    def __mul__(self, expr):
+        # The common case, a number times a variable, is built in one step.
+        try:
+            return LinExpr(float(expr), self)
+        except Exception:
+            return LinExpr(self).__imul__(expr)
+
+    def __rmul__(self, expr):
+        try:
+            return LinExpr(float(expr), self)
+        except Exception:
+            return LinExpr(self).__imul__(expr)
+
+    def __imul__(self, expr):
+        return LinExpr(self).__imul__(expr)
+
+    def __div__(self, constant):
+        return self.__truediv__(constant)
+
+    def __truediv__(self, constant):
+        try:
+            divisor = float(constant)
+        except Exception:
+            divisor = 0.0
+        if divisor == 0.0:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Divisor must be a constant")
+        return LinExpr(self).__imul__(1.0 / divisor)
+
+    def __neg__(self):
+        return LinExpr(self).__imul__(-1)
+
+    def __pow__(self, exponent):
+        if exponent == 2:
+            return self * self
+        return NotImplemented

@@ -50,7 +50,24 @@ class vordal(object):
         return _bridge.VDLisContainer()
     _iscontainer = classmethod(_iscontainer)
 
-    # read(modelname, env=None) arrives with reading models from files.
+    def read(self, modelname, env=None):
+        if modelname.find("*") != -1 or modelname.find("?") != -1:
+            __filenametobytes(modelname)
+            matches = glob.glob(modelname)
+            if not matches:
+                print("No file matching '" + modelname + "' found")
+                raise VordalError(0, "Unable to read model")
+            modelname = matches[0]
+        if env is None:
+            env = vordal._getdefaultenv()
+        code, cmodel = _bridge.VDLreadmodel(env._cenv, __filenametobytes(modelname))
+        if code:
+            print(__geterrormsg(env))
+            raise VordalError(0, "Unable to read model")
+        if cmodel is None:
+            return None
+        return Model(cmodel=cmodel, env=env)
+    read = classmethod(read)
 
     def models(self):
         found = vordal._getmodels()
@@ -164,7 +181,34 @@ def system(command):
     os.system(command)
 
 
-# read(filename, env=None) arrives with reading models from files.
+def read(filename, env=None):
+    """
+  ROUTINE:
+    read(filename, env=None)
+
+  PURPOSE:
+    Read an optimization model from a file.
+
+  ARGUMENTS:
+    filename: Name of the file to read.  The suffix gives the file type:
+      ".mps", ".rew", ".lp" or ".rlp", optionally followed by ".gz" or
+      ".bz2" for a compressed file.  The name may contain the wildcards
+      "*" and "?"; the first matching file is then read.
+    env (optional): Environment in which to create the model.  Without
+      it, the default environment is used.
+
+  RETURN VALUE:
+    The new Model object.
+
+  EXAMPLE:
+    m = read("afiro.mps")
+    m = read("model.lp.gz", env)
+
+  NOTES:
+    A file that cannot be read prints the reason (the file name and line)
+    and raises an error.
+  """
+    return vordal.read(filename, env)
 
 
 def models():
