@@ -14,12 +14,6 @@
 namespace vdl {
 namespace {
 
-double toHighs(double v) {
-    if (v >= kInfinity) return kHighsInf;
-    if (v <= -kInfinity) return -kHighsInf;
-    return v;
-}
-
 HighsVarType varType(char t) {
     switch (t) {
         case 'B':
@@ -108,8 +102,8 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
             lo = std::max(lo, 0.0);
             hi = std::min(hi, 1.0);
         }
-        lp.col_lower_[j] = toHighs(lo);
-        lp.col_upper_[j] = toHighs(hi);
+        lp.col_lower_[j] = highsBound(lo);
+        lp.col_upper_[j] = highsBound(hi);
     }
     if (integer) {
         lp.integrality_.resize(n);
@@ -119,9 +113,9 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     lp.row_lower_.resize(m);
     lp.row_upper_.resize(m);
     for (size_t i = 0; i < m; ++i) {
-        const double rhs = toHighs(s.rows.rhs[i]);
+        const double rhs = highsBound(s.rows.rhs[i]);
         double lo = rhs, hi = rhs;
-        if (s.rows.twoSided(i)) lo = toHighs(s.rows.rangeLower[i]);
+        if (s.rows.twoSided(i)) lo = highsBound(s.rows.rangeLower[i]);
         else if (s.rows.sense[i] == '<') lo = -kHighsInf;
         else if (s.rows.sense[i] == '>') hi = kHighsInf;
         lp.row_lower_[i] = lo;

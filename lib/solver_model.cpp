@@ -7,15 +7,6 @@
 #include "errors.h"
 
 namespace vdl {
-namespace {
-
-double highsBound(double v) {
-    if (v >= kInfinity) return kHighsInf;
-    if (v <= -kInfinity) return -kHighsInf;
-    return v;
-}
-
-}  // namespace
 
 SolverModel::SolverModel(VDLmodel* m)
     : model(m),
@@ -23,27 +14,15 @@ SolverModel::SolverModel(VDLmodel* m)
       userCols(m->state->kind(ElemKind::Var).count),
       userRows(m->state->kind(ElemKind::Constr).count) {}
 
-double SolverModel::lower(int col) const {
+std::pair<double, double> SolverModel::range(int col) const {
     const size_t j = static_cast<size_t>(col);
-    if (j >= userCols) return auxLb_[j - userCols];
-    const double lb = state.cols.lb[j];
+    if (j >= userCols) return {auxLb_[j - userCols], auxUb_[j - userCols]};
+    const double lb = state.cols.lb[j], ub = state.cols.ub[j];
     switch (state.cols.vtype[j]) {
-        case 'B': return std::max(lb, 0.0);
+        case 'B': return {std::max(lb, 0.0), std::min(ub, 1.0)};
         case 'S':
-        case 'N': return std::min(lb, 0.0);
-        default: return lb;
-    }
-}
-
-double SolverModel::upper(int col) const {
-    const size_t j = static_cast<size_t>(col);
-    if (j >= userCols) return auxUb_[j - userCols];
-    const double ub = state.cols.ub[j];
-    switch (state.cols.vtype[j]) {
-        case 'B': return std::min(ub, 1.0);
-        case 'S':
-        case 'N': return std::max(ub, 0.0);
-        default: return ub;
+        case 'N': return {std::min(lb, 0.0), std::max(ub, 0.0)};
+        default: return {lb, ub};
     }
 }
 

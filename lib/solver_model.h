@@ -7,12 +7,20 @@
 #pragma once
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Highs.h"
 #include "model.h"
 
 namespace vdl {
+
+// A bound as HiGHS takes it: ours at or beyond 1e100 is HiGHS's infinity.
+inline double highsBound(double v) {
+    if (v >= kInfinity) return kHighsInf;
+    if (v <= -kInfinity) return -kHighsInf;
+    return v;
+}
 
 struct Term {
     int col;
@@ -39,8 +47,9 @@ public:
 
     // The values column `col` can take: its bounds, with binaries within
     // [0, 1] and semi-continuous and semi-integer columns including 0.
-    double lower(int col) const;
-    double upper(int col) const;
+    std::pair<double, double> range(int col) const;
+    double lower(int col) const { return range(col).first; }
+    double upper(int col) const { return range(col).second; }
     // Whether a bound is too large to give a big-M (HiGHS takes bounds from
     // 1e20 on as infinite).
     static bool infinite(double bound) { return std::fabs(bound) >= 1e20; }
