@@ -51,7 +51,7 @@ RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std
         total.status = run.status;
         total.stop = run.stop;
         total.runtime += run.runtime;
-        total.incumbents += run.incumbents;
+        total.incumbents = run.incumbents;  // the solutions of the last level's run
         if (k + 1 == levels.size() || statusCode(highs, run, kind, s.env) != 2) break;
 
         const double z = highs.getInfo().objective_function_value;

@@ -135,7 +135,7 @@ std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translati
 // Solves level by level on the loaded model, each level's optimum kept
 // (within its tolerances) by a row while the next levels are solved; stops
 // at the first level that does not solve to optimality.  The outcome is the
-// last run's, with the run times and incumbents of all levels.
+// last run's, with the run times of all levels.
 RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels);
 // Values of every objective at the solver model's solution `x`.
 std::vector<double> objectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& x);

@@ -105,8 +105,8 @@ void storeResults(const ModelState& s, const Highs& highs, const Translation& t,
 // ObjNVal for every objective.  With several objectives the last run
 // optimised a blend of the last level under rows holding the earlier
 // levels, so ObjVal reports objective 0 at the final solution, and the
-// bound, gap and duals of that run, which belong to no user objective, are
-// not reported.
+// bound, gap, duals and basis of that run, which belong to no user
+// objective, are not reported.
 void storeObjectiveValues(const ModelState& s, const Highs& highs, const Translation& t, bool multi,
                           Solution& sol) {
     const int objVal = attrId("ObjVal");
@@ -119,7 +119,7 @@ void storeObjectiveValues(const ModelState& s, const Highs& highs, const Transla
     sol.model[objVal] = values[0];
     sol.setElement("ObjNVal", std::move(values));
     for (const char* name : {"ObjBound", "MIPGap"}) sol.model.erase(attrId(name));
-    for (const char* name : {"Pi", "RC"}) sol.element.erase(attrId(name));
+    for (const char* name : {"Pi", "RC", "VBasis", "CBasis"}) sol.element.erase(attrId(name));
 }
 
 }  // namespace

@@ -14,63 +14,63 @@ MIN, MAX = 1, -1
 INF = INFINITY
 MIP, MIPSOL, MIPSOL_SOL = 3, 4, 4001
 
-# id, objective, lb, ub, vtype, rows, sense, (adder, arguments after the name), optimum.
+# id, objective, lb, ub, vtype, rows, sense, (kind of adder, arguments after the name), optimum.
 # Columns 0 and 1 are the arguments, column 2 the resultant (or indicator).
 CASES = [
     # r = max(x0, x1[, constant])
-    ("max-min-r", [0, 0, 1], [3, 5, -20], [10, 10, 20], None, [], MIN, ("VDLaddgenconstrMax", (2, 2, [0, 1], -INF)), 5),
-    ("max-max-r", [0, 0, 1], [-10, -10, -20], [3, 5, 20], None, [], MAX, ("VDLaddgenconstrMax", (2, 2, [0, 1], -INF)), 5),
-    ("max-constant", [0, 0, 1], [3, 5, -20], [10, 10, 20], None, [], MIN, ("VDLaddgenconstrMax", (2, 2, [0, 1], 7.0)), 7),
-    ("max-caps-args", [1, 1, 0], [0, 0, -20], [10, 10, 4], None, [], MAX, ("VDLaddgenconstrMax", (2, 2, [0, 1], -INF)), 8),
-    ("max-not-binding", [1, 1, 0], [0, 0, -20], [3, 4, 20], None, [], MAX, ("VDLaddgenconstrMax", (2, 2, [0, 1], -INF)), 7),
+    ("max-min-r", [0, 0, 1], [3, 5, -20], [10, 10, 20], None, [], MIN, ("Max", (2, 2, [0, 1], -INF)), 5),
+    ("max-max-r", [0, 0, 1], [-10, -10, -20], [3, 5, 20], None, [], MAX, ("Max", (2, 2, [0, 1], -INF)), 5),
+    ("max-constant", [0, 0, 1], [3, 5, -20], [10, 10, 20], None, [], MIN, ("Max", (2, 2, [0, 1], 7.0)), 7),
+    ("max-caps-args", [1, 1, 0], [0, 0, -20], [10, 10, 4], None, [], MAX, ("Max", (2, 2, [0, 1], -INF)), 8),
+    ("max-not-binding", [1, 1, 0], [0, 0, -20], [3, 4, 20], None, [], MAX, ("Max", (2, 2, [0, 1], -INF)), 7),
     # r = min(x0, x1[, constant])
-    ("min-max-r", [0, 0, 1], [-10, -10, -20], [3, 5, 20], None, [], MAX, ("VDLaddgenconstrMin", (2, 2, [0, 1], INF)), 3),
-    ("min-min-r", [0, 0, 1], [-3, -5, -20], [10, 10, 20], None, [], MIN, ("VDLaddgenconstrMin", (2, 2, [0, 1], INF)), -5),
-    ("min-constant", [0, 0, 1], [-10, -10, -20], [3, 5, 20], None, [], MAX, ("VDLaddgenconstrMin", (2, 2, [0, 1], 2.0)), 2),
-    ("min-floors-args", [1, 1, 0], [0, 0, 4], [10, 10, 20], None, [], MIN, ("VDLaddgenconstrMin", (2, 2, [0, 1], INF)), 8),
+    ("min-max-r", [0, 0, 1], [-10, -10, -20], [3, 5, 20], None, [], MAX, ("Min", (2, 2, [0, 1], INF)), 3),
+    ("min-min-r", [0, 0, 1], [-3, -5, -20], [10, 10, 20], None, [], MIN, ("Min", (2, 2, [0, 1], INF)), -5),
+    ("min-constant", [0, 0, 1], [-10, -10, -20], [3, 5, 20], None, [], MAX, ("Min", (2, 2, [0, 1], 2.0)), 2),
+    ("min-floors-args", [1, 1, 0], [0, 0, 4], [10, 10, 20], None, [], MIN, ("Min", (2, 2, [0, 1], INF)), 8),
     # r = |x0|
-    ("abs-negative-arg", [0, 0, 1], [-5, 0, -20], [-2, 0, 20], None, [], MIN, ("VDLaddgenconstrAbs", (2, 0)), 2),
-    ("abs-max-r", [0, 0, 1], [-5, 0, -20], [3, 0, 20], None, [], MAX, ("VDLaddgenconstrAbs", (2, 0)), 5),
-    ("abs-caps-arg-below", [1, 0, 0], [-10, 0, -20], [10, 0, 3], None, [], MIN, ("VDLaddgenconstrAbs", (2, 0)), -3),
-    ("abs-caps-arg-above", [1, 0, 0], [-10, 0, -20], [10, 0, 3], None, [], MAX, ("VDLaddgenconstrAbs", (2, 0)), 3),
+    ("abs-negative-arg", [0, 0, 1], [-5, 0, -20], [-2, 0, 20], None, [], MIN, ("Abs", (2, 0)), 2),
+    ("abs-max-r", [0, 0, 1], [-5, 0, -20], [3, 0, 20], None, [], MAX, ("Abs", (2, 0)), 5),
+    ("abs-caps-arg-below", [1, 0, 0], [-10, 0, -20], [10, 0, 3], None, [], MIN, ("Abs", (2, 0)), -3),
+    ("abs-caps-arg-above", [1, 0, 0], [-10, 0, -20], [10, 0, 3], None, [], MAX, ("Abs", (2, 0)), 3),
     # x0 >= 0 fixes the sign: no bound above is needed
-    ("abs-sign-known", [0, 0, 1], [2, 0, -INF], [INF, 0, INF], None, [], MIN, ("VDLaddgenconstrAbs", (2, 0)), 2),
+    ("abs-sign-known", [0, 0, 1], [2, 0, -INF], [INF, 0, INF], None, [], MIN, ("Abs", (2, 0)), 2),
     # r = x0 AND x1, r = x0 OR x1 over binaries
-    ("and-blocked", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [({0: 1, 1: 1}, "<", 1)], MAX, ("VDLaddgenconstrAnd", (2, 2, [0, 1])), 0),
-    ("and-max-r", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [], MAX, ("VDLaddgenconstrAnd", (2, 2, [0, 1])), 1),
-    ("and-forced-r", [0, 0, 1], [1, 1, 0], [1, 1, 1], "BBB", [], MIN, ("VDLaddgenconstrAnd", (2, 2, [0, 1])), 1),
-    ("and-r-zero", [1, 1, 0], [0, 0, 0], [1, 1, 0], "BBB", [], MAX, ("VDLaddgenconstrAnd", (2, 2, [0, 1])), 1),
-    ("or-forced-r", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [({0: 1, 1: 1}, ">", 1)], MIN, ("VDLaddgenconstrOr", (2, 2, [0, 1])), 1),
-    ("or-blocked", [0, 0, 1], [0, 0, 0], [0, 0, 1], "BBB", [], MAX, ("VDLaddgenconstrOr", (2, 2, [0, 1])), 0),
-    ("or-r-one", [1, 1, 0], [0, 0, 1], [1, 1, 1], "BBB", [], MIN, ("VDLaddgenconstrOr", (2, 2, [0, 1])), 1),
-    ("and-empty", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [], MIN, ("VDLaddgenconstrAnd", (2, 0, [])), 1),
-    ("or-empty", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [], MAX, ("VDLaddgenconstrOr", (2, 0, [])), 0),
+    ("and-blocked", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [({0: 1, 1: 1}, "<", 1)], MAX, ("And", (2, 2, [0, 1])), 0),
+    ("and-max-r", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [], MAX, ("And", (2, 2, [0, 1])), 1),
+    ("and-forced-r", [0, 0, 1], [1, 1, 0], [1, 1, 1], "BBB", [], MIN, ("And", (2, 2, [0, 1])), 1),
+    ("and-r-zero", [1, 1, 0], [0, 0, 0], [1, 1, 0], "BBB", [], MAX, ("And", (2, 2, [0, 1])), 1),
+    ("or-forced-r", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [({0: 1, 1: 1}, ">", 1)], MIN, ("Or", (2, 2, [0, 1])), 1),
+    ("or-blocked", [0, 0, 1], [0, 0, 0], [0, 0, 1], "BBB", [], MAX, ("Or", (2, 2, [0, 1])), 0),
+    ("or-r-one", [1, 1, 0], [0, 0, 1], [1, 1, 1], "BBB", [], MIN, ("Or", (2, 2, [0, 1])), 1),
+    ("and-empty", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [], MIN, ("And", (2, 0, [])), 1),
+    ("or-empty", [0, 0, 1], [0, 0, 0], [1, 1, 1], "BBB", [], MAX, ("Or", (2, 0, [])), 0),
     # r = ||(x0, x1)|| for the 1-norm and the maximum norm
-    ("norm1-max-r", [0, 0, 1], [-3, -1, -20], [2, 4, 20], None, [], MAX, ("VDLaddgenconstrNorm", (2, 2, [0, 1], 1.0)), 7),
+    ("norm1-max-r", [0, 0, 1], [-3, -1, -20], [2, 4, 20], None, [], MAX, ("Norm", (2, 2, [0, 1], 1.0)), 7),
     ("norm1-min-r", [0, 0, 1], [-3, -1, -20], [2, 4, 20], None, [({0: 1, 1: -1}, "=", 3)], MIN,
-     ("VDLaddgenconstrNorm", (2, 2, [0, 1], 1.0)), 3),
-    ("norminf-max-r", [0, 0, 1], [-3, -1, -20], [2, 4, 20], None, [], MAX, ("VDLaddgenconstrNorm", (2, 2, [0, 1], INF)), 4),
+     ("Norm", (2, 2, [0, 1], 1.0)), 3),
+    ("norminf-max-r", [0, 0, 1], [-3, -1, -20], [2, 4, 20], None, [], MAX, ("Norm", (2, 2, [0, 1], INF)), 4),
     ("norminf-min-r", [0, 0, 1], [-3, -3, -20], [2, 4, 20], None, [({0: 1, 1: -1}, "=", 3)], MIN,
-     ("VDLaddgenconstrNorm", (2, 2, [0, 1], INF)), 1.5),
-    ("norm-empty", [0, 0, 1], [0, 0, -20], [0, 0, 20], None, [], MAX, ("VDLaddgenconstrNorm", (2, 0, [], 1.0)), 0),
+     ("Norm", (2, 2, [0, 1], INF)), 1.5),
+    ("norm-empty", [0, 0, 1], [0, 0, -20], [0, 0, 20], None, [], MAX, ("Norm", (2, 0, [], 1.0)), 0),
     # z = 1 -> x0 + x1 <= 4 (and variants); z is column 2
     ("ind1-le-binding", [1, 1, 25], [0, 0, 0], [10, 10, 1], "CCB", [], MAX,
-     ("VDLaddgenconstrIndicator", (2, 1, 2, [0, 1], [1.0, 1.0], b"<", 4.0)), 29),
+     ("Indicator", (2, 1, 2, [0, 1], [1.0, 1.0], b"<", 4.0)), 29),
     ("ind1-le-inactive", [1, 1, 5], [0, 0, 0], [10, 10, 1], "CCB", [], MAX,
-     ("VDLaddgenconstrIndicator", (2, 1, 2, [0, 1], [1.0, 1.0], b"<", 4.0)), 20),
+     ("Indicator", (2, 1, 2, [0, 1], [1.0, 1.0], b"<", 4.0)), 20),
     ("ind0-le-binding", [1, 1, -25], [0, 0, 0], [10, 10, 1], "CCB", [], MAX,
-     ("VDLaddgenconstrIndicator", (2, 0, 2, [0, 1], [1.0, 1.0], b"<", 4.0)), 4),
+     ("Indicator", (2, 0, 2, [0, 1], [1.0, 1.0], b"<", 4.0)), 4),
     ("ind0-le-inactive", [1, 1, 25], [0, 0, 0], [10, 10, 1], "CCB", [], MAX,
-     ("VDLaddgenconstrIndicator", (2, 0, 2, [0, 1], [1.0, 1.0], b"<", 4.0)), 45),
+     ("Indicator", (2, 0, 2, [0, 1], [1.0, 1.0], b"<", 4.0)), 45),
     ("ind1-ge-binding", [1, 1, -25], [0, 0, 0], [10, 10, 1], "CCB", [], MIN,
-     ("VDLaddgenconstrIndicator", (2, 1, 2, [0, 1], [1.0, 1.0], b">", 6.0)), -19),
+     ("Indicator", (2, 1, 2, [0, 1], [1.0, 1.0], b">", 6.0)), -19),
     ("ind0-ge-binding", [1, 1, 25], [0, 0, 0], [10, 10, 1], "CCB", [], MIN,
-     ("VDLaddgenconstrIndicator", (2, 0, 2, [0, 1], [1.0, 1.0], b">", 6.0)), 6),
+     ("Indicator", (2, 0, 2, [0, 1], [1.0, 1.0], b">", 6.0)), 6),
     ("ind1-eq-binding", [0, 1, 25], [0, 0, 0], [5, 10, 1], "CCB", [], MAX,
-     ("VDLaddgenconstrIndicator", (2, 1, 2, [0, 1], [1.0, -1.0], b"=", 2.0)), 28),
+     ("Indicator", (2, 1, 2, [0, 1], [1.0, -1.0], b"=", 2.0)), 28),
     # the indicator in its own row: z = 1 -> x0 + 3 z <= 5
     ("ind-own-row", [1, 0, 4], [0, 0, 0], [10, 0, 1], "CCB", [], MAX,
-     ("VDLaddgenconstrIndicator", (2, 1, 2, [0, 2], [1.0, 3.0], b"<", 5.0)), 10),
+     ("Indicator", (2, 1, 2, [0, 2], [1.0, 3.0], b"<", 5.0)), 10),
 ]
 
 
@@ -78,8 +78,8 @@ CASES = [
                          ids=[c[0] for c in CASES])
 def test_hand_known_optimum(env, obj, lb, ub, vtype, rows, sense, constraint, best):
     m = model(env, obj, lb, ub, vtype and vtype.encode(), rows, sense)
-    fn, args = constraint
-    add(m, fn, *args)
+    kind, args = constraint
+    add(m, "VDLaddgenconstr" + kind, *args)
     objective, _ = optimum(m)
     assert objective == pytest.approx(best, abs=1e-6)
 

@@ -95,8 +95,11 @@ def test_level_results_without_a_single_objective_meaning_are_not_reported(env):
     for attr in ("ObjBound", "MIPGap"):
         with pytest.raises(LibraryError):
             dbl(m, attr)
+    for attr in (b"Pi", b"RC"):
+        with pytest.raises(LibraryError):
+            call(m, "VDLgetdblattrelement", m, attr, 0)
     with pytest.raises(LibraryError):
-        call(m, "VDLgetdblattrelement", m, b"Pi", 0)
+        call(m, "VDLgetintattrelement", m, b"VBasis", 0)
     assert call(m, "VDLgetdblattrelement", m, b"Slack", 0) == pytest.approx(0)
 
 

@@ -78,3 +78,24 @@ def test_term_inside_the_breakpoints_needs_no_bound_beyond_them(env):
     # the bounds reach no further than the breakpoints: nothing is continued
     m = pwl_model(env, WAVE, 0, 3, MIN, [({0: 1}, ">", 0.5)])
     assert solve(m) == OPTIMAL and dbl(m, "ObjVal") == pytest.approx(-1)
+
+
+def test_convex_term_beside_a_quadratic_objective(env):
+    # x^2 + |y| with x + y >= 2: y = 2 - x >= 0, x^2 + 2 - x is least at x = 1/2
+    m = pwl_model(env, V, -INF, INF, MIN, [({0: 1, 1: 1}, ">", 2)])
+    xs, ys = V
+    call(m, "VDLsetobjective", m, 0, 0.0, 0, None, None, 1, [0], [0], [1.0])
+    call(m, "VDLsetpwlobj", m, 1, len(xs), [float(v) for v in xs], [float(v) for v in ys])
+    call(m, "VDLupdatemodel", m)
+    objective, x = optimum(m)
+    assert objective == pytest.approx(1.75, abs=1e-6)
+    assert x == [pytest.approx(0.5, abs=1e-5), pytest.approx(1.5, abs=1e-5)]
+
+
+def test_term_needing_binaries_beside_a_quadratic_objective_refused(env):
+    m = pwl_model(env, WAVE, 0, 3, MIN)
+    call(m, "VDLsetobjective", m, 0, 0.0, 0, None, None, 1, [1], [1], [1.0])
+    call(m, "VDLsetpwlobj", m, 0, 4, [float(v) for v in WAVE[0]], [float(v) for v in WAVE[1]])
+    call(m, "VDLupdatemodel", m)
+    code, text = refusal(m)
+    assert code == ERROR_NOT_SUPPORTED and "quadratic objective" in text and "binary variables" in text
