@@ -1,8 +1,8 @@
 // Piecewise-linear objective terms f(x): breakpoints (x_k, y_k) with x
 // non-decreasing, the first and last pieces continued beyond them (with
-// slope 0 where the end piece is a jump).  Two points with the same x make a
-// jump: at that x the function takes the first or the last value given
-// there.  A column t carries f(x)
+// slope 0 where the end piece is a jump); a repeated identical point counts
+// once.  Two points with the same x make a jump: at that x the function
+// takes the first or the last value given there.  A column t carries f(x)
 // in objective 0.
 //
 // Convex in the direction the objective is optimised (convex when
