@@ -372,6 +372,52 @@ int VDLisattrfile(const char* filename);
  * model). */
 VDLmodel* VDLcopymodel(VDLmodel* model);
 
+/* ---- derived models and feasibility relaxation ------------------------- */
+/* Each derivation reads the model as of its last update and hands out a new,
+ * independent model in *newP (with its own copy of the environment); the
+ * model itself is not changed.  On failure *newP is NULL and the message is
+ * on the model and also on the environment the model was made on. */
+/* Integrality dropped (binaries keep [0, 1], semi-continuous variables take
+ * the hull of 0 and their range); SOS and general constraints removed. */
+int VDLrelaxmodel(VDLmodel* model, VDLmodel** newP);
+/* Integer variables fixed at the current solution (rounded), semi-continuous
+ * ones at 0 when they are 0: a continuous model whose solve gives duals.
+ * Needs a solution when the model has discrete variables
+ * (VDL_ERROR_DATA_NOT_AVAILABLE otherwise). */
+int VDLfixmodel(VDLmodel* model, VDLmodel** newP);
+/* HiGHS's presolve of the model (LP, MILP, convex QP); rows and columns keep
+ * their names.  A model presolve proves infeasible or unbounded is refused. */
+int VDLpresolvemodel(VDLmodel* model, VDLmodel** newP);
+/* The LP dual: one variable per finite row side and per finite nonzero
+ * bound, one row per primal variable; its optimum equals the primal's.  MIP
+ * models are refused with VDL_ERROR_NOT_FOR_MIP, other non-LP models with
+ * VDL_ERROR_NOT_SUPPORTED. */
+int VDLdualmodel(VDLmodel* model, VDLmodel** newP);
+/* The model without its objective (single and multiple objectives). */
+int VDLfeasibility(VDLmodel* model, VDLmodel** newP);
+/* Products of a binary variable with a binary or bounded variable, in the
+ * objective and in quadratic constraints, replaced by a new variable and four
+ * linear rows; a quadratic constraint left without quadratic terms becomes a
+ * linear row.  Other products are kept. */
+int VDLlinearizemodel(VDLmodel* model, VDLmodel** newP);
+/* The scenario that the parameter ScenarioNumber selects, as a plain model:
+ * the stored ScenN values replace bounds, objective and right-hand sides. */
+int VDLsinglescenariomodel(VDLmodel* model, VDLmodel** newP);
+
+/* Feasibility relaxation, in place: violation variables (and rows for
+ * relaxed bounds) are added and the update applied at once.  Penalty arrays
+ * hold NumVars (lbpen, ubpen) or NumConstrs (rhspen) entries, NULL for none;
+ * a penalty of VDL_INFINITY or more leaves the bound or row as it is.
+ * relaxobjtype: 0 sum of penalty x violation, 1 sum of penalty x violation
+ * squared, 2 sum of penalties of violated bounds and rows (binaries with
+ * indicator constraints).  minrelax 0 replaces the objective with the
+ * penalty; otherwise the penalty is minimised first, then bounded by its
+ * minimum in a new row (a quadratic constraint for type 1) under the
+ * original objective, and *feasobjP receives that minimum (0 otherwise).
+ * The model must have no pending changes. */
+int VDLfeasrelax(VDLmodel* model, int relaxobjtype, int minrelax, const double* lbpen, const double* ubpen,
+                 const double* rhspen, double* feasobjP);
+
 /* ---- callbacks --------------------------------------------------------- */
 /* Where codes and what codes of callback events. */
 #define VDL_CB_POLLING 0

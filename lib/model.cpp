@@ -170,6 +170,7 @@ int VDLnewmodel(VDLenv* env, VDLmodel** modelP, const char* Pname, int numvars, 
     auto* model = new (std::nothrow) _VDLmodel();
     if (!model) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     ModelState& s = *model->state;
+    s.origin = env;
     s.env = copyEnv(env);
     if (!s.env) {
         VDLfreemodel(model);

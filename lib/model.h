@@ -159,6 +159,10 @@ struct KindState {
 
 struct ModelState {
     VDLenv* env = nullptr;  // the model's own copy of its environment
+    // The environment the model was made on (not owned; checked for liveness
+    // before use): failures of calls that derive a model are also recorded
+    // there, where the caller of the derivation reads them.
+    VDLenv* origin = nullptr;
 
     std::string modelName;
     int modelSense = 1;

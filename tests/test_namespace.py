@@ -389,8 +389,11 @@ MODEL_MEMBERS = [
     ("setAttr", M("self, attrname, arg1, arg2", (None,))),
     ("prefetchAttr", M()),
     *pending(MESSAGES, "message"),
-    *pending(DERIVED, "relax", "fixed", "presolve", "dualize", "feasibility", "linearize", "singleScenarioModel",
-             "__feasrelax", "feasRelaxS", "feasRelax"),
+    *methods(*[(name, "self") for name in ("relax", "fixed", "presolve", "dualize", "feasibility", "linearize",
+                                             "singleScenarioModel")],
+             ("__feasrelax", "self, relaxobjtype, minrelax, vlen, clen, vars, lbpen, ubpen, constrs, rhspen"),
+             ("feasRelaxS", "self, relaxobjtype, minrelax, vrelax, crelax"),
+             ("feasRelax", "self, relaxobjtype, minrelax, vars, lbpen, ubpen, constrs, rhspen")),
     *pending(QUERIES, ("printAttr", M("self, attrname, filter", ("*",))), "_getConstrName", "printQuality",
              "printStats"),
     *pending(BUILDING, ("addVar", M("self, lb, ub, obj, vtype, name, column", (0.0, 1e100, 0.0, "C", "", None))),
@@ -528,6 +531,13 @@ BLOCKS = {
         *[(name, Pending(Fn("args"), MATRIX))
           for name in ("_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes", "_extract_varlike_cindex",
                        "_extract_constrlike_cindex", "_all_refs_match")],
+    ],
+    "column": [
+        ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [
+            ("__init__", M("self, coeffs, constrs", (None, None))),
+            *plain("__repr__", "_normalize", "addTerms", "size", "getCoeff", "getConstr", "remove", "clear",
+                   "copy"),
+        ])),
     ],
     "model": [
         *[(name, Import(name)) for name in ("types", "gc", "itertools", "re", "dis", "numbers")],
@@ -690,7 +700,6 @@ BLOCKS = {
 UNBUILT_BLOCKS = {
     "mvar": ["MVar"], "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"], "mconstr": ["MConstr"],
     "mqconstr": ["MQConstr"],
-    "column": ["Column"],
     "genexpr": ["_special_gcargs_concat", "GenExpr", "GenExprAbs", "abs_", "GenExprAnd", "and_", "all_",
                 "GenExprOr", "or_", "any_", "GenExprMax", "max_", "GenExprMin", "min_", "GenExprNorm", "norm"],
 }

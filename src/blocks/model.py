@@ -1251,7 +1251,281 @@ class Model(object):
         line = __stringtobytes(msg + "\n")
         _bridge.VDLmsg(_bridge.VDLgetenv(self._cmodel), line)
 
-    # relax to feasRelax arrive with the derived models.
+    def relax(self):
+        """
+    ROUTINE:
+      relax()
+
+    PURPOSE:
+      Create the continuous relaxation of a MIP model: integrality
+      restrictions are dropped, SOS and general constraints removed.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The relaxed model, a new Model object.
+
+    EXAMPLE:
+      r = model.relax()
+      r.optimize()
+
+    NOTES:
+      The model is not changed.  Changes not yet applied by update() are
+      not seen.
+    """
+        cmodel = _bridge.derivemodel(self, _bridge.VDLrelaxmodel, "Failed to create relaxation")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def fixed(self):
+        """
+    ROUTINE:
+      fixed()
+
+    PURPOSE:
+      Create the fixed model of a MIP model: every integer variable is
+      fixed at its value in the current solution, which leaves a
+      continuous model whose solve gives dual values.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The fixed model, a new Model object.
+
+    EXAMPLE:
+      model.optimize()
+      f = model.fixed()
+      f.optimize()
+      print(f.getAttr("Pi"))
+
+    NOTES:
+      The model must have a solution.
+    """
+        cmodel = _bridge.derivemodel(self, _bridge.VDLfixmodel, "Failed to create fixed model")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def presolve(self):
+        """
+    ROUTINE:
+      presolve()
+
+    PURPOSE:
+      Create the presolved version of a model.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The presolved model, a new Model object.
+
+    EXAMPLE:
+      p = model.presolve()
+      p.printStats()
+
+    NOTES:
+      The model is updated first.
+    """
+        self.update()
+        cmodel = _bridge.derivemodel(self, _bridge.VDLpresolvemodel, "Unable to create presolved model")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def dualize(self):
+        """
+    ROUTINE:
+      dualize()
+
+    PURPOSE:
+      Create the dual of a linear program.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The dual model, a new Model object.  Its optimal objective value
+      equals that of the model.
+
+    EXAMPLE:
+      d = model.dualize()
+      d.optimize()
+
+    NOTES:
+      The model is updated first.  Only models with continuous variables,
+      linear constraints and a linear objective can be dualized.
+    """
+        self.update()
+        cmodel = _bridge.derivemodel(self, _bridge.VDLdualmodel, "Unable to create dual model")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def feasibility(self):
+        """
+    ROUTINE:
+      feasibility()
+
+    PURPOSE:
+      Create the feasibility version of a model: the same variables and
+      constraints without an objective.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The feasibility model, a new Model object.
+
+    EXAMPLE:
+      f = model.feasibility()
+      f.optimize()
+    """
+        cmodel = _bridge.derivemodel(self, _bridge.VDLfeasibility, "Failed to create feasibility model")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def linearize(self):
+        """
+    ROUTINE:
+      linearize()
+
+    PURPOSE:
+      Create a linearized version of a MIQP or MIQCP model: products of a
+      binary variable with a binary or bounded variable are replaced by a
+      new variable and linear constraints.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The linearized model, a new Model object.
+
+    EXAMPLE:
+      l = model.linearize()
+      l.optimize()
+    """
+        cmodel = _bridge.derivemodel(self, _bridge.VDLlinearizemodel, "Failed to create linearized model")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def singleScenarioModel(self):
+        """
+    ROUTINE:
+      singleScenarioModel()
+
+    PURPOSE:
+      Create the model of one scenario of a multi-scenario model: the
+      scenario that the ScenarioNumber parameter selects.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The scenario's model, a new Model object.
+
+    EXAMPLE:
+      model.Params.ScenarioNumber = 0
+      s = model.singleScenarioModel()
+    """
+        cmodel = _bridge.derivemodel(self, _bridge.VDLsinglescenariomodel, "Failed to create single scenario model")
+        return Model(cmodel=cmodel, env=self._uenv)
+
+    def __feasrelax(self, relaxobjtype, minrelax, vlen, clen, vars, lbpen, ubpen, constrs, rhspen):
+        numvars = self.NumVars
+        numconstrs = self.NumConstrs
+        code, value = _bridge.feasrelax(self._cmodel, relaxobjtype, minrelax, numvars, numconstrs,
+                                        vlen, vars, lbpen, ubpen, clen, constrs, rhspen)
+        self.__vars = self.__constrs = self.__sos = self.__qconstrs = self.__genconstrs = None
+        if code:
+            raise VordalError(code, self)
+        self.__setup()
+        return value
+
+    def feasRelaxS(self, relaxobjtype, minrelax, vrelax, crelax):
+        """
+    ROUTINE:
+      feasRelaxS(relaxobjtype, minrelax, vrelax, crelax)
+
+    PURPOSE:
+      Modify the model into its feasibility relaxation: every variable
+      bound and/or every linear constraint may be violated, at a unit
+      penalty.
+
+    ARGUMENTS:
+      relaxobjtype: The penalty of the relaxation: 0 for the sum of the
+        violations, 1 for the sum of their squares, 2 for the number of
+        violated bounds and constraints.
+      minrelax: When True, the model is changed to find the solution with
+        the best original objective among the minimal relaxations;
+        otherwise its objective becomes the penalty.
+      vrelax: Whether variable bounds may be violated.
+      crelax: Whether linear constraints may be violated.
+
+    RETURN VALUE:
+      The objective value of the relaxation model when minrelax is True,
+      0 otherwise.
+
+    EXAMPLE:
+      model.feasRelaxS(0, False, False, True)
+      model.optimize()
+
+    NOTES:
+      The model is updated first and changed in place: new variables (and
+      constraints for relaxed bounds) are added.
+    """
+        self.update()
+        if relaxobjtype < 0 or relaxobjtype > 2:
+            raise VordalError(0, "Invalid argument of relaxobjtype")
+        vlen = -1 if vrelax else 0
+        clen = -1 if crelax else 0
+        if vlen == 0 and clen == 0:
+            return 0
+        return self.__feasrelax(relaxobjtype, minrelax, vlen, clen, None, None, None, None, None)
+
+    def feasRelax(self, relaxobjtype, minrelax, vars, lbpen, ubpen, constrs, rhspen):
+        """
+    ROUTINE:
+      feasRelax(relaxobjtype, minrelax, vars, lbpen, ubpen, constrs, rhspen)
+
+    PURPOSE:
+      Modify the model into its feasibility relaxation: the bounds of the
+      listed variables and the listed linear constraints may be violated,
+      at the given penalties.
+
+    ARGUMENTS:
+      relaxobjtype: The penalty of the relaxation: 0 for the weighted sum
+        of the violations, 1 for the weighted sum of their squares, 2 for
+        the weighted count of violated bounds and constraints.
+      minrelax: When True, the model is changed to find the solution with
+        the best original objective among the minimal relaxations;
+        otherwise its objective becomes the penalty.
+      vars: The variables whose bounds may be violated, or None.
+      lbpen: Penalties of lower bound violations, one per variable in vars,
+        or None (lower bounds stay).  A penalty of INFINITY keeps the bound.
+      ubpen: Penalties of upper bound violations, likewise.
+      constrs: The linear constraints that may be violated, or None.
+      rhspen: Penalties of their violations, one per constraint, or None.
+
+    RETURN VALUE:
+      The objective value of the relaxation model when minrelax is True,
+      0 otherwise.
+
+    EXAMPLE:
+      model.feasRelax(0, True, None, None, None, constrs, [1.0] * len(constrs))
+      model.optimize()
+
+    NOTES:
+      The model is updated first and changed in place: new variables (and
+      constraints for relaxed bounds) are added.
+    """
+        self.update()
+        if relaxobjtype < 0 or relaxobjtype > 2:
+            raise VordalError(0, "Invalid argument of relaxobjtype")
+        vlen = 0 if vars is None else len(vars)
+        if lbpen is not None and len(lbpen) != vlen:
+            raise VordalError(0, "Length of penalty list differs from length of variable list")
+        if ubpen is not None and len(ubpen) != vlen:
+            raise VordalError(0, "Length of penalty list differs from length of variable list")
+        clen = 0 if constrs is None else len(constrs)
+        if rhspen is not None and len(rhspen) != clen:
+            raise VordalError(0, "Length of penalty list differs from length of constraint list")
+        if vlen == 0 and clen == 0:
+            return 0
+        return self.__feasrelax(relaxobjtype, minrelax, vlen, clen, vars, lbpen, ubpen, constrs, rhspen)
 
     def printAttr(self, attrname, filter="*"):
         """
