@@ -24,21 +24,39 @@ HighsVarType varType(char t) {
     }
 }
 
+bool hasPwlObjective(const ModelState& s) {
+    const size_t n = std::min(s.pwlobj.size(), s.kind(ElemKind::Var).count);
+    return std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + n, [](const PwlObj& p) { return !p.empty(); });
+}
+
 // What HiGHS cannot take for this purpose, even reformulated; null when
 // the model can go.
 const char* unsupportedFeature(const ModelState& s, Purpose purpose) {
     if (s.kind(ElemKind::QConstr).count) return "Quadratic constraints";
     const bool multi = s.objectives.size() > 1;
     switch (purpose) {
+        case Purpose::Solve:
+            return multi && s.qobj.size() > 0 ? "Quadratic objectives in a multi-objective model" : nullptr;
+        case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
+        case Purpose::Presolve:
+            if (multi) return "Multiple objectives";
+            if (hasPwlObjective(s)) return "Piecewise-linear objectives";
+            [[fallthrough]];
         case Purpose::IIS:
             if (s.kind(ElemKind::Sos).count) return "SOS constraints";
             if (s.kind(ElemKind::GenConstr).count) return "General constraints";
             return nullptr;
-        case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
-        case Purpose::Solve:
-            return multi && s.qobj.size() > 0 ? "Quadratic objectives in a multi-objective model" : nullptr;
     }
     return nullptr;
+}
+
+const char* purposeSuffix(Purpose purpose) {
+    switch (purpose) {
+        case Purpose::Tune: return " in tuning";
+        case Purpose::IIS: return " in an IIS computation";
+        case Purpose::Presolve: return " in presolve";
+        default: return "";
+    }
 }
 
 // Direction in which the piecewise-linear terms of objective 0 are
@@ -83,7 +101,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     const bool quadratic = !forIIS && s.qobj.size() > 0;
     if (const char* feature = unsupportedFeature(s, purpose))
         return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the HiGHS engine%s", feature,
-                    forIIS ? " in an IIS computation" : purpose == Purpose::Tune ? " in tuning" : "");
+                    purposeSuffix(purpose));
 
     t.kind = integer ? ModelClass::MIP : quadratic ? ModelClass::QP : ModelClass::LP;
     t.sense = s.modelSense == -1 ? -1 : 1;
@@ -131,7 +149,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     a.index_.assign(cv.ind.begin(), cv.ind.end());
     a.value_.assign(cv.val.begin(), cv.val.end());
 
-    if (!forIIS) {
+    if (purpose == Purpose::Solve || purpose == Purpose::Tune) {
         SolverModel sm(model);
         if (int rc = reformulate(sm, pwlSign(s))) return rc;
         t.auxiliaries = sm.hasAuxiliaries();

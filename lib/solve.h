@@ -69,9 +69,11 @@ struct Translation {
     std::vector<PwlTermInfo> pwl;
 };
 // What the translation is for: a solve takes every objective; tuning times
-// solves of one objective; the IIS search drops the objective (only
-// feasibility matters) and takes linear rows and bounds only.
-enum class Purpose { Solve, Tune, IIS };
+// solves of one objective; presolve derives a model from the translation,
+// so it takes the user's elements only, without reformulations; the IIS
+// search drops the objective (only feasibility matters) and takes linear
+// rows and bounds only.
+enum class Purpose { Solve, Tune, Presolve, IIS };
 int translate(VDLmodel* model, Translation& out, Purpose purpose);
 
 // ------------------------------------------------------------------- running

@@ -188,3 +188,12 @@ def test_callbacks_see_the_users_columns_only(models):
     assert handed and handed[0][0] == 0
     x = values(m, "X")
     assert len(x) == n and min(x[0], x[1]) == pytest.approx(0, abs=1e-6)
+
+
+@pytest.mark.parametrize("fn", ["VDLpresolvemodel", "VDLcomputeIIS"])
+def test_calls_that_take_the_users_rows_only_still_refuse(env, fn):
+    m = model(env, [1, 1, 0], [0, 0, 0], [5, 5, 5])
+    add(m, "VDLaddgenconstrMax", 2, 2, [0, 1], -INF)
+    result = getattr(bridge, fn)(m)
+    assert (result if isinstance(result, int) else result[0]) == ERROR_NOT_SUPPORTED
+    assert "General constraints are not supported" in bridge.VDLgetmerrormsg(m).decode()
