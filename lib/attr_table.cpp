@@ -12,6 +12,7 @@
 #include "attrs.h"
 #include "errors.h"
 #include "objective.h"
+#include "quality.h"
 
 namespace vdl {
 namespace {
@@ -137,6 +138,16 @@ int readResult(VDLmodel* m, const AttrDef& a, int i, double& num, const char*&) 
     return fail(m, VDL_ERROR_DATA_NOT_AVAILABLE, "Unable to retrieve attribute '%s'", a.name);
 }
 
+// Quality attributes are measured on their first read after a solve.
+int readQuality(VDLmodel* m, const AttrDef& a, int i, double& num, const char*& str) {
+    if (int rc = guarded(m, [&] {
+            settleQuality(*m->state);
+            return 0;
+        }))
+        return rc;
+    return readResult(m, a, i, num, str);
+}
+
 // -------------------------------------------------------------- statistics
 
 int readStat(VDLmodel* m, const AttrDef& a, int, double& num, const char*&) {
@@ -259,6 +270,9 @@ constexpr AttrDef extra(const char* n, T t, K k, double dflt = 0.0) {
 }
 constexpr AttrDef result(const char* n, T t, K k) {
     return {n, t, k, false, readResult, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
+}
+constexpr AttrDef quality(const char* n, T t) {
+    return {n, t, K::Model, false, readQuality, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
 }
 constexpr AttrDef resultOr(const char* n, T t, double dflt) {
     return {n, t, K::Model, false, readResult, nullptr, nullptr, dflt, true, false, nullptr, nullptr};
@@ -426,43 +440,43 @@ const AttrDef kTable[] = {
     extra("FuncPieceRatio", T::Double, K::GenConstr, -1),
     extra("FuncPieces", T::Int, K::GenConstr, -1),
     // solution quality
-    result("MaxVio", T::Double, K::Model),
-    result("BoundVio", T::Double, K::Model),
-    result("BoundSVio", T::Double, K::Model),
-    result("BoundVioIndex", T::Int, K::Model),
-    result("BoundSVioIndex", T::Int, K::Model),
-    result("BoundVioSum", T::Double, K::Model),
-    result("BoundSVioSum", T::Double, K::Model),
-    result("ConstrVio", T::Double, K::Model),
-    result("ConstrSVio", T::Double, K::Model),
-    result("ConstrVioIndex", T::Int, K::Model),
-    result("ConstrSVioIndex", T::Int, K::Model),
-    result("ConstrVioSum", T::Double, K::Model),
-    result("ConstrSVioSum", T::Double, K::Model),
-    result("ConstrResidual", T::Double, K::Model),
-    result("ConstrSResidual", T::Double, K::Model),
-    result("ConstrResidualIndex", T::Int, K::Model),
-    result("ConstrSResidualIndex", T::Int, K::Model),
-    result("ConstrResidualSum", T::Double, K::Model),
-    result("ConstrSResidualSum", T::Double, K::Model),
-    result("DualVio", T::Double, K::Model),
-    result("DualSVio", T::Double, K::Model),
-    result("DualVioIndex", T::Int, K::Model),
-    result("DualSVioIndex", T::Int, K::Model),
-    result("DualVioSum", T::Double, K::Model),
-    result("DualSVioSum", T::Double, K::Model),
-    result("DualResidual", T::Double, K::Model),
-    result("DualSResidual", T::Double, K::Model),
-    result("DualResidualIndex", T::Int, K::Model),
-    result("DualSResidualIndex", T::Int, K::Model),
-    result("DualResidualSum", T::Double, K::Model),
-    result("DualSResidualSum", T::Double, K::Model),
-    result("ComplVio", T::Double, K::Model),
-    result("ComplVioIndex", T::Int, K::Model),
-    result("ComplVioSum", T::Double, K::Model),
-    result("IntVio", T::Double, K::Model),
-    result("IntVioIndex", T::Int, K::Model),
-    result("IntVioSum", T::Double, K::Model),
+    quality("MaxVio", T::Double),
+    quality("BoundVio", T::Double),
+    quality("BoundSVio", T::Double),
+    quality("BoundVioIndex", T::Int),
+    quality("BoundSVioIndex", T::Int),
+    quality("BoundVioSum", T::Double),
+    quality("BoundSVioSum", T::Double),
+    quality("ConstrVio", T::Double),
+    quality("ConstrSVio", T::Double),
+    quality("ConstrVioIndex", T::Int),
+    quality("ConstrSVioIndex", T::Int),
+    quality("ConstrVioSum", T::Double),
+    quality("ConstrSVioSum", T::Double),
+    quality("ConstrResidual", T::Double),
+    quality("ConstrSResidual", T::Double),
+    quality("ConstrResidualIndex", T::Int),
+    quality("ConstrSResidualIndex", T::Int),
+    quality("ConstrResidualSum", T::Double),
+    quality("ConstrSResidualSum", T::Double),
+    quality("DualVio", T::Double),
+    quality("DualSVio", T::Double),
+    quality("DualVioIndex", T::Int),
+    quality("DualSVioIndex", T::Int),
+    quality("DualVioSum", T::Double),
+    quality("DualSVioSum", T::Double),
+    quality("DualResidual", T::Double),
+    quality("DualSResidual", T::Double),
+    quality("DualResidualIndex", T::Int),
+    quality("DualSResidualIndex", T::Int),
+    quality("DualResidualSum", T::Double),
+    quality("DualSResidualSum", T::Double),
+    quality("ComplVio", T::Double),
+    quality("ComplVioIndex", T::Int),
+    quality("ComplVioSum", T::Double),
+    quality("IntVio", T::Double),
+    quality("IntVioIndex", T::Int),
+    quality("IntVioSum", T::Double),
     // multiple objectives (values of the objective selected by ObjNumber)
     perObjective("ObjN", T::Double, K::Var, readObjN, applyObjN),
     perObjective("ObjNCon", T::Double, K::Model, readObjNCon, applyObjNCon),

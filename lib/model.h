@@ -132,9 +132,13 @@ struct PwlObj {
 struct Solution {
     std::unordered_map<int, double> model;
     std::unordered_map<int, std::vector<double>> element;
+    // The quality attributes (quality.h) are measured on first read, not
+    // after every solve: set while they are owed.
+    bool qualityDue = false;
     void clear() {
         model.clear();
         element.clear();
+        qualityDue = false;
     }
     // Convenience for the solving code: store by attribute name.
     void setModel(const char* attr, double value);

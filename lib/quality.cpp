@@ -1,5 +1,5 @@
-// The quality measures of a stored solution, computed once when a solve
-// stores its results.  Each measure keeps its largest violation, the first
+// The quality measures of a stored solution, computed once, when the first
+// of them is read after a solve.  Each measure keeps its largest violation, the first
 // position where it occurs (-1 when nothing is violated) and the sum.
 //
 // Positions: bound, integrality and dual residual measures number the
@@ -154,6 +154,12 @@ void storeQuality(const ModelState& s, Solution& sol) {
     store(sol, "Dual", "Vio", dual, true);
     store(sol, "Dual", "Residual", dualResidual, true);
     store(sol, "Compl", "Vio", complementarity, false);
+}
+
+void settleQuality(ModelState& s) {
+    if (!s.solution.qualityDue) return;
+    storeQuality(s, s.solution);
+    s.solution.qualityDue = false;
 }
 
 }  // namespace vdl

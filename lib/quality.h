@@ -14,4 +14,11 @@ namespace vdl {
 // equals its unscaled one.
 void storeQuality(const ModelState& s, Solution& sol);
 
+// Stores the quality attributes of the model's solution when a solve left
+// them owed (Solution::qualityDue).  Measuring takes a pass over the model,
+// which most solves never need, so it waits for the first read; the solution
+// is dropped by any update that changes the model, so the measures are
+// those of the model as solved.
+void settleQuality(ModelState& s);
+
 }  // namespace vdl

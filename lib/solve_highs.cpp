@@ -4,7 +4,6 @@
 
 #include "attrs.h"
 #include "errors.h"
-#include "quality.h"
 #include "solve.h"
 
 namespace vdl {
@@ -151,7 +150,7 @@ int optimizeModel(VDLmodel* model) {
         Solution sol;
         storeResults(s, highs, t, run, statusCode(highs, run, t.kind, s.env), sol);
         storeObjectiveValues(s, highs, t, !levels.empty(), sol);
-        storeQuality(s, sol);
+        sol.qualityDue = true;
         s.solution = std::move(sol);
         return 0;
     });

@@ -103,3 +103,20 @@ def test_integer_solution(models):
         "MaxVio": fraction})
     for name in ("DualVio", "DualSResidual", "ComplVio"):
         assert error_of("VDLgetdblattr", m, name.encode()) == ERROR_DATA_NOT_AVAILABLE
+
+
+def test_quality_is_measured_on_the_model_as_solved(models):
+    # Measured on first read: edits still pending then, and updates that
+    # keep the solution (a name), leave the measures those of the solve.
+    m = models([1.0], [({0: 1.0}, ">", 1.0)], lb=[0.0], ub=[10.0])
+    assert solve(m) == OPTIMAL
+    call(m, "VDLsetdblattrelement", m, b"UB", 0, 0.5)
+    assert quality(m, ["BoundVio", "ConstrVio", "MaxVio"]) == {"BoundVio": 0.0, "ConstrVio": 0.0, "MaxVio": 0.0}
+    call(m, "VDLupdatemodel", m)
+    assert error_of("VDLgetdblattr", m, b"MaxVio") == ERROR_DATA_NOT_AVAILABLE
+    call(m, "VDLsetdblattrelement", m, b"UB", 0, 10.0)
+    call(m, "VDLupdatemodel", m)
+    assert solve(m) == OPTIMAL
+    call(m, "VDLsetstrattrelement", m, b"VarName", 0, b"x")
+    call(m, "VDLupdatemodel", m)
+    assert quality(m, ["BoundVio", "MaxVio"]) == {"BoundVio": 0.0, "MaxVio": 0.0}
