@@ -1,35 +1,55 @@
-"""What solving through vordalpy costs over HiGHS itself: each benchmark model
-is solved with `Model.optimize()` and with HiGHS's own Python package
-(`pip install highspy==1.15.1`, for this benchmark only), both silent and
-with default settings.  Only the solve is timed: reading the file happens
+"""What solving through vordalpy costs over HiGHS itself.
+
+Each benchmark model is solved with `Model.optimize()` and with HiGHS run
+through its C API from the very shared library vordalpy links (the one in
+highsbox), both silent and with default settings, so the ratio measures our
+layer and nothing else.  Only the solve is timed: reading the file happens
 before, and every run starts from scratch (a fresh Highs object; `reset(1)`
-on the model, which drops the previous solution and basis).  The ratio is
-vordalpy's median time over HiGHS's; the target is at most 1.05 over all
-models.
+on the model, which drops the previous solution and basis).  Our solve is
+all that `optimize()` does: the update, handing the model to HiGHS, the run
+and storing the results.
+
+Where HiGHS's own Python package is installed (`pip install highspy==1.15.1`,
+for benchmarks only) its times are shown too, for reference.  It ships a
+HiGHS compiled separately, with another compiler, whose speed differs from
+the library vordalpy uses by several percent on some models: a difference of
+builds, not overhead of ours, so the target ratio is taken against the same
+library.
+
+The runs are interleaved in rotating order so that drifting machine load
+falls on all sides alike.  The ratio is vordalpy's median time over HiGHS's;
+the target is at most 1.05 over all models.
 
     python bench/solve_overhead.py [directory of .mps files]
 """
+import ctypes
 import pathlib
 import statistics
 import sys
 import time
 
-import highspy
+import highsbox
 
 import vordalpy
 
+try:
+    import highspy
+except ImportError:
+    highspy = None
+
 MODELS = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "/work/shared/data/models")
-RUNS = 5
+RUNS = 7
+HIGHS_ERROR = -1
 
 
-def median_time(solve):
-    times = []
-    for _ in range(RUNS):
-        prepare = solve()
-        start = time.perf_counter()
-        prepare()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+def load_highs():
+    lib = ctypes.CDLL(str(pathlib.Path(highsbox.highs_lib_dir()) / "libhighs.so"))
+    lib.Highs_create.restype = ctypes.c_void_p
+    lib.Highs_destroy.argtypes = [ctypes.c_void_p]
+    lib.Highs_run.argtypes = [ctypes.c_void_p]
+    lib.Highs_readModel.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.Highs_setBoolOptionValue.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    return lib
 
 
 def vordalpy_solver(env, path):
@@ -38,34 +58,68 @@ def vordalpy_solver(env, path):
         raise vordalpy.VordalError(code, env)
     model = vordalpy.Model(cmodel=cmodel)
 
-    def fresh():
+    def timed():
         model.reset(1)
-        return model.optimize
-    return model, fresh
+        start = time.perf_counter()
+        model.optimize()
+        return time.perf_counter() - start
+    return model, timed
 
 
-def highs_solver(path):
-    def fresh():
+def highs_solver(lib, path):
+    def timed():
+        highs = lib.Highs_create()
+        try:
+            lib.Highs_setBoolOptionValue(highs, b"output_flag", 0)
+            if lib.Highs_readModel(highs, str(path).encode()) == HIGHS_ERROR:
+                raise RuntimeError(f"HiGHS cannot read {path}")
+            start = time.perf_counter()
+            lib.Highs_run(highs)
+            return time.perf_counter() - start
+        finally:
+            lib.Highs_destroy(highs)
+    return timed
+
+
+def highspy_solver(path):
+    def timed():
         highs = highspy.Highs()
         highs.setOptionValue("output_flag", False)
         highs.readModel(str(path))
-        return highs.run
-    return fresh
+        start = time.perf_counter()
+        highs.run()
+        return time.perf_counter() - start
+    return timed
+
+
+def median_times(solvers):
+    """Median time of each solver, the solvers' runs interleaved in rotating order."""
+    times = [[] for _ in solvers]
+    for run in range(RUNS):
+        for k in range(len(solvers)):
+            which = (run + k) % len(solvers)
+            times[which].append(solvers[which]())
+    return [statistics.median(t) for t in times]
 
 
 def main():
+    lib = load_highs()
     env = vordalpy.Env(params={"OutputFlag": 0})
-    print(f"{'model':10} {'vordalpy s':>11} {'HiGHS s':>11} {'ratio':>7}  status")
-    total_ours = total_highs = 0.0
+    reference = " highspy s  ratio" if highspy else ""
+    print(f"{'model':10} {'vordalpy s':>11} {'HiGHS s':>11} {'ratio':>7}{reference}  status")
+    totals = [0.0, 0.0, 0.0]
     for path in sorted(MODELS.glob("*.mps")):
         model, ours = vordalpy_solver(env, path)
-        ours_time = median_time(ours)
-        highs_time = median_time(highs_solver(path))
-        total_ours += ours_time
-        total_highs += highs_time
-        print(f"{path.stem:10} {ours_time:11.4f} {highs_time:11.4f} {ours_time / highs_time:7.3f}  {model.Status}")
+        solvers = [ours, highs_solver(lib, path)] + ([highspy_solver(path)] if highspy else [])
+        medians = median_times(solvers)
+        for k, t in enumerate(medians):
+            totals[k] += t
+        extra = f" {medians[2]:9.4f} {medians[0] / medians[2]:6.3f}" if highspy else ""
+        print(f"{path.stem:10} {medians[0]:11.4f} {medians[1]:11.4f} {medians[0] / medians[1]:7.3f}{extra}  "
+              f"{model.Status}")
         model.dispose()
-    print(f"{'all':10} {total_ours:11.4f} {total_highs:11.4f} {total_ours / total_highs:7.3f}")
+    extra = f" {totals[2]:9.4f} {totals[0] / totals[2]:6.3f}" if highspy else ""
+    print(f"{'all':10} {totals[0]:11.4f} {totals[1]:11.4f} {totals[0] / totals[1]:7.3f}{extra}")
     env.dispose()
 
 

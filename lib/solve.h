@@ -30,6 +30,9 @@ struct SolveState {
     CallbackData* cbdata;                // the callback data handle of this model's events
     std::vector<std::vector<ParamChange>> tuneResults;  // best first
     std::vector<VDLenv*> concurrentEnvs, multiobjEnvs;
+    // The HiGHS instance the model's solves reuse (solve_highs.cpp), made on
+    // the first; making one costs more than solving a small model.
+    std::unique_ptr<Highs> highs;
 };
 
 // The solve state of a live model, made on first need.

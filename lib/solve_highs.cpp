@@ -121,6 +121,38 @@ void storeObjectiveValues(const ModelState& s, const Highs& highs, const Transla
     for (const char* name : {"Pi", "RC", "VBasis", "CBasis"}) sol.element.erase(attrId(name));
 }
 
+// The model's HiGHS instance for one solve, as a new one would be: default
+// options and zeroed clocks (HiGHS's run clock adds up over runs, and its
+// time limit reads that clock).  A solve passes its own model, which clears
+// every result of the last one.  When the solve is done the instance drops
+// its callback and hands back its memory, model included, so an idle model
+// holds no copy; an instance that fails to is not kept.
+class ReusedHighs {
+public:
+    explicit ReusedHighs(SolveState& state) : state_(state) {
+        if (!state_.highs) state_.highs = std::make_unique<Highs>();
+        state_.highs->resetOptions();
+        state_.highs->zeroAllClocks();
+    }
+    ~ReusedHighs() {
+        try {
+            Highs& highs = *state_.highs;
+            highs.setCallback(static_cast<HighsCallbackFunctionType>(nullptr), nullptr);
+            highs.setOptionValue("output_flag", false);
+            highs.releaseMemory();
+            highs.passModel(HighsModel());
+        } catch (...) {
+            state_.highs.reset();
+        }
+    }
+    ReusedHighs(const ReusedHighs&) = delete;
+    ReusedHighs& operator=(const ReusedHighs&) = delete;
+    Highs& get() { return *state_.highs; }
+
+private:
+    SolveState& state_;
+};
+
 }  // namespace
 
 // A Highs instance with our options and the model loaded; output stays off
@@ -137,7 +169,8 @@ int optimizeModel(VDLmodel* model) {
     return onTranslatedModel(model, Purpose::Solve, [&](Translation& t) {
         ModelState& s = *model->state;
         const std::vector<ObjectiveLevel> levels = objectiveLevels(s, t);
-        Highs highs;
+        ReusedHighs reused(solveState(model));
+        Highs& highs = reused.get();
         if (int rc = loadHighs(model, highs, std::move(t.highs), t.kind, s.env)) return rc;
         if (t.kind == ModelClass::MIP) passStart(model, highs);
         const RunOutcome run =
