@@ -15,6 +15,9 @@ extern "C" VDLmodel* VDLcopymodel(VDLmodel* model) {
     }
     const int rc = guarded(model, [&] {
         *copy->state = *model->state;
+        // The copy solves on its own: no busy mark, terminate request,
+        // callback or HiGHS instance of the original's.
+        copy->state->solve.reset();
         copy->state->env = nullptr;
         copy->state->env = copyEnv(model->state->env);
         if (!copy->state->env) return fail(model, VDL_ERROR_INTERNAL, "The model has no environment");
