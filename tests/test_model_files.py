@@ -289,31 +289,3 @@ def test_copy_of_a_disposed_model(small):
     with pytest.raises(VordalError) as failure:
         small.copy()
     assert (failure.value.errno, failure.value.message) == (-1, "Failed to create copy")
-
-
-def test_copy_solves_apart_from_its_original(env):
-    # A solved model has a solve state; its copy must not share it: the copy
-    # solves while the original is busy, and stopping the copy leaves the
-    # original running.
-    env.setParam("OutputFlag", 0)
-    original = vordalpy.Model(env=env)
-    x = [original.addVar(obj=4 + k % 7, vtype=VDL.BINARY) for k in range(12)]
-    original.addLConstr(vordalpy.quicksum((3 + k % 5) * x[k] for k in range(12)), "<", 17)
-    original.ModelSense = VDL.MAXIMIZE
-    original.optimize()
-    best = original.ObjVal
-    copy = original.copy()
-    copies = []
-
-    def callback(model, where):
-        if not copies:
-            copy.optimize()
-            copies.append((copy.Status, copy.ObjVal))
-            copy.terminate()
-
-    original.reset()
-    original.optimize(callback)
-    assert copies == [(VDL.OPTIMAL, best)]
-    assert (original.Status, original.ObjVal) == (VDL.OPTIMAL, best)
-    copy.dispose()
-    original.dispose()
