@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 
@@ -511,16 +512,32 @@ const AttrDef kTable[] = {
 
 constexpr int kNumAttrs = static_cast<int>(sizeof kTable / sizeof kTable[0]);
 
-std::string lowered(const char* name) {
-    std::string s(name);
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+// Names are looked up ignoring case, without making a folded copy (every
+// attribute read and every stored result looks its name up).
+char folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-const std::unordered_map<std::string, int>& nameIndex() {
+struct FoldedHash {
+    size_t operator()(std::string_view name) const noexcept {
+        size_t h = 14695981039346656037ull;  // FNV-1a
+        for (char c : name) h = (h ^ static_cast<unsigned char>(folded(c))) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return folded(x) == folded(y);
+               });
+    }
+};
+
+using NameIndex = std::unordered_map<std::string_view, int, FoldedHash, FoldedEqual>;
+
+const NameIndex& nameIndex() {
     static const auto* index = [] {
-        auto* map = new std::unordered_map<std::string, int>();
-        for (int i = 0; i < kNumAttrs; ++i) map->emplace(lowered(kTable[i].name), i);
+        auto* map = new NameIndex();
+        for (int i = 0; i < kNumAttrs; ++i) map->emplace(kTable[i].name, i);
         return map;
     }();
     return *index;
@@ -530,7 +547,7 @@ const std::unordered_map<std::string, int>& nameIndex() {
 
 int attrId(const char* name, bool withBatch) {
     if (!name) return -1;
-    auto it = nameIndex().find(lowered(name));
+    auto it = nameIndex().find(name);
     if (it == nameIndex().end()) return -1;
     if (!withBatch && kTable[it->second].kind == ElemKind::Batch) return -1;
     return it->second;
