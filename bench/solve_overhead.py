@@ -45,8 +45,8 @@ HIGHS_ERROR = -1
 def load_highs():
     lib = ctypes.CDLL(str(pathlib.Path(highsbox.highs_lib_dir()) / "libhighs.so"))
     lib.Highs_create.restype = ctypes.c_void_p
-    lib.Highs_destroy.argtypes = [ctypes.c_void_p]
-    lib.Highs_run.argtypes = [ctypes.c_void_p]
+    for name in ("Highs_destroy", "Highs_run", "Highs_clear"):
+        getattr(lib, name).argtypes = [ctypes.c_void_p]
     lib.Highs_readModel.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
     lib.Highs_setBoolOptionValue.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     return lib
@@ -66,18 +66,22 @@ def vordalpy_solver(env, path):
     return model, timed
 
 
-def highs_solver(lib, path):
+def highs_solver(lib, path, spent):
+    """Solves on a fresh Highs object each time.  Used ones are cleared and
+    kept in `spent` until the end: the C API's Highs_destroy also stops
+    HiGHS's shared worker threads, and the next solve in the process (often
+    ours) would pay for starting them again."""
     def timed():
         highs = lib.Highs_create()
-        try:
-            lib.Highs_setBoolOptionValue(highs, b"output_flag", 0)
-            if lib.Highs_readModel(highs, str(path).encode()) == HIGHS_ERROR:
-                raise RuntimeError(f"HiGHS cannot read {path}")
-            start = time.perf_counter()
-            lib.Highs_run(highs)
-            return time.perf_counter() - start
-        finally:
-            lib.Highs_destroy(highs)
+        spent.append(highs)
+        lib.Highs_setBoolOptionValue(highs, b"output_flag", 0)
+        if lib.Highs_readModel(highs, str(path).encode()) == HIGHS_ERROR:
+            raise RuntimeError(f"HiGHS cannot read {path}")
+        start = time.perf_counter()
+        lib.Highs_run(highs)
+        elapsed = time.perf_counter() - start
+        lib.Highs_clear(highs)
+        return elapsed
     return timed
 
 
@@ -108,9 +112,10 @@ def main():
     reference = " highspy s  ratio" if highspy else ""
     print(f"{'model':10} {'vordalpy s':>11} {'HiGHS s':>11} {'ratio':>7}{reference}  status")
     totals = [0.0, 0.0, 0.0]
+    spent = []
     for path in sorted(MODELS.glob("*.mps")):
         model, ours = vordalpy_solver(env, path)
-        solvers = [ours, highs_solver(lib, path)] + ([highspy_solver(path)] if highspy else [])
+        solvers = [ours, highs_solver(lib, path, spent)] + ([highspy_solver(path)] if highspy else [])
         medians = median_times(solvers)
         for k, t in enumerate(medians):
             totals[k] += t
@@ -121,6 +126,8 @@ def main():
     extra = f" {totals[2]:9.4f} {totals[0] / totals[2]:6.3f}" if highspy else ""
     print(f"{'all':10} {totals[0]:11.4f} {totals[1]:11.4f} {totals[0] / totals[1]:7.3f}{extra}")
     env.dispose()
+    for highs in spent:
+        lib.Highs_destroy(highs)
 
 
 if __name__ == "__main__":
