@@ -1946,6 +1946,529 @@ class Model(object):
     # queries, arrive with their own issues; addRange leaves the counting of
     # range variables to __addConstr.
 
+    def getCoeff(self, constr, var):
+        """
+    ROUTINE:
+      getCoeff(constr, var)
+
+    PURPOSE:
+      Retrieve the coefficient of a variable in a linear constraint.
+
+    ARGUMENTS:
+      constr: The linear constraint.
+      var: The variable.
+
+    RETURN VALUE:
+      The coefficient, a float (0.0 when the constraint does not hold the
+      variable).
+
+    EXAMPLE:
+      coeff = model.getCoeff(constr, var)
+
+    NOTES:
+      The model is read as of the last update.
+    """
+        self.__setup()
+        colno = var.__cindex__()
+        rowno = constr.__cindex__()
+        if colno < 0 or colno >= self.__livevars:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        if rowno < 0 or rowno >= self.__liveconstrs:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Constraint not in model")
+        code, value = _bridge.VDLgetcoeff(self._cmodel, rowno, colno)
+        if code:
+            raise VordalError(code, self)
+        return value
+
+    def chgCoeff(self, constr, var, newvalue):
+        """
+    ROUTINE:
+      chgCoeff(constr, var, newvalue)
+
+    PURPOSE:
+      Change the coefficient of a variable in a linear constraint.
+
+    ARGUMENTS:
+      constr: The linear constraint.
+      var: The variable.
+      newvalue: The new coefficient (0.0 removes the variable from the
+        constraint).
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.chgCoeff(constr, var, 2.0)
+
+    NOTES:
+      The change takes effect at the next model update.
+    """
+        colno = _extract_varlike_cindex(var, self)
+        rowno = _extract_constrlike_cindex(constr, self)
+        code = _bridge.VDLchgcoeffs(self._cmodel, 1, (rowno,), (colno,), (newvalue,))
+        if code:
+            raise VordalError(code, self)
+
+    def getCol(self, var):
+        """
+    ROUTINE:
+      getCol(var)
+
+    PURPOSE:
+      Retrieve the linear constraints that a variable takes part in, with
+      its coefficients in them.
+
+    ARGUMENTS:
+      var: The variable.
+
+    RETURN VALUE:
+      A Column object.
+
+    EXAMPLE:
+      col = model.getCol(var)
+    """
+        self.__setup()
+        col = var.__cindex__()
+        if col < 0 or col >= self.__livevars:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        return _bridge.getcol(self, col, self.__constrs)
+
+    def getRow(self, constr):
+        """
+    ROUTINE:
+      getRow(constr)
+
+    PURPOSE:
+      Retrieve the left-hand side of a linear constraint.
+
+    ARGUMENTS:
+      constr: The linear constraint.
+
+    RETURN VALUE:
+      A LinExpr object; the sense and right-hand side are not part of it.
+
+    EXAMPLE:
+      lhs = model.getRow(constr)
+    """
+        row = _extract_constrlike_cindex(constr, self)
+        self.__setup()
+        return _bridge.getrow(self, row, self.__vars)
+
+    def getSOS(self, sos):
+        """
+    ROUTINE:
+      getSOS(sos)
+
+    PURPOSE:
+      Retrieve the type, members and weights of an SOS constraint.
+
+    ARGUMENTS:
+      sos: The SOS constraint.
+
+    RETURN VALUE:
+      A tuple (type, vars, weights): the SOS type, the list of member
+      variables and the list of their weights.
+
+    EXAMPLE:
+      (sostype, vars, weights) = model.getSOS(sos)
+    """
+        sosno = sos.__cindex__()
+        if sosno < 0:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "SOS not in model")
+        self.__setup()
+        return _bridge.getsos(self, sosno, self.__vars)
+
+    def getQCRow(self, qc):
+        """
+    ROUTINE:
+      getQCRow(qc)
+
+    PURPOSE:
+      Retrieve the left-hand side of a quadratic constraint.
+
+    ARGUMENTS:
+      qc: The quadratic constraint.
+
+    RETURN VALUE:
+      A QuadExpr object; the sense and right-hand side are not part of it.
+
+    EXAMPLE:
+      lhs = model.getQCRow(qc)
+    """
+        qcindex = _extract_constrlike_cindex(qc, model=self)
+        self.__setup()
+        return _bridge.getqcrow(self, qcindex, self.__vars)
+
+    def getGenConstrMax(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrMax(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type MAX.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars, constant): the resultant variable, the list
+      of operand variables and the constant.
+
+    EXAMPLE:
+      (resvar, vars, constant) = model.getGenConstrMax(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_MAX, genconstr, self.__vars)
+
+    def getGenConstrMin(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrMin(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type MIN.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars, constant): the resultant variable, the list
+      of operand variables and the constant.
+
+    EXAMPLE:
+      (resvar, vars, constant) = model.getGenConstrMin(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_MIN, genconstr, self.__vars)
+
+    def getGenConstrAbs(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrAbs(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type ABS.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, argvar): the resultant variable and the argument
+      variable.
+
+    EXAMPLE:
+      (resvar, argvar) = model.getGenConstrAbs(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_ABS, genconstr, self.__vars)
+
+    def getGenConstrAnd(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrAnd(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type AND.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars): the resultant variable and the list of
+      operand variables.
+
+    EXAMPLE:
+      (resvar, vars) = model.getGenConstrAnd(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_AND, genconstr, self.__vars)
+
+    def getGenConstrOr(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrOr(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type OR.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars): the resultant variable and the list of
+      operand variables.
+
+    EXAMPLE:
+      (resvar, vars) = model.getGenConstrOr(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_OR, genconstr, self.__vars)
+
+    def getGenConstrNorm(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrNorm(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type NORM.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars, which): the resultant variable, the list of
+      operand variables and the norm (0, 1, 2 or inf).
+
+    EXAMPLE:
+      (resvar, vars, which) = model.getGenConstrNorm(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_NORM, genconstr, self.__vars)
+
+    def getGenConstrIndicator(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrIndicator(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type INDICATOR.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (binvar, binval, expr, sense, rhs): the indicator
+      variable, its triggering value (0 or 1), the left-hand side as a
+      LinExpr, the sense and the right-hand side.
+
+    EXAMPLE:
+      (binvar, binval, expr, sense, rhs) = model.getGenConstrIndicator(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_INDICATOR, genconstr, self.__vars)
+
+    def getGenConstrPWL(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrPWL(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type PWL.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, xpts, ypts): the x and y variables and the
+      lists of breakpoint coordinates.
+
+    EXAMPLE:
+      (xvar, yvar, xpts, ypts) = model.getGenConstrPWL(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_PWL, genconstr, self.__vars)
+
+    def getGenConstrPoly(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrPoly(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type POLY.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, p): the x and y variables and the list of
+      polynomial coefficients.
+
+    EXAMPLE:
+      (xvar, yvar, p) = model.getGenConstrPoly(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_POLY, genconstr, self.__vars)
+
+    def getGenConstrExp(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrExp(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type EXP.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrExp(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_EXP, genconstr, self.__vars)
+
+    def getGenConstrExpA(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrExpA(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type EXPA.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, a): the x and y variables and the base a.
+
+    EXAMPLE:
+      (xvar, yvar, a) = model.getGenConstrExpA(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_EXPA, genconstr, self.__vars)
+
+    def getGenConstrLog(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrLog(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type LOG.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrLog(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOG, genconstr, self.__vars)
+
+    def getGenConstrLogA(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrLogA(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type LOGA.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, a): the x and y variables and the base a.
+
+    EXAMPLE:
+      (xvar, yvar, a) = model.getGenConstrLogA(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOGA, genconstr, self.__vars)
+
+    def getGenConstrPow(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrPow(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type POW.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, a): the x and y variables and the exponent a.
+
+    EXAMPLE:
+      (xvar, yvar, a) = model.getGenConstrPow(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_POW, genconstr, self.__vars)
+
+    def getGenConstrLogistic(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrLogistic(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type LOGISTIC.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrLogistic(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOGISTIC, genconstr, self.__vars)
+
+    def getGenConstrSin(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrSin(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type SIN.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrSin(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_SIN, genconstr, self.__vars)
+
+    def getGenConstrCos(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrCos(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type COS.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrCos(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_COS, genconstr, self.__vars)
+
+    def getGenConstrTan(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrTan(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type TAN.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrTan(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_TAN, genconstr, self.__vars)
+
     def terminate(self):
         """
     ROUTINE:
