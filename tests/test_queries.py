@@ -428,3 +428,61 @@ def test_display_of_constraints_uses_the_real_rows(model, x, capsys):
         "  c0: 2.0 x0 + -1.0 x3 >= 1.5",
         "  q0: 3.0 x2 + [ x1 ^ 2 ] <= 5",
     ]
+
+
+# ---- the library calls themselves ------------------------------------------------------------
+
+
+@pytest.fixture
+def raw(env):
+    """A library model with three variables and the row x0 + 2 x1, updated."""
+    code, m = bridge.VDLnewmodel(env._cenv, b"", 3, None, None, None, None, None)
+    assert code == 0
+    assert bridge.VDLaddconstr(m, 2, [0, 1], [1.0, 2.0], b"<", 1.0, b"r") == 0
+    assert bridge.VDLupdatemodel(m) == 0
+    yield m
+    bridge.VDLfreemodel(m)
+
+
+def row_of(cmodel):
+    return [bridge.VDLgetcoeff(cmodel, 0, j)[1] for j in range(3)]
+
+
+# (label, arguments after the model, code) of calls that queue nothing
+BAD_CHANGES = [
+    ("negative count", (-1, [0], [0], [1.0]), INVALID_ARGUMENT),
+    ("no value array", (1, [0], [0], None), 10002),
+    ("row out of range", (1, [1], [0], [1.0]), INDEX_OUT_OF_RANGE),
+    ("second column out of range", (2, [0, 0], [2, 3], [5.0, 5.0]), INDEX_OUT_OF_RANGE),
+    ("NaN after a good change", (2, [0, 0], [2, 1], [5.0, math.nan]), INVALID_ARGUMENT),
+]
+
+
+@pytest.mark.parametrize("args, code", [b[1:] for b in BAD_CHANGES], ids=[b[0] for b in BAD_CHANGES])
+def test_library_refuses_bad_changes_whole(raw, args, code):
+    assert bridge.VDLchgcoeffs(raw, *args) == code
+    assert bridge.VDLupdatemodel(raw) == 0
+    assert row_of(raw) == [1.0, 2.0, 0.0]
+
+
+def test_library_reads_refuse_what_the_update_has_not_placed(raw):
+    assert bridge.VDLaddvar(raw, 0, None, None, 0.0, 0.0, 1.0, b"C", None) == 0
+    assert bridge.VDLgetcoeff(raw, 0, 3) == (DATA_NOT_AVAILABLE, 0.0)
+    assert bridge.VDLgetmerrormsg(raw) == b"The variable 3 is not available before the next model update"
+    assert bridge.VDLgetcoeff(raw, 0, 4) == (INDEX_OUT_OF_RANGE, 0.0)
+    assert bridge.VDLgetcoeff(raw, -1, 0) == (INDEX_OUT_OF_RANGE, 0.0)
+
+
+def test_pending_changes_travel_with_the_model(raw):
+    assert bridge.VDLchgcoeffs(raw, 2, [0, 0], [2, 0], [4.0, 0.0]) == 0
+    # A relaxation wants an updated model; a copy applies the changes at its
+    # own update.
+    assert bridge.feasrelax(raw, 0, 0, 3, 1, 0, None, None, None, -1, None, None)[0] == INVALID_ARGUMENT
+    assert bridge.VDLgetmerrormsg(raw) == b"The model has pending changes: update it before relaxing it"
+    copy = bridge.VDLcopymodel(raw)
+    try:
+        assert bridge.VDLupdatemodel(copy) == 0
+        assert row_of(copy) == [0.0, 2.0, 4.0]
+    finally:
+        bridge.VDLfreemodel(copy)
+    assert row_of(raw) == [1.0, 2.0, 0.0]
