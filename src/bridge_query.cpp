@@ -20,25 +20,14 @@
 
 #include "arrays.h"
 #include "module.h"
+#include "pyref.h"
 #include "rows.h"
 
 namespace {
 
 using arrays::Array;
+using py::Ref;
 using rows::Target;
-
-struct Ref {
-    PyObject* p;
-    explicit Ref(PyObject* o = nullptr) : p(o) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Py_XDECREF(p); }
-    PyObject* release() {
-        PyObject* o = p;
-        p = nullptr;
-        return o;
-    }
-};
 
 // ---- building the results ----------------------------------------------------
 
@@ -135,39 +124,35 @@ bool loadReader(const char* name, PyObject* const* a, Py_ssize_t n, Loaded& l) {
     return arrays::argCount(name, 3, n) && l.t.load(a[0]) && arrays::toInt(a[1], &l.at) && loadHandles(a[2]);
 }
 
-PyObject* getRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    Loaded l;
-    if (!loadReader("getrow", a, n, l)) return nullptr;
-    return rows::guarded([&]() -> PyObject* {
-        std::vector<int> ind;
-        std::vector<double> val;
-        size_t nz;
-        if (!readSparse(l.t, VDLXgetconstrs, l.at, ind, val, nz)) return nullptr;
-        return linExprOf(val, ind, nz, a[2]);
-    });
+// Column(coeffs, constrs) for lists of floats and Constr handles.
+PyObject* columnOf(const std::vector<double>& val, const std::vector<int>& ind, size_t n, PyObject* constrs) {
+    Ref coeffs(floatList(val, n)), handles(coeffs.p ? handleList(constrs, ind, n) : nullptr);
+    if (!handles.p) return nullptr;
+    static PyObject* columnName = PyUnicode_InternFromString("Column");
+    static PyObject* coeffsName = PyUnicode_InternFromString("_coeffs");
+    static PyObject* constrsName = PyUnicode_InternFromString("_constrs");
+    PyObject* cls = expr::moduleName(columnName);
+    if (!cls) return PyErr_Format(PyExc_NameError, "name '%U' is not defined", columnName);
+    Ref column(PyObject_CallNoArgs(cls));
+    if (!column.p || PyObject_SetAttr(column.p, coeffsName, coeffs.p) < 0 ||
+        PyObject_SetAttr(column.p, constrsName, handles.p) < 0)
+        return nullptr;
+    return column.release();
 }
 
-PyObject* getCol(PyObject*, PyObject* const* a, Py_ssize_t n) {
+using SparseBuilder = PyObject* (*)(const std::vector<double>&, const std::vector<int>&, size_t, PyObject*);
+
+// getrow and getcol: one row (column) read and built into its result.
+template <SparseReader Read, SparseBuilder Build>
+PyObject* getSparse(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Loaded l;
-    if (!loadReader("getcol", a, n, l)) return nullptr;
+    if (!loadReader(Read == VDLXgetconstrs ? "getrow" : "getcol", a, n, l)) return nullptr;
     return rows::guarded([&]() -> PyObject* {
         std::vector<int> ind;
         std::vector<double> val;
         size_t nz;
-        if (!readSparse(l.t, VDLXgetvars, l.at, ind, val, nz)) return nullptr;
-        Ref coeffs(floatList(val, nz)), constrs(coeffs.p ? handleList(a[2], ind, nz) : nullptr);
-        if (!constrs.p) return nullptr;
-        static PyObject* columnName = PyUnicode_InternFromString("Column");
-        static PyObject* coeffsName = PyUnicode_InternFromString("_coeffs");
-        static PyObject* constrsName = PyUnicode_InternFromString("_constrs");
-        PyObject* cls = expr::moduleName(columnName);
-        if (!cls) return PyErr_Format(PyExc_NameError, "name '%U' is not defined", columnName);
-        // Column(coeffs, constrs) for lists of floats and Constr handles.
-        Ref column(PyObject_CallNoArgs(cls));
-        if (!column.p || PyObject_SetAttr(column.p, coeffsName, coeffs.p) < 0 ||
-            PyObject_SetAttr(column.p, constrsName, constrs.p) < 0)
-            return nullptr;
-        return column.release();
+        if (!readSparse(l.t, Read, l.at, ind, val, nz)) return nullptr;
+        return Build(val, ind, nz, a[2]);
     });
 }
 
@@ -369,8 +354,8 @@ PyObject* chgCoeffs(PyObject*, PyObject* const* a, Py_ssize_t n) {
 PyMethodDef kMethods[] = {
     BRIDGE_FN(VDLgetcoeff),
     BRIDGE_FASTCALL("VDLchgcoeffs", chgCoeffs),
-    BRIDGE_FASTCALL("getcol", getCol),
-    BRIDGE_FASTCALL("getrow", getRow),
+    BRIDGE_FASTCALL("getcol", (getSparse<VDLXgetvars, columnOf>)),
+    BRIDGE_FASTCALL("getrow", (getSparse<VDLXgetconstrs, linExprOf>)),
     BRIDGE_FASTCALL("getqcrow", getQCRow),
     BRIDGE_FASTCALL("getsos", getSos),
     BRIDGE_FASTCALL("getgenconstr", getGenConstr),

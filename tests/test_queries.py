@@ -7,6 +7,7 @@ import pytest
 
 import vordalpy
 from vordalpy import VDL, Column, GenConstr, LinExpr, QuadExpr, SOS, VordalError
+from building_support import env, model, update_mode  # noqa: F401  (fixtures: a model under either update mode)
 
 bridge = vordalpy._bridge
 
@@ -15,25 +16,6 @@ DATA_NOT_AVAILABLE = 10005
 INDEX_OUT_OF_RANGE = 10006
 INVALID_ARGUMENT = 10003
 NOT_SUPPORTED = 10024
-
-
-@pytest.fixture(params=[0, 1], ids=["mode0", "mode1"])
-def update_mode(request):
-    return request.param
-
-
-@pytest.fixture
-def env(update_mode):
-    e = vordalpy.Env(params={"OutputFlag": 0, "UpdateMode": update_mode})
-    yield e
-    e.dispose()
-
-
-@pytest.fixture
-def model(env):
-    m = vordalpy.Model("m", env)
-    yield m
-    m.dispose()
 
 
 @pytest.fixture
@@ -87,6 +69,23 @@ def add_genconstr(model, adder, resvar, *args):
         raw += [len(a), [v.index for v in a]] if operands else [a]
     code = getattr(bridge, adder)(model._cmodel, b"", resvar.index, *raw)
     return appended(model, "genconstrs", GenConstr, code)
+
+
+class OneElement:
+    """A one-element matrix handle: item() gives its element."""
+
+    def __init__(self, element):
+        self._element = element
+
+    def item(self):
+        return self._element
+
+
+def matrix_stand_in(monkeypatch, name):
+    """The matrix class `name` of the module, while the module binds none."""
+    cls = type(name, (OneElement,), {})
+    monkeypatch.setattr(vordalpy, name, cls, raising=False)
+    return cls
 
 
 def terms(expr):
@@ -146,15 +145,7 @@ def test_sos_reads_type_members_and_weights(model, x):
 def test_readers_take_one_element_matrix_stand_ins(model, x, monkeypatch):
     c = linear(model, [(2.0, x[1])])
     model.update()
-
-    class MConstr:
-        def __init__(self, item):
-            self._item = item
-
-        def item(self):
-            return self._item
-
-    monkeypatch.setattr(vordalpy, "MConstr", MConstr, raising=False)
+    MConstr = matrix_stand_in(monkeypatch, "MConstr")
     assert terms(model.getRow(MConstr(c))) == ([(2.0, x[1])], 0.0)
 
 
@@ -297,15 +288,7 @@ def test_chg_coeff_refusals_leave_the_model_unchanged(model, x, other, update_mo
 def test_chg_coeff_takes_a_one_element_matrix_variable(model, x, monkeypatch):
     c = linear(model, [(1.0, x[0])])
     model.update()
-
-    class MVar:
-        def __init__(self, item):
-            self._item = item
-
-        def item(self):
-            return self._item
-
-    monkeypatch.setattr(vordalpy, "MVar", MVar, raising=False)
+    MVar = matrix_stand_in(monkeypatch, "MVar")
     model.chgCoeff(c, MVar(x[0]), 3.0)
     model.update()
     assert model.getCoeff(c, x[0]) == 3.0
