@@ -131,6 +131,7 @@ PyObject* columnOf(const std::vector<double>& val, const std::vector<int>& ind, 
     static PyObject* columnName = PyUnicode_InternFromString("Column");
     static PyObject* coeffsName = PyUnicode_InternFromString("_coeffs");
     static PyObject* constrsName = PyUnicode_InternFromString("_constrs");
+    if (!columnName || !coeffsName || !constrsName) return nullptr;
     PyObject* cls = expr::moduleName(columnName);
     if (!cls) return PyErr_Format(PyExc_NameError, "name '%U' is not defined", columnName);
     Ref column(PyObject_CallNoArgs(cls));
@@ -327,6 +328,7 @@ PyObject* getGenConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
         !loadHandles(a[3]))
         return nullptr;
     static PyObject* cindexName = PyUnicode_InternFromString("__cindex__");
+    if (!cindexName) return nullptr;
     Ref index(PyObject_CallMethodNoArgs(a[2], cindexName));
     if (!index.p) return nullptr;
     Ref zero(PyLong_FromLong(0));
