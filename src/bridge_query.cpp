@@ -20,13 +20,12 @@
 
 #include "arrays.h"
 #include "module.h"
-#include "pyref.h"
 #include "rows.h"
 
 namespace {
 
 using arrays::Array;
-using py::Ref;
+using rows::Ref;
 using rows::Target;
 
 // ---- building the results ----------------------------------------------------

@@ -4,14 +4,11 @@
 
 #include "binding.h"
 #include "module.h"
-#include "pyref.h"
 #include "vordal.h"
 
 namespace rows {
 
 namespace {
-
-using py::Ref;
 
 struct Interned {
     PyObject *colno, *rowno, *cmodel, *cindex, *varClass, *constrClass;
@@ -25,6 +22,15 @@ const Interned& interned() {
     };
     return names;
 }
+
+// A strong reference released at scope exit.
+struct Ref {
+    PyObject* p;
+    explicit Ref(PyObject* o) : p(o) {}
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    ~Ref() { Py_XDECREF(p); }
+};
 
 }  // namespace
 
