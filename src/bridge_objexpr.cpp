@@ -6,9 +6,9 @@
 //       ModelSense) or anything int() takes
 //   _bridge.setobjectiven(model, expr, index, priority, weight, abstol, reltol, name) -> None
 //       expr a LinExpr, Var or number; name bytes or str
-//   _bridge.checkterms(model, linexpr) -> None
-//       only the check of every variable of a LinExpr, for callers that
-//       merge its terms themselves
+//   _bridge.normalizedterms(model, linexpr) -> (coeffs, vars, constant)
+//       checks every variable of the LinExpr, then normalizes it in place
+//       and returns copies of its term lists
 // Any other expr raises VordalError(-1, "Unable to convert argument to an
 // expression").  Every term is read and its variable checked (owned by the
 // model, placed) before anything is merged or sent, so a variable of another
@@ -119,26 +119,28 @@ PyObject* setObjectiveN(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return rows::guarded([&] { return setObjectiveNChecked(a); });
 }
 
-PyObject* checkTermsChecked(PyObject* const* a) {
+PyObject* normalizedTermsChecked(PyObject* const* a) {
     Target t;
     if (!t.load(a[0])) return nullptr;
     if (!expr::isLinExpr(a[1])) return PyErr_Format(PyExc_TypeError, "expected a LinExpr");
     IndexReader vars(t.cmodel, rows::Element::Var);
     Terms lin;
     double constant;
-    if (!vars.ready() || !readLinear(vars, a[1], lin, &constant)) return nullptr;
-    Py_RETURN_NONE;
+    if (!vars.ready() || !readLinear(vars, a[1], lin, &constant) || expr::linNormalize(a[1]) < 0) return nullptr;
+    LinExprObject* le = expr::flatLinExpr(a[1]);
+    if (!le) return nullptr;
+    return Py_BuildValue("(NNd)", expr::snapshot(le->coeffs), expr::snapshot(le->vars), le->constant);
 }
 
-PyObject* checkTerms(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("checkterms", 2, n)) return nullptr;
-    return rows::guarded([&] { return checkTermsChecked(a); });
+PyObject* normalizedTerms(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("normalizedterms", 2, n)) return nullptr;
+    return rows::guarded([&] { return normalizedTermsChecked(a); });
 }
 
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("setobjective", setObjective),
     BRIDGE_FASTCALL("setobjectiven", setObjectiveN),
-    BRIDGE_FASTCALL("checkterms", checkTerms),
+    BRIDGE_FASTCALL("normalizedterms", normalizedTerms),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -1123,13 +1123,12 @@ class Model(object):
                 linear = linear.item()
                 if not isinstance(linear, LinExpr):
                     raise TypeError("Expected LinExpr, got " + type(linear).__name__)
-                # Merging the terms keys them by position: a variable of
-                # another model must not be merged into one of this model.
-                _bridge.checkterms(self, linear)
-                linear._normalize()
-                A = numpy.array(linear._coeffs, dtype=numpy.float64)
-                x = MVar.fromlist(linear._vars)
-                constant = linear._constant
+                # Normalized only once every variable passed: merging keys the
+                # terms by position, where a variable of another model would
+                # be folded into one of this model.
+                coeffs, variables, constant = _bridge.normalizedterms(self, linear)
+                A = numpy.array(coeffs, dtype=numpy.float64)
+                x = MVar.fromlist(variables)
             return self.setMObjective(Q, A, float(constant), xQ_L, xQ_R, x, sense)
         if isinstance(expr, mquadexpr):
             expr = expr._ndle.item() + expr._qearr.item()
