@@ -21,16 +21,9 @@
 namespace {
 
 using rows::IndexReader;
+using rows::Ref;
 using rows::Target;
 using rows::Terms;
-
-struct Ref {
-    PyObject* p;
-    explicit Ref(PyObject* o = nullptr) : p(o) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Py_XDECREF(p); }
-};
 
 // The LinExpr itself, or a new one made from a variable or a number.
 PyObject* linearExpression(PyObject* e) {

@@ -5,7 +5,7 @@ import pytest
 
 import vordalpy
 from vordalpy import VDL, LinExpr, QuadExpr, VordalError
-from building_support import NOT_IN_MODEL, chained, env, other  # noqa: F401  (fixtures)
+from building_support import NOT_IN_MODEL, assert_refused, chained, env, other  # noqa: F401  (fixtures)
 from model_support import model  # noqa: F401  (fixture)
 
 bridge = vordalpy._bridge
@@ -114,12 +114,8 @@ def set_before(model, x):
 
 
 def refused(model, before, call, error, message=None, errno=None):
-    with pytest.raises(error) as info:
-        call()
-    if message is not None:
-        assert str(info.value) == message
-    if errno is not None:
-        assert info.value.errno == errno
+    """Refused as given, the model and its objective as they were."""
+    assert_refused(model, call, error, message, errno)
     assert stored(model) == before
 
 
@@ -157,10 +153,11 @@ def test_variables_awaiting_an_update_or_removed(model, x, update_mode, set_befo
         model.setObjective(new + x[0])
         assert objective_of(model)[1] == [(1.0, 0), (1.0, 3)]
     else:
+        with pytest.raises(VordalError, match="^Variable not in model$") as info:
+            model.setObjective(x[0] + new)
+        assert info.value.errno == NOT_IN_MODEL
         constant, obj, quad, sense = set_before
-        after_update = (constant, obj + [0.0], quad, sense)  # the new variable placed, without a coefficient
-        refused(model, after_update, lambda: model.setObjective(x[0] + new), VordalError, "Variable not in model",
-                NOT_IN_MODEL)
+        assert stored(model) == (constant, obj + [0.0], quad, sense)  # the new variable placed, no coefficient
     model.remove(x[2])
     model.update()
     refused(model, stored(model), lambda: model.setObjective(x[2]), VordalError, "Variable not in model",
@@ -327,13 +324,7 @@ def pwl_before(model, x):
     (lambda m, x, f: m.setPWLObj(x[0], [2, 1], [0, 1]), VordalError, None, VDL.ERROR_INVALID_PIECEWISE_OBJ),
 ])
 def test_pwl_refusals(model, x, other, pwl_before, call, error, message, errno):
-    with pytest.raises(error) as info:
-        call(model, x, other.getVars()[0])
-    if message is not None:
-        assert str(info.value) == message
-    if errno is not None:
-        assert info.value.errno == errno
-    model.update()
+    assert_refused(model, lambda: call(model, x, other.getVars()[0]), error, message, errno)
     assert model.getPWLObj(x[0]) == pwl_before
 
 
