@@ -391,38 +391,30 @@ def test_qp_optimum(model, two):
     assert model.getObjective().getValue() == pytest.approx(0.5, abs=1e-6)
 
 
-def solved_or_refused(model):
-    """The optimum's variable values, or None when the engine refuses the
-    model kind honestly."""
-    try:
-        model.optimize()
-    except VordalError as error:
-        assert error.errno == VDL.ERROR_NOT_SUPPORTED
-        return None
-    assert model.Status == VDL.OPTIMAL
-    return [v.X for v in model.getVars()]
-
-
-def test_pwl_objective_solves_or_is_refused(model):
+def test_pwl_objective_optimum(model):
     # convex pieces through (0, 3), (1, 1), (3, 2): minimum 1 at v = 1
     v = model.addVar(ub=3.0)
     model.update()
     model.setPWLObj(v, [0, 1, 3], [3, 1, 2])
-    values = solved_or_refused(model)
-    if values is not None:
-        assert values == pytest.approx([1.0]) and model.ObjVal == pytest.approx(1.0)
+    assert solve(model) == pytest.approx(1.0)
+    assert v.X == pytest.approx(1.0)
 
 
-def test_multiple_objectives_solve_or_are_refused(model, two):
-    # min a first, then min -b (or both blended): a = 0, b = 4 either way
-    a, b = two
-    b.UB = 4.0
-    model.addLConstr(a + b >= 2)
-    model.setObjectiveN(a, 0, priority=2)
-    model.setObjectiveN(-b, 1, priority=1)
-    values = solved_or_refused(model)
-    if values is not None:
-        assert values == pytest.approx([0.0, 4.0])
+@pytest.mark.parametrize("priorities, weights, expected", [
+    # first max a + b (to 4), then min a with b <= 3: a = 1, b = 3
+    ((2, 1), (1.0, 1.0), (1.0, 3.0)),
+    # one level, blended: min -(a + b) + 2a = a - b: a = 0, b = 3
+    ((1, 1), (1.0, 2.0), (0.0, 3.0)),
+])
+def test_multiple_objectives_optimum(model, priorities, weights, expected):
+    a, b = model.addVar(ub=3.0), model.addVar(ub=3.0)
+    model.update()
+    model.addLConstr(a + b <= 4)
+    model.setObjectiveN(-a - b, 0, priority=priorities[0], weight=weights[0])
+    model.setObjectiveN(a, 1, priority=priorities[1], weight=weights[1])
+    model.optimize()
+    assert model.Status == VDL.OPTIMAL
+    assert (a.X, b.X) == pytest.approx(expected, abs=1e-5)  # a level may give up its absolute tolerance, 1e-6
 
 
 # ---- matrix expressions ---------------------------------------------------------
