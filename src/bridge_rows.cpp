@@ -18,7 +18,6 @@
 namespace {
 
 using rows::IndexReader;
-using rows::Ref;
 using rows::Target;
 using rows::Terms;
 
@@ -27,6 +26,14 @@ using rows::Terms;
 constexpr double kRangeInfinite = 1e25;
 
 enum RowKind { kSenseRow = 0, kRangeRow = 1, kRangeRowWithVariable = 2, kQuadraticRow = 3 };
+
+struct Ref {
+    PyObject* p;
+    explicit Ref(PyObject* o = nullptr) : p(o) {}
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    ~Ref() { Py_XDECREF(p); }
+};
 
 // The name as a NUL-terminated byte string that lives as long as `holder`.
 bool loadName(PyObject* name, Ref& holder, const char** out) {

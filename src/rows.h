@@ -17,7 +17,7 @@
 
 namespace rows {
 
-// A strong reference (or null) released at scope exit.
+// A strong reference released at scope exit.
 struct Ref {
     PyObject* p;
     explicit Ref(PyObject* o = nullptr) : p(o) {}
