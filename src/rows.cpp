@@ -23,15 +23,6 @@ const Interned& interned() {
     return names;
 }
 
-// A strong reference released at scope exit.
-struct Ref {
-    PyObject* p;
-    explicit Ref(PyObject* o) : p(o) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Py_XDECREF(p); }
-};
-
 }  // namespace
 
 bool Target::load(PyObject* modelObject) {
