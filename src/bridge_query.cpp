@@ -28,6 +28,13 @@ using arrays::Array;
 using rows::Ref;
 using rows::Target;
 
+// Hands the held reference over to the caller.
+PyObject* take(Ref& r) {
+    PyObject* o = r.p;
+    r.p = nullptr;
+    return o;
+}
+
 // ---- building the results ----------------------------------------------------
 
 bool loadHandles(PyObject* o) {
@@ -55,7 +62,7 @@ PyObject* handleList(PyObject* handles, const std::vector<int>& pos, size_t n) {
         if (!h) return nullptr;
         PyList_SET_ITEM(list.p, static_cast<Py_ssize_t>(k), h);
     }
-    return list.release();
+    return take(list);
 }
 
 PyObject* floatList(const std::vector<double>& val, size_t n) {
@@ -66,7 +73,7 @@ PyObject* floatList(const std::vector<double>& val, size_t n) {
         if (!f) return nullptr;
         PyList_SET_ITEM(list.p, static_cast<Py_ssize_t>(k), f);
     }
-    return list.release();
+    return take(list);
 }
 
 // LinExpr(coeffs, vars): the terms in array order, constant 0.0.
@@ -75,8 +82,8 @@ PyObject* linExprOf(const std::vector<double>& val, const std::vector<int>& ind,
     if (!terms.p) return nullptr;
     PyObject* e = expr::newLinExpr();
     if (!e) return nullptr;
-    expr::replaceField(&expr::asLin(e)->coeffs, coeffs.release());
-    expr::replaceField(&expr::asLin(e)->vars, terms.release());
+    expr::replaceField(&expr::asLin(e)->coeffs, take(coeffs));
+    expr::replaceField(&expr::asLin(e)->vars, take(terms));
     return e;
 }
 
@@ -137,7 +144,7 @@ PyObject* columnOf(const std::vector<double>& val, const std::vector<int>& ind, 
     if (!column.p || PyObject_SetAttr(column.p, coeffsName, coeffs.p) < 0 ||
         PyObject_SetAttr(column.p, constrsName, handles.p) < 0)
         return nullptr;
-    return column.release();
+    return take(column);
 }
 
 using SparseBuilder = PyObject* (*)(const std::vector<double>&, const std::vector<int>&, size_t, PyObject*);
@@ -180,10 +187,10 @@ PyObject* getQCRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
         PyObject* q = PyObject_CallNoArgs(reinterpret_cast<PyObject*>(quadExprType()));
         if (!q) return nullptr;
         QuadExprObject* qo = expr::asQuad(q);
-        expr::replaceField(&qo->linexpr, linear.release());
-        expr::replaceField(&qo->coeffs, coeffs.release());
-        expr::replaceField(&qo->vars1, vars1.release());
-        expr::replaceField(&qo->vars2, vars2.release());
+        expr::replaceField(&qo->linexpr, take(linear));
+        expr::replaceField(&qo->coeffs, take(coeffs));
+        expr::replaceField(&qo->vars1, take(vars1));
+        expr::replaceField(&qo->vars2, take(vars2));
         return q;
     });
 }

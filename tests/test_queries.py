@@ -398,19 +398,35 @@ def test_kinds_without_a_layout_are_refused_when_read_from_a_file(env, tmp_path)
 # ---- display with the real readers ----------------------------------------------------------
 
 
-def test_display_of_constraints_uses_the_real_rows(model, x, capsys):
-    # The whole-model listing also needs getObjective, not built yet.
+def test_display_lists_the_model_from_its_real_rows(model, capsys):
     model.Params.OutputFlag = 1
-    c = linear(model, [(2.0, x[0]), (-1.0, x[3])], ">", 1.5, name="c0")
-    q = quadratic(model, x[1] * x[1] + 3.0 * x[2], "<", 5.0, name="q0")
+    x = model.addVar(name="x")
+    y = model.addVar(ub=4.0, vtype=VDL.INTEGER, name="y")
+    b = model.addVar(ub=1.0, vtype=VDL.BINARY, name="b")
+    model.update()
+    model.setObjective(x + 2 * y - b, VDL.MAXIMIZE)
+    c0 = linear(model, [(1.0, x), (1.0, y)], "<", 3.0, name="c0")
+    linear(model, [(2.0, x), (-1.0, b)], ">", -1.5, name="c1")
+    quadratic(model, x * x + 3.0 * y, "<", 5.0, name="q0")
     model.update()
     capsys.readouterr()
-    model.display(c)
-    model.display(q)
+    model.display()
     assert capsys.readouterr().out.splitlines() == [
-        "  c0: 2.0 x0 + -1.0 x3 >= 1.5",
-        "  q0: 3.0 x2 + [ x1 ^ 2 ] <= 5",
+        "Maximize",
+        "  x + 2.0 y + -1.0 b",
+        "Subject To",
+        "  c0: x + y <= 3",
+        "  c1: 2.0 x + -1.0 b >= -1.5",
+        "  q0: 3.0 y + [ x ^ 2 ] <= 5",
+        "Bounds",
+        "  0 <= y <= 4",
+        "Binaries",
+        "  ['b']",
+        "General Integers",
+        "  ['y']",
     ]
+    model.display(c0)
+    assert capsys.readouterr().out.splitlines() == ["  c0: x + y <= 3"]
 
 
 # ---- the library calls themselves ------------------------------------------------------------
