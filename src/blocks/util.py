@@ -6,3 +6,18 @@ def __isscalar(value):
     except Exception:
         return False
     return True
+
+
+def _extract_varlike_cindex(source, model=None):
+    # The matrix classes come from later work; a class this module does not
+    # bind matches nothing.
+    if isinstance(source, Var):
+        var = source
+    elif isinstance(source, globals().get("MVar", ())):
+        var = source.item()
+    else:
+        raise TypeError(format(source, "") + " is not a variable")
+    cindex = var.__cindex__()
+    if (model is not None and not model._owns(var)) or cindex < 0:
+        raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+    return cindex
