@@ -10,6 +10,8 @@
 //       into the constant by maximum or minimum; param: the constant of MAX
 //       and MIN (None: minus or plus INFINITY), unused by AND and OR, the
 //       norm's `which` for NORM
+//   _bridge.addgenabs(model, name, resvar, argvar) -> None
+//       resvar, argvar: the columns of the result and argument variables
 //   _bridge.addindicator(model, name, binvar, binval, expr, sense, rhs) -> None
 //       binvar: the column of the antecedent; binval: its trigger value;
 //       expr: a LinExpr whose terms form the row (its constant is the
@@ -157,6 +159,18 @@ PyObject* addGenList(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return rows::guarded([&] { return addGenListChecked(a); });
 }
 
+PyObject* addGenAbs(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addgenabs", 4, n)) return nullptr;
+    Target t;
+    int resvar, argvar;
+    Ref nameHolder;
+    const char* name;
+    if (!t.load(a[0]) || !binding::toInt(a[2], &resvar) || !binding::toInt(a[3], &argvar) ||
+        !loadOptionalName(a[1], nameHolder, &name) || !t.check(VDLaddgenconstrAbs(t.model, name, resvar, argvar)))
+        return nullptr;
+    Py_RETURN_NONE;
+}
+
 // The trigger value as a C int, through the object's integer value (1.0
 // gives 1).  A number with a fractional part is refused: truncating it
 // would trigger on a value the caller did not write.
@@ -201,6 +215,7 @@ PyObject* addIndicator(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("addgenlist", addGenList),
+    BRIDGE_FASTCALL("addgenabs", addGenAbs),
     BRIDGE_FASTCALL("addindicator", addIndicator),
     {nullptr, nullptr, 0, nullptr},
 };

@@ -2253,9 +2253,7 @@ class Model(object):
         self.__setup()
         resind = _extract_varlike_cindex(resvar, model=self)
         argind = _extract_varlike_cindex(argvar, model=self)
-        code = _bridge.VDLaddgenconstrAbs(self._cmodel, __stringtobytes(name), resind, argind)
-        if code:
-            raise VordalError(code, self)
+        _bridge.addgenabs(self, name, resind, argind)
         genconstr = GenConstr(self._cmodel, -1)
         self.__genconstrs.append(genconstr)
         return genconstr
