@@ -116,25 +116,29 @@ def read_list(model, kind, i):
     return resvar, vars, param[0] if param else None
 
 
-def genconstr_count(model):
-    model.update()
-    return model.NumGenConstrs
-
-
 def genconstr_handles(model):
     return getattr(model, "_Model__genconstrs")
 
 
-def assert_nothing_added(model, call, exc_type, message=None, errno=None):
-    """The call raises as given; the model gets no general constraint and no
-    handle."""
-    before = (genconstr_count(model), list(genconstr_handles(model)))
-    with pytest.raises(exc_type) as info:
-        call()
-    if message is not None:
-        assert str(info.value) == message
-    if errno is not None:
-        assert info.value.errno == errno
-    assert list(genconstr_handles(model)) == before[1]
-    assert genconstr_count(model) == before[0]
-    return info.value
+@pytest.fixture
+def foreign(env):
+    """A placed variable of another model on the same environment."""
+    m = vordalpy.Model("other", env)
+    var = m.addVar()
+    m.update()
+    yield var
+    m.dispose()
+
+
+@pytest.fixture
+def mode0():
+    """A model under UpdateMode 0 with a placed binary variable and a
+    variable still pending: (model, placed, pending)."""
+    env = vordalpy.Env(params={"OutputFlag": 0, "UpdateMode": 0})
+    m = vordalpy.Model("m", env)
+    placed = m.addVar(vtype="B")
+    m.update()
+    pending = m.addVar()
+    yield m, placed, pending
+    m.dispose()
+    env.dispose()

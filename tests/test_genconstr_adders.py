@@ -9,8 +9,9 @@ import pytest
 
 import vordalpy
 from vordalpy import VDL, GenConstr, VordalError, tupledict
-from frontdoor_support import (INVALID_ARGUMENT, NOT_IN_MODEL, assert_nothing_added, genconstr_handles,  # noqa: F401
-                               read_list, stand_ins)
+from building_support import assert_refused
+from frontdoor_support import (INVALID_ARGUMENT, NOT_IN_MODEL, foreign, genconstr_handles, mode0,  # noqa: F401
+                               read_list)
 from model_support import env, model  # noqa: F401
 
 INVALID_DATA = "Invalid data in vars array"
@@ -22,15 +23,6 @@ def v(model):
     vars = [model.addVar(name="x%d" % i) for i in range(5)]
     model.update()
     return vars
-
-
-@pytest.fixture
-def foreign(env):
-    m = vordalpy.Model("other", env)
-    var = m.addVar()
-    m.update()
-    yield var
-    m.dispose()
 
 
 # (label, call given the variables, kind, expected (resvar, vars, constant or which))
@@ -149,34 +141,26 @@ def refusals():
 @pytest.mark.parametrize("call, exc_type, message, code", [case[1:] for case in refusals()],
                          ids=[case[0] for case in refusals()])
 def test_refused(model, v, foreign, call, exc_type, message, code):
-    assert_nothing_added(model, lambda: call(model, v, foreign), exc_type, message, code)
+    assert_refused(model, lambda: call(model, v, foreign), exc_type, message, code)
 
 
-def test_pending_variable_refused_under_update_mode_0():
-    env = vordalpy.Env(params={"OutputFlag": 0, "UpdateMode": 0})
-    try:
-        m = vordalpy.Model("m", env)
-        placed = m.addVar()
-        m.update()
-        pending = m.addVar()
-        for call in (lambda: m.addGenConstrMax(pending, [placed]), lambda: m.addGenConstrAnd(placed, [pending]),
-                     lambda: m.addGenConstrAbs(placed, pending)):
-            with pytest.raises(VordalError, match="^Variable not in model$") as info:
-                call()
-            assert info.value.errno == NOT_IN_MODEL
-        assert genconstr_handles(m) == []
-        m.update()
-        assert m.NumGenConstrs == 0
-        m.addGenConstrAbs(placed, pending)
-        m.dispose()
-    finally:
-        env.dispose()
+def test_pending_variable_refused_under_update_mode_0(mode0):
+    m, placed, pending = mode0
+    for call in (lambda: m.addGenConstrMax(pending, [placed]), lambda: m.addGenConstrAnd(placed, [pending]),
+                 lambda: m.addGenConstrAbs(placed, pending)):
+        with pytest.raises(VordalError, match="^Variable not in model$") as info:
+            call()
+        assert info.value.errno == NOT_IN_MODEL
+    assert genconstr_handles(m) == []
+    m.update()
+    assert m.NumGenConstrs == 0
+    m.addGenConstrAbs(placed, pending)
 
 
 def test_removed_variable_refused(model, v):
     model.remove(v[0])
     model.update()
-    assert_nothing_added(model, lambda: model.addGenConstrOr(v[1], [v[0]]), VordalError, "Variable not in model",
+    assert_refused(model, lambda: model.addGenConstrOr(v[1], [v[0]]), VordalError, "Variable not in model",
                          NOT_IN_MODEL)
 
 
@@ -207,9 +191,9 @@ def test_one_element_matrix_variables(model, v, mvar):
     model.update()
     assert read_list(model, "Max", 0) == (4, [0, 1], -1e100)
     assert read_list(model, "Norm", 1) == (3, [0, 1, 2], 1.0)
-    assert_nothing_added(model, lambda: model.addGenConstrNorm(v[3], mvar(v[:2], ndim=2), 1), TypeError,
+    assert_refused(model, lambda: model.addGenConstrNorm(v[3], mvar(v[:2], ndim=2), 1), TypeError,
                          "Applicable only to 1-dim MVar")
-    assert_nothing_added(model, lambda: model.addGenConstrAnd(v[3], [mvar(v[:2])]), ValueError)
+    assert_refused(model, lambda: model.addGenConstrAnd(v[3], [mvar(v[:2])]), ValueError)
 
 
 @pytest.mark.parametrize("source, model_given, outcome", [

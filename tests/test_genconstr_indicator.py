@@ -9,7 +9,8 @@ import pytest
 
 import vordalpy
 from vordalpy import VDL, GenConstr, LinExpr, VordalError, quicksum
-from frontdoor_support import (INVALID_ARGUMENT, NOT_IN_MODEL, assert_nothing_added, genconstr_handles,
+from building_support import assert_refused
+from frontdoor_support import (INVALID_ARGUMENT, NOT_IN_MODEL, foreign, genconstr_handles, mode0,  # noqa: F401
                                read_indicator)
 from model_support import env, model  # noqa: F401
 
@@ -133,33 +134,16 @@ REFUSED = [
 ]
 
 
-@pytest.fixture
-def foreign(env):
-    m = vordalpy.Model("other", env)
-    var = m.addVar()
-    m.update()
-    yield var
-    m.dispose()
-
-
 @pytest.mark.parametrize("call, exc_type, message, code", [case[1:] for case in REFUSED],
                          ids=[case[0] for case in REFUSED])
 def test_refused(model, v, foreign, call, exc_type, message, code):
-    assert_nothing_added(model, lambda: call(model, v, foreign), exc_type, message, code)
+    assert_refused(model, lambda: call(model, v, foreign), exc_type, message, code)
 
 
-def test_pending_row_variable_refused_under_update_mode_0():
-    env = vordalpy.Env(params={"OutputFlag": 0, "UpdateMode": 0})
-    try:
-        m = vordalpy.Model("m", env)
-        b = m.addVar(vtype=VDL.BINARY)
-        m.update()
-        pending = m.addVar()
-        for call in (lambda: m.addGenConstrIndicator(b, 1, LinExpr(pending) <= 1),
-                     lambda: m.addGenConstrIndicator(pending, 1, LinExpr(b) <= 1)):
-            with pytest.raises(VordalError, match="^Variable not in model$"):
-                call()
-        assert genconstr_handles(m) == []
-        m.dispose()
-    finally:
-        env.dispose()
+def test_pending_row_variable_refused_under_update_mode_0(mode0):
+    m, b, pending = mode0
+    for call in (lambda: m.addGenConstrIndicator(b, 1, LinExpr(pending) <= 1),
+                 lambda: m.addGenConstrIndicator(pending, 1, LinExpr(b) <= 1)):
+        with pytest.raises(VordalError, match="^Variable not in model$"):
+            call()
+    assert genconstr_handles(m) == []
