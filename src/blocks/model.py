@@ -2408,7 +2408,8 @@ class Model(object):
             sense = lhs._sense
             rhs = -expr.getConstant()
         else:
-            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Invalid lhs argument for general constraint of indicator type")
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                              "Invalid lhs argument for general constraint of indicator type")
         binind = _extract_varlike_cindex(binvar, model=self)
         _bridge.addindicator(self, name, binind, binval, expr, sense, rhs)
         genconstr = GenConstr(self._cmodel, -1)
