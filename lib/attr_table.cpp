@@ -474,7 +474,7 @@ const AttrDef kTable[] = {
                  ObjectiveField<double, &Objective::relTol>::apply, notNegative),
     perObjective("ObjNAbsTol", T::Double, K::Model, ObjectiveField<double, &Objective::absTol>::read,
                  ObjectiveField<double, &Objective::absTol>::apply, notNegative),
-    result("ObjNVal", T::Double, K::Model),
+    field("ObjNVal", T::Double, K::Model, readObjNVal, nullptr),
     perObjective("ObjNName", T::String, K::Model, ObjectiveField<std::string, &Objective::name>::read,
                  ObjectiveField<std::string, &Objective::name>::apply),
     stat("NumObj", T::Int, [](ModelState& s) { return double(s.objectives.size()); }),

@@ -67,7 +67,7 @@ void readHighs(const HighsModel& hm, const ModelState& s, const HighsInt* origCo
 int presolvedState(VDLmodel* model, ModelState& d) {
     ModelState& s = *model->state;
     Translation t;
-    if (int rc = translate(model, t)) return rc;
+    if (int rc = translate(model, t, Purpose::Presolve)) return rc;
     Highs highs;
     if (int rc = loadHighs(model, highs, std::move(t.highs), t.kind, s.env)) return rc;
     // Asked for explicitly: presolve runs whatever the Presolve parameter says.

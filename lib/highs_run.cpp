@@ -73,6 +73,7 @@ struct RunContext {
     bool userEvents;
     int sense;
     double bestBdStop;
+    size_t columns = 0;  // of the solver model
     Clock::time_point start = Clock::now();
     double lastPolling = -kPollingInterval;
     StopReason stop = StopReason::None;
@@ -193,6 +194,16 @@ void onInterruptPoint(RunContext& c, int type, const HighsCallbackOutput& out, H
     if (stopRequested(c)) in.user_interrupt = true;
 }
 
+// A user solution covers the user's columns; HiGHS completes the
+// auxiliaries of reformulations that follow them.
+HighsStatus handOver(HighsCallbackInput& in, const std::vector<double>& x, size_t columns) {
+    const auto n = static_cast<HighsInt>(x.size());
+    if (x.size() == columns) return in.setSolution(n, x.data());
+    std::vector<HighsInt> index(x.size());
+    for (HighsInt j = 0; j < n; ++j) index[j] = j;
+    return in.setSolution(n, index.data(), x.data());
+}
+
 void onHighsEvent(int type, const std::string& message, const HighsCallbackOutput* out, HighsCallbackInput* in,
                   void* data) {
     RunContext& c = *static_cast<RunContext*>(data);
@@ -214,7 +225,10 @@ void onHighsEvent(int type, const std::string& message, const HighsCallbackOutpu
         case kCallbackMipImprovingSolution: {
             ++c.incumbents;
             if (!c.wantsEvents()) return;
-            Incumbent inc{out->mip_solution, fromHighs(out->objective_function_value), fromHighs(out->mip_dual_bound),
+            // The user's columns only: auxiliaries of reformulations follow them.
+            const size_t n = std::min(out->mip_solution.size(), c.model->state->kind(ElemKind::Var).count);
+            Incumbent inc{std::vector<double>(out->mip_solution.begin(), out->mip_solution.begin() + n),
+                          fromHighs(out->objective_function_value), fromHighs(out->mip_dual_bound),
                           static_cast<double>(out->mip_node_count)};
             if (!c.onCaller()) {
                 std::lock_guard<std::mutex> lock(c.queueMutex);
@@ -228,9 +242,7 @@ void onHighsEvent(int type, const std::string& message, const HighsCallbackOutpu
         case kCallbackMipUserSolution:
             if (c.onCaller() && c.cb.hasUserSolution) {
                 c.cb.hasUserSolution = false;
-                if (in->setSolution(static_cast<HighsInt>(c.cb.userSolution.size()), c.cb.userSolution.data()) ==
-                    HighsStatus::kOk)
-                    in->user_has_solution = true;
+                if (handOver(*in, c.cb.userSolution, c.columns) == HighsStatus::kOk) in->user_has_solution = true;
             }
             return;
         default:
@@ -250,6 +262,7 @@ RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv
     RunContext c{model, state, cb};
     c.userEvents = userEvents;
     c.sense = highs.getLp().sense_ == ObjSense::kMaximize ? -1 : 1;
+    c.columns = static_cast<size_t>(highs.getNumCol());
     c.bestBdStop = kind == ModelClass::MIP ? dblParam(paramEnv, ParamId::BestBdStop) : kInfinity;
 
     highs.setCallback(onHighsEvent, &c);

@@ -14,12 +14,6 @@
 namespace vdl {
 namespace {
 
-double toHighs(double v) {
-    if (v >= kInfinity) return kHighsInf;
-    if (v <= -kInfinity) return -kHighsInf;
-    return v;
-}
-
 HighsVarType varType(char t) {
     switch (t) {
         case 'B':
@@ -35,15 +29,44 @@ bool hasPwlObjective(const ModelState& s) {
     return std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + n, [](const PwlObj& p) { return !p.empty(); });
 }
 
-// What HiGHS cannot take; null when the model can go.
-const char* unsupportedFeature(const ModelState& s, bool integer, bool quadratic) {
+// What HiGHS cannot take for this purpose, even reformulated; null when
+// the model can go.
+const char* unsupportedFeature(const ModelState& s, Purpose purpose) {
     if (s.kind(ElemKind::QConstr).count) return "Quadratic constraints";
-    if (s.kind(ElemKind::Sos).count) return "SOS constraints";
-    if (s.kind(ElemKind::GenConstr).count) return "General constraints";
-    if (s.objectives.size() > 1) return "Multiple objectives";
-    if (hasPwlObjective(s)) return "Piecewise-linear objectives";
-    if (integer && quadratic) return "Integer or semi-continuous variables with a quadratic objective";
+    const bool multi = s.objectives.size() > 1;
+    switch (purpose) {
+        case Purpose::Solve:
+            return multi && s.qobj.size() > 0 ? "Quadratic objectives in a multi-objective model" : nullptr;
+        case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
+        case Purpose::Presolve:
+            if (multi) return "Multiple objectives";
+            if (hasPwlObjective(s)) return "Piecewise-linear objectives";
+            [[fallthrough]];
+        case Purpose::IIS:
+            if (s.kind(ElemKind::Sos).count) return "SOS constraints";
+            if (s.kind(ElemKind::GenConstr).count) return "General constraints";
+            return nullptr;
+    }
     return nullptr;
+}
+
+const char* purposeSuffix(Purpose purpose) {
+    switch (purpose) {
+        case Purpose::Tune: return " in tuning";
+        case Purpose::IIS: return " in an IIS computation";
+        case Purpose::Presolve: return " in presolve";
+        default: return "";
+    }
+}
+
+// Direction in which the piecewise-linear terms of objective 0 are
+// optimised: the model sense, times the sign of objective 0's weight when
+// there are several objectives.
+int pwlSign(const ModelState& s) {
+    const int sense = s.modelSense == -1 ? -1 : 1;
+    if (s.objectives.size() <= 1) return sense;
+    const double w = s.objectives[0].weight;
+    return w > 0 ? sense : w < 0 ? -sense : 0;
 }
 
 // v x_i x_j for each triple, duplicates and (i, j) / (j, i) summed: HiGHS
@@ -70,13 +93,15 @@ void buildHessian(const QuadTerms& q, int n, HighsHessian& h) {
 
 }  // namespace
 
-int translate(VDLmodel* model, Translation& t, bool forIIS) {
+int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     ModelState& s = *model->state;
+    const bool forIIS = purpose == Purpose::IIS;
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
-    const bool integer = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
+    bool integer = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
     const bool quadratic = !forIIS && s.qobj.size() > 0;
-    if (const char* feature = unsupportedFeature(s, integer, quadratic))
-        return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the HiGHS engine", feature);
+    if (const char* feature = unsupportedFeature(s, purpose))
+        return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the HiGHS engine%s", feature,
+                    purposeSuffix(purpose));
 
     t.kind = integer ? ModelClass::MIP : quadratic ? ModelClass::QP : ModelClass::LP;
     t.sense = s.modelSense == -1 ? -1 : 1;
@@ -95,8 +120,8 @@ int translate(VDLmodel* model, Translation& t, bool forIIS) {
             lo = std::max(lo, 0.0);
             hi = std::min(hi, 1.0);
         }
-        lp.col_lower_[j] = toHighs(lo);
-        lp.col_upper_[j] = toHighs(hi);
+        lp.col_lower_[j] = highsBound(lo);
+        lp.col_upper_[j] = highsBound(hi);
     }
     if (integer) {
         lp.integrality_.resize(n);
@@ -106,9 +131,9 @@ int translate(VDLmodel* model, Translation& t, bool forIIS) {
     lp.row_lower_.resize(m);
     lp.row_upper_.resize(m);
     for (size_t i = 0; i < m; ++i) {
-        const double rhs = toHighs(s.rows.rhs[i]);
+        const double rhs = highsBound(s.rows.rhs[i]);
         double lo = rhs, hi = rhs;
-        if (s.rows.twoSided(i)) lo = toHighs(s.rows.rangeLower[i]);
+        if (s.rows.twoSided(i)) lo = highsBound(s.rows.rangeLower[i]);
         else if (s.rows.sense[i] == '<') lo = -kHighsInf;
         else if (s.rows.sense[i] == '>') hi = kHighsInf;
         lp.row_lower_[i] = lo;
@@ -124,8 +149,27 @@ int translate(VDLmodel* model, Translation& t, bool forIIS) {
     a.index_.assign(cv.ind.begin(), cv.ind.end());
     a.value_.assign(cv.val.begin(), cv.val.end());
 
+    if (purpose == Purpose::Solve || purpose == Purpose::Tune) {
+        SolverModel sm(model);
+        if (int rc = reformulate(sm, pwlSign(s))) return rc;
+        t.auxiliaries = sm.hasAuxiliaries();
+        if (t.auxiliaries) sm.appendTo(lp);
+        if (sm.addsIntegers()) {
+            integer = true;
+            t.kind = ModelClass::MIP;
+        }
+        t.pwl = std::move(sm.pwl);
+    }
+    if (integer && quadratic)
+        return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                    "Integer or semi-continuous variables with a quadratic objective are not supported by the HiGHS "
+                    "engine%s",
+                    t.auxiliaries ? " (general constraints, SOS constraints and piecewise-linear objectives may "
+                                    "need binary variables)"
+                                  : "");
+
     if (quadratic) {
-        buildHessian(s.qobj, static_cast<int>(n), t.highs.hessian_);
+        buildHessian(s.qobj, lp.num_col_, t.highs.hessian_);
         if (t.highs.hessian_.index_.empty()) {
             t.highs.hessian_.clear();
             t.kind = ModelClass::LP;

@@ -176,7 +176,7 @@ int highsIis(VDLmodel* model, HighsModel&& hm, IisResult& r) {
 }
 
 int computeIIS(VDLmodel* model) {
-    return onTranslatedModel(model, true, [&](Translation& t) {
+    return onTranslatedModel(model, Purpose::IIS, [&](Translation& t) {
         ModelState& s = *model->state;
         const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
         IisResult r;

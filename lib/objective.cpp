@@ -89,6 +89,17 @@ int checkPoints(VDLmodel* model, int npts, const double* x, const double* y) {
 
 }  // namespace
 
+int readObjNVal(VDLmodel* m, const AttrDef& a, int, double& num, const char*&) {
+    int k = 0;
+    if (int rc = selectedObjective(m, a, false, &k)) return rc;
+    const auto& values = m->state->solution.element;
+    auto it = values.find(static_cast<int>(&a - &attrDef(0)));
+    if (it == values.end() || static_cast<size_t>(k) >= it->second.size())
+        return fail(m, VDL_ERROR_DATA_NOT_AVAILABLE, "Unable to retrieve attribute '%s'", a.name);
+    num = it->second[static_cast<size_t>(k)];
+    return 0;
+}
+
 size_t referableObjectives(const ModelState& s) { return std::max(s.objectives.size(), s.objectivesQueued); }
 
 int selectedObjective(VDLmodel* model, const AttrDef& a, bool forWrite, int* objective) {

@@ -22,6 +22,9 @@ void applyObjN(ModelState& s, int objective, int index, double num, const std::s
 int readObjNCon(VDLmodel* m, const AttrDef& a, int index, double& num, const char*& str);
 void applyObjNCon(ModelState& s, int objective, int index, double num, const std::string& str);
 
+// ObjNVal: the selected objective's value at the last solution.
+int readObjNVal(VDLmodel* m, const AttrDef& a, int index, double& num, const char*& str);
+
 // The other per-objective attributes: one field of Objective each.
 template <typename T, T Objective::*F>
 struct ObjectiveField {

@@ -9,6 +9,7 @@
 #include "Highs.h"
 #include "env.h"
 #include "model.h"
+#include "solver_model.h"
 
 namespace vdl {
 
@@ -56,13 +57,24 @@ enum class ModelClass { LP, MIP, QP };
 // The updated model as HiGHS takes it, plus what is needed to map results
 // back.  Refusals (features HiGHS cannot solve, a non-convex objective) are
 // recorded on the model and returned as an error code.
+//
+// General constraints, SOS constraints and piecewise-linear objective terms
+// are reformulated exactly (solver_model.h): their auxiliary columns and
+// rows follow the user's, whose numbering the solver model keeps.
 struct Translation {
     HighsModel highs;
     ModelClass kind = ModelClass::LP;
-    int sense = 1;                      // 1 minimise, -1 maximise
+    int sense = 1;              // 1 minimise, -1 maximise
+    bool auxiliaries = false;   // the solver model has columns or rows beyond the user's
+    std::vector<PwlTermInfo> pwl;
 };
-// forIIS drops the objective: only feasibility matters.
-int translate(VDLmodel* model, Translation& out, bool forIIS = false);
+// What the translation is for: a solve takes every objective; tuning times
+// solves of one objective; presolve derives a model from the translation,
+// so it takes the user's elements only, without reformulations; the IIS
+// search drops the objective (only feasibility matters) and takes linear
+// rows and bounds only.
+enum class Purpose { Solve, Tune, Presolve, IIS };
+int translate(VDLmodel* model, Translation& out, Purpose purpose);
 
 // ------------------------------------------------------------------- running
 
@@ -97,18 +109,38 @@ int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, c
 // The frame of every long call: marks the model busy, translates it and runs
 // body(translation), turning exceptions into error codes.
 template <typename F>
-int onTranslatedModel(VDLmodel* model, bool forIIS, F&& body) {
+int onTranslatedModel(VDLmodel* model, Purpose purpose, F&& body) {
     BusyGuard busy(model);
     if (busy.result()) return busy.result();
     return guarded(model, [&] {
         Translation t;
-        if (int rc = translate(model, t, forIIS)) return rc;
+        if (int rc = translate(model, t, purpose)) return rc;
         return body(t);
     });
 }
 
 // Solves the updated model and stores the results (VDLoptimize's work).
 int optimizeModel(VDLmodel* model);
+
+// ------------------------------------------------------ multiple objectives
+
+// The objectives of one priority, blended by weight, as costs over the
+// solver model's columns; multiobj.cpp.
+struct ObjectiveLevel {
+    int priority = 0;
+    std::vector<double> cost;
+    double offset = 0.0;
+    double absTol = 0.0, relTol = 0.0;
+};
+// Levels by decreasing priority; empty for a model with one objective.
+std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translation& t);
+// Solves level by level on the loaded model, each level's optimum kept
+// (within its tolerances) by a row while the next levels are solved; stops
+// at the first level that does not solve to optimality.  The outcome is the
+// last run's, with the run times of all levels.
+RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels);
+// Values of every objective at the solver model's solution `x`.
+std::vector<double> objectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& x);
 
 // Solves a feasibility question on a translated model with some rows and
 // bounds dropped, within timeLimit seconds, without output or user events:

@@ -46,8 +46,9 @@ double mipGap(double objective, double bound) {
     return std::fabs(objective - bound) / std::fabs(objective);
 }
 
-void storeResults(const ModelState& s, const Highs& highs, ModelClass kind, const RunOutcome& run, int status,
+void storeResults(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run, int status,
                   Solution& sol) {
+    const ModelClass kind = t.kind;
     const HighsInfo& info = highs.getInfo();
     const HighsSolution& x = highs.getSolution();
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
@@ -89,13 +90,36 @@ void storeResults(const ModelState& s, const Highs& highs, ModelClass kind, cons
         sol.setElement("Pi", std::vector<double>(x.row_dual.begin(), x.row_dual.begin() + m));
     }
     const HighsBasis& basis = highs.getBasis();
-    if (kind == ModelClass::LP && basis.valid && basis.col_status.size() >= n && basis.row_status.size() >= m) {
+    // A basis of the solver model restricted to the user's elements is no
+    // basis of the user's model when auxiliaries were added.
+    if (kind == ModelClass::LP && !t.auxiliaries && basis.valid && basis.col_status.size() >= n &&
+        basis.row_status.size() >= m) {
         std::vector<double> vb(n), cb(m);
         for (size_t j = 0; j < n; ++j) vb[j] = basisCode(basis.col_status[j], false);
         for (size_t i = 0; i < m; ++i) cb[i] = basisCode(basis.row_status[i], true);
         sol.setElement("VBasis", std::move(vb));
         sol.setElement("CBasis", std::move(cb));
     }
+}
+
+// ObjNVal for every objective.  With several objectives the last run
+// optimised a blend of the last level under rows holding the earlier
+// levels, so ObjVal reports objective 0 at the final solution, and the
+// bound, gap, duals and basis of that run, which belong to no user
+// objective, are not reported.
+void storeObjectiveValues(const ModelState& s, const Highs& highs, const Translation& t, bool multi,
+                          Solution& sol) {
+    const int objVal = attrId("ObjVal");
+    if (!sol.model.count(objVal)) return;
+    if (!multi) {
+        sol.setElement("ObjNVal", {sol.model[objVal]});
+        return;
+    }
+    std::vector<double> values = objectiveValues(s, t, highs.getSolution().col_value);
+    sol.model[objVal] = values[0];
+    sol.setElement("ObjNVal", std::move(values));
+    for (const char* name : {"ObjBound", "MIPGap"}) sol.model.erase(attrId(name));
+    for (const char* name : {"Pi", "RC", "VBasis", "CBasis"}) sol.element.erase(attrId(name));
 }
 
 }  // namespace
@@ -111,19 +135,22 @@ int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, c
 }
 
 int optimizeModel(VDLmodel* model) {
-    return onTranslatedModel(model, false, [&](Translation& t) {
+    return onTranslatedModel(model, Purpose::Solve, [&](Translation& t) {
         ModelState& s = *model->state;
+        const std::vector<ObjectiveLevel> levels = objectiveLevels(s, t);
         Highs highs;
         if (int rc = loadHighs(model, highs, std::move(t.highs), t.kind, s.env)) return rc;
         if (t.kind == ModelClass::MIP) passStart(model, highs);
-        const RunOutcome run = runHighs(model, highs, t.kind, s.env);
+        const RunOutcome run =
+            levels.empty() ? runHighs(model, highs, t.kind, s.env) : solveLevels(model, highs, t.kind, levels);
         const HighsModelStatus ms = highs.getModelStatus();
         if (run.status == HighsStatus::kError &&
             (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))
             return fail(model, VDL_ERROR_INTERNAL, "HiGHS failed to solve the model (%s)",
                         highs.modelStatusToString(ms).c_str());
         Solution sol;
-        storeResults(s, highs, t.kind, run, statusCode(highs, run, t.kind, s.env), sol);
+        storeResults(s, highs, t, run, statusCode(highs, run, t.kind, s.env), sol);
+        storeObjectiveValues(s, highs, t, !levels.empty(), sol);
         storeQuality(s, sol);
         s.solution = std::move(sol);
         return 0;

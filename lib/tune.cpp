@@ -114,7 +114,7 @@ std::string describe(const Score& s) {
 }
 
 int tuneModel(VDLmodel* model) {
-    return onTranslatedModel(model, false, [&](Translation& t) {
+    return onTranslatedModel(model, Purpose::Tune, [&](Translation& t) {
         ModelState& s = *model->state;
         const int trials = std::max(1, intParam(s.env, ParamId::TuneTrials));
         const int keep = intParam(s.env, ParamId::TuneResults);

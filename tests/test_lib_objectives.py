@@ -265,21 +265,3 @@ def test_short_arrays_never_reach_the_library(model):
         bridge.VDLsetpwlobj(model, 0, 3, [0, 1], [0, 1, 2])
     with pytest.raises(ValueError):
         bridge.VDLsetobjective(model, 0, 0.0, 2, [0], [1.0, 2.0], 0, None, None, None)
-
-
-# ---------------------------------------------------------------- solving
-
-ERROR_NOT_SUPPORTED = 10024
-
-
-@pytest.mark.parametrize("setup, feature", [
-    (lambda m: set_objective_n(m, 1, [(0, 1.0)]), "Multiple objectives"),
-    (lambda m: call(m, "VDLsetpwlobj", m, 0, 2, [0.0, 1.0], [0.0, 1.0]), "Piecewise-linear objectives"),
-])
-def test_objectives_the_engine_cannot_take_are_refused(model, setup, feature):
-    set_objective(model, [(0, 1.0)])
-    setup(model)
-    update(model)
-    with pytest.raises(LibraryError) as err:
-        call(model, "VDLoptimize", model)
-    assert err.value.code == ERROR_NOT_SUPPORTED and feature in err.value.args[1]

@@ -1072,7 +1072,217 @@ class Model(object):
             return None
         return self._env._getParamInfo(names[0])[:6]
 
-    # setObjective to getPWLObj arrive with the objectives.
+    def setObjective(self, expr, sense=None):
+        """
+    ROUTINE:
+      setObjective(expr, sense=None)
+
+    PURPOSE:
+      Set the model objective equal to a LinExpr or QuadExpr
+
+    ARGUMENTS:
+      expr: The new objective: a number, a Var, a LinExpr or a QuadExpr,
+        or a matrix expression (MVar, MLinExpr, MQuadExpr) of one element.
+      sense (optional): VDL.MINIMIZE or VDL.MAXIMIZE.  The default, None,
+        leaves the sense to the ModelSense attribute.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setObjective(x + 2 * y, VDL.MAXIMIZE)
+      model.setObjective(x * x + 2 * x * y + 3)
+
+    NOTES:
+      The whole objective is replaced, including any piecewise-linear
+      terms.  Every variable must belong to this model and be placed (an
+      update may be needed after adding it).
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        # The matrix classes come from their own blocks; a class not built
+        # into this module matches nothing.
+        bound = globals().get
+        mlinexpr, mquadexpr = bound("MLinExpr", ()), bound("MQuadExpr", ())
+        if isinstance(expr, mlinexpr) and expr._is_compact:
+            A, x, b = expr._extract_Axb()
+            constant = float(b.item())
+            if A is not None:
+                A = A.toarray()[0]
+            return self.setMObjective(None, A, constant, xc=x, sense=sense)
+        if isinstance(expr, mquadexpr) and expr._is_compact:
+            import numpy
+            xQ_L, Q, xQ_R = expr._extract_xQy()
+            linear = expr._ndle
+            if linear._is_compact:
+                A, x, b = linear._extract_Axb()
+                constant = b.item()
+                if A is not None:
+                    A = A.toarray()[0]
+            else:
+                linear = linear.item()
+                if not isinstance(linear, LinExpr):
+                    raise TypeError("Expected LinExpr, got " + type(linear).__name__)
+                # Normalized only once every variable passed: merging keys the
+                # terms by position, where a variable of another model would
+                # be folded into one of this model.
+                coeffs, variables, constant = _bridge.normalizedterms(self, linear)
+                A = numpy.array(coeffs, dtype=numpy.float64)
+                x = MVar.fromlist(variables)
+            return self.setMObjective(Q, A, float(constant), xQ_L, xQ_R, x, sense)
+        if isinstance(expr, mquadexpr):
+            expr = expr._ndle.item() + expr._qearr.item()
+        elif isinstance(expr, (mlinexpr, bound("MVar", ()))):
+            expr = __simpleexpr(expr)
+        _bridge.setobjective(self, expr, sense)
+
+    def setObjectiveN(self, expr, index, priority=0, weight=1.0, abstol=1e-06, reltol=0.0, name=""):
+        """
+    ROUTINE:
+      setObjectiveN(expr, index, priority, weight, abstol, reltol, name)
+
+    PURPOSE:
+      Set the model objective equal to a LinExpr or QuadExpr
+
+    ARGUMENTS:
+      expr: The objective, a linear expression: a number, a Var, a
+        LinExpr, or an MVar or MLinExpr of one element.
+      index (int): Which objective of a multi-objective model to set.
+      priority (int): The objective's priority (default 0).
+      weight (float): The objective's weight (default 1.0).
+      abstol (float): Absolute tolerance on the objective (default 1e-6).
+      reltol (float): Relative tolerance on the objective (default 0.0).
+      name (string): The objective's name (default is no name).
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setObjectiveN(x + y, 0, priority=2)
+      model.setObjectiveN(2 * x - z, 1, weight=0.5, name="cost")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        bound = globals().get
+        if isinstance(expr, (QuadExpr, bound("MQuadExpr", ()))):
+            raise VordalError(-1, "Objective must be linear for multi-objective model")
+        if isinstance(expr, (bound("MVar", ()), bound("MLinExpr", ()))):
+            expr = __simpleexpr(expr)
+        _bridge.setobjectiven(self, expr, index, priority, weight, abstol, reltol, name)
+
+    def getObjective(self, index=None):
+        """
+    ROUTINE:
+      getObjective(index=None)
+
+    PURPOSE:
+      Query the model objective
+
+    ARGUMENTS:
+      index (optional): The number of one objective of a multi-objective
+        model; None (the default) gives the model objective.
+
+    RETURN VALUE:
+      A new LinExpr, or a new QuadExpr when the objective read has
+      quadratic terms.  Changing it does not change the model.
+
+    EXAMPLE:
+      obj = model.getObjective()
+      print(obj.getValue())
+      second = model.getObjective(1)
+    """
+        allvars = self.getVars()
+        if index is None:
+            linobj = LinExpr(self.getAttr("ObjCon"))
+            coeffs = self.getAttr("Obj", allvars)
+        else:
+            saved = self.params.objNumber
+            self.setParam("objNumber", index)
+            try:
+                linobj = LinExpr(self.getAttr("ObjNCon"))
+                coeffs = self.getAttr("ObjN", allvars)
+            finally:
+                self.setParam("objNumber", saved)
+        # One term per variable with a coefficient, in index order.
+        used = list(map(bool, coeffs))
+        linobj.addTerms(list(itertools.compress(coeffs, used)), list(itertools.compress(allvars, used)))
+        if index is not None and index > 0:
+            return linobj
+        if self.getAttr("NumQNZs") == 0:
+            return linobj
+        quadobj = QuadExpr()
+        quadobj.add(linobj)
+        code, qnz, qrow, qcol, qval = _bridge.VDLgetq(self._cmodel)
+        if code:
+            raise VordalError(code, self)
+        column = self.__vars.__getitem__
+        quadobj.addTerms(qval, list(map(column, qrow)), list(map(column, qcol)))
+        return quadobj
+
+    def setPWLObj(self, var, x, y):
+        """
+    ROUTINE:
+      setPWLObj(var, x, y)
+
+    PURPOSE:
+      Set a piecewise-linear objective for a variable
+
+    ARGUMENTS:
+      var (Var): The variable whose objective term is set.
+      x: The x values of the breakpoints, in non-decreasing order (a list,
+        tuple or array of numbers).
+      y: The objective values at the breakpoints, as many as x values.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setPWLObj(v, [1, 2, 3], [1, 2, 4])
+
+    NOTES:
+      The term replaces the variable's linear objective coefficient.
+    """
+        _bridge.checkidle(self._cmodel)
+        if not isinstance(var, Var):
+            raise VordalError(-1, "First argument must be a Var")
+        if len(x) != len(y):
+            raise VordalError(-1, "Arguments x and y must have the same length")
+        col = var.__cindex__()
+        # A position is only meaningful in the model that gave it.
+        if not self._owns(var) or col < 0:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        code = _bridge.VDLsetpwlobj(self._cmodel, col, len(x), x, y)
+        if code:
+            raise VordalError(code, self)
+
+    def getPWLObj(self, var):
+        """
+    ROUTINE:
+      getPWLObj(var)
+
+    PURPOSE:
+      Retrieves the piecewise-linear objective for a variable
+
+    ARGUMENTS:
+      var (Var): The variable whose objective term is read.
+
+    RETURN VALUE:
+      A list of (x, y) tuples of floats, one per breakpoint; empty when
+      the variable has no piecewise-linear objective.
+
+    EXAMPLE:
+      points = model.getPWLObj(v)
+    """
+        if not isinstance(var, Var):
+            raise VordalError(-1, "First argument must be a Var")
+        self.__setup()
+        col = var.__cindex__()
+        if not self._owns(var) or col < 0 or col >= self.__livevars:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        code, npoints, cx, cy = _bridge.VDLgetpwlobj(self._cmodel, col)
+        if code:
+            raise VordalError(code, self)
+        return list(zip(cx, cy))
 
     def setParam(self, paramname, newval):
         """
