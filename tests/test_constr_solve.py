@@ -69,15 +69,38 @@ def test_max_constraint_solved(model):
 
 
 def test_indicator_constraint_solved(model):
-    # minimise x - b with x >= 0, x <= 10 and b = 1 forcing x + y >= 2
-    # with y <= 0.5: x = 1.5, b = 1.
-    b = model.addVar(vtype=VDL.BINARY, obj=-1.0)
+    # minimise x - 2 b with x in [0, 10], y in [0, 0.5], and b = 1 forcing
+    # x + y >= 2: b = 1 costs x = 1.5 (objective -0.5), b = 0 gives 0.
+    b = model.addVar(vtype=VDL.BINARY, obj=-2.0)
     x = model.addVar(ub=10.0, obj=1.0)
     y = model.addVar(ub=0.5)
     model.addConstr((b == 1) >> (x + y >= 2))
     solve_or_skip(model)
-    assert model.Status == VDL.OPTIMAL
+    assert model.Status == VDL.OPTIMAL and model.ObjVal == pytest.approx(-0.5)
     assert (b.X, x.X) == (pytest.approx(1.0), pytest.approx(1.5))
+
+
+def test_indicator_with_folded_trigger_solved(model):
+    # (b + 1 == 1) >> (x >= 3) triggers at b = 0; minimise x + b: b = 1, x = 0.
+    b = model.addVar(vtype=VDL.BINARY, obj=1.0)
+    x = model.addVar(ub=10.0, obj=1.0)
+    model.addConstr((b + 1 == 1) >> (x >= 3))
+    solve_or_skip(model)
+    assert model.ObjVal == pytest.approx(1.0) and (b.X, x.X) == (pytest.approx(1.0), pytest.approx(0.0))
+
+
+def test_max_through_addConstr_solved(model):
+    max_ = getattr(vordalpy, "max_", None)
+    if max_ is None:
+        pytest.skip("the general expressions (max_) are not in this build yet")
+    # minimise z = max(x, y, 2) with x >= 1 and y = 3 - x: z = 2 at x in [1, 2].
+    x = model.addVar(lb=1.0, ub=5.0)
+    y = model.addVar(ub=5.0)
+    z = model.addVar(obj=1.0, ub=100.0)
+    model.addConstr(x + y == 3)
+    model.addConstr(z == max_(x, y, constant=2))
+    solve_or_skip(model)
+    assert model.ObjVal == pytest.approx(2.0)
 
 
 def test_general_constraints_kept_through_update_and_solve_attempt(model):
