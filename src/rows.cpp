@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "binding.h"
+#include "buildtext.h"
 #include "module.h"
 #include "vordal.h"
 
@@ -146,6 +147,11 @@ bool appendQuadratic(const IndexReader& vars, QuadExprObject* q, QuadTerms& out)
         out.val.push_back(v);
     }
     return true;
+}
+
+bool loadName(PyObject* name, Ref& holder, const char** out) {
+    holder.p = buildtext::nameBytes(name);
+    return holder.p && binding::toText(holder.p, out);
 }
 
 void clean(Terms& t) {

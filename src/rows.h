@@ -92,6 +92,10 @@ bool appendTerm(const IndexReader& vars, PyObject* var, double coeff, Terms& out
 // Appends the quadratic terms of a flat QuadExpr (its linear part excluded).
 bool appendQuadratic(const IndexReader& vars, QuadExprObject* q, QuadTerms& out);
 
+// The name as a NUL-terminated byte string that lives as long as `holder`:
+// a text as UTF-8, bytes or a bytearray as they are, anything else refused.
+bool loadName(PyObject* name, Ref& holder, const char** out);
+
 // Merges duplicate indices and drops zeros, as the library's cleaning calls do.
 void clean(Terms& t);
 void clean(QuadTerms& t);

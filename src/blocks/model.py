@@ -2028,6 +2028,7 @@ class Model(object):
     EXAMPLE:
       v = model.addVar(ub=2.0, name="NewVar")
     """
+        _bridge.checkidle(self._cmodel)
         self.__setup()
         if column is not None:
             column._normalize()
@@ -2065,6 +2066,7 @@ class Model(object):
     """
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
+        _bridge.checkidle(self._cmodel)
         unexpected = [key for key in kwargs if key not in ("lb", "ub", "obj", "vtype", "name")]
         if unexpected:
             raise TypeError("addVars() got unexpected keyword argument(s) " + str(unexpected))
@@ -2122,6 +2124,7 @@ class Model(object):
       c = model.addLConstr(LinExpr([1.0,1.0], [x,y]), VDL.LESS_EQUAL, 1)
       c = model.addLConstr(lhs=5 * x + y, sense=VDL.LESS_EQUAL, rhs=3 * z, name="C1")
     """
+        _bridge.checkidle(self._cmodel)
         self.__setup()
         try:
             _bridge.addlconstr(self, lhs, sense, rhs, name)
@@ -2136,6 +2139,7 @@ class Model(object):
         return constr
 
     def __addConstr(self, expr, sense, lower, upper, name):
+        _bridge.checkidle(self._cmodel)
         self.__setup()
         kind = _bridge.addrow(self, expr, sense, lower, upper, name)
         if kind == 3:
@@ -2152,9 +2156,478 @@ class Model(object):
         self.__constrs.append(constr)
         return constr
 
-    # _addNDConstr to getGenConstrTan, the other building methods and the
-    # queries, arrive with their own issues; addRange leaves the counting of
-    # range variables to __addConstr.
+    # _addNDConstr and _addNDQConstr arrive with the matrix building.
+
+    def addConstr(self, lhs, sense=None, rhs=None, name=""):
+        """
+    ROUTINE:
+      addConstr(constr, name="")
+
+    PURPOSE:
+      Add a constraint written with Python operators: linear, quadratic,
+      range, general (z == max_(x, y) and kin) or indicator
+      ((b == 1) >> (x + y <= 1)).
+
+    ARGUMENTS:
+      constr (TempConstr or bool): The comparison.  A bool adds a row
+        that always holds (True) or never holds (False).
+      name (string, optional): Constraint name.  For a linear or
+        quadratic comparison it may also be given as the second
+        positional argument.
+
+    RETURN VALUE:
+      The new constraint: a Constr, QConstr or GenConstr (an MConstr or
+      MQConstr for a matrix comparison).
+
+    EXAMPLE:
+      c = model.addConstr(x + 2 * y <= 4, "c0")
+      r = model.addConstr(x + y == [1, 2])
+      g = model.addConstr(z == max_(x, y), name="m")
+      i = model.addConstr((b == 1) >> (x + y <= 1))
+
+    NOTES:
+      The form addConstr(lhs, sense, rhs, name) still works but is
+      deprecated: pass a comparison or use addLConstr.
+    """
+        _bridge.checkidle(self._cmodel)
+        if isinstance(lhs, TempConstr):
+            left, right = lhs._lhs, lhs._rhs
+            # The matrix and general-expression classes come from other
+            # blocks; a class this module does not bind matches nothing.
+            bound = globals().get
+            if isinstance(left, bound("MLinExpr", ())):
+                return self._addNDConstr(left, lhs._sense, name)
+            if isinstance(left, bound("MQuadExpr", ())):
+                return self._addNDQConstr(left, lhs._sense, name)
+            genexpr = bound("GenExpr", ())
+            if isinstance(left, genexpr):
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "General expressions can only appear on the right hand side of a constraint")
+            if isinstance(right, genexpr):
+                # A constant beside the variable would be lost on the way to
+                # the result variable: such a side is no single variable.
+                if (lhs._sense == VDL.EQUAL and isinstance(left, LinExpr) and left.size() == 1
+                        and isinstance(left.getVar(0), Var) and abs(left.getCoeff(0) - 1.0) < 1e-06
+                        and left.getConstant() == 0.0):
+                    return right._addAsConstr(self, left.getVar(0), name=name)
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "General expressions can only be equal to a single var")
+            if lhs._sense == "I":
+                if isinstance(left, TempConstr):
+                    trigger, value = left._lhs, left._rhs
+                    # A matrix antecedent arrives as (b - value == 0.0).
+                    if isinstance(trigger, bound("MLinExpr", ())):
+                        trigger = trigger.item()
+                    if (isinstance(trigger, LinExpr) and trigger.size() == 1 and isinstance(trigger.getVar(0), Var)
+                            and left._sense == VDL.EQUAL and abs(trigger.getCoeff(0) - 1.0) < 1e-06):
+                        # b + c == v triggers at b == v - c.
+                        constant = trigger.getConstant()
+                        if constant != 0.0:
+                            value = value - constant
+                        return self.addGenConstrIndicator(trigger.getVar(0), value, right, name=name)
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Indicator constraints can only be triggered by a single binary variable at a given "
+                                  "value")
+            if lhs._sense == VDL.EQUAL and isinstance(right, (tuple, list)):
+                if isinstance(right, tuple):
+                    raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Range constraint requires a list [lb,ub]")
+                if len(right) != 2:
+                    raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Range constraint requires two values")
+                for value in right:
+                    if not isinstance(value, numbers.Real):
+                        raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Range constraint requires numeric values")
+                return self.addRange(left, right[0], right[1], name)
+            expr = left - right
+            # With a comparison, a second positional argument is the name.
+            if sense is not None:
+                name = sense
+            sense = lhs._sense
+        elif isinstance(lhs, bool):
+            if rhs is not None or (sense is not None and name != ""):
+                raise VordalError(0, "Invalid argument to Model.addConstr")
+            # True is the row 0 <= 0, False the row 1 <= 0.
+            expr = LinExpr(0 if lhs else 1)
+            if sense is not None:
+                name = sense
+            sense = VDL.LESS_EQUAL
+        else:
+            if lhs is None:
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Invalid None value for lhs when calling Model.addConstr")
+            expr = lhs - rhs
+            import warnings
+            warnings.warn("Deprecated, pass a TempConstr or use Model.addLConstr", DeprecationWarning)
+        return self.__addConstr(expr, sense, -VDL.INFINITY, 0.0, name)
+
+    def addQConstr(self, lhs, sense=None, rhs=None, name=""):
+        """
+    ROUTINE:
+      addQConstr(constr, name="")
+
+    PURPOSE:
+      Add a quadratic constraint (a linear comparison gives a linear
+      constraint).
+
+    ARGUMENTS:
+      constr (TempConstr or bool): The comparison, or lhs, sense and rhs
+        given separately.
+      name (string, optional): Constraint name.  With a comparison it may
+        also be given as the second positional argument.
+
+    RETURN VALUE:
+      The new QConstr (a Constr for a linear comparison or a bool).
+
+    EXAMPLE:
+      q = model.addQConstr(x * x + y * y <= 1, "disc")
+      q = model.addQConstr(x * x, VDL.LESS_EQUAL, 2)
+    """
+        _bridge.checkidle(self._cmodel)
+        if isinstance(lhs, TempConstr):
+            expr = lhs._lhs - lhs._rhs
+            if sense is not None:
+                name = sense
+            sense = lhs._sense
+        elif isinstance(lhs, bool):
+            expr = LinExpr(0 if lhs else 1)
+            sense = VDL.LESS_EQUAL
+        elif lhs is None:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Invalid None value for lhs when calling Model.addQConstr")
+        else:
+            expr = lhs - rhs
+        return self.__addConstr(expr, sense, -VDL.INFINITY, 0.0, name)
+
+    def addRange(self, expr, lower, upper, name=""):
+        """
+    ROUTINE:
+      addRange(expr, lower, upper, name="")
+
+    PURPOSE:
+      Add the range constraint lower <= expr <= upper.
+
+    ARGUMENTS:
+      expr (Var or LinExpr): The linear expression.
+      lower (float): Lower bound; -1e25 or below counts as infinite.
+      upper (float): Upper bound; 1e25 or above counts as infinite.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new Constr.
+
+    EXAMPLE:
+      r = model.addRange(x + 2 * y, 1.0, 4.0, "r0")
+
+    NOTES:
+      Under UpdateMode 1 a range whose bounds are both finite or both
+      infinite gets a range variable at the next update.  A quadratic
+      expression is refused: a quadratic constraint has one side only.
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        if isinstance(expr, QuadExpr):
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                              "Range constraints take a linear expression: a quadratic constraint has one "
+                              "right-hand side only")
+        # __addConstr counts the range variable on the bounds the library
+        # receives, once the row was added.
+        lower = -1e25 if -1e25 > lower else lower
+        upper = 1e25 if 1e25 < upper else upper
+        return self.__addConstr(expr, VDL.LESS_EQUAL, lower, upper, name)
+
+    def addConstrs(self, constrs, name=""):
+        """
+    ROUTINE:
+      addConstrs(generator, name="")
+
+    PURPOSE:
+      Add one constraint for each comparison of a generator expression,
+      keyed by the values of its loop variables.
+
+    ARGUMENTS:
+      generator: A generator expression yielding comparisons (anything
+        addConstr accepts), such as (x[i] <= 1 for i in I).
+      name (string or dict, optional): A name prefix (the constraint of
+        key (1, 2) is named name[1,2]), a dict giving each key's name, or
+        "_" to use each key itself as the name.
+
+    RETURN VALUE:
+      A tupledict mapping each key to its new constraint.
+
+    EXAMPLE:
+      c = model.addConstrs((x[i] + y[i] <= 1 for i in range(3)), name="c")
+      d = model.addConstrs((x[i] + y[j] <= 1 for i in I for j in J if i != j))
+
+    NOTES:
+      A list comprehension has no loop variables left to read: pass a
+      generator expression.
+    """
+        _bridge.checkidle(self._cmodel)
+        try:
+            key = self.__genexpr_key(constrs)
+        except AttributeError:
+            raise KeyError("Missing constraint index") from None
+        result = tupledict()
+        for constr in constrs:
+            k = key()
+            if isinstance(name, dict):
+                constrname = name.get(k, "")
+            elif name == "_":
+                constrname = k
+            else:
+                constrname = self.__indexname(name, k)
+            result[k] = self.addConstr(constr, name=constrname)
+        return result
+
+    # _createX to setMObjective arrive with the matrix building, addSOS with
+    # the SOS constraints.
+
+    def addGenConstrMax(self, resvar, vars, constant=None, name=""):
+        """
+    ROUTINE:
+      addGenConstrMax(resvar, vars, constant=None, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = max(vars, constant).
+
+    ARGUMENTS:
+      resvar (Var): The result variable.
+      vars (list of Var, or tupledict): The arguments; numbers among them
+        are folded into the constant.
+      constant (float, optional): A constant argument (none by default).
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrMax(z, [x, y, 3], name="maxc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        _bridge.addgenlist(self, VDL.GENCONSTR_MAX, name, resind, vars, constant)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrMin(self, resvar, vars, constant=None, name=""):
+        """
+    ROUTINE:
+      addGenConstrMin(resvar, vars, constant=None, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = min(vars, constant).
+
+    ARGUMENTS:
+      resvar (Var): The result variable.
+      vars (list of Var, or tupledict): The arguments; numbers among them
+        are folded into the constant.
+      constant (float, optional): A constant argument (none by default).
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrMin(z, [x, y], constant=10, name="minc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        _bridge.addgenlist(self, VDL.GENCONSTR_MIN, name, resind, vars, constant)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrAbs(self, resvar, argvar, name=""):
+        """
+    ROUTINE:
+      addGenConstrAbs(resvar, argvar, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = |argvar|.
+
+    ARGUMENTS:
+      resvar (Var): The result variable.
+      argvar (Var): The argument variable.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrAbs(z, x, "absc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        argind = _extract_varlike_cindex(argvar, model=self)
+        _bridge.addgenabs(self, name, resind, argind)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrAnd(self, resvar, vars, name=""):
+        """
+    ROUTINE:
+      addGenConstrAnd(resvar, vars, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = and(vars) over binary
+      variables.
+
+    ARGUMENTS:
+      resvar (Var): The binary result variable.
+      vars (list of Var, or tupledict): The binary arguments.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrAnd(r, [b1, b2], "andc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        _bridge.addgenlist(self, VDL.GENCONSTR_AND, name, resind, vars, None)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrOr(self, resvar, vars, name=""):
+        """
+    ROUTINE:
+      addGenConstrOr(resvar, vars, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = or(vars) over binary
+      variables.
+
+    ARGUMENTS:
+      resvar (Var): The binary result variable.
+      vars (list of Var, or tupledict): The binary arguments.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrOr(r, [b1, b2], "orc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        _bridge.addgenlist(self, VDL.GENCONSTR_OR, name, resind, vars, None)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrNorm(self, resvar, vars, which, name=""):
+        """
+    ROUTINE:
+      addGenConstrNorm(resvar, vars, which, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = norm(vars).
+
+    ARGUMENTS:
+      resvar (Var): The result variable.
+      vars (list of Var, tupledict, or 1-dim MVar): The arguments.
+      which (float): The norm: 0, 1, 2, or VDL.INFINITY (or more) for the
+        maximum norm.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrNorm(z, [x, y], 2.0, "normc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        elif isinstance(vars, globals().get("MVar", ())):
+            if vars.ndim != 1:
+                raise TypeError("Applicable only to 1-dim MVar")
+            vars = vars.tolist()
+        _bridge.addgenlist(self, VDL.GENCONSTR_NORM, name, resind, vars, which)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrIndicator(self, binvar, binval, lhs, sense=None, rhs=None, name=""):
+        """
+    ROUTINE:
+      addGenConstrIndicator(binvar, binval, lhs, sense=None, rhs=None,
+                            name="")
+
+    PURPOSE:
+      Add an indicator constraint: when the binary variable binvar takes
+      the value binval, the linear constraint must hold.
+
+    ARGUMENTS:
+      binvar (Var): The binary antecedent variable.
+      binval (int): The value (0 or 1) that activates the constraint.
+      lhs (float, Var, LinExpr or TempConstr): The left-hand side of the
+        linear constraint, or the whole linear comparison.
+      sense (char, optional): VDL.LESS_EQUAL, VDL.EQUAL or
+        VDL.GREATER_EQUAL; only with a left-hand side.
+      rhs (float, optional): The right-hand side; only with a left-hand
+        side.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrIndicator(b, 1, x + y <= 4, name="ind")
+      g = model.addGenConstrIndicator(b, 0, x + y, VDL.GREATER_EQUAL, 2)
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        matrix = globals().get
+        mvar, mlinexpr = matrix("MVar", ()), matrix("MLinExpr", ())
+        if __isscalar(lhs) or isinstance(lhs, (Var, LinExpr, mvar, mlinexpr)):
+            if isinstance(lhs, (mvar, mlinexpr)):
+                lhs = lhs.item()
+            expr = LinExpr(lhs)
+            rhs -= expr.getConstant()
+            if sense != VDL.LESS_EQUAL and sense != VDL.EQUAL and sense != VDL.GREATER_EQUAL:
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Invalid sense argument for general constraint of indicator type")
+            if not __isscalar(rhs):
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Invalid rhs argument for general constraint of indicator type")
+        elif isinstance(lhs, TempConstr):
+            difference = lhs._lhs - lhs._rhs
+            expr = difference.item() if isinstance(difference, mlinexpr) else LinExpr(difference)
+            if sense is not None:
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Additional sense argument provided for general constraint of indicator type")
+            if rhs is not None:
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Additional rhs argument provided for general constraint of indicator type")
+            sense = lhs._sense
+            rhs = -expr.getConstant()
+        else:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                              "Invalid lhs argument for general constraint of indicator type")
+        binind = _extract_varlike_cindex(binvar, model=self)
+        _bridge.addindicator(self, name, binind, binval, expr, sense, rhs)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    # addGenConstrPWL to getGenConstrTan, the other building methods and the
+    # queries, arrive with their own issues.
 
     def getCoeff(self, constr, var):
         """
