@@ -355,6 +355,15 @@ def test_indicator_reads_five_items(model, x):
     assert (binval, terms(lhs), sense) == (0, ([], 0.0), ">")
 
 
+def test_front_door_adders_read_back(model, x):
+    g = model.addGenConstrMin(x[0], [x[1], x[2]], constant=2)
+    h = model.addGenConstrIndicator(x[3], True, x[0] + 2 * x[1] >= 3)
+    model.update()
+    assert model.getGenConstrMin(g) == (x[0], [x[1], x[2]], 2.0)
+    binvar, binval, lhs, sense, rhs = model.getGenConstrIndicator(h)
+    assert (binvar, binval, terms(lhs), sense, rhs) == (x[3], 1, ([(1.0, x[0]), (2.0, x[1])], 0.0), ">", 3.0)
+
+
 def test_general_constraint_refusals(model, x):
     g = add_genconstr(model, "VDLaddgenconstrAbs", x[0], x[1].index)
     model.update()
