@@ -312,8 +312,10 @@ def pending(why, *rows):
     return [(row, Pending(M(), why)) if isinstance(row, str) else (row[0], Pending(row[1], why)) for row in rows]
 
 
-def is_empty_dict(value):
-    return type(value) is dict and not value
+def is_dict(value):
+    # Emptiness right after import is checked in a fresh interpreter by the
+    # constants tests: solves with callbacks leave keys behind.
+    return type(value) is dict
 
 
 def is_none(value):
@@ -603,7 +605,7 @@ BLOCKS = {
         ])),
     ],
     "callback": [
-        ("__modelmap", Value(is_empty_dict)),
+        ("__modelmap", Value(is_dict)),
         ("CallbackClass", Cls((object,), "Callbacks are user methods that are called by the Vordal solver", [
             ("codes", Consts(integer, 64)),
             ("__init__", M("self, model, function")),
