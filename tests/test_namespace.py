@@ -312,6 +312,10 @@ def pending(why, *rows):
     return [(row, Pending(M(), why)) if isinstance(row, str) else (row[0], Pending(row[1], why)) for row in rows]
 
 
+def is_empty_dict(value):
+    return type(value) is dict and not value
+
+
 def is_dict(value):
     # Emptiness right after import is checked in a fresh interpreter by the
     # constants tests: solves with callbacks leave keys behind.
