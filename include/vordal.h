@@ -8,6 +8,8 @@
 #ifndef VORDAL_H
 #define VORDAL_H
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -284,6 +286,44 @@ int VDLgetgenconstrOr(VDLmodel* model, int id, int* resvar, int* nvars, int* var
 int VDLgetgenconstrNorm(VDLmodel* model, int id, int* resvar, int* nvars, int* vars, double* which);
 int VDLgetgenconstrIndicator(VDLmodel* model, int id, int* binvar, int* binval, int* nvars, int* ind, double* val,
                              char* sense, double* rhs);
+
+/* ---- model queries ----------------------------------------------------- */
+/* Reads see the model as of the last update: an element added since gives
+ * VDL_ERROR_DATA_NOT_AVAILABLE.  Counts are written first by a call with null
+ * arrays; a second call fills arrays of those sizes. */
+/* The coefficient of variable var in linear constraint constr (0 when the
+ * row does not hold the variable). */
+int VDLgetcoeff(VDLmodel* model, int constr, int var, double* valP);
+/* Sets cnt coefficients (row cind[k], column vind[k]) to val[k] at the next
+ * update, in this order (a later change of the same entry wins; 0 removes
+ * it).  Under UpdateMode 1 pending variables and rows may be named. */
+int VDLchgcoeffs(VDLmodel* model, int cnt, const int* cind, const int* vind, const double* val);
+/* The rows (columns) start .. start + len - 1: *numnzP receives the number of
+ * entries, beg[i] the offset of the i-th row (column) in ind and val, which
+ * receive the variable (constraint) positions and coefficients in position
+ * order. */
+int VDLXgetconstrs(VDLmodel* model, size_t* numnzP, size_t* cbeg, int* cind, double* cval, int start, int len);
+int VDLXgetvars(VDLmodel* model, size_t* numnzP, size_t* vbeg, int* vind, double* vval, int start, int len);
+/* Quadratic constraint qc: its linear terms, then its quadratic triples
+ * (qval[k] * x[qrow[k]] * x[qcol[k]]), as stored (duplicates merged). */
+int VDLgetqconstr(VDLmodel* model, int qc, int* numlnzP, int* lind, double* lval, int* numqnzP, int* qrow,
+                  int* qcol, double* qval);
+/* Readers of the piecewise-linear, polynomial and function constraint kinds
+ * (GENCONSTR_PWL .. GENCONSTR_LOGISTIC).  No adder stores these kinds and
+ * their data has no defined layout: a constraint of another kind is refused
+ * as by every reader, one of the reader's kind (read from a model file) with
+ * VDL_ERROR_NOT_SUPPORTED. */
+int VDLgetgenconstrPWL(VDLmodel* model, int id, int* xvar, int* yvar, int* npts, double* xpts, double* ypts);
+int VDLgetgenconstrPoly(VDLmodel* model, int id, int* xvar, int* yvar, int* plen, double* p);
+int VDLgetgenconstrExp(VDLmodel* model, int id, int* xvar, int* yvar);
+int VDLgetgenconstrExpA(VDLmodel* model, int id, int* xvar, int* yvar, double* a);
+int VDLgetgenconstrLog(VDLmodel* model, int id, int* xvar, int* yvar);
+int VDLgetgenconstrLogA(VDLmodel* model, int id, int* xvar, int* yvar, double* a);
+int VDLgetgenconstrPow(VDLmodel* model, int id, int* xvar, int* yvar, double* a);
+int VDLgetgenconstrSin(VDLmodel* model, int id, int* xvar, int* yvar);
+int VDLgetgenconstrCos(VDLmodel* model, int id, int* xvar, int* yvar);
+int VDLgetgenconstrTan(VDLmodel* model, int id, int* xvar, int* yvar);
+int VDLgetgenconstrLogistic(VDLmodel* model, int id, int* xvar, int* yvar);
 
 /* ---- solving ----------------------------------------------------------- */
 /* Status codes, read as the attribute Status. */

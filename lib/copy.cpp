@@ -4,6 +4,7 @@
 #include "env.h"
 #include "errors.h"
 #include "model.h"
+#include "solve.h"
 
 extern "C" VDLmodel* VDLcopymodel(VDLmodel* model) {
     using namespace vdl;
@@ -19,6 +20,14 @@ extern "C" VDLmodel* VDLcopymodel(VDLmodel* model) {
         // callback or HiGHS instance of the original's.
         copy->state->solve.reset();
         copy->state->env = nullptr;
+        // The copy solves on its own: sharing the solve state would share the
+        // busy mark, the callback, interrupts and the extra environments.
+        copy->state->solve.reset();
+        if (const auto& solve = model->state->solve) {
+            SolveState& own = solveState(copy);
+            own.tuneResults = solve->tuneResults;
+            own.signalHandling = solve->signalHandling;
+        }
         copy->state->env = copyEnv(model->state->env);
         if (!copy->state->env) return fail(model, VDL_ERROR_INTERNAL, "The model has no environment");
         return 0;

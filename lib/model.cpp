@@ -73,7 +73,8 @@ bool ModelState::hasPending() const {
         auto kk = static_cast<ElemKind>(k);
         if (total(kk) != kind(kk).count || kind(kk).anyDeleted) return true;
     }
-    return !pendingEdits.empty() || !pendingEntries.empty() || !pendingRangeRows.empty();
+    return !pendingEdits.empty() || !pendingEntries.empty() || !pendingCoeffs.empty() ||
+           !pendingRangeRows.empty();
 }
 
 namespace {

@@ -194,6 +194,7 @@ struct ModelState {
     std::vector<int> pendingRangeRows;        // row (pre-update numbering) of each range that gets a variable
     struct ColumnEntry { int row, col; double val; };
     std::vector<ColumnEntry> pendingEntries;  // coefficients of new columns in existing rows
+    std::vector<ColumnEntry> pendingCoeffs;   // coefficient changes (VDLchgcoeffs), in the order made
     std::vector<PendingEdit> pendingEdits;
     bool editsTouchSolution = false;
 

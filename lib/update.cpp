@@ -2,6 +2,7 @@
 // the numbering before the update, then every kind is compacted (survivors
 // keep their order, additions follow) and range variables are appended.
 #include <algorithm>
+#include <unordered_map>
 
 #include "attrs.h"
 #include "build.h"
@@ -115,28 +116,70 @@ void addRangeVariables(ModelState& s) {
     s.pendingRangeRows.clear();
 }
 
+// Orders entries by row, keeping the order of each row's entries, and
+// returns where each row's run starts (nrows + 1 offsets); empty when there
+// are no entries.
+std::vector<size_t> groupByRow(std::vector<ModelState::ColumnEntry>& entries, size_t nrows) {
+    std::vector<size_t> beg;
+    if (entries.empty()) return beg;
+    beg.assign(nrows + 1, 0);
+    for (const auto& e : entries) ++beg[e.row + 1];
+    for (size_t i = 0; i < nrows; ++i) beg[i + 1] += beg[i];
+    std::vector<ModelState::ColumnEntry> sorted(entries.size());
+    std::vector<size_t> next(beg.begin(), beg.end() - 1);
+    for (const auto& e : entries) sorted[next[e.row]++] = e;
+    entries.swap(sorted);
+    return beg;
+}
+
+bool hasRun(const std::vector<size_t>& beg, size_t row) { return !beg.empty() && beg[row] != beg[row + 1]; }
+
+// Applies the coefficient changes of one row (ind/val from `start` on), in
+// the order they were made: each sets its column's entry; zeros leave.
+void setEntries(std::vector<int>& ind, std::vector<double>& val, size_t start,
+                const ModelState::ColumnEntry* first, const ModelState::ColumnEntry* last,
+                const std::vector<int>& colMap) {
+    std::unordered_map<int, size_t> at;  // column -> position in ind
+    at.reserve(ind.size() - start + static_cast<size_t>(last - first));
+    for (size_t k = start; k < ind.size(); ++k) at.emplace(ind[k], k);
+    for (const auto* c = first; c != last; ++c) {
+        const int j = colMap.empty() ? c->col : colMap[c->col];
+        if (j < 0) continue;
+        auto [it, added] = at.emplace(j, ind.size());
+        if (added) {
+            ind.push_back(j);
+            val.push_back(c->val);
+        } else {
+            val[it->second] = c->val;
+        }
+    }
+    size_t out = start;
+    for (size_t k = start; k < ind.size(); ++k) {
+        if (val[k] == 0.0) continue;
+        ind[out] = ind[k];
+        val[out] = val[k];
+        ++out;
+    }
+    ind.resize(out);
+    val.resize(out);
+}
+
 // Rebuilds the CSR arrays once: deleted rows and columns leave, new column
-// entries join their rows (merged with what the row already holds).
+// entries join their rows (merged with what the row already holds), and the
+// coefficient changes are applied last.
 void rebuildRows(ModelState& s, const std::vector<int>& rowMap, const std::vector<int>& colMap) {
     Rows& r = s.rows;
     const size_t nrows = r.size();
     auto& entries = s.pendingEntries;
-    std::vector<size_t> extraBeg;
-    if (!entries.empty()) {
-        extraBeg.assign(nrows + 1, 0);
-        for (const auto& e : entries) ++extraBeg[e.row + 1];
-        for (size_t i = 0; i < nrows; ++i) extraBeg[i + 1] += extraBeg[i];
-        std::vector<ModelState::ColumnEntry> sorted(entries.size());
-        std::vector<size_t> next(extraBeg.begin(), extraBeg.end() - 1);
-        for (const auto& e : entries) sorted[next[e.row]++] = e;
-        entries.swap(sorted);
-    }
+    auto& changes = s.pendingCoeffs;
+    const std::vector<size_t> extraBeg = groupByRow(entries, nrows);
+    const std::vector<size_t> changeBeg = groupByRow(changes, nrows);
     std::vector<size_t> beg{0};
     std::vector<int> ind;
     std::vector<double> val;
     beg.reserve(nrows + 1);
-    ind.reserve(r.ind.size() + entries.size());
-    val.reserve(r.ind.size() + entries.size());
+    ind.reserve(r.ind.size() + entries.size() + changes.size());
+    val.reserve(r.ind.size() + entries.size() + changes.size());
     for (size_t i = 0; i < nrows; ++i) {
         if (!rowMap.empty() && rowMap[i] < 0) continue;
         const size_t start = ind.size();
@@ -146,7 +189,7 @@ void rebuildRows(ModelState& s, const std::vector<int>& rowMap, const std::vecto
             ind.push_back(j);
             val.push_back(r.val[k]);
         }
-        if (!entries.empty() && extraBeg[i] != extraBeg[i + 1]) {
+        if (hasRun(extraBeg, i)) {
             for (size_t k = extraBeg[i]; k < extraBeg[i + 1]; ++k) {
                 const int j = colMap.empty() ? entries[k].col : colMap[entries[k].col];
                 if (j < 0) continue;
@@ -157,12 +200,15 @@ void rebuildRows(ModelState& s, const std::vector<int>& rowMap, const std::vecto
             ind.resize(start + kept);
             val.resize(start + kept);
         }
+        if (hasRun(changeBeg, i))
+            setEntries(ind, val, start, changes.data() + changeBeg[i], changes.data() + changeBeg[i + 1], colMap);
         beg.push_back(ind.size());
     }
     r.beg.swap(beg);
     r.ind.swap(ind);
     r.val.swap(val);
     entries.clear();
+    changes.clear();
 }
 
 template <typename T>
@@ -175,7 +221,8 @@ void deleteMarked(std::vector<T>& v, KindState& k) {
 }  // namespace
 
 void applyUpdate(ModelState& s) {
-    const bool changesModel = !s.pendingEntries.empty() || !s.pendingRangeRows.empty() || s.editsTouchSolution ||
+    const bool changesModel = !s.pendingEntries.empty() || !s.pendingCoeffs.empty() || !s.pendingRangeRows.empty() ||
+                              s.editsTouchSolution ||
                               [&] {
                                   for (int k = 1; k < kNumElemKinds; ++k) {
                                       auto kk = static_cast<ElemKind>(k);
@@ -194,7 +241,8 @@ void applyUpdate(ModelState& s) {
     KindState& rk = s.kind(ElemKind::Constr);
     const auto colMap = survivorMap(vk, s.cols.size());
     const auto rowMap = survivorMap(rk, s.rows.size());
-    if (!colMap.empty() || !rowMap.empty() || !s.pendingEntries.empty()) rebuildRows(s, rowMap, colMap);
+    if (!colMap.empty() || !rowMap.empty() || !s.pendingEntries.empty() || !s.pendingCoeffs.empty())
+        rebuildRows(s, rowMap, colMap);
 
     if (!colMap.empty()) {
         compactAll(colMap, s.cols.lb, s.cols.ub, s.cols.obj, s.cols.vtype, s.cols.name);

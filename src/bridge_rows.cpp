@@ -27,19 +27,8 @@ constexpr double kRangeInfinite = 1e25;
 
 enum RowKind { kSenseRow = 0, kRangeRow = 1, kRangeRowWithVariable = 2, kQuadraticRow = 3 };
 
-struct Ref {
-    PyObject* p;
-    explicit Ref(PyObject* o = nullptr) : p(o) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Py_XDECREF(p); }
-};
-
-// The name as a NUL-terminated byte string that lives as long as `holder`.
-bool loadName(PyObject* name, Ref& holder, const char** out) {
-    holder.p = buildtext::nameBytes(name);
-    return holder.p && binding::toText(holder.p, out);
-}
+using rows::loadName;
+using rows::Ref;
 
 // upper - constant always; lower - constant only for a lower bound above
 // minus infinity (an absent lower bound stays as it is).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "binding.h"
+#include "buildtext.h"
 #include "module.h"
 #include "vordal.h"
 
@@ -22,15 +23,6 @@ const Interned& interned() {
     };
     return names;
 }
-
-// A strong reference released at scope exit.
-struct Ref {
-    PyObject* p;
-    explicit Ref(PyObject* o) : p(o) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Py_XDECREF(p); }
-};
 
 }  // namespace
 
@@ -155,6 +147,11 @@ bool appendQuadratic(const IndexReader& vars, QuadExprObject* q, QuadTerms& out)
         out.val.push_back(v);
     }
     return true;
+}
+
+bool loadName(PyObject* name, Ref& holder, const char** out) {
+    holder.p = buildtext::nameBytes(name);
+    return holder.p && binding::toText(holder.p, out);
 }
 
 void clean(Terms& t) {

@@ -17,6 +17,15 @@
 
 namespace rows {
 
+// A strong reference released at scope exit.
+struct Ref {
+    PyObject* p;
+    explicit Ref(PyObject* o = nullptr) : p(o) {}
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    ~Ref() { Py_XDECREF(p); }
+};
+
 // The model a building call works on: the Model object (the owner of error
 // messages), its shared capsule and the library model.
 struct Target {
@@ -82,6 +91,10 @@ bool appendLinear(const IndexReader& vars, LinExprObject* e, double sign, Terms&
 bool appendTerm(const IndexReader& vars, PyObject* var, double coeff, Terms& out);
 // Appends the quadratic terms of a flat QuadExpr (its linear part excluded).
 bool appendQuadratic(const IndexReader& vars, QuadExprObject* q, QuadTerms& out);
+
+// The name as a NUL-terminated byte string that lives as long as `holder`:
+// a text as UTF-8, bytes or a bytearray as they are, anything else refused.
+bool loadName(PyObject* name, Ref& holder, const char** out);
 
 // Merges duplicate indices and drops zeros, as the library's cleaning calls do.
 void clean(Terms& t);

@@ -66,7 +66,7 @@ def chained(expr):
     return front
 
 
-_COUNTS = ("NumVars", "NumConstrs", "NumQConstrs", "NumNZs", "NumQCNZs", "Fingerprint")
+_COUNTS = ("NumVars", "NumConstrs", "NumQConstrs", "NumGenConstrs", "NumNZs", "NumQCNZs", "Fingerprint")
 _RANGES = ("MinRHS", "MaxRHS", "MinCoeff", "MaxCoeff", "MinQCCoeff", "MaxQCCoeff", "MinQCLCoeff", "MaxQCLCoeff",
            "MinQCRHS", "MaxQCRHS")
 _LISTS = (("VDLgetdblattrlist", "LB", "NumVars"), ("VDLgetdblattrlist", "UB", "NumVars"),
@@ -131,7 +131,7 @@ def expected_state(model, numvars, calls):
 
 
 def lists_snapshot(model):
-    return {kind: [id(h) for h in handles(model, kind)] for kind in ("vars", "constrs", "qconstrs")}
+    return {kind: [id(h) for h in handles(model, kind)] for kind in ("vars", "constrs", "qconstrs", "genconstrs")}
 
 
 def assert_refused(model, call, exc_type, message=None, errno=None):

@@ -239,8 +239,16 @@ def test_callback_codes():
     assert (VDL.Callback.MIPSOL_SOL, VDL.Callback.MSG_STRING) == (4001, 6001)
 
 
+def test_model_map_is_empty_after_import(run_python):
+    # Solves with callbacks leave their keys behind, so ask a fresh interpreter.
+    run_python("""
+        import vordalpy
+        assert vars(vordalpy)["__modelmap"] == {}
+    """)
+
+
 def test_callback_namespace_instance_and_model_map(monkeypatch):
-    assert namespace["__modelmap"] == {}
+    assert type(namespace["__modelmap"]) is dict
     shared = VDL.Callback
     assert vars(shared) == {"_CallbackClass__cbfunc": None}
 

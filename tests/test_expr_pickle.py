@@ -52,6 +52,24 @@ def test_terms_and_chain_survive(x, y):
     assert back.getConstant() == 3.0
 
 
+def chain_length(e):
+    """Links of the continuation chain, read from the pickle state."""
+    length = 0
+    while e is not None:
+        length, e = length + 1, e.__reduce__()[2][2]
+    return length
+
+
+@pytest.mark.parametrize("cls, links", [(LinExpr, 2), (LinExpr, 4), (QuadExpr, 3)])
+def test_chain_shape_is_kept(x, y, cls, links):
+    nodes = [cls(x) if cls is LinExpr else QuadExpr(x * y) for _ in range(links)]
+    nodes[-1].addConstant(2.0)
+    e = chain_of(*nodes)
+    back = roundtrip(e)
+    assert chain_length(back) == links and type(back) is cls
+    assert str(back) == str(e)
+
+
 def test_quadexpr(x, y):
     q = QuadExpr(LinExpr([(2, x)]))
     q.addTerms([1.5], [x], [y])
@@ -100,6 +118,10 @@ def test_shallow_copy_shares_lists_and_chain(x, y):
     assert own.__reduce__()[2][0] is not e.__reduce__()[2][0]
 
 
+class TaggedQuadExpr(QuadExpr):
+    pass
+
+
 def test_subclass_instance_with_attribute(x):
     e = TaggedLinExpr([(2, x)])
     e.tag = "kept"
@@ -107,6 +129,12 @@ def test_subclass_instance_with_attribute(x):
     assert len(value[2]) == 5 and value[2][4] == {"tag": "kept"}
     back = roundtrip(e)
     assert type(back) is TaggedLinExpr and back.tag == "kept" and back.size() == 1
+    q = TaggedQuadExpr(x * x)
+    q.tag = ["kept"]
+    value = q.__reduce__()
+    assert len(value[2]) == 6 and value[2][5] == {"tag": ["kept"]}
+    back = roundtrip(q)
+    assert type(back) is TaggedQuadExpr and back.tag == ["kept"] and back.size() == 1
 
 
 @pytest.mark.parametrize("state, error, message", [

@@ -129,3 +129,24 @@ def test_gzip_with_a_damaged_tail(env, tmp_path):
     (tmp_path / "cut.mps.gz").write_bytes(data[: len(data) // 2])
     code, model = bridge.VDLreadmodel(env, str(tmp_path / "cut.mps.gz").encode())
     assert code == ERROR_FILE_READ and model is None
+
+
+def half_character_at_the_end(text):
+    # The file stops after the first byte of a two-byte character.
+    return text.encode()[: text.index("\u00e9") + 1]
+
+
+@pytest.mark.parametrize("name, damaged", [
+    ("latin1.lp", lines_replaced(GOOD_LP, "<= 4", "<= \xb0").encode("latin-1")),
+    ("cut.lp", half_character_at_the_end(lines_replaced(GOOD_LP, "<= 4", "<= \u00e9"))),
+    ("latin1.mps", lines_replaced(GOOD_MPS, "BOUNDS", "B\xd6UNDS").encode("latin-1")),
+], ids=["latin1.lp", "cut.lp", "latin1.mps"])
+def test_stray_bytes_in_a_file_still_give_the_read_error(tmp_path, capsys, name, damaged):
+    # The message quotes the offending text; it has to stay readable text so
+    # that the caller sees the read error, not a decoding error.
+    import vordalpy
+    path = tmp_path / name
+    path.write_bytes(damaged)
+    with pytest.raises(vordalpy.VordalError):
+        vordalpy.read(str(path))
+    assert f"Unable to read file '{path}' at line" in capsys.readouterr().out

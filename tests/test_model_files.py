@@ -289,3 +289,32 @@ def test_copy_of_a_disposed_model(small):
     with pytest.raises(VordalError) as failure:
         small.copy()
     assert (failure.value.errno, failure.value.message) == (-1, "Failed to create copy")
+
+
+@pytest.fixture
+def modelmap():
+    # Solves with a callback leave their keys in the module's model map;
+    # other tests check the map as the import leaves it.
+    modelmap = vars(vordalpy)["__modelmap"]
+    before = dict(modelmap)
+    yield
+    modelmap.clear()
+    modelmap.update(before)
+
+
+def test_copy_solves_while_the_original_solves(small, modelmap):
+    # A copy of a solved model is a model of its own: the callback of the
+    # original's next solve can solve and dispose of it.
+    small.optimize()
+    copy = small.copy()
+    seen = []
+
+    def callback(model, where):
+        if seen:
+            return
+        copy.optimize()
+        seen.append(copy.Status)
+        copy.dispose()
+
+    small.optimize(callback)
+    assert seen == [VDL.OPTIMAL] and small.Status == VDL.OPTIMAL

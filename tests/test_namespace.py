@@ -316,8 +316,24 @@ def is_empty_dict(value):
     return type(value) is dict and not value
 
 
+def is_dict(value):
+    # Emptiness right after import is checked in a fresh interpreter by the
+    # constants tests: solves with callbacks leave keys behind.
+    return type(value) is dict
+
+
 def is_none(value):
     return value is None
+
+
+def same_object(name):
+    """An alias: the very object bound to `name`."""
+    return Value(lambda value: value is NS[name])
+
+
+def genexpr_class(init_params):
+    return Cls((vordalpy.GenExpr,), None, methods(("__init__", init_params), ("__repr__", "self"),
+                                                  ("_addAsConstr", "self, model, resvar, name")))
 
 
 EXPR_OPERATORS = "the operators of the scalar expressions"
@@ -379,10 +395,11 @@ MODEL_MEMBERS = [
     *pending(DERIVED, "copy"),
     *pending(FILES, "write"),
     *pending(PARAMS, "getParamInfo"),
-    *pending(BUILDING, ("setObjective", M("self, expr, sense", (None,))),
-             ("setObjectiveN", M("self, expr, index, priority, weight, abstol, reltol, name",
-                                 (0, 1.0, 1e-06, 0.0, ""))),
-             ("getObjective", M("self, index", (None,))), "setPWLObj", "getPWLObj"),
+    ("setObjective", M("self, expr, sense", (None,))),
+    ("setObjectiveN", M("self, expr, index, priority, weight, abstol, reltol, name", (0, 1.0, 1e-06, 0.0, ""))),
+    ("getObjective", M("self, index", (None,))),
+    ("setPWLObj", M("self, var, x, y")),
+    ("getPWLObj", M("self, var")),
     *pending(PARAMS, "setParam", "fixTuneParam", "resetParams"),
     *pending(FILES, "read"),
     ("getAttr", M("self, attrname, objs", (None,))),
@@ -544,6 +561,17 @@ BLOCKS = {
         ("VDLStringIO", Import("io", "StringIO")),
         ("Model", Cls((object,), "Vordal model object.  Commonly used methods on this object are:", MODEL_MEMBERS)),
     ],
+    "genexpr": [
+        ("_special_gcargs_concat", Fn("args", None)),
+        ("GenExpr", Cls((object,), "General expression class.  Used by General constraints.",
+                        methods(("__ne__", "self, other"), ("__eq__", "self, other")), defines_eq=True)),
+        ("GenExprAbs", genexpr_class("self, argvar")), ("abs_", Fn("one", True)),
+        ("GenExprAnd", genexpr_class("self, argvars")), ("and_", Fn("args", True)), ("all_", same_object("and_")),
+        ("GenExprOr", genexpr_class("self, argvars")), ("or_", Fn("args", True)), ("any_", same_object("or_")),
+        ("GenExprMax", genexpr_class("self, argvars, constant")), ("max_", Fn("args", True)),
+        ("GenExprMin", genexpr_class("self, argvars, constant")), ("min_", Fn("args", True)),
+        ("GenExprNorm", genexpr_class("self, argvars, which")), ("norm", Fn("args", True)),
+    ],
     "multidict": [
         ("multidict", Fn("one", "Split a single dictionary into multiple dictionaries.")),
     ],
@@ -581,7 +609,7 @@ BLOCKS = {
         ])),
     ],
     "callback": [
-        ("__modelmap", Value(is_empty_dict)),
+        ("__modelmap", Value(is_dict)),
         ("CallbackClass", Cls((object,), "Callbacks are user methods that are called by the Vordal solver", [
             ("codes", Consts(integer, 64)),
             ("__init__", M("self, model, function")),
@@ -700,8 +728,6 @@ BLOCKS = {
 UNBUILT_BLOCKS = {
     "mvar": ["MVar"], "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"], "mconstr": ["MConstr"],
     "mqconstr": ["MQConstr"],
-    "genexpr": ["_special_gcargs_concat", "GenExpr", "GenExprAbs", "abs_", "GenExprAnd", "and_", "all_",
-                "GenExprOr", "or_", "any_", "GenExprMax", "max_", "GenExprMin", "min_", "GenExprNorm", "norm"],
 }
 
 BLOCK_ORDER = [

@@ -1072,7 +1072,217 @@ class Model(object):
             return None
         return self._env._getParamInfo(names[0])[:6]
 
-    # setObjective to getPWLObj arrive with the objectives.
+    def setObjective(self, expr, sense=None):
+        """
+    ROUTINE:
+      setObjective(expr, sense=None)
+
+    PURPOSE:
+      Set the model objective equal to a LinExpr or QuadExpr
+
+    ARGUMENTS:
+      expr: The new objective: a number, a Var, a LinExpr or a QuadExpr,
+        or a matrix expression (MVar, MLinExpr, MQuadExpr) of one element.
+      sense (optional): VDL.MINIMIZE or VDL.MAXIMIZE.  The default, None,
+        leaves the sense to the ModelSense attribute.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setObjective(x + 2 * y, VDL.MAXIMIZE)
+      model.setObjective(x * x + 2 * x * y + 3)
+
+    NOTES:
+      The whole objective is replaced, including any piecewise-linear
+      terms.  Every variable must belong to this model and be placed (an
+      update may be needed after adding it).
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        # The matrix classes come from their own blocks; a class not built
+        # into this module matches nothing.
+        bound = globals().get
+        mlinexpr, mquadexpr = bound("MLinExpr", ()), bound("MQuadExpr", ())
+        if isinstance(expr, mlinexpr) and expr._is_compact:
+            A, x, b = expr._extract_Axb()
+            constant = float(b.item())
+            if A is not None:
+                A = A.toarray()[0]
+            return self.setMObjective(None, A, constant, xc=x, sense=sense)
+        if isinstance(expr, mquadexpr) and expr._is_compact:
+            import numpy
+            xQ_L, Q, xQ_R = expr._extract_xQy()
+            linear = expr._ndle
+            if linear._is_compact:
+                A, x, b = linear._extract_Axb()
+                constant = b.item()
+                if A is not None:
+                    A = A.toarray()[0]
+            else:
+                linear = linear.item()
+                if not isinstance(linear, LinExpr):
+                    raise TypeError("Expected LinExpr, got " + type(linear).__name__)
+                # Normalized only once every variable passed: merging keys the
+                # terms by position, where a variable of another model would
+                # be folded into one of this model.
+                coeffs, variables, constant = _bridge.normalizedterms(self, linear)
+                A = numpy.array(coeffs, dtype=numpy.float64)
+                x = MVar.fromlist(variables)
+            return self.setMObjective(Q, A, float(constant), xQ_L, xQ_R, x, sense)
+        if isinstance(expr, mquadexpr):
+            expr = expr._ndle.item() + expr._qearr.item()
+        elif isinstance(expr, (mlinexpr, bound("MVar", ()))):
+            expr = __simpleexpr(expr)
+        _bridge.setobjective(self, expr, sense)
+
+    def setObjectiveN(self, expr, index, priority=0, weight=1.0, abstol=1e-06, reltol=0.0, name=""):
+        """
+    ROUTINE:
+      setObjectiveN(expr, index, priority, weight, abstol, reltol, name)
+
+    PURPOSE:
+      Set the model objective equal to a LinExpr or QuadExpr
+
+    ARGUMENTS:
+      expr: The objective, a linear expression: a number, a Var, a
+        LinExpr, or an MVar or MLinExpr of one element.
+      index (int): Which objective of a multi-objective model to set.
+      priority (int): The objective's priority (default 0).
+      weight (float): The objective's weight (default 1.0).
+      abstol (float): Absolute tolerance on the objective (default 1e-6).
+      reltol (float): Relative tolerance on the objective (default 0.0).
+      name (string): The objective's name (default is no name).
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setObjectiveN(x + y, 0, priority=2)
+      model.setObjectiveN(2 * x - z, 1, weight=0.5, name="cost")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        bound = globals().get
+        if isinstance(expr, (QuadExpr, bound("MQuadExpr", ()))):
+            raise VordalError(-1, "Objective must be linear for multi-objective model")
+        if isinstance(expr, (bound("MVar", ()), bound("MLinExpr", ()))):
+            expr = __simpleexpr(expr)
+        _bridge.setobjectiven(self, expr, index, priority, weight, abstol, reltol, name)
+
+    def getObjective(self, index=None):
+        """
+    ROUTINE:
+      getObjective(index=None)
+
+    PURPOSE:
+      Query the model objective
+
+    ARGUMENTS:
+      index (optional): The number of one objective of a multi-objective
+        model; None (the default) gives the model objective.
+
+    RETURN VALUE:
+      A new LinExpr, or a new QuadExpr when the objective read has
+      quadratic terms.  Changing it does not change the model.
+
+    EXAMPLE:
+      obj = model.getObjective()
+      print(obj.getValue())
+      second = model.getObjective(1)
+    """
+        allvars = self.getVars()
+        if index is None:
+            linobj = LinExpr(self.getAttr("ObjCon"))
+            coeffs = self.getAttr("Obj", allvars)
+        else:
+            saved = self.params.objNumber
+            self.setParam("objNumber", index)
+            try:
+                linobj = LinExpr(self.getAttr("ObjNCon"))
+                coeffs = self.getAttr("ObjN", allvars)
+            finally:
+                self.setParam("objNumber", saved)
+        # One term per variable with a coefficient, in index order.
+        used = list(map(bool, coeffs))
+        linobj.addTerms(list(itertools.compress(coeffs, used)), list(itertools.compress(allvars, used)))
+        if index is not None and index > 0:
+            return linobj
+        if self.getAttr("NumQNZs") == 0:
+            return linobj
+        quadobj = QuadExpr()
+        quadobj.add(linobj)
+        code, qnz, qrow, qcol, qval = _bridge.VDLgetq(self._cmodel)
+        if code:
+            raise VordalError(code, self)
+        column = self.__vars.__getitem__
+        quadobj.addTerms(qval, list(map(column, qrow)), list(map(column, qcol)))
+        return quadobj
+
+    def setPWLObj(self, var, x, y):
+        """
+    ROUTINE:
+      setPWLObj(var, x, y)
+
+    PURPOSE:
+      Set a piecewise-linear objective for a variable
+
+    ARGUMENTS:
+      var (Var): The variable whose objective term is set.
+      x: The x values of the breakpoints, in non-decreasing order (a list,
+        tuple or array of numbers).
+      y: The objective values at the breakpoints, as many as x values.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setPWLObj(v, [1, 2, 3], [1, 2, 4])
+
+    NOTES:
+      The term replaces the variable's linear objective coefficient.
+    """
+        _bridge.checkidle(self._cmodel)
+        if not isinstance(var, Var):
+            raise VordalError(-1, "First argument must be a Var")
+        if len(x) != len(y):
+            raise VordalError(-1, "Arguments x and y must have the same length")
+        col = var.__cindex__()
+        # A position is only meaningful in the model that gave it.
+        if not self._owns(var) or col < 0:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        code = _bridge.VDLsetpwlobj(self._cmodel, col, len(x), x, y)
+        if code:
+            raise VordalError(code, self)
+
+    def getPWLObj(self, var):
+        """
+    ROUTINE:
+      getPWLObj(var)
+
+    PURPOSE:
+      Retrieves the piecewise-linear objective for a variable
+
+    ARGUMENTS:
+      var (Var): The variable whose objective term is read.
+
+    RETURN VALUE:
+      A list of (x, y) tuples of floats, one per breakpoint; empty when
+      the variable has no piecewise-linear objective.
+
+    EXAMPLE:
+      points = model.getPWLObj(v)
+    """
+        if not isinstance(var, Var):
+            raise VordalError(-1, "First argument must be a Var")
+        self.__setup()
+        col = var.__cindex__()
+        if not self._owns(var) or col < 0 or col >= self.__livevars:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        code, npoints, cx, cy = _bridge.VDLgetpwlobj(self._cmodel, col)
+        if code:
+            raise VordalError(code, self)
+        return list(zip(cx, cy))
 
     def setParam(self, paramname, newval):
         """
@@ -1818,6 +2028,7 @@ class Model(object):
     EXAMPLE:
       v = model.addVar(ub=2.0, name="NewVar")
     """
+        _bridge.checkidle(self._cmodel)
         self.__setup()
         if column is not None:
             column._normalize()
@@ -1855,6 +2066,7 @@ class Model(object):
     """
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
+        _bridge.checkidle(self._cmodel)
         unexpected = [key for key in kwargs if key not in ("lb", "ub", "obj", "vtype", "name")]
         if unexpected:
             raise TypeError("addVars() got unexpected keyword argument(s) " + str(unexpected))
@@ -1912,6 +2124,7 @@ class Model(object):
       c = model.addLConstr(LinExpr([1.0,1.0], [x,y]), VDL.LESS_EQUAL, 1)
       c = model.addLConstr(lhs=5 * x + y, sense=VDL.LESS_EQUAL, rhs=3 * z, name="C1")
     """
+        _bridge.checkidle(self._cmodel)
         self.__setup()
         try:
             _bridge.addlconstr(self, lhs, sense, rhs, name)
@@ -1926,6 +2139,7 @@ class Model(object):
         return constr
 
     def __addConstr(self, expr, sense, lower, upper, name):
+        _bridge.checkidle(self._cmodel)
         self.__setup()
         kind = _bridge.addrow(self, expr, sense, lower, upper, name)
         if kind == 3:
@@ -1942,9 +2156,1001 @@ class Model(object):
         self.__constrs.append(constr)
         return constr
 
-    # _addNDConstr to getGenConstrTan, the other building methods and the
-    # queries, arrive with their own issues; addRange leaves the counting of
-    # range variables to __addConstr.
+    # _addNDConstr and _addNDQConstr arrive with the matrix building.
+
+    def addConstr(self, lhs, sense=None, rhs=None, name=""):
+        """
+    ROUTINE:
+      addConstr(constr, name="")
+
+    PURPOSE:
+      Add a constraint written with Python operators: linear, quadratic,
+      range, general (z == max_(x, y) and kin) or indicator
+      ((b == 1) >> (x + y <= 1)).
+
+    ARGUMENTS:
+      constr (TempConstr or bool): The comparison.  A bool adds a row
+        that always holds (True) or never holds (False).
+      name (string, optional): Constraint name.  For a linear or
+        quadratic comparison it may also be given as the second
+        positional argument.
+
+    RETURN VALUE:
+      The new constraint: a Constr, QConstr or GenConstr (an MConstr or
+      MQConstr for a matrix comparison).
+
+    EXAMPLE:
+      c = model.addConstr(x + 2 * y <= 4, "c0")
+      r = model.addConstr(x + y == [1, 2])
+      g = model.addConstr(z == max_(x, y), name="m")
+      i = model.addConstr((b == 1) >> (x + y <= 1))
+
+    NOTES:
+      The form addConstr(lhs, sense, rhs, name) still works but is
+      deprecated: pass a comparison or use addLConstr.
+    """
+        _bridge.checkidle(self._cmodel)
+        if isinstance(lhs, TempConstr):
+            left, right = lhs._lhs, lhs._rhs
+            # The matrix and general-expression classes come from other
+            # blocks; a class this module does not bind matches nothing.
+            bound = globals().get
+            if isinstance(left, bound("MLinExpr", ())):
+                return self._addNDConstr(left, lhs._sense, name)
+            if isinstance(left, bound("MQuadExpr", ())):
+                return self._addNDQConstr(left, lhs._sense, name)
+            genexpr = bound("GenExpr", ())
+            if isinstance(left, genexpr):
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "General expressions can only appear on the right hand side of a constraint")
+            if isinstance(right, genexpr):
+                # A constant beside the variable would be lost on the way to
+                # the result variable: such a side is no single variable.
+                if (lhs._sense == VDL.EQUAL and isinstance(left, LinExpr) and left.size() == 1
+                        and isinstance(left.getVar(0), Var) and abs(left.getCoeff(0) - 1.0) < 1e-06
+                        and left.getConstant() == 0.0):
+                    return right._addAsConstr(self, left.getVar(0), name=name)
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "General expressions can only be equal to a single var")
+            if lhs._sense == "I":
+                if isinstance(left, TempConstr):
+                    trigger, value = left._lhs, left._rhs
+                    # A matrix antecedent arrives as (b - value == 0.0).
+                    if isinstance(trigger, bound("MLinExpr", ())):
+                        trigger = trigger.item()
+                    if (isinstance(trigger, LinExpr) and trigger.size() == 1 and isinstance(trigger.getVar(0), Var)
+                            and left._sense == VDL.EQUAL and abs(trigger.getCoeff(0) - 1.0) < 1e-06):
+                        # b + c == v triggers at b == v - c.
+                        constant = trigger.getConstant()
+                        if constant != 0.0:
+                            value = value - constant
+                        return self.addGenConstrIndicator(trigger.getVar(0), value, right, name=name)
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Indicator constraints can only be triggered by a single binary variable at a given "
+                                  "value")
+            if lhs._sense == VDL.EQUAL and isinstance(right, (tuple, list)):
+                if isinstance(right, tuple):
+                    raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Range constraint requires a list [lb,ub]")
+                if len(right) != 2:
+                    raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Range constraint requires two values")
+                for value in right:
+                    if not isinstance(value, numbers.Real):
+                        raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Range constraint requires numeric values")
+                return self.addRange(left, right[0], right[1], name)
+            expr = left - right
+            # With a comparison, a second positional argument is the name.
+            if sense is not None:
+                name = sense
+            sense = lhs._sense
+        elif isinstance(lhs, bool):
+            if rhs is not None or (sense is not None and name != ""):
+                raise VordalError(0, "Invalid argument to Model.addConstr")
+            # True is the row 0 <= 0, False the row 1 <= 0.
+            expr = LinExpr(0 if lhs else 1)
+            if sense is not None:
+                name = sense
+            sense = VDL.LESS_EQUAL
+        else:
+            if lhs is None:
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Invalid None value for lhs when calling Model.addConstr")
+            expr = lhs - rhs
+            import warnings
+            warnings.warn("Deprecated, pass a TempConstr or use Model.addLConstr", DeprecationWarning)
+        return self.__addConstr(expr, sense, -VDL.INFINITY, 0.0, name)
+
+    def addQConstr(self, lhs, sense=None, rhs=None, name=""):
+        """
+    ROUTINE:
+      addQConstr(constr, name="")
+
+    PURPOSE:
+      Add a quadratic constraint (a linear comparison gives a linear
+      constraint).
+
+    ARGUMENTS:
+      constr (TempConstr or bool): The comparison, or lhs, sense and rhs
+        given separately.
+      name (string, optional): Constraint name.  With a comparison it may
+        also be given as the second positional argument.
+
+    RETURN VALUE:
+      The new QConstr (a Constr for a linear comparison or a bool).
+
+    EXAMPLE:
+      q = model.addQConstr(x * x + y * y <= 1, "disc")
+      q = model.addQConstr(x * x, VDL.LESS_EQUAL, 2)
+    """
+        _bridge.checkidle(self._cmodel)
+        if isinstance(lhs, TempConstr):
+            expr = lhs._lhs - lhs._rhs
+            if sense is not None:
+                name = sense
+            sense = lhs._sense
+        elif isinstance(lhs, bool):
+            expr = LinExpr(0 if lhs else 1)
+            sense = VDL.LESS_EQUAL
+        elif lhs is None:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Invalid None value for lhs when calling Model.addQConstr")
+        else:
+            expr = lhs - rhs
+        return self.__addConstr(expr, sense, -VDL.INFINITY, 0.0, name)
+
+    def addRange(self, expr, lower, upper, name=""):
+        """
+    ROUTINE:
+      addRange(expr, lower, upper, name="")
+
+    PURPOSE:
+      Add the range constraint lower <= expr <= upper.
+
+    ARGUMENTS:
+      expr (Var or LinExpr): The linear expression.
+      lower (float): Lower bound; -1e25 or below counts as infinite.
+      upper (float): Upper bound; 1e25 or above counts as infinite.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new Constr.
+
+    EXAMPLE:
+      r = model.addRange(x + 2 * y, 1.0, 4.0, "r0")
+
+    NOTES:
+      Under UpdateMode 1 a range whose bounds are both finite or both
+      infinite gets a range variable at the next update.  A quadratic
+      expression is refused: a quadratic constraint has one side only.
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        if isinstance(expr, QuadExpr):
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                              "Range constraints take a linear expression: a quadratic constraint has one "
+                              "right-hand side only")
+        # __addConstr counts the range variable on the bounds the library
+        # receives, once the row was added.
+        lower = -1e25 if -1e25 > lower else lower
+        upper = 1e25 if 1e25 < upper else upper
+        return self.__addConstr(expr, VDL.LESS_EQUAL, lower, upper, name)
+
+    def addConstrs(self, constrs, name=""):
+        """
+    ROUTINE:
+      addConstrs(generator, name="")
+
+    PURPOSE:
+      Add one constraint for each comparison of a generator expression,
+      keyed by the values of its loop variables.
+
+    ARGUMENTS:
+      generator: A generator expression yielding comparisons (anything
+        addConstr accepts), such as (x[i] <= 1 for i in I).
+      name (string or dict, optional): A name prefix (the constraint of
+        key (1, 2) is named name[1,2]), a dict giving each key's name, or
+        "_" to use each key itself as the name.
+
+    RETURN VALUE:
+      A tupledict mapping each key to its new constraint.
+
+    EXAMPLE:
+      c = model.addConstrs((x[i] + y[i] <= 1 for i in range(3)), name="c")
+      d = model.addConstrs((x[i] + y[j] <= 1 for i in I for j in J if i != j))
+
+    NOTES:
+      A list comprehension has no loop variables left to read: pass a
+      generator expression.
+    """
+        _bridge.checkidle(self._cmodel)
+        try:
+            key = self.__genexpr_key(constrs)
+        except AttributeError:
+            raise KeyError("Missing constraint index") from None
+        result = tupledict()
+        for constr in constrs:
+            k = key()
+            if isinstance(name, dict):
+                constrname = name.get(k, "")
+            elif name == "_":
+                constrname = k
+            else:
+                constrname = self.__indexname(name, k)
+            result[k] = self.addConstr(constr, name=constrname)
+        return result
+
+    # _createX to setMObjective arrive with the matrix building, addSOS with
+    # the SOS constraints.
+
+    def addGenConstrMax(self, resvar, vars, constant=None, name=""):
+        """
+    ROUTINE:
+      addGenConstrMax(resvar, vars, constant=None, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = max(vars, constant).
+
+    ARGUMENTS:
+      resvar (Var): The result variable.
+      vars (list of Var, or tupledict): The arguments; numbers among them
+        are folded into the constant.
+      constant (float, optional): A constant argument (none by default).
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrMax(z, [x, y, 3], name="maxc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        _bridge.addgenlist(self, VDL.GENCONSTR_MAX, name, resind, vars, constant)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrMin(self, resvar, vars, constant=None, name=""):
+        """
+    ROUTINE:
+      addGenConstrMin(resvar, vars, constant=None, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = min(vars, constant).
+
+    ARGUMENTS:
+      resvar (Var): The result variable.
+      vars (list of Var, or tupledict): The arguments; numbers among them
+        are folded into the constant.
+      constant (float, optional): A constant argument (none by default).
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrMin(z, [x, y], constant=10, name="minc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        _bridge.addgenlist(self, VDL.GENCONSTR_MIN, name, resind, vars, constant)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrAbs(self, resvar, argvar, name=""):
+        """
+    ROUTINE:
+      addGenConstrAbs(resvar, argvar, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = |argvar|.
+
+    ARGUMENTS:
+      resvar (Var): The result variable.
+      argvar (Var): The argument variable.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrAbs(z, x, "absc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        argind = _extract_varlike_cindex(argvar, model=self)
+        _bridge.addgenabs(self, name, resind, argind)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrAnd(self, resvar, vars, name=""):
+        """
+    ROUTINE:
+      addGenConstrAnd(resvar, vars, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = and(vars) over binary
+      variables.
+
+    ARGUMENTS:
+      resvar (Var): The binary result variable.
+      vars (list of Var, or tupledict): The binary arguments.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrAnd(r, [b1, b2], "andc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        _bridge.addgenlist(self, VDL.GENCONSTR_AND, name, resind, vars, None)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrOr(self, resvar, vars, name=""):
+        """
+    ROUTINE:
+      addGenConstrOr(resvar, vars, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = or(vars) over binary
+      variables.
+
+    ARGUMENTS:
+      resvar (Var): The binary result variable.
+      vars (list of Var, or tupledict): The binary arguments.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrOr(r, [b1, b2], "orc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        _bridge.addgenlist(self, VDL.GENCONSTR_OR, name, resind, vars, None)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrNorm(self, resvar, vars, which, name=""):
+        """
+    ROUTINE:
+      addGenConstrNorm(resvar, vars, which, name="")
+
+    PURPOSE:
+      Add the general constraint resvar = norm(vars).
+
+    ARGUMENTS:
+      resvar (Var): The result variable.
+      vars (list of Var, tupledict, or 1-dim MVar): The arguments.
+      which (float): The norm: 0, 1, 2, or VDL.INFINITY (or more) for the
+        maximum norm.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrNorm(z, [x, y], 2.0, "normc")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        resind = _extract_varlike_cindex(resvar, model=self)
+        if isinstance(vars, tupledict):
+            vars = vars.values()
+        elif isinstance(vars, globals().get("MVar", ())):
+            if vars.ndim != 1:
+                raise TypeError("Applicable only to 1-dim MVar")
+            vars = vars.tolist()
+        _bridge.addgenlist(self, VDL.GENCONSTR_NORM, name, resind, vars, which)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrIndicator(self, binvar, binval, lhs, sense=None, rhs=None, name=""):
+        """
+    ROUTINE:
+      addGenConstrIndicator(binvar, binval, lhs, sense=None, rhs=None,
+                            name="")
+
+    PURPOSE:
+      Add an indicator constraint: when the binary variable binvar takes
+      the value binval, the linear constraint must hold.
+
+    ARGUMENTS:
+      binvar (Var): The binary antecedent variable.
+      binval (int): The value (0 or 1) that activates the constraint.
+      lhs (float, Var, LinExpr or TempConstr): The left-hand side of the
+        linear constraint, or the whole linear comparison.
+      sense (char, optional): VDL.LESS_EQUAL, VDL.EQUAL or
+        VDL.GREATER_EQUAL; only with a left-hand side.
+      rhs (float, optional): The right-hand side; only with a left-hand
+        side.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrIndicator(b, 1, x + y <= 4, name="ind")
+      g = model.addGenConstrIndicator(b, 0, x + y, VDL.GREATER_EQUAL, 2)
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        matrix = globals().get
+        mvar, mlinexpr = matrix("MVar", ()), matrix("MLinExpr", ())
+        if __isscalar(lhs) or isinstance(lhs, (Var, LinExpr, mvar, mlinexpr)):
+            if isinstance(lhs, (mvar, mlinexpr)):
+                lhs = lhs.item()
+            expr = LinExpr(lhs)
+            rhs -= expr.getConstant()
+            if sense != VDL.LESS_EQUAL and sense != VDL.EQUAL and sense != VDL.GREATER_EQUAL:
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Invalid sense argument for general constraint of indicator type")
+            if not __isscalar(rhs):
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Invalid rhs argument for general constraint of indicator type")
+        elif isinstance(lhs, TempConstr):
+            difference = lhs._lhs - lhs._rhs
+            expr = difference.item() if isinstance(difference, mlinexpr) else LinExpr(difference)
+            if sense is not None:
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Additional sense argument provided for general constraint of indicator type")
+            if rhs is not None:
+                raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                                  "Additional rhs argument provided for general constraint of indicator type")
+            sense = lhs._sense
+            rhs = -expr.getConstant()
+        else:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT,
+                              "Invalid lhs argument for general constraint of indicator type")
+        binind = _extract_varlike_cindex(binvar, model=self)
+        _bridge.addindicator(self, name, binind, binval, expr, sense, rhs)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    # addGenConstrPWL to getGenConstrTan, the other building methods and the
+    # queries, arrive with their own issues.
+
+    def getCoeff(self, constr, var):
+        """
+    ROUTINE:
+      getCoeff(constr, var)
+
+    PURPOSE:
+      Retrieve the coefficient of a variable in a linear constraint.
+
+    ARGUMENTS:
+      constr: The linear constraint.
+      var: The variable.
+
+    RETURN VALUE:
+      The coefficient, a float (0.0 when the constraint does not hold the
+      variable).
+
+    EXAMPLE:
+      coeff = model.getCoeff(constr, var)
+
+    NOTES:
+      The model is read as of the last update.
+    """
+        self.__setup()
+        colno = var.__cindex__()
+        rowno = constr.__cindex__()
+        if colno < 0 or colno >= self.__livevars:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        if rowno < 0 or rowno >= self.__liveconstrs:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Constraint not in model")
+        code, value = _bridge.VDLgetcoeff(self._cmodel, rowno, colno)
+        if code:
+            raise VordalError(code, self)
+        return value
+
+    def chgCoeff(self, constr, var, newvalue):
+        """
+    ROUTINE:
+      chgCoeff(constr, var, newvalue)
+
+    PURPOSE:
+      Change the coefficient of a variable in a linear constraint.
+
+    ARGUMENTS:
+      constr: The linear constraint.
+      var: The variable.
+      newvalue: The new coefficient (0.0 removes the variable from the
+        constraint).
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.chgCoeff(constr, var, 2.0)
+
+    NOTES:
+      The change takes effect at the next model update.
+    """
+        colno = _extract_varlike_cindex(var, self)
+        rowno = _extract_constrlike_cindex(constr, self)
+        code = _bridge.VDLchgcoeffs(self._cmodel, 1, (rowno,), (colno,), (newvalue,))
+        if code:
+            raise VordalError(code, self)
+
+    def getCol(self, var):
+        """
+    ROUTINE:
+      getCol(var)
+
+    PURPOSE:
+      Retrieve the linear constraints that a variable takes part in, with
+      its coefficients in them.
+
+    ARGUMENTS:
+      var: The variable.
+
+    RETURN VALUE:
+      A Column object.
+
+    EXAMPLE:
+      col = model.getCol(var)
+    """
+        self.__setup()
+        col = var.__cindex__()
+        if col < 0 or col >= self.__livevars:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        return _bridge.getcol(self, col, self.__constrs)
+
+    def getRow(self, constr):
+        """
+    ROUTINE:
+      getRow(constr)
+
+    PURPOSE:
+      Retrieve the left-hand side of a linear constraint.
+
+    ARGUMENTS:
+      constr: The linear constraint.
+
+    RETURN VALUE:
+      A LinExpr object; the sense and right-hand side are not part of it.
+
+    EXAMPLE:
+      lhs = model.getRow(constr)
+    """
+        row = _extract_constrlike_cindex(constr, self)
+        self.__setup()
+        return _bridge.getrow(self, row, self.__vars)
+
+    def getSOS(self, sos):
+        """
+    ROUTINE:
+      getSOS(sos)
+
+    PURPOSE:
+      Retrieve the type, members and weights of an SOS constraint.
+
+    ARGUMENTS:
+      sos: The SOS constraint.
+
+    RETURN VALUE:
+      A tuple (type, vars, weights): the SOS type, the list of member
+      variables and the list of their weights.
+
+    EXAMPLE:
+      (sostype, vars, weights) = model.getSOS(sos)
+    """
+        sosno = sos.__cindex__()
+        if sosno < 0:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "SOS not in model")
+        self.__setup()
+        return _bridge.getsos(self, sosno, self.__vars)
+
+    def getQCRow(self, qc):
+        """
+    ROUTINE:
+      getQCRow(qc)
+
+    PURPOSE:
+      Retrieve the left-hand side of a quadratic constraint.
+
+    ARGUMENTS:
+      qc: The quadratic constraint.
+
+    RETURN VALUE:
+      A QuadExpr object; the sense and right-hand side are not part of it.
+
+    EXAMPLE:
+      lhs = model.getQCRow(qc)
+    """
+        qcindex = _extract_constrlike_cindex(qc, model=self)
+        self.__setup()
+        return _bridge.getqcrow(self, qcindex, self.__vars)
+
+    def getGenConstrMax(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrMax(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type MAX.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars, constant): the resultant variable, the list
+      of operand variables and the constant.
+
+    EXAMPLE:
+      (resvar, vars, constant) = model.getGenConstrMax(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_MAX, genconstr, self.__vars)
+
+    def getGenConstrMin(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrMin(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type MIN.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars, constant): the resultant variable, the list
+      of operand variables and the constant.
+
+    EXAMPLE:
+      (resvar, vars, constant) = model.getGenConstrMin(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_MIN, genconstr, self.__vars)
+
+    def getGenConstrAbs(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrAbs(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type ABS.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, argvar): the resultant variable and the argument
+      variable.
+
+    EXAMPLE:
+      (resvar, argvar) = model.getGenConstrAbs(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_ABS, genconstr, self.__vars)
+
+    def getGenConstrAnd(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrAnd(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type AND.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars): the resultant variable and the list of
+      operand variables.
+
+    EXAMPLE:
+      (resvar, vars) = model.getGenConstrAnd(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_AND, genconstr, self.__vars)
+
+    def getGenConstrOr(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrOr(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type OR.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars): the resultant variable and the list of
+      operand variables.
+
+    EXAMPLE:
+      (resvar, vars) = model.getGenConstrOr(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_OR, genconstr, self.__vars)
+
+    def getGenConstrNorm(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrNorm(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type NORM.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (resvar, vars, which): the resultant variable, the list of
+      operand variables and the norm (0, 1, 2 or inf).
+
+    EXAMPLE:
+      (resvar, vars, which) = model.getGenConstrNorm(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_NORM, genconstr, self.__vars)
+
+    def getGenConstrIndicator(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrIndicator(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type INDICATOR.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (binvar, binval, expr, sense, rhs): the indicator
+      variable, its triggering value (0 or 1), the left-hand side as a
+      LinExpr, the sense and the right-hand side.
+
+    EXAMPLE:
+      (binvar, binval, expr, sense, rhs) = model.getGenConstrIndicator(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_INDICATOR, genconstr, self.__vars)
+
+    def getGenConstrPWL(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrPWL(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type PWL.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, xpts, ypts): the x and y variables and the
+      lists of breakpoint coordinates.
+
+    EXAMPLE:
+      (xvar, yvar, xpts, ypts) = model.getGenConstrPWL(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_PWL, genconstr, self.__vars)
+
+    def getGenConstrPoly(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrPoly(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type POLY.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, p): the x and y variables and the list of
+      polynomial coefficients.
+
+    EXAMPLE:
+      (xvar, yvar, p) = model.getGenConstrPoly(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_POLY, genconstr, self.__vars)
+
+    def getGenConstrExp(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrExp(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type EXP.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrExp(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_EXP, genconstr, self.__vars)
+
+    def getGenConstrExpA(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrExpA(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type EXPA.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, a): the x and y variables and the base a.
+
+    EXAMPLE:
+      (xvar, yvar, a) = model.getGenConstrExpA(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_EXPA, genconstr, self.__vars)
+
+    def getGenConstrLog(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrLog(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type LOG.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrLog(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOG, genconstr, self.__vars)
+
+    def getGenConstrLogA(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrLogA(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type LOGA.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, a): the x and y variables and the base a.
+
+    EXAMPLE:
+      (xvar, yvar, a) = model.getGenConstrLogA(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOGA, genconstr, self.__vars)
+
+    def getGenConstrPow(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrPow(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type POW.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar, a): the x and y variables and the exponent a.
+
+    EXAMPLE:
+      (xvar, yvar, a) = model.getGenConstrPow(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_POW, genconstr, self.__vars)
+
+    def getGenConstrLogistic(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrLogistic(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type LOGISTIC.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrLogistic(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOGISTIC, genconstr, self.__vars)
+
+    def getGenConstrSin(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrSin(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type SIN.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrSin(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_SIN, genconstr, self.__vars)
+
+    def getGenConstrCos(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrCos(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type COS.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrCos(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_COS, genconstr, self.__vars)
+
+    def getGenConstrTan(self, genconstr):
+        """
+    ROUTINE:
+      getGenConstrTan(genconstr)
+
+    PURPOSE:
+      Retrieve the data of a general constraint of type TAN.
+
+    ARGUMENTS:
+      genconstr: The general constraint.
+
+    RETURN VALUE:
+      A tuple (xvar, yvar): the x and y variables.
+
+    EXAMPLE:
+      (xvar, yvar) = model.getGenConstrTan(genconstr)
+    """
+        self.__setup()
+        return _bridge.getgenconstr(self, VDL.GENCONSTR_TAN, genconstr, self.__vars)
 
     def terminate(self):
         """
