@@ -106,11 +106,20 @@ def median_times(solvers):
     return [statistics.median(t) for t in times]
 
 
+def row(name, times):
+    """A table row: vordalpy's time, HiGHS's and their ratio, then highspy's
+    and ours over it when present; times in milliseconds."""
+    text = f"{name:10} {times[0] * 1e3:11.3f} {times[1] * 1e3:11.3f} {times[0] / times[1]:7.3f}"
+    if len(times) > 2:
+        text += f" {times[2] * 1e3:10.3f} {times[0] / times[2]:6.3f}"
+    return text
+
+
 def main():
     lib = load_highs()
     env = vordalpy.Env(params={"OutputFlag": 0})
-    reference = " highspy s  ratio" if highspy else ""
-    print(f"{'model':10} {'vordalpy s':>11} {'HiGHS s':>11} {'ratio':>7}{reference}  status")
+    reference = " highspy ms  ratio" if highspy else ""
+    print(f"{'model':10} {'vordalpy ms':>11} {'HiGHS ms':>11} {'ratio':>7}{reference}  status")
     totals = [0.0, 0.0, 0.0]
     spent = []
     for path in sorted(MODELS.glob("*.mps")):
@@ -119,12 +128,9 @@ def main():
         medians = median_times(solvers)
         for k, t in enumerate(medians):
             totals[k] += t
-        extra = f" {medians[2]:9.4f} {medians[0] / medians[2]:6.3f}" if highspy else ""
-        print(f"{path.stem:10} {medians[0]:11.4f} {medians[1]:11.4f} {medians[0] / medians[1]:7.3f}{extra}  "
-              f"{model.Status}")
+        print(row(path.stem, medians) + f"  {model.Status}")
         model.dispose()
-    extra = f" {totals[2]:9.4f} {totals[0] / totals[2]:6.3f}" if highspy else ""
-    print(f"{'all':10} {totals[0]:11.4f} {totals[1]:11.4f} {totals[0] / totals[1]:7.3f}{extra}")
+    print(row("all", totals if highspy else totals[:2]))
     env.dispose()
     for highs in spent:
         lib.Highs_destroy(highs)

@@ -16,9 +16,6 @@ extern "C" VDLmodel* VDLcopymodel(VDLmodel* model) {
     }
     const int rc = guarded(model, [&] {
         *copy->state = *model->state;
-        // The copy solves on its own: no busy mark, terminate request,
-        // callback or HiGHS instance of the original's.
-        copy->state->solve.reset();
         copy->state->env = nullptr;
         // The copy solves on its own: sharing the solve state would share the
         // busy mark, the callback, interrupts and the extra environments.

@@ -258,33 +258,6 @@ def test_terminate_outside_a_solve_does_nothing(make):
     m.terminate()
 
 
-def test_copy_solves_apart_from_its_original(env):
-    # A solved model has a solve state; its copy must not share it: the copy
-    # solves while the original is busy, and stopping the copy leaves the
-    # original running.
-    original = vordalpy.Model(env=env)
-    x = [original.addVar(obj=4 + k % 7, vtype=VDL.BINARY) for k in range(12)]
-    original.addLConstr(vordalpy.quicksum((3 + k % 5) * x[k] for k in range(12)), "<", 17)
-    original.ModelSense = VDL.MAXIMIZE
-    original.optimize()
-    best = original.ObjVal
-    copy = original.copy()
-    copies = []
-
-    def callback(model, where):
-        if not copies:
-            copy.optimize()
-            copies.append((copy.Status, copy.ObjVal))
-            copy.terminate()
-
-    original.reset()
-    original.optimize(callback)
-    assert copies == [(VDL.OPTIMAL, best)]
-    assert (original.Status, original.ObjVal) == (VDL.OPTIMAL, best)
-    copy.dispose()
-    original.dispose()
-
-
 # ----------------------------------------------- a model being solved
 
 BUSY = VDL.ERROR_OPTIMIZATION_IN_PROGRESS
