@@ -1,6 +1,7 @@
 // The quality measures of a stored solution, computed once, when the first
-// of them is read after a solve.  Each measure keeps its largest violation, the first
-// position where it occurs (-1 when nothing is violated) and the sum.
+// of them is read after a solve.  Each measure keeps its largest violation,
+// the first position where it occurs (-1 when nothing is violated) and the
+// sum.
 //
 // Positions: bound, integrality and dual residual measures number the
 // variables; constraint measures the linear constraints (the first part of
