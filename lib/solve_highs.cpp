@@ -166,6 +166,11 @@ int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, c
 }
 
 int optimizeModel(VDLmodel* model) {
+    // HiGHS cannot take rows during its search, so a model that announces
+    // lazy constraints would be solved without them and reported optimal.
+    if (intParam(model->state->env, ParamId::LazyConstraints) == 1)
+        return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                    "Lazy constraints (LazyConstraints=1) are not supported by the HiGHS engine");
     return onTranslatedModel(model, Purpose::Solve, [&](Translation& t) {
         ModelState& s = *model->state;
         const std::vector<ObjectiveLevel> levels = objectiveLevels(s, t);

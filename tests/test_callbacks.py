@@ -229,3 +229,16 @@ def test_callback_data_of_a_finished_solve_is_refused(make):
     m.optimize()
     with pytest.raises(AttributeError):
         m.cbGet(CB.RUNTIME)  # no callback state at all
+
+
+def test_lazy_constraint_models_are_refused_rather_than_solved_without_them(make):
+    # A callback's lazy rows could not reach HiGHS: the solve would end
+    # "optimal" for a model that ignores them.
+    m = make.lp(KNAPSACK)
+    m.Params.LazyConstraints = 1
+    with pytest.raises(vordalpy.VordalError) as info:
+        m.optimize(lambda model, where: None)
+    assert info.value.errno == VDL.ERROR_NOT_SUPPORTED
+    assert "Lazy constraints" in info.value.message
+    with pytest.raises(AttributeError):
+        m.ObjVal
