@@ -19,6 +19,7 @@ const char* kTypeNames[] = {"char", "int", "double", "string"};
 // model (element == false) or of one element kind (element == true).
 int resolve(VDLmodel* model, const char* name, AttrType type, bool element, const AttrDef** out) {
     if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
     if (!name) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No attribute name given");
     const int id = attrId(name);
     if (id < 0) return fail(model, VDL_ERROR_UNKNOWN_ATTRIBUTE, "Unknown attribute '%s'", name);

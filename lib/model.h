@@ -236,6 +236,9 @@ inline double objectiveConstant(const ModelState& s, size_t k) {
 // model (another thread's call): freeing or updating it then is refused.
 bool solveRunning(const ModelState& s);
 int refuseWhileSolving(VDLmodel* model);
+// Attributes are read and written by the solving thread while it runs; any
+// other thread is refused then (its callbacks run on the solving thread).
+int refuseOtherThreadWhileSolving(VDLmodel* model);
 
 // Reads UpdateMode from the model's environment copy once per update cycle.
 void latchUpdateMode(VDLmodel* model);

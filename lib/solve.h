@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Highs.h"
@@ -26,6 +27,7 @@ struct SolveState {
     void* callbackUser = nullptr;
     std::atomic<bool> terminate{false};  // set by VDLterminate from any thread
     std::atomic<bool> busy{false};       // a solve, IIS, tuning run or batch submission runs
+    std::atomic<std::thread::id> owner{};  // the thread running it (callbacks run there too)
     bool signalHandling = false;         // VDLsetsignal: Ctrl-C stops the next solve
     CallbackData* cbdata;                // the callback data handle of this model's events
     std::vector<std::vector<ParamChange>> tuneResults;  // best first

@@ -72,11 +72,14 @@ BusyGuard::BusyGuard(VDLmodel* model) {
         return;
     }
     state_ = &st;
+    st.owner.store(std::this_thread::get_id());
     st.terminate.store(false);
 }
 
 BusyGuard::~BusyGuard() {
-    if (state_) state_->busy.store(false);
+    if (!state_) return;
+    state_->owner.store(std::thread::id());
+    state_->busy.store(false);
 }
 
 bool solveRunning(const ModelState& s) { return s.solve && s.solve->busy.load(); }
@@ -84,6 +87,12 @@ bool solveRunning(const ModelState& s) { return s.solve && s.solve->busy.load();
 int refuseWhileSolving(VDLmodel* model) {
     if (!solveRunning(*model->state)) return 0;
     return fail(model, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
+}
+
+int refuseOtherThreadWhileSolving(VDLmodel* model) {
+    const ModelState& s = *model->state;
+    if (!solveRunning(s) || s.solve->owner.load() == std::this_thread::get_id()) return 0;
+    return refuseWhileSolving(model);
 }
 
 void logModel(VDLmodel* model, const std::string& line) { logLine(model->state->env, line); }

@@ -275,7 +275,7 @@ CHANGES = {
     "remove": lambda m: m.remove(m.getVars()[0]),
     "model attribute": lambda m: setattr(m, "ModelSense", -1),
     "element attribute": lambda m: setattr(m.getVars()[0], "UB", 0.0),
-    "attribute list": lambda m: m.setAttr("UB", m.getVars(), [0.0] * m.NumVars),
+    "attribute list": lambda m: m.setAttr("UB", m.getVars(), [0.0] * len(m.getVars())),
 }
 
 
@@ -310,6 +310,7 @@ def test_changes_from_the_callback_are_refused(make):
 
 def test_changes_from_another_thread_are_refused(make):
     m = make.hard()
+    m.getVars()  # handles built now: reading the counts is refused during the solve
     solver = threading.Thread(target=m.optimize)
     solver.start()
     try:
@@ -337,3 +338,30 @@ def test_busy_mark_is_dropped_after_failures(make):
     raises(VDL.ERROR_Q_NOT_PSD, m.tune)
     m.update()
     m.dispose()
+
+
+def test_attribute_reads_from_another_thread_are_refused_while_solving(make):
+    # Results are being written by the solving thread; the solving thread's
+    # own callbacks may still read.
+    m = make.hard()
+    seen_in_callback = []
+
+    def callback(model, where):
+        if not seen_in_callback:
+            seen_in_callback.append(model.NumVars)
+
+    solver = threading.Thread(target=m.optimize, args=(callback,))
+    solver.start()
+    try:
+        deadline = time.monotonic() + 10.0
+        while not seen_in_callback and time.monotonic() < deadline:
+            time.sleep(0.01)
+        with pytest.raises(AttributeError, match="Optimization in progress on this model"):
+            m.NumVars
+        with pytest.raises(vordalpy.VordalError, match="Optimization in progress on this model"):
+            m.getAttr("LB", m.getVars())
+    finally:
+        m.terminate()
+        solver.join()
+    assert seen_in_callback == [m.NumVars]
+    assert m.Status == VDL.INTERRUPTED
