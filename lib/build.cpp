@@ -3,6 +3,7 @@
 #include "build.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -109,6 +110,17 @@ int checkValues(VDLmodel* model, int n, const double* v, const char* what) {
     return 0;
 }
 
+// Coefficients must be finite: an infinite one means nothing in a row or an
+// objective, and it could never be read back as an expression.
+int checkCoefficients(VDLmodel* model, int n, const double* v, const char* what) {
+    if (!v) return 0;
+    for (int k = 0; k < n; ++k)
+        if (!std::isfinite(v[k]))
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%s given as %s", std::isnan(v[k]) ? "NaN" : "Infinity",
+                        what);
+    return 0;
+}
+
 int checkIndices(VDLmodel* model, ElemKind kind, int n, const int* ind) {
     const size_t limit = model->state->referable(kind);
     for (int k = 0; k < n; ++k)
@@ -122,7 +134,7 @@ int checkTerms(VDLmodel* model, int n, const int* ind, const double* val, const 
     if (int rc = checkArray(model, n, ind, what)) return rc;
     if (int rc = checkArray(model, n, val, what)) return rc;
     if (int rc = checkIndices(model, ElemKind::Var, n, ind)) return rc;
-    return checkValues(model, n, val, "coefficient");
+    return checkCoefficients(model, n, val, "coefficient");
 }
 
 int checkSense(VDLmodel* model, char sense) {
@@ -211,9 +223,9 @@ int appendVars(VDLmodel* model, int n, int numnz, const int* vbeg, const int* vi
                 return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Column starts not ascending within 0..%d", numnz);
         }
         if (int rc = checkIndices(model, ElemKind::Constr, numnz, vind)) return rc;
-        if (int rc = checkValues(model, numnz, vval, "coefficient")) return rc;
+        if (int rc = checkCoefficients(model, numnz, vval, "coefficient")) return rc;
     }
-    if (int rc = checkValues(model, n, obj, "objective coefficient")) return rc;
+    if (int rc = checkCoefficients(model, n, obj, "objective coefficient")) return rc;
     if (int rc = checkValues(model, n, lb, "lower bound")) return rc;
     if (int rc = checkValues(model, n, ub, "upper bound")) return rc;
     for (int j = 0; vtype && j < n; ++j)

@@ -89,6 +89,18 @@ def test_the_new_objective_replaces_the_old_one(model, x):
     assert model.NumQNZs == 0
 
 
+def test_infinite_coefficients_are_refused_and_the_old_objective_kept(model, x):
+    # An infinite coefficient means nothing to a solver and could never be
+    # read back as an expression.
+    model.setObjective(2 * x[0] + 1)
+    with pytest.raises(VordalError) as info:
+        model.setObjective(x[0] * float("inf") + x[1])
+    assert info.value.errno == VDL.ERROR_INVALID_ARGUMENT
+    assert "Infinity given as coefficient" in info.value.message
+    model.update()
+    assert objective_of(model) == (1.0, [(2.0, 0)], [])
+
+
 def test_a_long_objective_goes_in_one_piece(model):
     v = model.addVars(1000)
     model.update()
