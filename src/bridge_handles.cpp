@@ -18,6 +18,7 @@
 //       index -1, as a disposed model leaves them
 //   _bridge.releasehandle(capsule) marks a capsule whose library object was freed
 #include "binding.h"
+#include "pyref.h"
 
 namespace {
 
@@ -73,20 +74,19 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     PyObject* indexName = PyUnicode_InternFromString(kind->indexName);
     PyObject* noArgs = PyTuple_New(0);
     PyObject* list = cmodelName && indexName && noArgs ? PyList_New(count > 0 ? count : 0) : nullptr;
-    // The new handles form no cycles: the collector, run again and again
-    // over them while they are made, would find nothing.
-    const int collecting = PyGC_Disable();
-    for (Py_ssize_t k = 0; list && k < count; ++k) {
-        PyObject* handle = cls->tp_new(cls, noArgs, nullptr);
-        if (!handle || PyObject_GenericSetAttr(handle, cmodelName, a[2]) < 0 ||
-            !setIndex(handle, indexName, kind->numberedByCompaction && start >= 0 ? start + k : -1)) {
-            Py_XDECREF(handle);
-            Py_CLEAR(list);
-            break;
+    {
+        const GcPause pause;  // the new handles form no cycles
+        for (Py_ssize_t k = 0; list && k < count; ++k) {
+            PyObject* handle = cls->tp_new(cls, noArgs, nullptr);
+            if (!handle || PyObject_GenericSetAttr(handle, cmodelName, a[2]) < 0 ||
+                !setIndex(handle, indexName, kind->numberedByCompaction && start >= 0 ? start + k : -1)) {
+                Py_XDECREF(handle);
+                Py_CLEAR(list);
+                break;
+            }
+            PyList_SET_ITEM(list, k, handle);
         }
-        PyList_SET_ITEM(list, k, handle);
     }
-    if (collecting) PyGC_Enable();
     Py_XDECREF(cmodelName);
     Py_XDECREF(indexName);
     Py_XDECREF(noArgs);

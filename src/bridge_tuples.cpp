@@ -1,35 +1,11 @@
 // Bulk kernels of the tuple containers: the selection index and the
 // neighbour maps of a tuplelist, one pass over its items each.
 #include "bridge.h"
+#include "pyref.h"
 
 namespace {
 
-// Owned reference that releases itself.
-struct Ref {
-    PyObject* p;
-    explicit Ref(PyObject* o = nullptr) : p(o) {}
-    ~Ref() { Py_XDECREF(p); }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    PyObject* release() {
-        PyObject* o = p;
-        p = nullptr;
-        return o;
-    }
-};
-
-// Holds the cyclic garbage collector off while a kernel allocates one
-// (acyclic) list per key: otherwise its passes over the growing heap make a
-// million-item index several times slower.
-struct GcPause {
-    int wasEnabled = PyGC_Disable();
-    GcPause() = default;
-    ~GcPause() {
-        if (wasEnabled) PyGC_Enable();
-    }
-    GcPause(const GcPause&) = delete;
-    GcPause& operator=(const GcPause&) = delete;
-};
+using Ref = PyRef;
 
 // True when the pending error is an IndexError (then cleared): such an item
 // is left out of the index.

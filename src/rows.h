@@ -13,18 +13,12 @@
 #include <vector>
 
 #include "expr.h"
+#include "pyref.h"
 #include "vordal.h"
 
 namespace rows {
 
-// A strong reference released at scope exit.
-struct Ref {
-    PyObject* p;
-    explicit Ref(PyObject* o = nullptr) : p(o) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Py_XDECREF(p); }
-};
+using Ref = PyRef;
 
 // The model a building call works on: the Model object (the owner of error
 // messages), its shared capsule and the library model.
