@@ -11,8 +11,10 @@ class tupledict(dict):
         self.__keys = None
 
     def setord(self, ord):
-        items = [ord[i] for i in range(len(ord))]
-        self.__pos = dict(zip(items, range(len(items))))
+        # ord[i] for each position, without a Python-level loop.
+        n = len(ord)
+        items = map(operator.getitem, itertools.repeat(ord, n), range(n))
+        self.__pos = dict(zip(items, range(n)))
 
     def keys(self):
         # The cached list is also stale when its length differs: setdefault
