@@ -47,3 +47,8 @@ bool unwrapLive(PyObject* obj, void** out);
 
 // Raises VordalError(errno, owner) of the module namespace; returns null.
 PyObject* raiseVordalError(PyObject* errnum, PyObject* owner);
+
+// False with VordalError(VDL_ERROR_OPTIMIZATION_IN_PROGRESS) set when the
+// model behind the capsule is marked busy by a running solve; see
+// bridge_busy.cpp.
+bool checkModelIdle(PyObject* cmodel);

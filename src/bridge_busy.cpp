@@ -31,8 +31,7 @@ PyObject* refuseBusy() {
 }
 
 PyObject* checkIdle(PyObject*, PyObject* model) {
-    const void* p = unwrapHandle(model);
-    if (p && busyModels().count(p)) return refuseBusy();
+    if (!checkModelIdle(model)) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -62,3 +61,12 @@ PyMethodDef kMethods[] = {
 BridgeFunctions registered(kMethods);
 
 }  // namespace
+
+bool checkModelIdle(PyObject* cmodel) {
+    const void* p = unwrapHandle(cmodel);
+    if (p && busyModels().count(p)) {
+        refuseBusy();
+        return false;
+    }
+    return true;
+}

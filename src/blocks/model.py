@@ -864,51 +864,17 @@ class Model(object):
     NOTES:
       The removal takes effect at the next update() or optimize().
     """
-        if isinstance(items, (list, tuple)):
-            for item in items:
-                self.remove(item)
-            return
-        if isinstance(items, dict):
-            for item in items.values():
-                self.remove(item)
-            return
         # The matrix classes are looked up when needed: their blocks may
         # not bind them.
         bound = globals().get
-        for cls, arrayname in (("MConstr", "_constrarr"), ("MQConstr", "_qconstrarr"), ("MVar", "_vararr")):
-            if isinstance(items, bound(cls, ())):
-                for item in getattr(items, arrayname).flat:
-                    self.remove(item)
-                return
-        self._removeone(items)
+        matrices = tuple((cls, arrayname)
+                         for cls, arrayname in ((bound("MConstr"), "_constrarr"), (bound("MQConstr"), "_qconstrarr"),
+                                                (bound("MVar"), "_vararr"))
+                         if cls is not None)
+        _bridge.removeitems(self, items, (Var, Constr, SOS, QConstr, GenConstr), matrices)
 
     def _removeone(self, item):
-        if isinstance(item, Var):
-            what, indexname = "a variable", "_colno"
-        elif isinstance(item, Constr):
-            what, indexname = "a constraint", "_rowno"
-        elif isinstance(item, SOS):
-            what, indexname = "an SOS", "_sosno"
-        elif isinstance(item, QConstr):
-            what, indexname = "a quadratic constraint", "_qconstrno"
-        elif isinstance(item, GenConstr):
-            what, indexname = "a general constraint", "_genconstrno"
-        else:
-            raise VordalError(-1, "Item to be removed not a Var, Constr, SOS, QConstr, or GenConstr")
-        # A disposed model owns nothing, also not the handles it detached.
-        if self._cmodel is None or item._cmodel != self._cmodel:
-            raise VordalError(-1, "Item to be removed is not in model")
-        _bridge.checkidle(self._cmodel)
-        n = getattr(item, indexname)
-        if n == -1:
-            raise VordalError(-1, "Tried to remove " + what + " that does not exist")
-        if n < -1:
-            return
-        setattr(item, indexname, -n - 3)
-        if indexname == "_colno":
-            self.__delvars = True
-        elif indexname == "_rowno":
-            self.__delconstrs = True
+        _bridge.removeone(self, item, (Var, Constr, SOS, QConstr, GenConstr))
 
     def reset(self, clearall=0):
         """
