@@ -311,16 +311,13 @@ def test_changes_from_the_callback_are_refused(make):
 def test_changes_from_another_thread_are_refused(make):
     m = make.hard()
     m.getVars()  # handles built now: reading the counts is refused during the solve
-    solver = threading.Thread(target=m.optimize)
+    # The first callback event shows that HiGHS runs: a terminate request
+    # made before the library has started the solve is not what this tests.
+    running = threading.Event()
+    solver = threading.Thread(target=m.optimize, args=(lambda model, where: running.set(),))
     solver.start()
     try:
-        deadline = time.monotonic() + 10.0
-        while time.monotonic() < deadline:
-            try:
-                bridge.checkidle(m._cmodel)
-            except vordalpy.VordalError:
-                break
-            time.sleep(0.01)
+        assert running.wait(10.0)
         outcome = attempt_all(m)
     finally:
         m.terminate()
