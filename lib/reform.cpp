@@ -40,10 +40,11 @@ int reformGenConstr(SolverModel& sm, const GenConstr& g) {
 int reformulate(SolverModel& sm, int pwlSign) {
     const ModelState& s = sm.state;
     for (size_t k = 0; k < s.kind(ElemKind::GenConstr).count; ++k) {
+        if (sm.native.genconstr && sm.native.genconstr(s.genconstrs[k])) continue;
         sm.setSubject(genConstrSubject(s.genconstrs[k], k));
         if (int rc = reformGenConstr(sm, s.genconstrs[k])) return rc;
     }
-    for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k) {
+    for (size_t k = 0; k < s.kind(ElemKind::Sos).count && !sm.native.sos; ++k) {
         sm.setSubject("SOS constraint " + std::to_string(k));
         if (int rc = reformSos(sm, s.sos[k])) return rc;
     }

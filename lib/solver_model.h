@@ -37,6 +37,13 @@ struct PwlTermInfo {
     bool convex;
 };
 
+// Elements the engine takes in its own constraint kinds, left out of the
+// reformulation.
+struct NativeKinds {
+    bool sos = false;
+    bool (*genconstr)(const GenConstr&) = nullptr;
+};
+
 class SolverModel {
 public:
     explicit SolverModel(VDLmodel* model);
@@ -70,6 +77,7 @@ public:
     void appendTo(HighsLp& lp) const;
 
     std::vector<PwlTermInfo> pwl;
+    NativeKinds native;
 
     // ---- refusals: what is being reformulated, and why it cannot be
     void setSubject(std::string subject) { subject_ = std::move(subject); }

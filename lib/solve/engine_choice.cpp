@@ -1,0 +1,101 @@
+// Which engine solves the updated model, and why: one table of model
+// classes, the first that applies wins, logged in one line per solve.
+#include <algorithm>
+#include <string>
+
+#include "convexity.h"
+#include "engine.h"
+#include "errors.h"
+#include "genconstr.h"
+
+namespace vdl {
+namespace {
+
+struct RoadInfo {
+    Road road;
+    EngineId engine;
+    const char* why;
+};
+
+const RoadInfo kRoads[] = {
+    {Road::QuadraticConstraints, EngineId::Scip, "quadratic constraints"},
+    {Road::NormConstraints, EngineId::Scip, "2-norm or 0-norm general constraints"},
+    {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
+    {Road::IntegerQuadratic, EngineId::Scip, "discrete variables with a quadratic objective"},
+    {Road::ConvexQuadratic, EngineId::Highs, "continuous convex quadratic objective"},
+    {Road::MixedIntegerLinear, EngineId::Highs, "mixed-integer linear model"},
+    {Road::Linear, EngineId::Highs, "linear model"},
+};
+
+const RoadInfo& roadInfo(Road road) {
+    return *std::find_if(std::begin(kRoads), std::end(kRoads), [&](const RoadInfo& r) { return r.road == road; });
+}
+
+bool isHardNorm(const GenConstr& g) {
+    return g.type == kGenNorm && (normWhich(g) == 2.0 || normWhich(g) == 0.0);
+}
+
+// Index of the first quadratic constraint that is not convex, -1 if none;
+// *functions is false when some constraint is convex only as a cone.
+int firstNonConvexQConstr(const ModelState& s, double psdTol, bool* functions) {
+    const int n = static_cast<int>(s.kind(ElemKind::Var).count);
+    *functions = true;
+    for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
+        const QConstr& c = s.qconstrs[i];
+        if (qconstrFunctionConvex(c, n, psdTol)) continue;
+        *functions = false;
+        if (!qconstrIsCone(c, s.cols)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string qconstrLabel(const ModelState& s, int i) {
+    const std::string& name = s.qconstrs[i].name;
+    return name.empty() ? std::to_string(i) : "'" + name + "'";
+}
+
+}  // namespace
+
+int chooseEngine(VDLmodel* model, EngineChoice& out) {
+    const ModelState& s = *model->state;
+    const size_t n = s.kind(ElemKind::Var).count;
+    const double psdTol = dblParam(s.env, ParamId::PSDTol);
+    const bool discrete = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
+    const bool reformulated = s.kind(ElemKind::Sos).count || s.kind(ElemKind::GenConstr).count ||
+                              std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + std::min(n, s.pwlobj.size()),
+                                          [](const PwlObj& p) { return !p.empty(); });
+    const auto gens = s.genconstrs.begin();
+    const bool norms = std::any_of(gens, gens + s.kind(ElemKind::GenConstr).count, isHardNorm);
+    const bool qobj = s.qobj.size() > 0;
+    const int sense = s.modelSense == -1 ? -1 : 1;
+    const bool convexObjective = !qobj || quadraticConvex(s.qobj, static_cast<int>(n), sense, psdTol);
+    bool convexFunctions = true;
+    const int nonConvexRow = firstNonConvexQConstr(s, psdTol, &convexFunctions);
+
+    out.integer = discrete || reformulated;
+    out.convex = convexObjective && nonConvexRow < 0;
+    out.convexFunctions = out.convex && convexFunctions;
+    out.road = s.kind(ElemKind::QConstr).count ? Road::QuadraticConstraints
+               : norms                         ? Road::NormConstraints
+               : !convexObjective              ? Road::NonConvexObjective
+               : qobj && out.integer           ? Road::IntegerQuadratic
+               : qobj                          ? Road::ConvexQuadratic
+               : discrete                      ? Road::MixedIntegerLinear
+                                               : Road::Linear;
+    const RoadInfo& info = roadInfo(out.road);
+    out.engine = info.engine;
+
+    // NonConvex 0 and 1 refuse what only a global solve can take.
+    const int nonConvex = intParam(s.env, ParamId::NonConvex);
+    if (!out.convex && (nonConvex == 0 || nonConvex == 1)) {
+        if (!convexObjective) return fail(model, VDL_ERROR_Q_NOT_PSD, "%s", objectiveNotConvexMessage(sense));
+        return fail(model, VDL_ERROR_Q_NOT_PSD,
+                    "Quadratic constraint %s is not convex (Q not PSD for a <= constraint, not NSD for >=); "
+                    "set NonConvex to 2 to solve it globally",
+                    qconstrLabel(s, nonConvexRow).c_str());
+    }
+    logModel(model, std::string("Engine: ") + (out.engine == EngineId::Scip ? "SCIP" : "HiGHS") + " (" + info.why + ")");
+    return 0;
+}
+
+}  // namespace vdl
