@@ -10,16 +10,6 @@
 namespace vdl {
 namespace {
 
-std::string genConstrSubject(const GenConstr& g, size_t index) {
-    const char* kind = genKindName(g.type);
-    std::string s = "General constraint ";
-    s += g.name.empty() ? std::to_string(index) : "'" + g.name + "'";
-    s += " (";
-    s += kind ? kind : "unknown kind";
-    s += ")";
-    return s;
-}
-
 int reformGenConstr(SolverModel& sm, const GenConstr& g) {
     if (lostVariable(g))
         return sm.refuse(VDL_ERROR_NOT_SUPPORTED, "lost a variable it was defined by and cannot be solved");
@@ -36,6 +26,16 @@ int reformGenConstr(SolverModel& sm, const GenConstr& g) {
 }
 
 }  // namespace
+
+std::string genConstrSubject(const GenConstr& g, size_t index) {
+    const char* kind = genKindName(g.type);
+    std::string s = "General constraint ";
+    s += g.name.empty() ? std::to_string(index) : "'" + g.name + "'";
+    s += " (";
+    s += kind ? kind : "unknown kind";
+    s += ")";
+    return s;
+}
 
 int reformulate(SolverModel& sm, int pwlSign) {
     const ModelState& s = sm.state;

@@ -99,6 +99,9 @@ private:
     std::string subject_;
 };
 
+// "General constraint <name or index> (<KIND>)": how refusals name one.
+std::string genConstrSubject(const GenConstr& g, size_t index);
+
 // Adds the reformulations of every general constraint, SOS constraint and
 // piecewise-linear objective term of the updated model; 0 or a code recorded
 // on the model.  `pwlSign` is +1 when objective 0 is minimised in the solve

@@ -100,6 +100,12 @@ class Maker:
         path.write_text(text)
         return self.read(path)
 
+    def refused(self, nonconvex=0):
+        """The non-convex model under a NonConvex setting that refuses it."""
+        model = self.lp(NONCONVEX)
+        model.Params.NonConvex = nonconvex
+        return model
+
     def hard(self):
         """A market-split MIP that runs for minutes; a time limit guards it."""
         model = market_split(lambda *args, **kw: self.adopt(build(self.env._cenv, *args, **kw)), 4)

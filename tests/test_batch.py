@@ -5,7 +5,7 @@ import json
 import pytest
 
 import vordalpy
-from optimize_support import LP, NONCONVEX, VDL, env, make, raises  # noqa: F401  (env, make: fixtures)
+from optimize_support import LP, VDL, env, make, raises  # noqa: F401  (env, make: fixtures)
 
 
 @pytest.fixture
@@ -79,7 +79,7 @@ def test_disposed_batch(submitted):
 
 
 def test_failed_request_and_control_calls(make, env):
-    batch = vordalpy.Batch(make.lp(NONCONVEX).optimizeBatch(), env)
+    batch = vordalpy.Batch(make.refused().optimizeBatch(), env)
     assert batch.BatchStatus == VDL.BATCH_FAILED
     assert batch.BatchErrorCode == VDL.ERROR_Q_NOT_PSD and "PSD" in batch.BatchErrorMessage
     raises(VDL.ERROR_DATA_NOT_AVAILABLE, batch.getJSONSolution)

@@ -118,14 +118,9 @@ def test_results_show_the_users_elements_only(env):
     ([-INF, 0, 0], [INF, 0, INF], ("VDLaddgenconstrAbs", (2, 0)), "'x0' has no finite"),
     ([-INF, -5, 0], [INF, 5, INF], ("VDLaddgenconstrNorm", (2, 2, [0, 1], 1.0)), "'x0' has no finite"),
     ([0, -5, 0], [INF, 5, INF], ("VDLaddgenconstrNorm", (2, 2, [0, 1], INF)), "'x0' has no finite upper bound"),
-    ([0, -INF, 0], [10, 5, 1], ("VDLaddgenconstrIndicator", (2, 1, 2, [0, 1], [1.0, -1.0], b"<", 4.0)),
-     "'x1' has no finite lower bound"),
-    ([0, 0, 0], [INF, 5, 1], ("VDLaddgenconstrIndicator", (2, 0, 2, [0, 1], [-1.0, 1.0], b">", 4.0)),
-     "'x0' has no finite upper bound"),
 ])
 def test_unbounded_argument_refused(env, lb, ub, constraint, culprit):
-    vtype = b"CCB" if constraint[0] == "VDLaddgenconstrIndicator" else None
-    m = model(env, [0, 0, 1], lb, ub, vtype, names=["x0", "x1", "r"])
+    m = model(env, [0, 0, 1], lb, ub, names=["x0", "x1", "r"])
     fn, args = constraint
     add(m, fn, *args, name=b"gc")
     code, text = refusal(m)
@@ -137,8 +132,6 @@ def test_unbounded_argument_refused(env, lb, ub, constraint, culprit):
     (b"CBB", ("VDLaddgenconstrAnd", (2, 2, [0, 1])), "variable 'x0' is not binary"),
     (b"BBC", ("VDLaddgenconstrOr", (2, 2, [0, 1])), "variable 'r' is not binary"),
     (b"CCC", ("VDLaddgenconstrIndicator", (2, 1, 1, [0], [1.0], b"<", 1.0)), "variable 'r' is not binary"),
-    (b"CCC", ("VDLaddgenconstrNorm", (2, 2, [0, 1], 2.0)), "2-norm"),
-    (b"CCC", ("VDLaddgenconstrNorm", (2, 2, [0, 1], 0.0)), "0-norm"),
 ])
 def test_constraints_without_exact_form_refused(env, vtype, constraint, why):
     m = model(env, [0, 0, 1], [0, 0, 0], [1, 1, 1], vtype, names=["x0", "x1", "r"])

@@ -81,7 +81,8 @@ def test_batch_request_solved_and_collected(env, models):
 
 
 def test_failed_batch_request_reports_its_error(env, models):
-    m = models([0.0, 0.0], q=[(0, 1, 1.0)])  # not convex
+    m = models([0.0, 0.0], q=[(0, 1, 1.0)])  # not convex, refused under NonConvex 0
+    set_param(m, "NonConvex", 0)
     code, batch_id = bridge.VDLoptimizebatch(m)
     assert code == 0
     code, batch = bridge.VDLgetbatch(env, batch_id)

@@ -21,6 +21,7 @@ enum class Road {
     IntegerQuadratic,      // SCIP: integer variables with a quadratic objective
     NonConvexObjective,    // SCIP: solved globally
     NormConstraints,       // SCIP: 2-norm and 0-norm general constraints
+    UnboundedLogical,      // SCIP: indicators or SOS HiGHS cannot take (no big-M without finite bounds)
 };
 
 struct EngineChoice {

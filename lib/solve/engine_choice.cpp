@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "errors.h"
 #include "genconstr.h"
+#include "solver_model.h"
 
 namespace vdl {
 namespace {
@@ -22,6 +23,7 @@ const RoadInfo kRoads[] = {
     {Road::NormConstraints, EngineId::Scip, "2-norm or 0-norm general constraints"},
     {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
     {Road::IntegerQuadratic, EngineId::Scip, "discrete variables with a quadratic objective"},
+    {Road::UnboundedLogical, EngineId::Scip, "indicator or SOS constraints on variables without finite bounds"},
     {Road::ConvexQuadratic, EngineId::Highs, "continuous convex quadratic objective"},
     {Road::MixedIntegerLinear, EngineId::Highs, "mixed-integer linear model"},
     {Road::Linear, EngineId::Highs, "linear model"},
@@ -47,6 +49,21 @@ int firstNonConvexQConstr(const ModelState& s, double psdTol, bool* functions) {
         if (!qconstrIsCone(c, s.cols)) return static_cast<int>(i);
     }
     return -1;
+}
+
+bool notIndicator(const GenConstr& g) { return g.type != kGenIndicator; }
+
+// Whether the indicators and SOS constraints have the big-M form HiGHS
+// needs (finite bounds on what they constrain): their reformulation alone,
+// tried on the side.
+bool bigMFormExists(VDLmodel* model) {
+    const ModelState& s = *model->state;
+    if (!s.kind(ElemKind::Sos).count && std::none_of(s.genconstrs.begin(), s.genconstrs.begin() + s.kind(ElemKind::GenConstr).count,
+                                                    [](const GenConstr& g) { return g.type == kGenIndicator; }))
+        return true;
+    SolverModel trial(model);
+    trial.native.genconstr = notIndicator;  // left out of the trial
+    return reformulate(trial, 0) == 0;
 }
 
 std::string qconstrLabel(const ModelState& s, int i) {
@@ -79,6 +96,7 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
                : norms                         ? Road::NormConstraints
                : !convexObjective              ? Road::NonConvexObjective
                : qobj && out.integer           ? Road::IntegerQuadratic
+               : !bigMFormExists(model)        ? Road::UnboundedLogical
                : qobj                          ? Road::ConvexQuadratic
                : discrete                      ? Road::MixedIntegerLinear
                                                : Road::Linear;

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "genconstr.h"
 #include "scip_engine.h"
+#include "solver_model.h"
 
 namespace vdl::scip {
 namespace {
@@ -150,16 +151,6 @@ struct Builder {
         }
     }
 
-    int refuse(size_t index, const GenConstr& g, const char* why) {
-        const std::string label = g.name.empty() ? std::to_string(index) : "'" + g.name + "'";
-        return fail(model, VDL_ERROR_NOT_SUPPORTED, "General constraint %s (%s) %s", label.c_str(),
-                    genKindName(g.type), why);
-    }
-
-    bool binary(int col) const {
-        const char vt = s.cols.vtype[col];
-        return vt == 'B' || (vt == 'I' && s.cols.lb[col] >= 0.0 && s.cols.ub[col] <= 1.0);
-    }
 
     // binary = trigger  =>  row, as SCIP's indicators: binary = 1 => a'x <= b
     // (a row >= negated, an equation as two; trigger 0 through the negated binary).
@@ -227,13 +218,17 @@ struct Builder {
         linear(g.name.c_str(), cols, vals, 0.0, 0.0);
     }
 
+    // Refusals name the constraint as the reformulations do.
     int nativeGenConstrs() {
+        SolverModel names(model);
         for (size_t k = 0; k < s.kind(ElemKind::GenConstr).count; ++k) {
             const GenConstr& g = s.genconstrs[k];
             if (!takesNatively(g)) continue;
-            if (lostVariable(g)) return refuse(k, g, "lost a variable it was defined by and cannot be solved");
+            names.setSubject(genConstrSubject(g, k));
+            if (lostVariable(g))
+                return names.refuse(VDL_ERROR_NOT_SUPPORTED, "lost a variable it was defined by and cannot be solved");
             if (g.type == kGenIndicator) {
-                if (!binary(g.resvar)) return refuse(k, g, "needs a binary indicator variable");
+                if (int rc = names.needBinary(g.resvar)) return rc;
                 indicator(g);
             } else if (normWhich(g) == 2.0) {
                 twoNorm(g);
