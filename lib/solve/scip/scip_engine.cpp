@@ -73,15 +73,19 @@ public:
         nlp_ = choice_.convexFunctions && !choice_.integer && !t.auxiliaries;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
-            if (nlp_) return 0;
-            applyParams(*inst_, model_->state->env);
-            return buildProblem(model_, t, *inst_, problem_);
+            return nlp_ ? 0 : buildBranchAndBound();
         });
     }
 
     int run() override {
         return calling([&] {
-            if (nlp_) return solveByNlp(model_, *t_, *inst_, nlpSolution_);
+            if (nlp_) {
+                bool decided = false;
+                if (int rc = solveByNlp(model_, *t_, *inst_, nlpSolution_, &decided)) return rc;
+                if (decided) return 0;
+                nlp_ = false;
+                if (int rc = buildBranchAndBound()) return rc;
+            }
             run_ = runScip(model_, *inst_, problem_, sink_);
             if (!run_.errorText.empty() || run_.solveCode != kOkay)
                 logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
@@ -126,6 +130,11 @@ public:
     }
 
 private:
+    int buildBranchAndBound() {
+        applyParams(*inst_, model_->state->env);
+        return buildProblem(model_, *t_, *inst_, problem_);
+    }
+
     // Runs body, turning a failed SCIP call into an error recorded on the model.
     template <typename F>
     int calling(F&& body) {

@@ -73,8 +73,10 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
 int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);
 
 // The continuous convex QCP solved by the interior-point method behind
-// SCIP's NLP interface, results written to `sol`.
-int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& sol);
+// SCIP's NLP interface, results written to `sol`; *decided is false when
+// the run proved nothing (no optimum, no limit hit), so that
+// branch-and-bound must answer instead.
+int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& sol, bool* decided);
 
 // Slack (linear rows) and QCSlack at the user's column values x.
 void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol);

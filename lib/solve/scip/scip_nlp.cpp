@@ -113,7 +113,7 @@ int nlpStatus(int solstat, int termstat) {
 
 }  // namespace
 
-int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& sol) {
+int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& sol, bool* decided) {
     const Api& api = inst.api;
     Scip* scip = inst.get();
     const ModelState& s = *model->state;
@@ -179,6 +179,10 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& 
     NlpStatistics stats{};
     VDL_SCIP_CALL(api, SCIPgetNlpiStatistics, scip, nlpi, prob.get(), &stats);
 
+    *decided = status == 2 || status == 7 || status == 9 || status == 11;
+    logModel(model, "Interior-point run: " + std::to_string(stats.niterations) + " iterations, status " +
+                        std::to_string(status) + (*decided ? "" : "; solving by branch-and-bound instead"));
+    if (!*decided) return 0;
     sol.setModel("Status", status);
     sol.setModel("Runtime", std::chrono::duration<double>(Clock::now() - start).count());
     sol.setModel("IterCount", 0);
@@ -186,8 +190,6 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& 
     sol.setModel("NodeCount", 0);
     const bool primal = solstat <= kNlpFeasible && status != 5;
     sol.setModel("SolCount", primal ? 1 : 0);
-    logModel(model, "Interior-point run: " + std::to_string(stats.niterations) + " iterations, status " +
-                        std::to_string(status));
     if (!primal) return 0;
 
     Real *x = nullptr, *rowDual = nullptr, *lbDual = nullptr, *ubDual = nullptr;
