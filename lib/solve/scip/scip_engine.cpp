@@ -28,6 +28,19 @@ double Instance::fromScip(double v) const {
     return std::fabs(v) >= infinity_ ? std::copysign(kInfinity, v) : v;
 }
 
+RowWise rowWise(const HighsLp& lp) {
+    RowWise r;
+    r.ind.resize(lp.num_row_);
+    r.val.resize(lp.num_row_);
+    const HighsSparseMatrix& a = lp.a_matrix_;
+    for (HighsInt j = 0; j < lp.num_col_; ++j)
+        for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) {
+            r.ind[a.index_[k]].push_back(j);
+            r.val[a.index_[k]].push_back(a.value_[k]);
+        }
+    return r;
+}
+
 void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol) {
     const Rows& r = s.rows;
     std::vector<double> slack(s.kind(ElemKind::Constr).count);

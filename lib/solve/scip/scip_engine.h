@@ -78,6 +78,13 @@ int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);
 // branch-and-bound must answer instead.
 int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& sol, bool* decided);
 
+// The translation's linear rows, row by row: column indices and values.
+struct RowWise {
+    std::vector<std::vector<int>> ind;
+    std::vector<std::vector<double>> val;
+};
+RowWise rowWise(const HighsLp& lp);
+
 // Slack (linear rows) and QCSlack at the user's column values x.
 void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol);
 

@@ -63,21 +63,13 @@ Expr* quadraticExpr(Instance& inst, const QuadTerms& q, double scale) {
 // All rows of the NLP: the translation's linear rows, then the quadratic constraints.
 struct NlpRows {
     std::vector<double> lhs, rhs;
-    std::vector<std::vector<int>> ind;
-    std::vector<std::vector<double>> val;
+    RowWise terms;
     std::vector<Expr*> exprs;
 };
 
 NlpRows collectRows(Instance& inst, const ModelState& s, const HighsLp& lp) {
     NlpRows r;
-    r.ind.resize(lp.num_row_);
-    r.val.resize(lp.num_row_);
-    const HighsSparseMatrix& a = lp.a_matrix_;
-    for (HighsInt j = 0; j < lp.num_col_; ++j)
-        for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) {
-            r.ind[a.index_[k]].push_back(j);
-            r.val[a.index_[k]].push_back(a.value_[k]);
-        }
+    r.terms = rowWise(lp);
     for (HighsInt i = 0; i < lp.num_row_; ++i) {
         r.lhs.push_back(inst.bound(lp.row_lower_[i]));
         r.rhs.push_back(inst.bound(lp.row_upper_[i]));
@@ -87,8 +79,8 @@ NlpRows collectRows(Instance& inst, const ModelState& s, const HighsLp& lp) {
         const QConstr& c = s.qconstrs[i];
         r.lhs.push_back(inst.bound(c.sense == '<' ? -kInfinity : c.rhs));
         r.rhs.push_back(inst.bound(c.sense == '>' ? kInfinity : c.rhs));
-        r.ind.push_back(c.lind);
-        r.val.push_back(c.lval);
+        r.terms.ind.push_back(c.lind);
+        r.terms.val.push_back(c.lval);
         r.exprs.push_back(quadraticExpr(inst, c.q, 1.0));
     }
     return r;
@@ -136,9 +128,9 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& 
     std::vector<int*> ind(m);
     std::vector<double*> val(m);
     for (int i = 0; i < m; ++i) {
-        count[i] = static_cast<int>(rows.ind[i].size());
-        ind[i] = rows.ind[i].data();
-        val[i] = rows.val[i].data();
+        count[i] = static_cast<int>(rows.terms.ind[i].size());
+        ind[i] = rows.terms.ind[i].data();
+        val[i] = rows.terms.val[i].data();
     }
     const Retcode added = api.SCIPaddNlpiConstraints(scip, nlpi, prob.get(), m, rows.lhs.data(), rows.rhs.data(),
                                                      count.data(), ind.data(), val.data(), rows.exprs.data(), nullptr);

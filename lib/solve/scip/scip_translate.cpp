@@ -105,18 +105,11 @@ struct Builder {
 
     void rows() {
         const HighsLp& lp = t.highs.lp_;
-        const HighsSparseMatrix& a = lp.a_matrix_;
-        std::vector<std::vector<int>> cols(lp.num_row_);
-        std::vector<std::vector<double>> vals(lp.num_row_);
-        for (HighsInt j = 0; j < lp.num_col_; ++j)
-            for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) {
-                cols[a.index_[k]].push_back(j);
-                vals[a.index_[k]].push_back(a.value_[k]);
-            }
+        const RowWise r = rowWise(lp);
         const size_t userRows = s.kind(ElemKind::Constr).count;
         for (HighsInt i = 0; i < lp.num_row_; ++i)
-            linear(static_cast<size_t>(i) < userRows ? s.rows.name[i].c_str() : "", cols[i], vals[i], lp.row_lower_[i],
-                   lp.row_upper_[i]);
+            linear(static_cast<size_t>(i) < userRows ? s.rows.name[i].c_str() : "", r.ind[i], r.val[i],
+                   lp.row_lower_[i], lp.row_upper_[i]);
     }
 
     // Minimise c'x + x'Qx + k as min c'x + z with x'Qx - z <= 0 (>= 0 when
