@@ -1,6 +1,8 @@
 // Array arguments of bridge functions: None (a null pointer) or any object
 // with the buffer protocol (a matching int32 / float64 / byte layout is
-// copied at once) or a sequence of items converted one by one.
+// copied at once) or a sequence of items converted one by one.  A count
+// larger than its array raises ValueError before the library is called, so
+// the library never reads past a buffer.
 #pragma once
 #include <Python.h>
 
@@ -12,10 +14,11 @@
 
 namespace arrays {
 
+using binding::checkArgCount;
+using binding::code;
 using binding::toDouble;
 using binding::toInt;
 using binding::toText;
-
 
 inline bool toChar(PyObject* o, char* out) {
     if ((PyBytes_Check(o) && PyBytes_GET_SIZE(o) == 1) || (PyByteArray_Check(o) && PyByteArray_GET_SIZE(o) == 1)) {
@@ -109,13 +112,6 @@ struct Array {
     }
 };
 
-// The argument count check of hand-written bridge functions, and a result
-// code as a Python int.
-inline bool argCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
-    return binding::checkArgCount(name, expected, given);
-}
-
-inline PyObject* code(int rc) { return PyLong_FromLong(rc); }
 
 // Output arrays: a size call gives the count, `sized` makes the array (none
 // for a count below 1), the data call fills it, `toList` hands out its first

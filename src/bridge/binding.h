@@ -120,6 +120,9 @@ inline PyObject* returnValue(VDLbatch* v) { return wrapHandle(v); }
 
 bool checkArgCount(const char* name, Py_ssize_t expected, Py_ssize_t given);
 
+// A library result code as a Python int.
+inline PyObject* code(int rc) { return PyLong_FromLong(rc); }
+
 template <typename F, F Fn>
 struct Binder;
 

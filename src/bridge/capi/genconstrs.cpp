@@ -1,5 +1,5 @@
-// Bridge functions for SOS and general constraints.  Arrays are taken as in
-// bridge/capi/models.cpp; names are bytes or None.  The readers make the library's
+// Bridge functions for SOS and general constraints.  Arrays are taken as
+// bridge/arrays.h describes; names are bytes or None.  The readers make the library's
 // size call and data call themselves and return lists.
 //   _bridge.VDLaddsos(model, numsos, nummembers, types, beg, ind, weight) -> code
 //   _bridge.VDLgetsos(model, start, len) -> (code, [types], [beg], [ind], [weight])
@@ -20,7 +20,7 @@ namespace {
 using namespace arrays;
 
 PyObject* addSos(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLaddsos", 7, n)) return nullptr;
+    if (!checkArgCount("VDLaddsos", 7, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     int numsos, nummembers;
@@ -35,7 +35,7 @@ PyObject* addSos(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyObject* getSos(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLgetsos", 3, n)) return nullptr;
+    if (!checkArgCount("VDLgetsos", 3, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     int start, len, members = 0;
@@ -69,7 +69,7 @@ struct Operands {
 template <ListAdder Add>
 PyObject* addList(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Operands o;
-    if (!argCount("general constraint adder", 5, n) || !o.load(a)) return nullptr;
+    if (!checkArgCount("general constraint adder", 5, n) || !o.load(a)) return nullptr;
     return code(Add(o.model, o.name, o.resvar, o.nvars, o.vars.ptr()));
 }
 
@@ -77,12 +77,12 @@ template <ListParamAdder Add>
 PyObject* addListParam(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Operands o;
     double param;
-    if (!argCount("general constraint adder", 6, n) || !o.load(a) || !toDouble(a[5], &param)) return nullptr;
+    if (!checkArgCount("general constraint adder", 6, n) || !o.load(a) || !toDouble(a[5], &param)) return nullptr;
     return code(Add(o.model, o.name, o.resvar, o.nvars, o.vars.ptr(), param));
 }
 
 PyObject* addAbs(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLaddgenconstrAbs", 4, n)) return nullptr;
+    if (!checkArgCount("VDLaddgenconstrAbs", 4, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     const char* name;
@@ -92,7 +92,7 @@ PyObject* addAbs(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyObject* addIndicator(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLaddgenconstrIndicator", 9, n)) return nullptr;
+    if (!checkArgCount("VDLaddgenconstrIndicator", 9, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     const char* name;
@@ -122,7 +122,7 @@ template <typename Reader, typename... Param>
 bool readList(PyObject* const* a, Py_ssize_t n, ListRead& out, Reader read, Param*... param) {
     VDLmodel* model;
     int id;
-    if (!argCount("general constraint reader", 2, n) || !binding::toHandle(a[0], &model) || !toInt(a[1], &id))
+    if (!checkArgCount("general constraint reader", 2, n) || !binding::toHandle(a[0], &model) || !toInt(a[1], &id))
         return false;
     out.rc = read(model, id, &out.resvar, &out.nvars, nullptr, param...);
     out.vars = sized<int>(out.nvars);
@@ -147,7 +147,7 @@ PyObject* getListParam(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyObject* getIndicator(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLgetgenconstrIndicator", 2, n)) return nullptr;
+    if (!checkArgCount("VDLgetgenconstrIndicator", 2, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     int id, binvar = 0, binval = 0, nvars = 0;

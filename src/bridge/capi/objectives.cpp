@@ -1,6 +1,5 @@
-// Bridge functions for objectives.  Arrays are taken as in bridge/capi/models.cpp
-// (None, a buffer or a sequence; a count larger than its array raises
-// ValueError).  The reads size their arrays from the library's own count
+// Bridge functions for objectives.  Arrays are taken as bridge/arrays.h
+// describes.  The reads size their arrays from the library's own count
 // call, so a stale count on the Python side can never overrun a buffer.
 //   _bridge.VDLsetobjective(model, sense, constant, lnz, lind, lval, qnz, qrow, qcol, qval) -> code
 //   _bridge.VDLsetobjectiven(model, index, priority, weight, abstol, reltol, name, constant, lnz, lind, lval)
@@ -26,7 +25,7 @@ struct Terms {
 };
 
 PyObject* setObjective(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLsetobjective", 10, n)) return nullptr;
+    if (!checkArgCount("VDLsetobjective", 10, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     int sense;
@@ -44,7 +43,7 @@ PyObject* setObjective(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyObject* setObjectiveN(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLsetobjectiven", 11, n)) return nullptr;
+    if (!checkArgCount("VDLsetobjectiven", 11, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     int index, priority;
@@ -60,7 +59,7 @@ PyObject* setObjectiveN(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyObject* getQ(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLgetq", 1, n)) return nullptr;
+    if (!checkArgCount("VDLgetq", 1, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     int qnz = 0;
@@ -73,7 +72,7 @@ PyObject* getQ(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyObject* setPwlObj(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLsetpwlobj", 5, n)) return nullptr;
+    if (!checkArgCount("VDLsetpwlobj", 5, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     int var, npts;
@@ -85,7 +84,7 @@ PyObject* setPwlObj(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyObject* getPwlObj(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLgetpwlobj", 2, n)) return nullptr;
+    if (!checkArgCount("VDLgetpwlobj", 2, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
     int var, npts = 0;

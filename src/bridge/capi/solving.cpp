@@ -1,34 +1,16 @@
-// Bridge functions for solving, callbacks, tuning and batch requests.
+// Bridge functions for solving: optimize, the IIS, interruption, tuning and
+// the concurrent and multi-objective environments.
 //
-// The three long calls give up the interpreter lock for the library call
-// alone; the library's log and callback entry points take it back per call:
+// The long calls give up the interpreter lock for the library call alone;
+// the library's log and callback entry points take it back per call:
 //   _bridge.VDLoptimize(model) -> code
 //   _bridge.VDLcomputeIIS(model) -> code
-//   _bridge.VDLoptimizebatch(model) -> (code, batch ID bytes)
-// Callback calls take the callback data capsule the entry point received:
-//   _bridge.VDLsetcallbackfunc(model, entry point capsule or None, usrdata) -> code
-//   _bridge.VDLcbget(cbdata, where, what, n) -> (code, value): an int, a float
-//       or bytes by the item's type, or a list of n floats for vector items
-//   _bridge.VDLcbsolution(cbdata, values) -> (code, objval); values holds at
-//       least one number per variable of the solve
-//   _bridge.VDLcbcut(cbdata, nz, ind, val, sense, rhs) -> code   (and VDLcblazy)
-//   _bridge.VDLgetbatchjsonsolution(batch) -> (code, bytes or None); the text is released
-//   _bridge.handlekey(handle) -> int: the handle's address as a signed 64-bit
-//       number, the key under which the callback entry point finds a model
 // The rest are plain bindings.
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
 #include "bridge/binding.h"
-#include "vordal_module.h"
 
 namespace {
 
-using binding::toDouble;
-using binding::toInt;
-
-PyObject* code(int rc) { return PyLong_FromLong(rc); }
+using binding::code;
 
 template <int (*Call)(VDLmodel*)>
 PyObject* withoutGil(PyObject*, PyObject* const* a, Py_ssize_t n) {
@@ -41,137 +23,9 @@ PyObject* withoutGil(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return code(rc);
 }
 
-PyObject* optimizeBatch(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("VDLoptimizebatch", 1, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
-    char id[512] = {0};
-    int rc;
-    Py_BEGIN_ALLOW_THREADS
-    rc = VDLoptimizebatch(model, id);
-    Py_END_ALLOW_THREADS
-    return Py_BuildValue("(Ny)", code(rc), id);
-}
-
-PyObject* setCallback(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("VDLsetcallbackfunc", 3, n)) return nullptr;
-    auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
-    void* fn = nullptr;
-    if (a[1] != Py_None) {
-        if (!PyCapsule_CheckExact(a[1])) {
-            PyErr_SetString(PyExc_TypeError, "the callback must be a capsule or None");
-            return nullptr;
-        }
-        fn = PyCapsule_GetPointer(a[1], PyCapsule_GetName(a[1]));
-        if (!fn) return nullptr;
-    }
-    return code(VDLsetcallbackfunc(model, reinterpret_cast<VDLcallback>(fn), unwrapHandle(a[2])));
-}
-
-// At least `count` numbers from a sequence.
-template <typename T>
-bool numbers(PyObject* o, Py_ssize_t count, std::vector<T>& out) {
-    PyObject* seq = PySequence_Fast(o, "a sequence of numbers is required");
-    if (!seq) return false;
-    const Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
-    bool ok = len >= count;
-    if (!ok) PyErr_Format(PyExc_ValueError, "%zd values given, %zd needed", len, count);
-    out.resize(static_cast<size_t>(len));
-    for (Py_ssize_t k = 0; ok && k < len; ++k) {
-        PyObject* item = PySequence_Fast_GET_ITEM(seq, k);
-        if constexpr (std::is_same_v<T, int>) ok = toInt(item, &out[k]);
-        else ok = toDouble(item, &out[k]);
-    }
-    Py_DECREF(seq);
-    return ok;
-}
-
-// Values a vector item of the event holds; 0 for callback data that is not
-// live, whose own call then reports the error.
-size_t vectorSize(void* cbdata) {
-    int size = 0;
-    return VDLcbvectorsize(cbdata, &size) == 0 ? static_cast<size_t>(size) : 0;
-}
-
-PyObject* cbGet(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("VDLcbget", 4, n)) return nullptr;
-    void* cbdata = unwrapHandle(a[0]);
-    int where, what, count;
-    if (!toInt(a[1], &where) || !toInt(a[2], &what) || !toInt(a[3], &count)) return nullptr;
-    int type = 0, array = 0;
-    int rc = VDLgetcbwhatinfo(cbdata, what, &type, &array);
-    if (rc) return Py_BuildValue("(NO)", code(rc), Py_None);
-    if (array) {
-        // The library writes one value per variable; the list has the caller's count.
-        const size_t wanted = static_cast<size_t>(count > 0 ? count : 0);
-        std::vector<double> buffer(std::max(wanted, vectorSize(cbdata)));
-        rc = VDLcbget(cbdata, where, what, buffer.data());
-        if (rc) return Py_BuildValue("(NO)", code(rc), Py_None);
-        PyObject* list = PyList_New(static_cast<Py_ssize_t>(wanted));
-        for (size_t k = 0; list && k < wanted; ++k) PyList_SET_ITEM(list, k, PyFloat_FromDouble(buffer[k]));
-        return list ? Py_BuildValue("(NN)", code(0), list) : nullptr;
-    }
-    if (type == 1) {
-        int v = 0;
-        rc = VDLcbget(cbdata, where, what, &v);
-        return Py_BuildValue("(Ni)", code(rc), v);
-    }
-    if (type == 3) {
-        const char* v = nullptr;
-        rc = VDLcbget(cbdata, where, what, &v);
-        return Py_BuildValue("(NN)", code(rc), binding::fromText(rc ? nullptr : v));
-    }
-    double v = 0.0;
-    rc = VDLcbget(cbdata, where, what, &v);
-    return Py_BuildValue("(Nd)", code(rc), v);
-}
-
-PyObject* cbSolution(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("VDLcbsolution", 2, n)) return nullptr;
-    void* cbdata = unwrapHandle(a[0]);
-    std::vector<double> values;
-    // The library reads one value per variable: a shorter list is refused.
-    const auto count = static_cast<Py_ssize_t>(vectorSize(cbdata));
-    if (!numbers(a[1], count, values)) return nullptr;
-    double objval = 0.0;
-    const int rc = VDLcbsolution(cbdata, values.empty() ? nullptr : values.data(), &objval);
-    return Py_BuildValue("(Nd)", code(rc), objval);
-}
-
-template <int (*Add)(void*, int, const int*, const double*, char, double)>
-PyObject* cbRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("callback row", 6, n)) return nullptr;
-    void* cbdata = unwrapHandle(a[0]);
-    int nz, sense;
-    double rhs;
-    std::vector<int> ind;
-    std::vector<double> val;
-    if (!toInt(a[1], &nz) || !numbers(a[2], nz, ind) || !numbers(a[3], nz, val) || !toInt(a[4], &sense) ||
-        !toDouble(a[5], &rhs))
-        return nullptr;
-    return code(Add(cbdata, nz, ind.data(), val.data(), static_cast<char>(sense), rhs));
-}
-
-PyObject* batchJson(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("VDLgetbatchjsonsolution", 1, n)) return nullptr;
-    char* text = nullptr;
-    const int rc = VDLgetbatchjsonsolution(static_cast<VDLbatch*>(unwrapHandle(a[0])), &text);
-    PyObject* bytes = binding::fromText(text);
-    VDLfree(text);
-    if (!bytes) return nullptr;
-    return Py_BuildValue("(NN)", code(rc), bytes);
-}
-
-PyObject* handleKey(PyObject*, PyObject* handle) {
-    return PyLong_FromLongLong(static_cast<long long>(reinterpret_cast<intptr_t>(unwrapHandle(handle))));
-}
-
-#define FASTCALL(name, fn) \
-    { name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_FASTCALL, nullptr }
-
 PyMethodDef kMethods[] = {
-    FASTCALL("VDLoptimize", withoutGil<VDLoptimize>),
-    FASTCALL("VDLcomputeIIS", withoutGil<VDLcomputeIIS>),
-    FASTCALL("VDLoptimizebatch", optimizeBatch),
+    BRIDGE_FASTCALL("VDLoptimize", withoutGil<VDLoptimize>),
+    BRIDGE_FASTCALL("VDLcomputeIIS", withoutGil<VDLcomputeIIS>),
     BRIDGE_FN(VDLterminate),
     BRIDGE_FN(VDLsetsignal),
     BRIDGE_FN(VDLreset),
@@ -181,29 +35,6 @@ PyMethodDef kMethods[] = {
     BRIDGE_FN(VDLdiscardconcurrentenvs),
     BRIDGE_FN(VDLgetmultiobjenv),
     BRIDGE_FN(VDLdiscardmultiobjenvs),
-    FASTCALL("VDLsetcallbackfunc", setCallback),
-    BRIDGE_FN(VDLgetcbwhatinfo),
-    FASTCALL("VDLcbget", cbGet),
-    FASTCALL("VDLcbsolution", cbSolution),
-    FASTCALL("VDLcbcut", cbRow<VDLcbcut>),
-    FASTCALL("VDLcblazy", cbRow<VDLcblazy>),
-    BRIDGE_FN(VDLcbproceed),
-    BRIDGE_FN(VDLcbstoponemultiobj),
-    BRIDGE_FN(VDLgetbatch),
-    BRIDGE_FN(VDLgetbatchenv),
-    BRIDGE_FN(VDLfreebatch),
-    BRIDGE_FN(VDLgetbatchattrflags),
-    BRIDGE_FN(VDLgetbatchintattr),
-    BRIDGE_FN(VDLgetbatchstrattr),
-    BRIDGE_FN(VDLgetnumbatchattributes),
-    BRIDGE_FN(VDLgetbatchattrname),
-    BRIDGE_FN(VDLabortbatch),
-    BRIDGE_FN(VDLretrybatch),
-    BRIDGE_FN(VDLdiscardbatch),
-    BRIDGE_FN(VDLupdatebatch),
-    FASTCALL("VDLgetbatchjsonsolution", batchJson),
-    BRIDGE_FN(VDLwritebatchjsonsolution),
-    {"handlekey", handleKey, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

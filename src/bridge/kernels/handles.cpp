@@ -17,6 +17,10 @@
 //   _bridge.detachhandles(kind, handles): every handle gets _cmodel None and
 //       index -1, as a disposed model leaves them
 //   _bridge.releasehandle(capsule) marks a capsule whose library object was freed
+//   _bridge.handlekey(handle) -> int: the handle's address as a signed 64-bit
+//       number, the key under which the callback entry point finds a model
+#include <cstdint>
+
 #include "bridge/binding.h"
 #include "core/pyref.h"
 
@@ -195,11 +199,16 @@ PyObject* releaseHandleFn(PyObject*, PyObject* capsule) {
     Py_RETURN_NONE;
 }
 
+PyObject* handleKey(PyObject*, PyObject* handle) {
+    return PyLong_FromLongLong(static_cast<long long>(reinterpret_cast<intptr_t>(unwrapHandle(handle))));
+}
+
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("makehandles", makeHandles),
     BRIDGE_FASTCALL("updatehandles", updateHandles),
     BRIDGE_FASTCALL("detachhandles", detachHandles),
     {"releasehandle", releaseHandleFn, METH_O, nullptr},
+    {"handlekey", handleKey, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
