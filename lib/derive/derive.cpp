@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "store/attrs.h"
 #include "store/build.h"
@@ -60,8 +61,7 @@ int relaxState(VDLmodel* model, ModelState& d) {
     for (size_t j = 0; j < c.size(); ++j) {
         switch (c.vtype[j]) {
             case 'B':
-                c.lb[j] = std::max(c.lb[j], 0.0);
-                c.ub[j] = std::min(c.ub[j], 1.0);
+                std::tie(c.lb[j], c.ub[j]) = c.bounds(j);
                 break;
             case 'S':
             case 'N':

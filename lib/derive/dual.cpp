@@ -57,8 +57,7 @@ int dualState(VDLmodel* model, ModelState& d) {
             ofRow[i].push_back(appendColumn(d, -kInfinity, kInfinity, r.rhs[i], 'C', r.name[i]));
             continue;
         }
-        const double lo = r.twoSided(i) ? r.rangeLower[i] : r.sense[i] == '>' ? r.rhs[i] : -kInfinity;
-        const double hi = r.sense[i] == '<' ? r.rhs[i] : kInfinity;
+        const auto [lo, hi] = r.interval(i);
         if (lo > -kInfinity) ofRow[i].push_back(addSide(d, true, sigma, lo, r.name[i]));
         if (hi < kInfinity) ofRow[i].push_back(addSide(d, false, sigma, hi, ofRow[i].empty() ? r.name[i] : ""));
     }

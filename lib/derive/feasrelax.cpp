@@ -7,6 +7,7 @@
 // violation and the indicator b = 0 -> v <= 0 (type 2).  The model is built
 // in a copy and swapped in only when everything succeeded.
 #include <cmath>
+#include <tuple>
 
 #include "store/attrs.h"
 #include "derive/derive.h"
@@ -46,9 +47,8 @@ int relaxBounds(VDLmodel* model, ModelState& r, const double* lbpen, const doubl
             return fail(model, VDL_ERROR_NOT_SUPPORTED,
                         "Relaxing the lower bound of a semi-continuous variable is not supported");
         if (c.vtype[j] == 'B') {
+            std::tie(c.lb[j], c.ub[j]) = c.bounds(j);
             c.vtype[j] = 'I';
-            c.lb[j] = std::max(c.lb[j], 0.0);
-            c.ub[j] = std::min(c.ub[j], 1.0);
         }
         const std::string name = nameOr(c.name, j, "C");
         const int x = static_cast<int>(j);
@@ -73,9 +73,7 @@ void relaxRows(ModelState& r, const double* rhspen, std::vector<Penalty>& out) {
     for (size_t i = 0; i < m; ++i) {
         if (!relaxed(rhspen, i)) continue;
         const Rows& rows = r.rows;
-        const char sense = rows.sense[i];
-        const double lo = sense == '<' ? (rows.twoSided(i) ? rows.rangeLower[i] : -kInfinity) : rows.rhs[i];
-        const double hi = sense == '>' ? kInfinity : rows.rhs[i];
+        const auto [lo, hi] = rows.interval(i);
         const std::string name = nameOr(rows.name, i, "R");
         for (const bool lowerSide : {true, false}) {
             if (lowerSide ? lo <= -kInfinity : hi >= kInfinity) continue;

@@ -19,7 +19,7 @@ std::pair<double, double> SolverModel::range(int col) const {
     if (j >= userCols) return {auxLb_[j - userCols], auxUb_[j - userCols]};
     const double lb = state.cols.lb[j], ub = state.cols.ub[j];
     switch (state.cols.vtype[j]) {
-        case 'B': return {std::max(lb, 0.0), std::min(ub, 1.0)};
+        case 'B': return state.cols.bounds(j);
         case 'S':
         case 'N': return {std::min(lb, 0.0), std::max(ub, 0.0)};
         default: return {lb, ub};

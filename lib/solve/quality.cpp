@@ -54,17 +54,6 @@ const std::vector<double>* values(const Solution& sol, const char* attr) {
 
 bool finite(double v) { return std::fabs(v) < kInfinity; }
 
-// The two sides of row i: lower and upper limit of its activity, each
-// +-kInfinity when absent.
-std::pair<double, double> rowSides(const Rows& rows, size_t i) {
-    if (rows.twoSided(i)) return {rows.rangeLower[i], rows.rhs[i]};
-    switch (rows.sense[i]) {
-        case '<': return {-kInfinity, rows.rhs[i]};
-        case '>': return {rows.rhs[i], kInfinity};
-        default: return {rows.rhs[i], rows.rhs[i]};
-    }
-}
-
 // How far a value is outside [lo, hi].
 double outside(double v, double lo, double hi) { return std::max({lo - v, v - hi, 0.0}); }
 
@@ -112,7 +101,7 @@ void storeQuality(const ModelState& s, Solution& sol) {
     const std::vector<double>* slack = values(sol, "Slack");
     Worst constr, residual;
     for (size_t i = 0; i < m; ++i) {
-        const auto [lo, hi] = rowSides(rows, i);
+        const auto [lo, hi] = rows.interval(i);
         constr.add(outside(activity[i], lo, hi), i);
         if (slack && slack->size() >= m) residual.add(std::fabs(rows.rhs[i] - activity[i] - (*slack)[i]), i);
     }
@@ -131,7 +120,7 @@ void storeQuality(const ModelState& s, Solution& sol) {
 
     Worst dual, complementarity, dualResidual;
     for (size_t i = 0; i < m; ++i) {
-        const auto [lo, hi] = rowSides(rows, i);
+        const auto [lo, hi] = rows.interval(i);
         const DualCheck c(sense * (*pi)[i], activity[i], lo, hi);
         dual.add(c.violation, i);
         complementarity.add(c.complementarity, n + i);

@@ -5,12 +5,20 @@
 #include "store/build.h"
 #include "store/env.h"
 #include "store/errors.h"
-#include "store/env.h"
 
 _VDLmodel::_VDLmodel() : vdl::Handle(kKind), state(std::make_unique<vdl::ModelState>()) {}
 _VDLmodel::~_VDLmodel() = default;
 
 namespace vdl {
+
+std::pair<double, double> Rows::interval(size_t i) const {
+    if (twoSided(i)) return {rangeLower[i], rhs[i]};
+    switch (sense[i]) {
+        case '<': return {-kInfinity, rhs[i]};
+        case '>': return {rhs[i], kInfinity};
+        default: return {rhs[i], rhs[i]};
+    }
+}
 
 const char* kindNoun(ElemKind k) {
     switch (k) {

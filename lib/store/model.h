@@ -8,12 +8,14 @@
 // compacts its handle lists: survivors keep their order, additions follow,
 // range variables come last.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store/objects.h"
@@ -43,6 +45,12 @@ struct Columns {
     std::vector<char> vtype;
     std::vector<std::string> name;
     size_t size() const { return lb.size(); }
+    // Bounds of column j as its type has them: a binary variable lies in
+    // [0, 1] whatever its stored bounds say.
+    std::pair<double, double> bounds(size_t j) const {
+        if (vtype[j] == 'B') return {std::max(lb[j], 0.0), std::min(ub[j], 1.0)};
+        return {lb[j], ub[j]};
+    }
 };
 
 // Linear rows, sparse row-wise (CSR).  A two-sided row lo <= a x <= hi is kept
@@ -59,6 +67,9 @@ struct Rows {
     std::vector<std::string> name;
     size_t size() const { return sense.size(); }
     bool twoSided(size_t i) const { return !std::isinf(rangeLower[i]); }
+    // [lower, upper] of row i's activity from its sense, rhs and range; an
+    // absent side is -+kInfinity.
+    std::pair<double, double> interval(size_t i) const;
 };
 
 // Column view of the updated rows, built on demand and dropped by the next

@@ -115,11 +115,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     lp.col_lower_.resize(n);
     lp.col_upper_.resize(n);
     for (size_t j = 0; j < n; ++j) {
-        double lo = s.cols.lb[j], hi = s.cols.ub[j];
-        if (s.cols.vtype[j] == 'B') {
-            lo = std::max(lo, 0.0);
-            hi = std::min(hi, 1.0);
-        }
+        const auto [lo, hi] = s.cols.bounds(j);
         lp.col_lower_[j] = highsBound(lo);
         lp.col_upper_[j] = highsBound(hi);
     }
@@ -131,13 +127,9 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     lp.row_lower_.resize(m);
     lp.row_upper_.resize(m);
     for (size_t i = 0; i < m; ++i) {
-        const double rhs = highsBound(s.rows.rhs[i]);
-        double lo = rhs, hi = rhs;
-        if (s.rows.twoSided(i)) lo = highsBound(s.rows.rangeLower[i]);
-        else if (s.rows.sense[i] == '<') lo = -kHighsInf;
-        else if (s.rows.sense[i] == '>') hi = kHighsInf;
-        lp.row_lower_[i] = lo;
-        lp.row_upper_[i] = hi;
+        const auto [lo, hi] = s.rows.interval(i);
+        lp.row_lower_[i] = highsBound(lo);
+        lp.row_upper_[i] = highsBound(hi);
     }
 
     const ColumnView& cv = s.columnView();
