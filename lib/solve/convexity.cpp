@@ -1,10 +1,10 @@
-#include "convexity.h"
+#include "solve/convexity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "psd.h"
+#include "solve/psd.h"
 
 namespace vdl {
 namespace {

@@ -2,7 +2,7 @@
 // quadratic constraints, as the engine choice and the HiGHS translation need.
 #pragma once
 #include "Highs.h"
-#include "model.h"
+#include "store/model.h"
 
 namespace vdl {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <memory>
 
-#include "solve.h"
+#include "solve/solve.h"
 
 namespace vdl {
 
@@ -54,7 +54,7 @@ public:
     virtual void results(Solution& sol) = 0;
 };
 
-std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model);                                // solve_highs.cpp
-std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice);     // scip/scip_engine.cpp
+std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model);                                // highs/optimize.cpp
+std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice);     // scip/engine.cpp
 
 }  // namespace vdl

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "convexity.h"
-#include "engine.h"
-#include "errors.h"
-#include "genconstr.h"
-#include "solver_model.h"
+#include "solve/convexity.h"
+#include "solve/engine.h"
+#include "store/errors.h"
+#include "store/genconstr.h"
+#include "reform/solver_model.h"
 
 namespace vdl {
 namespace {

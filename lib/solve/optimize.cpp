@@ -1,7 +1,7 @@
 // VDLoptimize: the engine chosen for the updated model, the model translated
 // for it, solved, and the results written back as attributes.
-#include "engine.h"
-#include "errors.h"
+#include "solve/engine.h"
+#include "store/errors.h"
 
 namespace vdl {
 

@@ -1,10 +1,10 @@
-#include "run_events.h"
+#include "solve/run_events.h"
 
 #include <atomic>
 #include <csignal>
 #include <mutex>
 
-#include "log.h"
+#include "store/log.h"
 
 namespace vdl {
 namespace {

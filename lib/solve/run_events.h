@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "callback.h"
-#include "solve.h"
+#include "solve/callback.h"
+#include "solve/solve.h"
 
 namespace vdl {
 
