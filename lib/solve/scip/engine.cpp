@@ -12,9 +12,14 @@ namespace vdl::scip {
 
 Instance::Instance(const Api& a) : api(a) {
     VDL_SCIP_CALL(api, SCIPcreate, &scip_);
-    VDL_SCIP_CALL(api, SCIPincludeDefaultPlugins, scip_);
-    VDL_SCIP_CALL(api, SCIPcreateProbBasic, scip_, "vordal");
-    VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "misc/catchctrlc", 0);
+    try {
+        VDL_SCIP_CALL(api, SCIPincludeDefaultPlugins, scip_);
+        VDL_SCIP_CALL(api, SCIPcreateProbBasic, scip_, "vordal");
+        VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "misc/catchctrlc", 0);
+    } catch (...) {
+        api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
+        throw;
+    }
     infinity_ = api.SCIPinfinity(scip_);
 }
 
