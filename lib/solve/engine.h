@@ -21,7 +21,7 @@ enum class Road {
     IntegerQuadratic,      // SCIP: integer variables with a quadratic objective
     NonConvexObjective,    // SCIP: solved globally
     NormConstraints,       // SCIP: 2-norm and 0-norm general constraints
-    UnboundedLogical,      // SCIP: indicators or SOS HiGHS cannot take (no big-M without finite bounds)
+    UnboundedLogical,      // SCIP: general or SOS constraints HiGHS cannot take (no big-M without finite bounds)
 };
 
 struct EngineChoice {
@@ -53,6 +53,10 @@ public:
     // The outcome as attributes.
     virtual void results(Solution& sol) = 0;
 };
+
+// Whether SCIP takes a general constraint in its own constraint kinds, so
+// that it needs no reformulation there (scip/genconstrs.cpp).
+bool scipTakesNatively(const GenConstr& g);
 
 std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model);                                // highs/optimize.cpp
 std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice);     // scip/engine.cpp

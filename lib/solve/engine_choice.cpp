@@ -23,7 +23,7 @@ const RoadInfo kRoads[] = {
     {Road::NormConstraints, EngineId::Scip, "2-norm or 0-norm general constraints"},
     {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
     {Road::IntegerQuadratic, EngineId::Scip, "discrete variables with a quadratic objective"},
-    {Road::UnboundedLogical, EngineId::Scip, "indicator or SOS constraints on variables without finite bounds"},
+    {Road::UnboundedLogical, EngineId::Scip, "general or SOS constraints without the finite bounds of a big-M form"},
     {Road::ConvexQuadratic, EngineId::Highs, "continuous convex quadratic objective"},
     {Road::MixedIntegerLinear, EngineId::Highs, "mixed-integer linear model"},
     {Road::Linear, EngineId::Highs, "linear model"},
@@ -51,18 +51,20 @@ int firstNonConvexQConstr(const ModelState& s, double psdTol, bool* functions) {
     return -1;
 }
 
-bool notIndicator(const GenConstr& g) { return g.type != kGenIndicator; }
+bool scipLacksKind(const GenConstr& g) { return !scipTakesNatively(g); }
 
-// Whether the indicators and SOS constraints have the big-M form HiGHS
-// needs (finite bounds on what they constrain): their reformulation alone,
-// tried on the side.
+// Whether the general and SOS constraints SCIP takes in its own kinds have
+// the big-M form HiGHS needs (finite bounds on what they constrain): their
+// reformulation alone, tried on the side.  What SCIP has no kind for is left
+// out: it meets the same reformulation on either engine.
 bool bigMFormExists(VDLmodel* model) {
     const ModelState& s = *model->state;
-    if (!s.kind(ElemKind::Sos).count && std::none_of(s.genconstrs.begin(), s.genconstrs.begin() + s.kind(ElemKind::GenConstr).count,
-                                                    [](const GenConstr& g) { return g.type == kGenIndicator; }))
+    const auto gens = s.genconstrs.begin();
+    if (!s.kind(ElemKind::Sos).count &&
+        std::none_of(gens, gens + s.kind(ElemKind::GenConstr).count, scipTakesNatively))
         return true;
     SolverModel trial(model);
-    trial.native.genconstr = notIndicator;  // left out of the trial
+    trial.native.genconstr = scipLacksKind;
     return reformulate(trial, 0) == 0;
 }
 

@@ -136,6 +136,31 @@ def indicator_equation(m):
     return 13.0
 
 
+def and_quadratic(m):
+    # min a^2 + b^2 - 3r, r = a AND b over binaries: r = 1 costs 2 - 3
+    a, b, r = (m.addVar(vtype=VDL.BINARY) for _ in range(3))
+    m.setObjective(a * a + b * b - 3 * r)
+    m.addGenConstrAnd(r, [a, b])
+    return -1.0
+
+
+def or_quadratic(m):
+    # min a^2 + b^2 + 2 (1 - r), r = a OR b over binaries: one of a, b set
+    a, b, r = (m.addVar(vtype=VDL.BINARY) for _ in range(3))
+    m.setObjective(a * a + b * b + 2 - 2 * r)
+    m.addGenConstrOr(r, [a, b])
+    return 1.0
+
+
+def max_quadratic(m):
+    # min (r - 5)^2 + x + y, r = max(x, y, 1) on [0, 10]: y = 0 and
+    # (t - 5)^2 + t least at t = 4.5
+    x, y, r = m.addVar(ub=10), m.addVar(ub=10), m.addVar(lb=-INF)
+    m.setObjective((r - 5) * (r - 5) + x + y)
+    m.addGenConstrMax(r, [x, y], 1.0)
+    return 4.75
+
+
 def semicontinuous_quadratic(m):
     # min x + y^2, x in {0} U [2, 5], x + y >= 3: x = 0 gives 9, x in [2, 5]
     # gives x + (3 - x)^2, least at x = 2.5
@@ -153,8 +178,8 @@ def semicontinuous_zero(m):
 
 
 SOLVED = [ball, second_order_cone, rotated_cone, miqp, miqcp, bilinear_objective, bilinear_constraint, two_norm,
-          zero_norm, integer_zero_norm, unbounded_indicator, indicator_on_zero, indicator_equation,
-          semicontinuous_quadratic, semicontinuous_zero]
+          zero_norm, integer_zero_norm, unbounded_indicator, indicator_on_zero, indicator_equation, and_quadratic,
+          or_quadratic, max_quadratic, semicontinuous_quadratic, semicontinuous_zero]
 
 
 @pytest.mark.parametrize("build", SOLVED, ids=[f.__name__ for f in SOLVED])
@@ -318,7 +343,7 @@ def test_terminate_interrupts_scip(model):
     (bilinear_objective, "Engine: SCIP (non-convex quadratic objective, solved globally)"),
     (miqp, "Engine: SCIP (discrete variables with a quadratic objective)"),
     (two_norm, "Engine: SCIP (2-norm or 0-norm general constraints)"),
-    (unbounded_indicator, "Engine: SCIP (indicator or SOS constraints on variables without finite bounds)"),
+    (unbounded_indicator, "Engine: SCIP (general or SOS constraints without the finite bounds of a big-M form)"),
     (lambda m: m.addVar(obj=1), "Engine: HiGHS (linear model)"),
 ])
 def test_engine_choice_is_logged(model, tmp_path, build, line):

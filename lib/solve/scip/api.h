@@ -99,6 +99,8 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPcreateConsBasicSOS2, (Scip*, Cons**, const char*, int, Var**, Real*))                          \
     X(Retcode, SCIPcreateConsBasicIndicator, (Scip*, Cons**, const char*, Var*, int, Var**, Real*, Real))         \
     X(Retcode, SCIPcreateConsBasicBounddisjunction, (Scip*, Cons**, const char*, int, Var**, int*, Real*))        \
+    X(Retcode, SCIPcreateConsBasicAnd, (Scip*, Cons**, const char*, Var*, int, Var**))                            \
+    X(Retcode, SCIPcreateConsBasicOr, (Scip*, Cons**, const char*, Var*, int, Var**))                             \
     X(Retcode, SCIPaddCons, (Scip*, Cons*))                                                                       \
     X(Retcode, SCIPreleaseCons, (Scip*, Cons**))                                                                  \
     X(Retcode, SCIPcreateExprVar, (Scip*, Expr**, Var*, void*, void*))                                            \
@@ -106,6 +108,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPcreateExprSum, (Scip*, Expr**, int, Expr**, Real*, Real, void*, void*))                        \
     X(Retcode, SCIPcreateExprProduct, (Scip*, Expr**, int, Expr**, Real, void*, void*))                           \
     X(Retcode, SCIPcreateExprPow, (Scip*, Expr**, Expr*, Real, void*, void*))                                     \
+    X(Retcode, SCIPcreateExprAbs, (Scip*, Expr**, Expr*, void*, void*))                                           \
     X(Retcode, SCIPreleaseExpr, (Scip*, Expr**))                                                                  \
     X(Retcode, SCIPsetIntParam, (Scip*, const char*, int))                                                        \
     X(Retcode, SCIPsetRealParam, (Scip*, const char*, Real))                                                      \

@@ -68,8 +68,6 @@ void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& so
 
 namespace {
 
-bool takesNativelyFn(const GenConstr& g) { return takesNatively(g); }
-
 class ScipEngine : public Engine {
 public:
     ScipEngine(VDLmodel* model, const EngineChoice& choice)
@@ -78,7 +76,7 @@ public:
     void prepare(Translation& t) const override {
         t.forScip = true;
         t.native.sos = true;
-        t.native.genconstr = takesNativelyFn;
+        t.native.genconstr = scipTakesNatively;
     }
 
     int load(Translation& t) override {

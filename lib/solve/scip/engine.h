@@ -53,9 +53,6 @@ struct Problem {
 // Builds the problem in the instance; 0 or a refusal recorded on the model.
 int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out);
 
-// The general constraints SCIP takes in its own constraint kinds.
-bool takesNatively(const GenConstr& g);
-
 // The environment's parameters that SCIP has a counterpart for, through one
 // table (scip/params.cpp).
 void applyParams(Instance& inst, const VDLenv* env);
