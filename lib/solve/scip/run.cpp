@@ -22,7 +22,12 @@ struct RunData {
 // thread collects them.
 thread_local std::string* tErrors = nullptr;
 extern "C" void collectError(void*, FILE*, const char* msg) {
-    if (tErrors && msg) tErrors->append(msg);
+    if (!tErrors || !msg) return;
+    try {
+        tErrors->append(msg);
+    } catch (...) {
+        // out of memory: the error's text is lost, its code is still reported
+    }
 }
 
 void flushLines(RunData& d, bool all) {
@@ -48,8 +53,12 @@ extern "C" Retcode freeLink(Msghdlr* h) {
 extern "C" void onMessage(Msghdlr* h, FILE*, const char* msg) {
     RunData* d = static_cast<Link*>(scipApi(nullptr)->SCIPmessagehdlrGetData(h))->run;
     if (!d) return;
-    if (msg) d->pendingLog += msg;
-    flushLines(*d, false);
+    try {
+        if (msg) d->pendingLog += msg;
+        flushLines(*d, false);
+    } catch (...) {
+        d->pendingLog.clear();  // out of memory: the log text is lost, the run goes on
+    }
 }
 
 std::vector<double> userValues(RunData& d, Sol* sol) {
