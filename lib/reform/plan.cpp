@@ -37,6 +37,13 @@ std::string genConstrSubject(const GenConstr& g, size_t index) {
     return s;
 }
 
+int pwlSign(const ModelState& s) {
+    const int sense = s.modelSense == -1 ? -1 : 1;
+    if (s.objectives.size() <= 1) return sense;
+    const double w = s.objectives[0].weight;
+    return w > 0 ? sense : w < 0 ? -sense : 0;
+}
+
 int reformulate(SolverModel& sm, int pwlSign) {
     const ModelState& s = sm.state;
     for (size_t k = 0; k < s.kind(ElemKind::GenConstr).count; ++k) {

@@ -102,6 +102,11 @@ private:
 // "General constraint <name or index> (<KIND>)": how refusals name one.
 std::string genConstrSubject(const GenConstr& g, size_t index);
 
+// Direction in which the piecewise-linear terms of objective 0 are
+// optimised: the model sense, times the sign of objective 0's weight when
+// there are several objectives.
+int pwlSign(const ModelState& s);
+
 // Adds the reformulations of every general constraint, SOS constraint and
 // piecewise-linear objective term of the updated model; 0 or a code recorded
 // on the model.  `pwlSign` is +1 when objective 0 is minimised in the solve

@@ -65,7 +65,7 @@ bool bigMFormExists(VDLmodel* model) {
         return true;
     SolverModel trial(model);
     trial.native.genconstr = scipLacksKind;
-    return reformulate(trial, 0) == 0;
+    return reformulate(trial, pwlSign(s)) == 0;
 }
 
 std::string qconstrLabel(const ModelState& s, int i) {

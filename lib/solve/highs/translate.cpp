@@ -60,16 +60,6 @@ const char* purposeSuffix(Purpose purpose) {
     }
 }
 
-// Direction in which the piecewise-linear terms of objective 0 are
-// optimised: the model sense, times the sign of objective 0's weight when
-// there are several objectives.
-int pwlSign(const ModelState& s) {
-    const int sense = s.modelSense == -1 ? -1 : 1;
-    if (s.objectives.size() <= 1) return sense;
-    const double w = s.objectives[0].weight;
-    return w > 0 ? sense : w < 0 ? -sense : 0;
-}
-
 }  // namespace
 
 int translate(VDLmodel* model, Translation& t, Purpose purpose) {

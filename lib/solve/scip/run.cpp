@@ -138,6 +138,7 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     VDL_SCIP_CALL(api, SCIPsetEventhdlrInit, scip, events, onEventInit);
 
     RunResult result;
+    sink.start = Clock::now();  // Runtime and the events' times count from here
     tErrors = &result.errorText;
     api.SCIPmessageSetErrorPrinting(collectError, nullptr);
     {
