@@ -59,11 +59,20 @@ bool scipLacksKind(const GenConstr& g) { return !scipTakesNatively(g); }
 // out: it meets the same reformulation on either engine.
 bool bigMFormExists(VDLmodel* model) {
     const ModelState& s = *model->state;
-    const auto gens = s.genconstrs.begin();
-    if (!s.kind(ElemKind::Sos).count &&
-        std::none_of(gens, gens + s.kind(ElemKind::GenConstr).count, scipTakesNatively))
-        return true;
+    // Every column these constraints touch has finite bounds: the common
+    // case, settled without the trial.
     SolverModel trial(model);
+    auto bounded = [&](int col) {
+        return col < 0 || (!SolverModel::infinite(trial.lower(col)) && !SolverModel::infinite(trial.upper(col)));
+    };
+    bool allBounded = true;
+    for (size_t k = 0; k < s.kind(ElemKind::GenConstr).count && allBounded; ++k) {
+        const GenConstr& g = s.genconstrs[k];
+        allBounded = !scipTakesNatively(g) || (bounded(g.resvar) && std::all_of(g.vars.begin(), g.vars.end(), bounded));
+    }
+    for (size_t k = 0; k < s.kind(ElemKind::Sos).count && allBounded; ++k)
+        allBounded = std::all_of(s.sos[k].ind.begin(), s.sos[k].ind.end(), bounded);
+    if (allBounded) return true;
     trial.native.genconstr = scipLacksKind;
     return reformulate(trial, pwlSign(s)) == 0;
 }
@@ -114,7 +123,8 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
                     "set NonConvex to 2 to solve it globally",
                     qconstrLabel(s, nonConvexRow).c_str());
     }
-    logModel(model, std::string("Engine: ") + (out.engine == EngineId::Scip ? "SCIP" : "HiGHS") + " (" + info.why + ")");
+    const char* engine = out.engine == EngineId::Scip ? "SCIP" : "HiGHS";
+    logModel(model, std::string("Engine: ") + engine + " (" + info.why + ")");
     return 0;
 }
 

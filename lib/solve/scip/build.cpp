@@ -52,7 +52,8 @@ void ProblemBuilder::indicator(const char* name, Var* z, std::vector<Var*> vars,
 void ProblemBuilder::sos(int type, std::vector<Var*> vars, std::vector<double> weights) {
     Cons* c = nullptr;
     auto create = type == 2 ? api_.SCIPcreateConsBasicSOS2 : api_.SCIPcreateConsBasicSOS1;
-    check(create(scip_, &c, "sos", static_cast<int>(vars.size()), vars.data(), weights.empty() ? nullptr : weights.data()),
+    double* w = weights.empty() ? nullptr : weights.data();
+    check(create(scip_, &c, "sos", static_cast<int>(vars.size()), vars.data(), w),
           "SCIPcreateConsBasicSOS");
     add(c);
 }

@@ -56,7 +56,8 @@ void apply(Instance& inst, const ScipParam& p, double v) {
             VDL_SCIP_CALL(api, SCIPsetRealParam, scip, p.name, inst.bound(v));
             return;
         case Conv::Int:
-            VDL_SCIP_CALL(api, SCIPsetIntParam, scip, p.name, v >= static_cast<double>(INT_MAX) ? -1 : static_cast<int>(v));
+            VDL_SCIP_CALL(api, SCIPsetIntParam, scip, p.name,
+                          v >= static_cast<double>(INT_MAX) ? -1 : static_cast<int>(v));
             return;
         case Conv::Longint:
             VDL_SCIP_CALL(api, SCIPsetLongintParam, scip, p.name, v >= 9e18 ? -1LL : static_cast<Longint>(v));
@@ -76,8 +77,8 @@ void apply(Instance& inst, const ScipParam& p, double v) {
             return;
         }
         case Conv::Heuristics: {
-            const int setting =
-                v == 0.0 ? kSettingOff : v < paramDef(ParamId::Heuristics).numDefault ? kSettingFast : kSettingAggressive;
+            const double usual = paramDef(ParamId::Heuristics).numDefault;
+            const int setting = v == 0.0 ? kSettingOff : v < usual ? kSettingFast : kSettingAggressive;
             VDL_SCIP_CALL(api, SCIPsetHeuristics, scip, setting, 1);
             return;
         }
@@ -89,7 +90,8 @@ void apply(Instance& inst, const ScipParam& p, double v) {
 void applyParams(Instance& inst, const VDLenv* env) {
     // SCIP's log reaches the console only through our log path (the
     // message handler of run.cpp); with OutputFlag 0 it makes none.
-    VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "display/verblevel", intParam(env, ParamId::OutputFlag) ? 4 : 0);
+    const int verbosity = intParam(env, ParamId::OutputFlag) ? 4 : 0;
+    VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "display/verblevel", verbosity);
     for (const ScipParam& p : kTable) {
         const double v = dblParam(env, p.id);
         if (v == paramDef(p.id).numDefault) continue;

@@ -94,7 +94,8 @@ extern "C" Retcode onEvent(Scip* scip, Eventhdlr* h, Event* ev, void*) {
             if (c.wantsEvents()) {
                 Sol* sol = api.SCIPeventGetSol(ev);
                 Incumbent inc{userValues(d, sol), d.inst.fromScip(api.SCIPgetSolOrigObj(scip, sol)),
-                              d.inst.fromScip(api.SCIPgetDualbound(scip)), static_cast<double>(api.SCIPgetNNodes(scip))};
+                              d.inst.fromScip(api.SCIPgetDualbound(scip)),
+                              static_cast<double>(api.SCIPgetNNodes(scip))};
                 deliverIncumbent(c, inc);
             }
         }

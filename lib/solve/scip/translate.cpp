@@ -73,7 +73,8 @@ struct Translator {
     }
 
     void sos() {
-        for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k) b.sos(s.sos[k].type, select(s.sos[k].ind), s.sos[k].weight);
+        for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k)
+            b.sos(s.sos[k].type, select(s.sos[k].ind), s.sos[k].weight);
     }
 };
 
