@@ -40,15 +40,39 @@ bool hessianConvex(const HighsHessian& h, int sign, double psdTol) {
     return hessianSemidefinite(h, sign, psdTol * scale);
 }
 
-bool quadraticConvex(const QuadTerms& q, int n, int sign, double psdTol) {
+namespace {
+
+// The terms over the columns they use only, renumbered in order, so that
+// checking one small row of a large model costs what the row holds.
+QuadTerms compacted(const QuadTerms& q, int* count) {
+    std::vector<int> cols(q.row);
+    cols.insert(cols.end(), q.col.begin(), q.col.end());
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    auto local = [&](int j) { return static_cast<int>(std::lower_bound(cols.begin(), cols.end(), j) - cols.begin()); };
+    QuadTerms out;
+    out.val = q.val;
+    for (size_t k = 0; k < q.size(); ++k) {
+        out.row.push_back(local(q.row[k]));
+        out.col.push_back(local(q.col[k]));
+    }
+    *count = static_cast<int>(cols.size());
+    return out;
+}
+
+}  // namespace
+
+bool quadraticConvex(const QuadTerms& q, int sign, double psdTol) {
+    int n = 0;
+    const QuadTerms local = compacted(q, &n);
     HighsHessian h;
-    buildHessian(q, n, h);
+    buildHessian(local, n, h);
     return h.index_.empty() || hessianConvex(h, sign, psdTol);
 }
 
-bool qconstrFunctionConvex(const QConstr& c, int n, double psdTol) {
+bool qconstrFunctionConvex(const QConstr& c, double psdTol) {
     if (byPair(c.q).empty()) return true;  // linear after all
-    return c.sense != '=' && quadraticConvex(c.q, n, c.sense == '<' ? 1 : -1, psdTol);
+    return c.sense != '=' && quadraticConvex(c.q, c.sense == '<' ? 1 : -1, psdTol);
 }
 
 // No linear part, right-hand side 0, positive squares and one negative term

@@ -14,12 +14,12 @@ void buildHessian(const QuadTerms& q, int n, HighsHessian& h);
 // largest entry of H.
 bool hessianConvex(const HighsHessian& h, int sign, double psdTol);
 
-// Whether sign * x'Qx is convex over n columns.
-bool quadraticConvex(const QuadTerms& q, int n, int sign, double psdTol);
+// Whether sign * x'Qx is convex.
+bool quadraticConvex(const QuadTerms& q, int sign, double psdTol);
 
 // Whether a quadratic constraint's function is convex where it is bounded
 // above (concave where bounded below); an equation only when linear.
-bool qconstrFunctionConvex(const QConstr& c, int n, double psdTol);
+bool qconstrFunctionConvex(const QConstr& c, double psdTol);
 
 // Whether a quadratic constraint is a second-order cone (sum a_i x_i^2 <=
 // b t^2 with t >= 0) or a rotated cone (sum a_i x_i^2 <= b y z with y, z >=

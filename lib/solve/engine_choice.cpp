@@ -40,11 +40,10 @@ bool isHardNorm(const GenConstr& g) {
 // Index of the first quadratic constraint that is not convex, -1 if none;
 // *functions is false when some constraint is convex only as a cone.
 int firstNonConvexQConstr(const ModelState& s, double psdTol, bool* functions) {
-    const int n = static_cast<int>(s.kind(ElemKind::Var).count);
     *functions = true;
     for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
         const QConstr& c = s.qconstrs[i];
-        if (qconstrFunctionConvex(c, n, psdTol)) continue;
+        if (qconstrFunctionConvex(c, psdTol)) continue;
         *functions = false;
         if (!qconstrIsCone(c, s.cols)) return static_cast<int>(i);
     }
@@ -96,7 +95,7 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
     const bool norms = std::any_of(gens, gens + s.kind(ElemKind::GenConstr).count, isHardNorm);
     const bool qobj = s.qobj.size() > 0;
     const int sense = s.modelSense == -1 ? -1 : 1;
-    const bool convexObjective = !qobj || quadraticConvex(s.qobj, static_cast<int>(n), sense, psdTol);
+    const bool convexObjective = !qobj || quadraticConvex(s.qobj, sense, psdTol);
     bool convexFunctions = true;
     const int nonConvexRow = firstNonConvexQConstr(s, psdTol, &convexFunctions);
 
