@@ -191,6 +191,15 @@ def test_models_beyond_highs_solved_to_their_known_optimum(model, build):
     assert model.SolCount >= 1 and len(model.X) == model.NumVars
 
 
+def test_branch_and_bound_attributes(model):
+    expected = miqcp(model)
+    model.optimize()
+    assert model.ObjBound == pytest.approx(expected, rel=1e-6) and model.MIPGap == pytest.approx(0, abs=1e-6)
+    assert model.NodeCount >= 1 and model.IterCount >= 1 and model.Runtime > 0
+    qslack = model.getQConstrs()[0].QCSlack
+    assert qslack == pytest.approx(5.5 - sum(v * v for v in model.X), abs=1e-9) and qslack >= -1e-6
+
+
 @pytest.mark.parametrize("nonconvex, outcome", [(-1, VDL.OPTIMAL), (2, VDL.OPTIMAL), (0, VDL.ERROR_Q_NOT_PSD),
                                                 (1, VDL.ERROR_Q_NOT_PSD)])
 @pytest.mark.parametrize("build", [bilinear_objective, bilinear_constraint])
