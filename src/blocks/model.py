@@ -2122,7 +2122,7 @@ class Model(object):
         start = len(self.__vars) if self.__getupdatemode() == 1 else -1
         newvars = _bridge.makehandles(Var, 1, self._cmodel, numel, start)
         self.__vars.extend(newvars)
-        vararr.reshape(-1)[:] = numpy.fromiter(newvars, dtype="O", count=numel)
+        _bridge.storeobjects(vararr, newvars)
         return MVar(vararr)
 
     def addLConstr(self, lhs, sense=None, rhs=None, name=""):
@@ -2463,7 +2463,9 @@ class Model(object):
         self.__constrs.extend(newconstrs)
         if code:
             raise VordalError(code, self)
-        return MConstr(numpy.fromiter(newconstrs, dtype="O", count=added))
+        constrarr = numpy.empty(added, dtype="O")
+        _bridge.storeobjects(constrarr, newconstrs)
+        return MConstr(constrarr)
 
     # addMQConstr arrives with the matrix quadratic constraints.
 

@@ -36,6 +36,7 @@ public:
         return f[1] == 0 ? *f : '\0';
     }
     Py_ssize_t itemsize() const { return view_.itemsize; }
+    int ndim() const { return view_.ndim; }
     Py_ssize_t size() const { return view_.itemsize ? view_.len / view_.itemsize : 0; }
     void* data() const { return view_.buf; }
 
@@ -58,6 +59,7 @@ public:
         return true;
     }
     Py_ssize_t size() const { return view_.size(); }
+    int ndim() const { return view_.ndim(); }
     T* data() const { return static_cast<T*>(view_.data()); }
     T& operator[](Py_ssize_t k) const { return data()[k]; }
 

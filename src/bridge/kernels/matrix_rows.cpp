@@ -100,6 +100,14 @@ bool loadSenses(PyObject* sense, Py_ssize_t m, std::vector<char>& out) {
 
 bool loadRhs(PyObject* rhs, Py_ssize_t m, std::vector<double>& out) {
     out.resize(static_cast<size_t>(m));
+    if (PyObject_CheckBuffer(rhs)) {  // a float64 array: taken as it is
+        buffers::Typed<double> values;
+        if (values.load(rhs, false, "rhs") && values.ndim() == 1 && values.size() >= m) {
+            std::copy(values.data(), values.data() + m, out.begin());
+            return true;
+        }
+        PyErr_Clear();
+    }
     PyRef seq(PySequence_Fast(rhs, "rhs must be a sequence"));
     if (!seq.p) return false;
     for (Py_ssize_t i = 0; i < m; ++i) {

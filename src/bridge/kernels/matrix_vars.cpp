@@ -11,6 +11,9 @@
 //   _bridge.ndindexednames(prefix, shape) -> [names]
 //       prefix[i,j,...] for every index of shape in C order; the prefix alone
 //       for the shape ()
+//   _bridge.storeobjects(out, items) -> None
+//       the items of the list stored into the object array `out` (C order,
+//       one per element), without NumPy looking into them
 //   _bridge.addmvar(model, count, lb, ub, obj, vtype, names) -> None
 //       one VDLaddvars call for count new variables; lb, ub, obj None or
 //       float64 arrays of count entries, vtype None or bytes of count type
@@ -90,6 +93,22 @@ PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
             }
         }
         if (!readIndex(element, indexName.p, &codes[k])) return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* storeObjects(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("storeobjects", 2, n)) return nullptr;
+    buffers::Typed<PyObject*> out;
+    if (!out.load(a[0], true, "out")) return nullptr;
+    if (!PyList_Check(a[1]) || PyList_GET_SIZE(a[1]) != out.size()) {
+        PyErr_SetString(PyExc_ValueError, "items must be a list with one item per element");
+        return nullptr;
+    }
+    for (Py_ssize_t k = 0; k < out.size(); ++k) {
+        PyObject* old = out[k];
+        out[k] = Py_NewRef(PyList_GET_ITEM(a[1], k));
+        Py_XDECREF(old);
     }
     Py_RETURN_NONE;
 }
@@ -240,6 +259,7 @@ PyObject* addMVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("indexarray", indexArray),
     BRIDGE_FASTCALL("ndindexednames", ndIndexedNames),
+    BRIDGE_FASTCALL("storeobjects", storeObjects),
     BRIDGE_FASTCALL("addmvar", addMVar),
     {nullptr, nullptr, 0, nullptr},
 };
