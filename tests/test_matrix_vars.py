@@ -1,6 +1,7 @@
 """Matrix variables: Model.addMVar, the MVar handle (construction, views,
 text form), bulk attribute reads and writes, and per-column data laid out in
 the handle's shape."""
+import copy
 import math
 import warnings
 
@@ -239,6 +240,7 @@ def test_underscore_names_and_shape_assignment(x):
         x.shape = (3, 2)
     assert x.shape == (6,)
     assert {"UB", "getAttr", "_vararr", "shape"} <= set(dir(x))
+    assert copy.copy(x)._vararr is x._vararr
 
 
 def test_pending_codes_reach_the_library(lazy):
