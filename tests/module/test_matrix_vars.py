@@ -9,7 +9,6 @@ import numpy as np
 import pytest
 
 import vordalpy as vp
-from model_support import env, model  # noqa: F401  (fixtures)
 from vordalpy import VDL, MVar, VordalError
 
 
@@ -17,14 +16,6 @@ def same(left, right):
     """The very same handle objects, in the same order."""
     left, right = list(left), list(right)
     return len(left) == len(right) and all(a is b for a, b in zip(left, right))
-
-
-@pytest.fixture
-def lazy(model):
-    """The model with UpdateMode 0: new elements wait for update()."""
-    model.Params.UpdateMode = 0
-    model.update()
-    return model
 
 
 def bounds(model, attr):
