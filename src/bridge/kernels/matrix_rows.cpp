@@ -215,9 +215,8 @@ PyObject* getConstrs(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Target t;
     if (!t.load(a[0]) || !beg.load(a[1], true, "beg") || !ind.load(a[2], true, "ind") || !val.load(a[3], true, "val"))
         return nullptr;
-    for (const buffers::View* v : {&beg, &ind})
-        if (!std::strchr("il", v->code()) || v->itemsize() != 4)
-            return raiseValue(PyExc_TypeError, "beg and ind must hold int32 items");
+    if (!beg.holdsIntegers(4) || !ind.holdsIntegers(4))
+        return raiseValue(PyExc_TypeError, "beg and ind must hold int32 items");
     if (beg.size() < 1 || beg.size() - 1 > INT_MAX) return raiseValue(PyExc_ValueError, "beg must hold rows + 1 entries");
     const int rows = static_cast<int>(beg.size() - 1);
     int count = 0;

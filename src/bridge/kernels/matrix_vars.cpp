@@ -19,7 +19,6 @@
 //       float64 arrays of count entries, vtype None or bytes of count type
 //       characters, names None or a list of count texts
 #include <climits>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -73,7 +72,7 @@ PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
     buffers::View out;
     const ElementKind* kind = elementKind(a[2]);
     if (!kind || !elements.load(a[0], false, "elements") || !out.load(a[1], true, "out")) return nullptr;
-    if (!std::strchr("il", out.code()) || out.itemsize() != 4 || out.size() != elements.size()) {
+    if (!out.holdsIntegers(4) || out.size() != elements.size()) {
         PyErr_SetString(PyExc_ValueError, "out must be an int32 array with one entry per element");
         return nullptr;
     }
