@@ -53,8 +53,11 @@ bool notInModel(const ElementKind& kind) {
     return false;
 }
 
+// The handles' state lives in their instance dictionaries: read there
+// directly, past the classes' __getattr__ hooks (which would ask the library
+// about a missing name).
 bool readIndex(PyObject* element, PyObject* name, int* out) {
-    PyRef value(PyObject_GetAttr(element, name));
+    PyRef value(PyObject_GenericGetAttr(element, name));
     if (!value.p) return false;
     const long v = PyLong_AsLong(value.p);
     if (v == -1 && PyErr_Occurred()) return false;
@@ -84,7 +87,7 @@ PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
     for (Py_ssize_t k = 0; k < elements.size(); ++k) {
         PyObject* element = elements[k];
         if (cmodel) {
-            PyRef owner(PyObject_GetAttr(element, cmodelName));
+            PyRef owner(PyObject_GenericGetAttr(element, cmodelName));
             if (!owner.p) return nullptr;
             if (owner.p != cmodel) {
                 notInModel(*kind);
