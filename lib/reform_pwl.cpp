@@ -121,6 +121,10 @@ double pwlValue(const PwlObj& f, double x) {
     return p.y[k] + p.slope(k) * (x - p.x[k]);
 }
 
+int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f) {
+    return addConvexCombination(sm, xcol, ycol, Pieces(f));
+}
+
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign) {
     const Pieces p(f);
     const bool convex = p.convexFor(sign >= 0 ? 1 : -1);

@@ -73,6 +73,7 @@ public:
 
     // ---- refusals: what is being reformulated, and why it cannot be
     void setSubject(std::string subject) { subject_ = std::move(subject); }
+    const std::string& subject() const { return subject_; }
     // ERROR_NOT_SUPPORTED naming the subject and the variable whose `side`
     // ("lower" or "upper") bound is infinite.
     int refuseUnbounded(int col, bool upperSide) const;
@@ -105,6 +106,13 @@ int reformNorm(SolverModel& sm, const GenConstr& g);       // reform_norm.cpp
 int reformIndicator(SolverModel& sm, const GenConstr& g);  // reform_indicator.cpp
 int reformSos(SolverModel& sm, const Sos& set);            // reform_sos.cpp
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign);  // reform_pwl.cpp
+
+int reformOneArgument(SolverModel& sm, const GenConstr& g);  // reform/reform_func.cpp: PWL, POLY, EXP ..
+
+// y = f(x) for the piecewise-linear function f (as a PwlObj: jumps allowed,
+// the end pieces continued beyond the breakpoints), exactly, with binaries
+// choosing the piece (reform_pwl.cpp).
+int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f);
 
 // The affine arguments' extremum: r = max(args) for sign +1, min for -1.
 // An argument with col -1 is the constant `coef`.  Shared by MAX, MIN, ABS
