@@ -2343,6 +2343,35 @@ class Model(object):
 
     # _createX to setMObjective arrive with the matrix building.
 
+    def addSOS(self, type, vars, wts=None):
+        """
+    ROUTINE:
+      addSOS(type, vars, wts=None)
+
+    PURPOSE:
+      Add a special-ordered-set constraint of type 1 (at most one member
+      nonzero) or type 2 (at most two members nonzero, adjacent in the
+      order of their weights).
+
+    ARGUMENTS:
+      type (int): VDL.SOS_TYPE1 or VDL.SOS_TYPE2.
+      vars (list of Var): The members.
+      wts (list of float, optional): The members' weights; 1, 2, ... by
+        default.
+
+    RETURN VALUE:
+      The new SOS.
+
+    EXAMPLE:
+      s = model.addSOS(VDL.SOS_TYPE2, [x, y, z], [1, 2, 4])
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addsos(self, type, vars, wts)
+        sos = SOS(self._cmodel, -1)
+        self.__sos.append(sos)
+        return sos
+
     def addGenConstrMax(self, resvar, vars, constant=None, name=""):
         """
     ROUTINE:
@@ -2591,35 +2620,6 @@ class Model(object):
         self.__genconstrs.append(genconstr)
         return genconstr
 
-    def addSOS(self, type, vars, wts=None):
-        """
-    ROUTINE:
-      addSOS(type, vars, wts=None)
-
-    PURPOSE:
-      Add a special-ordered-set constraint of type 1 (at most one member
-      nonzero) or type 2 (at most two members nonzero, adjacent in the
-      order of their weights).
-
-    ARGUMENTS:
-      type (int): VDL.SOS_TYPE1 or VDL.SOS_TYPE2.
-      vars (list of Var): The members.
-      wts (list of float, optional): The members' weights; 1, 2, ... by
-        default.
-
-    RETURN VALUE:
-      The new SOS.
-
-    EXAMPLE:
-      s = model.addSOS(VDL.SOS_TYPE2, [x, y, z], [1, 2, 4])
-    """
-        _bridge.checkidle(self._cmodel)
-        self.__setup()
-        _bridge.addsos(self, type, vars, wts)
-        sos = SOS(self._cmodel, -1)
-        self.__sos.append(sos)
-        return sos
-
     def addGenConstrPWL(self, xvar, yvar, xpts, ypts, name=""):
         """
     ROUTINE:
@@ -2657,7 +2657,9 @@ class Model(object):
         if len(xpts) < 2:
             raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Less than 2 points for PWL constraint")
         _bridge.addgenpwl(self, name, xind, yind, xpts, ypts)
-        return self.__newgenconstr()
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def addGenConstrPoly(self, xvar, yvar, p, name="", options=""):
         """
@@ -2689,17 +2691,6 @@ class Model(object):
         if len(p) == 0:
             raise VordalError(-1, "Error: empty polynomial function")
         _bridge.addgenpoly(self, name, xind, yind, p, options)
-        return self.__newgenconstr()
-
-    def __addGenConstrFunction(self, kind, xvar, yvar, a, name, options):
-        _bridge.checkidle(self._cmodel)
-        self.__setup()
-        xind = _extract_varlike_cindex(xvar, model=self)
-        yind = _extract_varlike_cindex(yvar, model=self)
-        _bridge.addgenfunc(self, kind, name, xind, yind, a, options)
-        return self.__newgenconstr()
-
-    def __newgenconstr(self):
         genconstr = GenConstr(self._cmodel, -1)
         self.__genconstrs.append(genconstr)
         return genconstr
@@ -2726,7 +2717,41 @@ class Model(object):
     EXAMPLE:
       g = model.addGenConstrExp(x, y, name="f")
     """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_EXP, xvar, yvar, None, name, options)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_EXP, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrLogistic(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrLogistic(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = 1 / (1 + exp(-xvar)); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrLogistic(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOGISTIC, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def addGenConstrExpA(self, xvar, yvar, a, name="", options=""):
         """
@@ -2751,7 +2776,12 @@ class Model(object):
     EXAMPLE:
       g = model.addGenConstrExpA(x, y, 2.0, name="f")
     """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_EXPA, xvar, yvar, a, name, options)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_EXPA, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def addGenConstrLog(self, xvar, yvar, name="", options=""):
         """
@@ -2775,7 +2805,12 @@ class Model(object):
     EXAMPLE:
       g = model.addGenConstrLog(x, y, name="f")
     """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_LOG, xvar, yvar, None, name, options)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOG, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def addGenConstrLogA(self, xvar, yvar, a, name="", options=""):
         """
@@ -2800,7 +2835,12 @@ class Model(object):
     EXAMPLE:
       g = model.addGenConstrLogA(x, y, 2.0, name="f")
     """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_LOGA, xvar, yvar, a, name, options)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOGA, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def addGenConstrPow(self, xvar, yvar, a, name="", options=""):
         """
@@ -2825,7 +2865,12 @@ class Model(object):
     EXAMPLE:
       g = model.addGenConstrPow(x, y, 2.0, name="f")
     """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_POW, xvar, yvar, a, name, options)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_POW, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def addGenConstrSin(self, xvar, yvar, name="", options=""):
         """
@@ -2849,7 +2894,12 @@ class Model(object):
     EXAMPLE:
       g = model.addGenConstrSin(x, y, name="f")
     """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_SIN, xvar, yvar, None, name, options)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_SIN, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def addGenConstrCos(self, xvar, yvar, name="", options=""):
         """
@@ -2873,7 +2923,12 @@ class Model(object):
     EXAMPLE:
       g = model.addGenConstrCos(x, y, name="f")
     """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_COS, xvar, yvar, None, name, options)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_COS, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def addGenConstrTan(self, xvar, yvar, name="", options=""):
         """
@@ -2897,31 +2952,12 @@ class Model(object):
     EXAMPLE:
       g = model.addGenConstrTan(x, y, name="f")
     """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_TAN, xvar, yvar, None, name, options)
-
-    def addGenConstrLogistic(self, xvar, yvar, name="", options=""):
-        """
-    ROUTINE:
-      addGenConstrLogistic(xvar, yvar, name="", options="")
-
-    PURPOSE:
-      Add the function constraint yvar = 1 / (1 + exp(-xvar)); it is solved by a
-      piecewise-linear approximation on the bounds of xvar.
-
-    ARGUMENTS:
-      xvar (Var): The argument variable, with finite bounds.
-      yvar (Var): The result variable.
-      name (string, optional): Constraint name.
-      options (string, optional): Approximation options of this
-        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
-
-    RETURN VALUE:
-      The new GenConstr.
-
-    EXAMPLE:
-      g = model.addGenConstrLogistic(x, y, name="f")
-    """
-        return self.__addGenConstrFunction(VDL.GENCONSTR_LOGISTIC, xvar, yvar, None, name, options)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_TAN, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def getCoeff(self, constr, var):
         """

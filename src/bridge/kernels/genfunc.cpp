@@ -9,9 +9,10 @@
 //       xvar, yvar: columns; xpts, ypts: objects of equal length (checked by
 //       the caller), read alternately entry by entry
 //   _bridge.addgenpoly(model, name, xvar, yvar, p, options) -> None
-//   _bridge.addgenfunc(model, kind, name, xvar, yvar, a, options) -> None
-//       kind: GENCONSTR_EXP .. GENCONSTR_LOGISTIC of VDL; a: the base or
-//       exponent of EXPA, LOGA and POW (converted before the name), else None
+//   _bridge.addgenfunc(model, kind, xvar, yvar, a, name, options) -> None
+//       kind: GENCONSTR_EXP .. GENCONSTR_LOGISTIC of VDL; xvar, yvar: Var or
+//       one-element MVar handles of the model; a: the base or exponent of
+//       EXPA, LOGA and POW (converted before the name), else unused
 // Names and options are texts, bytes or None (empty).  A library refusal
 // raises VordalError(code, model).
 #include <climits>
@@ -163,18 +164,21 @@ ConstantAdder constantAdder(int kind) {
 PyObject* addFunction(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("addgenfunc", 7, n)) return nullptr;
     Target t;
-    int kind, xvar, yvar;
-    if (!t.load(a[0]) || !binding::toInt(a[1], &kind) || !binding::toInt(a[3], &xvar) ||
-        !binding::toInt(a[4], &yvar))
-        return nullptr;
+    int kind;
+    if (!t.load(a[0]) || !binding::toInt(a[1], &kind)) return nullptr;
     const PlainAdder plain = plainAdder(kind);
     const ConstantAdder withA = constantAdder(kind);
     if (!plain && !withA) return expr::invalidArgument("Unknown function constraint kind");
+    varlike::Resolver vars(t);
+    if (!vars.ready()) return nullptr;
+    const int xvar = vars.index(a[2]);
+    const int yvar = xvar < 0 ? -1 : vars.index(a[3]);
+    if (yvar < 0) return nullptr;
     double constant = 0.0;
-    if (withA && !rows::doubleValue(a[5], &constant)) return nullptr;
+    if (withA && !rows::doubleValue(a[4], &constant)) return nullptr;
     Ref nameHolder, optionsHolder;
     const char *name, *options;
-    if (!varlike::loadOptionalName(a[2], nameHolder, &name) ||
+    if (!varlike::loadOptionalName(a[5], nameHolder, &name) ||
         !varlike::loadOptionalName(a[6], optionsHolder, &options))
         return nullptr;
     const int rc = withA ? withA(t.model, name, xvar, yvar, constant, options) : plain(t.model, name, xvar, yvar, options);
