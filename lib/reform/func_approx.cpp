@@ -81,6 +81,17 @@ private:
     std::vector<double> inflections_;
 };
 
+// 0 when f(x) is a usable number at every x, else the refusal.
+int checkValues(const UnivariateFunction& f, const std::vector<double>& xs, std::string* why) {
+    for (double x : xs) {
+        const double v = f.value(x);
+        if (std::fabs(v) < kLargestValue) continue;
+        *why = "takes the value " + formatDouble(v) + " at x = " + formatDouble(x) + ", too large to approximate";
+        return VDL_ERROR_NOT_SUPPORTED;
+    }
+    return 0;
+}
+
 int tooManyPieces(std::string* why, const char* rule) {
     *why = std::string("needs more than ") + std::to_string(kMaxFuncPieces) + " pieces " + rule;
     return VDL_ERROR_NOT_SUPPORTED;
@@ -129,6 +140,11 @@ int approximate(const UnivariateFunction& f, double lo, double hi, const FuncSet
                 std::string* why) {
     const Measure measure(f, f.inflections(lo, hi));
     if (measure.inflections().size() > kMaxFuncPieces) return tooManyPieces(why, "on the bounds of x");
+    // Values too large are refused before any piece is chosen: the ends,
+    // the inflection points and a grid catch them on every function here.
+    std::vector<double> probes = uniform(lo, hi, 1024);
+    probes.insert(probes.end(), measure.inflections().begin(), measure.inflections().end());
+    if (int rc = checkValues(f, probes, why)) return rc;
     const bool shifted = settings.ratio >= 0.0;
     std::vector<double> xs;
     if (settings.pieces >= 2 || settings.pieces == 1) {
@@ -140,15 +156,9 @@ int approximate(const UnivariateFunction& f, double lo, double hi, const FuncSet
     }
     if (xs.size() < 2) xs.push_back(hi);
 
+    if (int rc = checkValues(f, xs, why)) return rc;
     std::vector<double> ys(xs.size());
-    for (size_t k = 0; k < xs.size(); ++k) {
-        ys[k] = f.value(xs[k]);
-        if (!(std::fabs(ys[k]) < kLargestValue)) {
-            *why = "takes the value " + formatDouble(ys[k]) + " at x = " + formatDouble(xs[k]) +
-                   ", too large to approximate";
-            return VDL_ERROR_NOT_SUPPORTED;
-        }
-    }
+    for (size_t k = 0; k < xs.size(); ++k) ys[k] = f.value(xs[k]);
     Deviation all;
     for (size_t k = 0; k + 1 < xs.size(); ++k) all.include(measure.piece(xs[k], ys[k], xs[k + 1], ys[k + 1]));
     const double shift = shifted ? all.low + settings.ratio * (all.high - all.low) : 0.0;
