@@ -1,10 +1,10 @@
-#include "func_approx.h"
+#include "reform/func_approx.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "params.h"
+#include "store/params.h"
 
 namespace vdl {
 namespace {

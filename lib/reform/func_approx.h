@@ -13,7 +13,7 @@
 #pragma once
 #include <string>
 
-#include "func_values.h"
+#include "reform/func_values.h"
 #include "store/genconstr_func.h"
 
 namespace vdl {

@@ -1,9 +1,9 @@
-#include "func_values.h"
+#include "reform/func_values.h"
 
 #include <cmath>
 
-#include "genconstr_kinds.h"
-#include "params.h"
+#include "store/genconstr_kinds.h"
+#include "store/params.h"
 
 namespace vdl {
 namespace {

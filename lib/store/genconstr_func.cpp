@@ -1,18 +1,18 @@
 // Piecewise-linear, polynomial and function constraints: the checked adders,
 // the readers of the updated ones, and the options text of the
 // approximation (layout and syntax in genconstr_func.h).
-#include "genconstr_func.h"
+#include "store/genconstr_func.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
-#include "build.h"
-#include "env.h"
-#include "errors.h"
-#include "genconstr.h"
-#include "params.h"
+#include "store/build.h"
+#include "store/env.h"
+#include "store/errors.h"
+#include "store/genconstr.h"
+#include "store/params.h"
 
 namespace vdl {
 

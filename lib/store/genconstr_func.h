@@ -16,7 +16,7 @@
 #pragma once
 #include <string>
 
-#include "model.h"
+#include "store/model.h"
 
 namespace vdl {
 

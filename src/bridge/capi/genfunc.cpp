@@ -8,14 +8,14 @@
 //   _bridge.VDLgetgenconstrPoly(model, id) -> (code, xvar, yvar, [p])
 //   _bridge.VDLgetgenconstrExp(model, id) -> (code, xvar, yvar)            (ExpA, LogA, Pow: and a)
 // A failed read gives zeros and empty lists beside its code.
-#include "arrays.h"
+#include "bridge/arrays.h"
 
 namespace {
 
 using namespace arrays;
 
 PyObject* addPwl(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLaddgenconstrPWL", 7, n)) return nullptr;
+    if (!checkArgCount("VDLaddgenconstrPWL", 7, n)) return nullptr;
     VDLmodel* model;
     const char* name;
     int xvar, yvar, npts;
@@ -28,7 +28,7 @@ PyObject* addPwl(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyObject* addPoly(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!argCount("VDLaddgenconstrPoly", 7, n)) return nullptr;
+    if (!checkArgCount("VDLaddgenconstrPoly", 7, n)) return nullptr;
     VDLmodel* model;
     const char *name, *options;
     int xvar, yvar, plen;
@@ -41,7 +41,7 @@ PyObject* addPoly(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 // Size call, then data call with arrays of the reported count.
 PyObject* getPoints(PyObject* const* a, Py_ssize_t n, bool pwl) {
-    if (!argCount(pwl ? "VDLgetgenconstrPWL" : "VDLgetgenconstrPoly", 2, n)) return nullptr;
+    if (!checkArgCount(pwl ? "VDLgetgenconstrPWL" : "VDLgetgenconstrPoly", 2, n)) return nullptr;
     VDLmodel* model;
     int id, xvar = 0, yvar = 0, count = 0;
     if (!binding::toHandle(a[0], &model) || !toInt(a[1], &id)) return nullptr;

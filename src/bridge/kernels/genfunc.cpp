@@ -18,11 +18,11 @@
 #include <climits>
 #include <vector>
 
-#include "binding.h"
-#include "bridge.h"
+#include "bridge/binding.h"
+#include "core/bridge.h"
 #include "bridge/kernels/varlike.h"
-#include "expr.h"
-#include "rows.h"
+#include "expr/expr.h"
+#include "bridge/kernels/rows.h"
 
 namespace {
 

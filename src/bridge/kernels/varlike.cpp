@@ -1,7 +1,7 @@
 #include "varlike.h"
 
-#include "binding.h"
-#include "expr.h"
+#include "bridge/binding.h"
+#include "expr/expr.h"
 
 namespace varlike {
 

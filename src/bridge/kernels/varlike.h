@@ -5,7 +5,7 @@
 #pragma once
 #include <Python.h>
 
-#include "rows.h"
+#include "bridge/kernels/rows.h"
 
 namespace varlike {
 
