@@ -223,3 +223,28 @@ def test_deleted_argument_variable_makes_the_constraint_unreadable(model, v):
     model.update()
     with pytest.raises(VordalError, match="lost a variable"):
         model.getGenConstrExp(g)
+
+
+class Recorded:
+    """A sequence that logs each read by position into a shared list."""
+
+    def __init__(self, label, items, log):
+        self.label, self.items, self.log = label, items, log
+
+    def __len__(self):
+        return len(self.items)
+
+    def __getitem__(self, i):
+        self.log.append((self.label, i))
+        return self.items[i]
+
+
+def test_entries_are_read_in_pairs_up_to_the_first_bad_one(model, v):
+    log = []
+    xs, ys = Recorded("x", [0, 1, 2], log), Recorded("y", [0, "bad", 2], log)
+    assert_refused(model, lambda: model.addGenConstrPWL(v[0], v[1], xs, ys), TypeError)
+    assert log == [("x", 0), ("y", 0), ("x", 1), ("y", 1)]
+    log.clear()
+    members, weights = Recorded("var", [v[0], v[1]], log), Recorded("wt", [1, None], log)
+    assert_refused(model, lambda: model.addSOS(1, members, weights), TypeError)
+    assert log == [("var", 0), ("wt", 0), ("var", 1), ("wt", 1)]
