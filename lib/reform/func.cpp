@@ -1,11 +1,14 @@
 // Constraints y = f(x) of one argument variable.  A piecewise-linear
 // constraint is solved exactly; a polynomial or function constraint by its
 // piecewise-linear approximation on the finite bounds of x (func_approx.h),
-// whose size and error are logged.  Both then become the convex-combination
-// graph of reform_pwl.cpp.
+// whose size and error are logged.  The model's FuncPiece* parameters
+// steer it, overridden by the constraint's options text and then by its
+// FuncPiece* attributes.  Both then become the convex-combination
+// graph of pwl.cpp.
 #include <cstdio>
 #include <string>
 
+#include "store/attrs.h"
 #include "store/errors.h"
 #include "reform/func_approx.h"
 #include "store/genconstr.h"
@@ -25,10 +28,31 @@ PwlObj breakpoints(const GenConstr& g) {
     return f;
 }
 
+// The constraint's FuncPiece* attributes where set: -1, their default,
+// leaves the setting as it is.
+int applyAttributes(const ModelState& s, const GenConstr& g, FuncSettings& settings, std::string* why) {
+    const size_t index = static_cast<size_t>(&g - s.genconstrs.data());
+    const Extras& extras = s.kind(ElemKind::GenConstr).extras;
+    for (ParamId id : kFuncSettings) {
+        const char* name = paramDef(id).name;
+        const auto it = extras.find(attrId(name));
+        if (it == extras.end() || index >= it->second.num.size() || it->second.num[index] == -1.0) continue;
+        const double value = it->second.num[index];
+        std::string error;
+        if (setFuncSetting(id, value, settings, &error)) {
+            *why = std::string("has an invalid ") + name + " attribute " + formatDouble(value) +
+                   (error.empty() ? "" : ": " + error);
+            return VDL_ERROR_INVALID_ARGUMENT;
+        }
+    }
+    return 0;
+}
+
 int approximated(SolverModel& sm, const GenConstr& g, int x, int y) {
     FuncSettings settings = modelFuncSettings(sm.state.env);
     std::string why;
-    if (applyFuncOptions(g.options, settings, &why)) return sm.refuse(VDL_ERROR_INVALID_ARGUMENT, why.c_str());
+    if (int rc = applyFuncOptions(g.options, settings, &why)) return sm.refuse(rc, why.c_str());
+    if (int rc = applyAttributes(sm.state, g, settings, &why)) return sm.refuse(rc, why.c_str());
     const double lo = sm.lower(x), hi = sm.upper(x);
     const std::string variable = "variable " + sm.varLabel(x);
     for (const auto& [bound, side] : {std::pair{lo, "lower"}, std::pair{hi, "upper"}})

@@ -106,12 +106,11 @@ int reformNorm(SolverModel& sm, const GenConstr& g);       // reform/norm.cpp
 int reformIndicator(SolverModel& sm, const GenConstr& g);  // reform/indicator.cpp
 int reformSos(SolverModel& sm, const Sos& set);            // reform/sos.cpp
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign);  // reform/pwl.cpp
-
-int reformOneArgument(SolverModel& sm, const GenConstr& g);  // reform/reform_func.cpp: PWL, POLY, EXP ..
+int reformOneArgument(SolverModel& sm, const GenConstr& g);  // reform/func.cpp: PWL, POLY, EXP .. LOGISTIC
 
 // y = f(x) for the piecewise-linear function f (as a PwlObj: jumps allowed,
 // the end pieces continued beyond the breakpoints), exactly, with binaries
-// choosing the piece (reform_pwl.cpp).
+// choosing the piece (reform/pwl.cpp).
 int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f);
 
 // The affine arguments' extremum: r = max(args) for sign +1, min for -1.

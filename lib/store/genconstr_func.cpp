@@ -70,46 +70,39 @@ bool sameName(std::string_view a, const char* b) {
 int applyOption(std::string_view item, FuncSettings& settings, std::string* why) {
     const size_t eq = item.find('=');
     const std::string name(item.substr(0, eq));
-    struct Target {
-        ParamId id;
-        double* real;
-        int* whole;
-    };
-    const Target targets[] = {{ParamId::FuncPieces, nullptr, &settings.pieces},
-                              {ParamId::FuncPieceLength, &settings.length, nullptr},
-                              {ParamId::FuncPieceError, &settings.error, nullptr},
-                              {ParamId::FuncPieceRatio, &settings.ratio, nullptr}};
-    const Target* target = nullptr;
-    for (const Target& t : targets)
-        if (sameName(name, paramDef(t.id).name)) target = &t;
-    if (!target) {
+    const ParamId* id = nullptr;
+    for (const ParamId& setting : kFuncSettings)
+        if (sameName(name, paramDef(setting).name)) id = &setting;
+    if (!id) {
         *why = "Unknown option '" + name + "' (use FuncPieces, FuncPieceLength, FuncPieceError or FuncPieceRatio)";
         return VDL_ERROR_INVALID_ARGUMENT;
     }
     const std::string text(eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1));
     char* end = nullptr;
     const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-    const bool number = !text.empty() && end && *end == '\0';
-    if (!number || (target->whole && value != std::floor(value))) {
-        *why = "Invalid value '" + text + "' for option '" + name + "'";
-        return VDL_ERROR_INVALID_ARGUMENT;
-    }
-    ParamValue checked;
     std::string error;
-    const bool wholeInRange = !target->whole || std::fabs(value) <= 2147483647.0;
-    const int rc = !wholeInRange ? VDL_ERROR_VALUE_OUT_OF_RANGE
-                   : target->whole ? checkIntValue(target->id, static_cast<int>(value), &checked, &error)
-                                   : checkDblValue(target->id, value, &checked, &error);
-    if (rc) {
-        *why = "Invalid value '" + text + "' for option '" + name + "'" + (error.empty() ? "" : ": " + error);
-        return VDL_ERROR_INVALID_ARGUMENT;
-    }
-    if (target->whole) *target->whole = static_cast<int>(checked.num);
-    else *target->real = checked.num;
-    return 0;
+    if (!text.empty() && end && *end == '\0' && !setFuncSetting(*id, value, settings, &error)) return 0;
+    *why = "Invalid value '" + text + "' for option '" + name + "'" + (error.empty() ? "" : ": " + error);
+    return VDL_ERROR_INVALID_ARGUMENT;
 }
 
 }  // namespace
+
+int setFuncSetting(ParamId id, double value, FuncSettings& settings, std::string* error) {
+    ParamValue checked;
+    if (id == ParamId::FuncPieces) {
+        if (value != std::floor(value) || std::fabs(value) > 2147483647.0) return VDL_ERROR_INVALID_ARGUMENT;
+        if (int rc = checkIntValue(id, static_cast<int>(value), &checked, error)) return rc;
+        settings.pieces = static_cast<int>(checked.num);
+        return 0;
+    }
+    if (int rc = checkDblValue(id, value, &checked, error)) return rc;
+    double& field = id == ParamId::FuncPieceLength  ? settings.length
+                    : id == ParamId::FuncPieceError ? settings.error
+                                                     : settings.ratio;
+    field = checked.num;
+    return 0;
+}
 
 int applyFuncOptions(const std::string& text, FuncSettings& settings, std::string* why) {
     std::string_view rest(text);

@@ -12,11 +12,14 @@
 // The options text is a list of `Name=value` items separated by blanks,
 // names matched ignoring case: FuncPieces, FuncPieceLength, FuncPieceError
 // and FuncPieceRatio, each overriding the model parameter of that name for
-// this one constraint, with the parameter's type and range.
+// this one constraint, with the parameter's type and range.  The
+// constraint's attributes of those names, where set to anything but their
+// default -1, override both at optimize.
 #pragma once
 #include <string>
 
 #include "store/model.h"
+#include "store/params.h"
 
 namespace vdl {
 
@@ -35,6 +38,12 @@ struct FuncSettings {
     double length = 1e-2, error = 1e-3, ratio = -1.0;
 };
 FuncSettings modelFuncSettings(const VDLenv* env);
+// The parameters behind the four settings.
+inline constexpr ParamId kFuncSettings[] = {ParamId::FuncPieces, ParamId::FuncPieceLength, ParamId::FuncPieceError,
+                                            ParamId::FuncPieceRatio};
+// Sets one of them after the parameter's own type and range checks; 0, or
+// an error code (with the parameter's message in *error where it has one).
+int setFuncSetting(ParamId id, double value, FuncSettings& settings, std::string* error);
 // Applies the options text to `settings`; 0, or an error code with a message
 // naming the bad option in *why.
 int applyFuncOptions(const std::string& text, FuncSettings& settings, std::string* why);

@@ -208,3 +208,20 @@ def test_refused_at_optimize(model, build, code, message):
         model.optimize()
     assert info.value.errno == code
     assert info.value.message.startswith(message)
+
+
+def test_constraint_attributes_override_options_and_parameters(model):
+    model.setParam("FuncPieces", 8)
+    x, y = model.addVar(ub=2), model.addVar(lb=-10)
+    g = model.addGenConstrExp(x, y, options="FuncPieces=4")
+    model.addConstr(x == 0.25)
+    model.setObjective(y)
+    assert solved(model) == pytest.approx((1 + math.exp(0.5)) / 2)  # options: 4 pieces
+    g.FuncPieces = 2
+    assert solved(model) == pytest.approx(1 + 0.25 * (math.e - 1))
+    g.FuncPieces = -1  # the default again: the options decide
+    assert solved(model) == pytest.approx((1 + math.exp(0.5)) / 2)
+    g.FuncPieceRatio = 3
+    with pytest.raises(VordalError) as info:
+        model.optimize()
+    assert info.value.message.startswith("General constraint 0 (EXP) has an invalid FuncPieceRatio attribute 3")
