@@ -60,6 +60,8 @@ int approximated(SolverModel& sm, const GenConstr& g, int x, int y) {
             const std::string text = "cannot be approximated: " + variable + " has no finite " + side + " bound";
             return sm.refuse(VDL_ERROR_NOT_SUPPORTED, text.c_str());
         }
+    // Crossed bounds make the model infeasible by themselves.
+    if (lo > hi) return 0;
     const UnivariateFunction f(g);
     why = f.domainFault(lo, hi);
     Approximation approx;
