@@ -119,25 +119,25 @@ int applyFuncOptions(const std::string& text, FuncSettings& settings, std::strin
 
 namespace {
 
+// "General constraint 'name' (KIND)", the name left out when empty.
+std::string subjectOf(const GenConstr& g) {
+    return "General constraint" + (g.name.empty() ? std::string() : " '" + g.name + "'") + " (" +
+           kindName(g.type) + ")";
+}
+
 // Checks a record of this family and appends it as a pending general
 // constraint; nothing is added on failure.
 int appendChecked(VDLmodel* model, GenConstr g) {
-    if (int rc = checkModel(model)) return rc;
     const int cols[] = {g.vars.empty() ? -1 : g.vars[0], g.resvar};
     if (int rc = checkIndices(model, ElemKind::Var, 2, cols)) return rc;
-    const char* subject = g.name.empty() ? "" : " '";
     if (const char* fault = oneArgumentFault(g))
-        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "General constraint%s%s%s (%s) %s", subject, g.name.c_str(),
-                    g.name.empty() ? "" : "'", kindName(g.type), fault);
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%s %s", subjectOf(g).c_str(), fault);
     FuncSettings unused;
     std::string why;
     if (int rc = applyFuncOptions(g.options, unused, &why))
-        return fail(model, rc, "General constraint%s%s%s (%s): %s", subject, g.name.c_str(),
-                    g.name.empty() ? "" : "'", kindName(g.type), why.c_str());
-    return guarded(model, [&] {
-        model->state->genconstrs.push_back(std::move(g));
-        return 0;
-    });
+        return fail(model, rc, "%s: %s", subjectOf(g).c_str(), why.c_str());
+    model->state->genconstrs.push_back(std::move(g));
+    return 0;
 }
 
 GenConstr record(int type, const char* name, int xvar, int yvar, const char* options) {
@@ -151,10 +151,12 @@ GenConstr record(int type, const char* name, int xvar, int yvar, const char* opt
 }
 
 int addFunction(VDLmodel* model, int type, const char* name, int xvar, int yvar, const char* options) {
+    if (int rc = checkModel(model)) return rc;
     return guarded(model, [&] { return appendChecked(model, record(type, name, xvar, yvar, options)); });
 }
 
 int addFunctionA(VDLmodel* model, int type, const char* name, int xvar, int yvar, double a, const char* options) {
+    if (int rc = checkModel(model)) return rc;
     return guarded(model, [&] {
         GenConstr g = record(type, name, xvar, yvar, options);
         g.params = {a};
