@@ -4,7 +4,7 @@
 // whose size and error are logged.  The model's FuncPiece* parameters
 // steer it, overridden by the constraint's options text and then by its
 // FuncPiece* attributes.  Both then become the convex-combination
-// graph of pwl.cpp.
+// incremental graph of pwl.cpp.
 #include <cstdio>
 #include <string>
 

@@ -109,8 +109,8 @@ int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign);  //
 int reformOneArgument(SolverModel& sm, const GenConstr& g);  // reform/func.cpp: PWL, POLY, EXP .. LOGISTIC
 
 // y = f(x) for the piecewise-linear function f (as a PwlObj: jumps allowed,
-// the end pieces continued beyond the breakpoints), exactly, with binaries
-// choosing the piece (reform/pwl.cpp).
+// the end pieces continued beyond the breakpoints), exactly, in the
+// incremental form with binaries (reform/pwl.cpp).
 int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f);
 
 // The affine arguments' extremum: r = max(args) for sign +1, min for -1.

@@ -225,3 +225,21 @@ def test_constraint_attributes_override_options_and_parameters(model):
     with pytest.raises(VordalError) as info:
         model.optimize()
     assert info.value.message.startswith("General constraint 0 (EXP) has an invalid FuncPieceRatio attribute 3")
+
+
+@pytest.mark.parametrize("xs, ys, at, allowed, refused", [
+    ([0, 1, 1, 2], [0, 1, 3, 2], 1, (1, 3), (2,)),
+    # only the first and the last value given at an x count
+    ([0, 1, 1, 1, 2], [0, 1, 5, 3, 2], 1, (1, 3), (5, 2)),
+    # a jump at the end of the domain
+    ([0, 2, 2], [0, 2, -1], 2, (2, -1), (0.5,)),
+])
+def test_pwl_jump_takes_its_first_or_last_value(model, xs, ys, at, allowed, refused):
+    x, y = model.addVar(ub=2), model.addVar(lb=-10)
+    model.addGenConstrPWL(x, y, xs, ys)
+    model.addConstr(x == at)
+    pinned = model.addConstr(y == 0)
+    for value, feasible in [(v, True) for v in allowed] + [(v, False) for v in refused]:
+        pinned.RHS = value
+        model.optimize()
+        assert model.Status == (VDL.OPTIMAL if feasible else VDL.INFEASIBLE), value
