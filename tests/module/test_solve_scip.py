@@ -17,8 +17,8 @@ INF = VDL.INFINITY
 
 
 def ball(m):
-    # min x + 2y, x^2 + y^2 <= 5, x + y >= -2.5.  KKT: both rows active,
-    # x = -(5 + sqrt 15) / 4 ... objective -(15 + sqrt 15) / 4.
+    # min x + 2y, x^2 + y^2 <= 5, x + y >= -2.5.  KKT: both rows active, at
+    # x = (-5 + sqrt 15) / 4, y = (-5 - sqrt 15) / 4: objective -(15 + sqrt 15) / 4.
     x, y = m.addVar(lb=-INF), m.addVar(lb=-INF)
     m.setObjective(x + 2 * y)
     m.addQConstr(x * x + y * y <= 5)
