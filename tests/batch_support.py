@@ -29,11 +29,13 @@ def worker_pids(path):
 
 
 def alive(pid):
+    """Whether the process runs; an exited worker waiting for init to reap it
+    (a zombie) does not."""
     try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
         return False
-    return True
 
 
 def wait_for(condition, timeout, what):

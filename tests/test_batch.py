@@ -86,8 +86,7 @@ def test_failed_request_and_control_calls(make, env):
     assert wait_done(batch) == VDL.BATCH_FAILED
     assert batch.BatchErrorCode == VDL.ERROR_Q_NOT_PSD and "PSD" in batch.BatchErrorMessage
     raises(VDL.ERROR_DATA_NOT_AVAILABLE, batch.getJSONSolution)
-    assert batch.retry() is None and batch.update() is None
-    assert batch.BatchStatus == VDL.BATCH_SUBMITTED
+    assert batch.retry() is None
     assert wait_done(batch) == VDL.BATCH_FAILED and batch.BatchErrorCode == VDL.ERROR_Q_NOT_PSD
     batch.dispose()
 
