@@ -37,6 +37,10 @@ const char* const kSchema =
     " host TEXT NOT NULL,"
     " heartbeat REAL NOT NULL);";
 
+// Jobs held by a worker that has no row (any more).
+const char* const kOrphanedJobs =
+    "SELECT id FROM jobs WHERE status = 2 AND worker IS NOT NULL AND worker NOT IN (SELECT id FROM workers)";
+
 std::string hostName() {
     char buf[256] = {};
     if (gethostname(buf, sizeof buf - 1) != 0) return "";
@@ -148,6 +152,9 @@ void JobStore::removeWorker(const std::string& worker) {
 }
 
 void JobStore::recoverStale() {
+    // Plain reads first: the write lock only when there is something to do.
+    const bool staleWorker = Stmt(db_, "SELECT 1 FROM workers WHERE heartbeat < ? LIMIT 1", now() - kHeartbeatTimeout).step();
+    if (!staleWorker && !Stmt(db_, kOrphanedJobs).step()) return;
     Transaction tx(db_);
     recoverStaleLocked();
     tx.commit();
@@ -155,9 +162,7 @@ void JobStore::recoverStale() {
 
 void JobStore::recoverStaleLocked() {
     Stmt(db_, "DELETE FROM workers WHERE heartbeat < ?", now() - kHeartbeatTimeout).run();
-    Stmt(db_,
-         "UPDATE jobs SET worker = NULL, started = NULL"
-         " WHERE status = 2 AND worker IS NOT NULL AND worker NOT IN (SELECT id FROM workers)")
+    Stmt(db_, (std::string("UPDATE jobs SET worker = NULL, started = NULL WHERE id IN (") + kOrphanedJobs + ")").c_str())
         .run();
 }
 
