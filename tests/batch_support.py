@@ -1,6 +1,7 @@
 """Batch service test support: a temporary job store per test, read with the
 standard sqlite3 module, and the stopping of every worker that served it."""
 import os
+import shutil
 import signal
 import sqlite3
 import time
@@ -11,6 +12,18 @@ import vordalpy
 
 VDL = vordalpy.VDL
 DONE = (VDL.BATCH_COMPLETED, VDL.BATCH_FAILED, VDL.BATCH_ABORTED)
+
+
+def worker_program():
+    """vordal-batch-worker as the library finds it: next to the module (a
+    development build), in the scripts folder of its Python prefix, or on
+    the PATH."""
+    here = os.path.dirname(vordalpy.__file__)
+    for candidate in (here, os.path.join(here, "..", "..", "..", "bin")):
+        path = os.path.join(candidate, "vordal-batch-worker")
+        if os.access(path, os.X_OK):
+            return path
+    return shutil.which("vordal-batch-worker")
 
 
 def store_rows(path, sql, *args):

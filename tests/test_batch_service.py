@@ -11,10 +11,9 @@ import time
 import pytest
 
 import vordalpy
-from batch_support import VDL, batch_env, store, store_rows, wait_done, wait_for, worker_pids  # noqa: F401
+from batch_support import (VDL, batch_env, store, store_rows, wait_done, wait_for, worker_pids,  # noqa: F401
+                           worker_program)
 from optimize_support import LP, Maker, raises
-
-WORKER = os.path.join(os.path.dirname(vordalpy.__file__), "vordal-batch-worker")
 
 
 def values(solution):
@@ -158,7 +157,7 @@ def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path
 
 
 def test_two_workers_complete_every_job_once_though_one_dies(batch_env, store, tmp_path):
-    workers = [subprocess.Popen([WORKER, "--store", "sqlite:" + store], stdout=subprocess.PIPE, text=True)
+    workers = [subprocess.Popen([worker_program(), "--store", "sqlite:" + store], stdout=subprocess.PIPE, text=True)
                for _ in range(2)]
     try:
         pids = {w.pid for w in workers}

@@ -19,6 +19,15 @@ namespace {
 
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
+// The path without "." and ".." parts or links, for a clear process listing.
+std::string canonical(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -32,7 +41,7 @@ std::string findWorker() {
     if (dladdr(reinterpret_cast<void*>(&ensureWorker), &info) && info.dli_fname) {
         const std::string here = folderOf(info.dli_fname);
         for (const std::string& candidate : {here + "/" + kWorkerProgram, here + "/../../../bin/" + kWorkerProgram})
-            if (executable(candidate)) return candidate;
+            if (executable(candidate)) return canonical(candidate);
     }
     const char* path = std::getenv("PATH");
     std::string rest = path ? path : "";
