@@ -21,7 +21,8 @@ namespace {
 template <typename Where>
 int locateStore(Where* where, const VDLenv* env, std::string* path) {
     std::string error;
-    if (int rc = storePath(strParam(env, ParamId::QSManager), path, &error)) return fail(where, rc, "%s", error.c_str());
+    if (int rc = storePath(strParam(env, ParamId::QSManager), path, &error))
+        return fail(where, rc, "%s", error.c_str());
     return 0;
 }
 
@@ -107,12 +108,18 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
 int VDLabortbatch(VDLbatch* batch) { return changeJob(batch, &JobStore::abort, "is not running"); }
 
 int VDLretrybatch(VDLbatch* batch) {
-    if (int rc = changeJob(batch, &JobStore::retry, "has not failed or been aborted")) return rc;
-    return storeCall(batch->env, [&] {
+    if (int rc = checkBatch(batch)) return rc;
+    const char* why = "has not failed or been aborted";
+    // A worker first, so that a failure leaves the job as it was.
+    int rc = storeCall(batch->env, [&] {
+        JobState state;
+        if (!batch->store->state(batch->id, &state)) return discarded(batch);
+        if (state.status != VDL_BATCH_ABORTED && state.status != VDL_BATCH_FAILED) return refused(batch, why);
         std::string error;
-        if (int rc = ensureWorker(*batch->store, batch->path, &error)) return fail(batch->env, rc, "%s", error.c_str());
-        return 0;
+        const int code = ensureWorker(*batch->store, batch->path, &error);
+        return code ? fail(batch->env, code, "%s", error.c_str()) : 0;
     });
+    return rc ? rc : changeJob(batch, &JobStore::retry, why);
 }
 
 int VDLdiscardbatch(VDLbatch* batch) { return changeJob(batch, &JobStore::discard, "is running; abort it first"); }

@@ -11,6 +11,8 @@
 namespace vdl::batch {
 namespace {
 
+// Status values in the SQL text are the VDL_BATCH_ codes: 1 CREATED,
+// 2 SUBMITTED, 3 ABORTED, 4 FAILED, 5 COMPLETED.
 const char* const kSchema =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=NORMAL;"
@@ -130,10 +132,12 @@ void JobStore::registerWorker(const std::string& worker) {
 bool JobStore::reserveWorker(const std::string& worker) {
     Transaction tx(db_);
     recoverStaleLocked();
-    if (Stmt(db_, "SELECT 1 FROM workers LIMIT 1").step()) return false;
-    Stmt(db_, "INSERT INTO workers (id, pid, host, heartbeat) VALUES (?, 0, ?, ?)", worker, hostName(), now()).run();
+    const bool served = Stmt(db_, "SELECT 1 FROM workers LIMIT 1").step();
+    if (!served)
+        Stmt(db_, "INSERT INTO workers (id, pid, host, heartbeat) VALUES (?, 0, ?, ?)", worker, hostName(), now())
+            .run();
     tx.commit();
-    return true;
+    return !served;
 }
 
 void JobStore::setWorkerPid(const std::string& worker, long pid) {
@@ -153,7 +157,8 @@ void JobStore::removeWorker(const std::string& worker) {
 
 void JobStore::recoverStale() {
     // Plain reads first: the write lock only when there is something to do.
-    const bool staleWorker = Stmt(db_, "SELECT 1 FROM workers WHERE heartbeat < ? LIMIT 1", now() - kHeartbeatTimeout).step();
+    const bool staleWorker =
+        Stmt(db_, "SELECT 1 FROM workers WHERE heartbeat < ? LIMIT 1", now() - kHeartbeatTimeout).step();
     if (!staleWorker && !Stmt(db_, kOrphanedJobs).step()) return;
     Transaction tx(db_);
     recoverStaleLocked();
@@ -162,8 +167,9 @@ void JobStore::recoverStale() {
 
 void JobStore::recoverStaleLocked() {
     Stmt(db_, "DELETE FROM workers WHERE heartbeat < ?", now() - kHeartbeatTimeout).run();
-    Stmt(db_, (std::string("UPDATE jobs SET worker = NULL, started = NULL WHERE id IN (") + kOrphanedJobs + ")").c_str())
-        .run();
+    const std::string requeue = std::string("UPDATE jobs SET worker = NULL, started = NULL WHERE id IN (") +
+                                kOrphanedJobs + ")";
+    Stmt(db_, requeue.c_str()).run();
 }
 
 bool JobStore::claim(const std::string& worker, std::string* id, JobInput* in) {

@@ -117,7 +117,8 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const J
     }
     const bool recorded = jsonRc ? store.finish(options_.id, id, VDL_BATCH_FAILED, jsonRc, message, "")
                                  : store.finish(options_.id, id, VDL_BATCH_COMPLETED, 0, "", solution);
-    say("job " + id + (!recorded ? " dropped (aborted or taken back meanwhile)" : jsonRc ? " failed: " + message : " completed"));
+    say("job " + id +
+        (!recorded ? " dropped (aborted or taken back meanwhile)" : jsonRc ? " failed: " + message : " completed"));
 }
 
 void Worker::watch() {
