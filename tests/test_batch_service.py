@@ -113,6 +113,12 @@ def test_store_address_only_names_a_file(tmp_path, monkeypatch, address, code, t
     env.dispose()
 
 
+def test_looking_up_a_job_creates_no_store(batch_env, store):
+    message = raises(VDL.ERROR_INVALID_ARGUMENT, vordalpy.Batch, "no-such-job", batch_env)
+    assert message == "No batch request with ID 'no-such-job'"
+    assert not os.path.exists(store)
+
+
 def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path, run_python):
     maker = Maker(batch_env, tmp_path)
     hard = maker.hard()

@@ -2,6 +2,8 @@
 // SUBMITTED job and returns at once (a worker solves it); VDLgetbatch opens a
 // job of the store by its ID, from any process; the control calls change the
 // job's state in the store, where every process and worker sees it.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,10 @@ int locateStore(Where* where, const VDLenv* env, std::string* path) {
     if (int rc = storePath(strParam(env, ParamId::QSManager), path, &error))
         return fail(where, rc, "%s", error.c_str());
     return 0;
+}
+
+int noSuchJob(VDLenv* env, const char* id) {
+    return fail(env, VDL_ERROR_INVALID_ARGUMENT, "No batch request with ID '%s'", id);
 }
 
 int discarded(VDLbatch* batch) {
@@ -84,11 +90,12 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
     if (!s->started) return fail(env, VDL_ERROR_INVALID_ARGUMENT, "Environment not started");
     std::string path;
     if (int rc = locateStore(env, env, &path)) return rc;
+    // Looking a job up creates no store.
+    if (access(path.c_str(), F_OK) != 0) return noSuchJob(env, batchID);
     return storeCall(env, [&] {
         auto store = std::make_unique<JobStore>(path);
         JobState state;
-        if (!store->state(batchID, &state))
-            return fail(env, VDL_ERROR_INVALID_ARGUMENT, "No batch request with ID '%s'", batchID);
+        if (!store->state(batchID, &state)) return noSuchJob(env, batchID);
         auto* batch = new (std::nothrow) _VDLbatch();
         if (!batch) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
         batch->env = copyEnv(env);
