@@ -3,9 +3,9 @@
 // and read from the values cached at the last refresh.
 #include <cstring>
 
-#include "attrs.h"
+#include "store/attrs.h"
 #include "batch/batch_handle.h"
-#include "env.h"
+#include "store/env.h"
 
 namespace vdl::batch {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "batch/job_store.h"
-#include "errors.h"
-#include "handles.h"
-#include "objects.h"
+#include "store/errors.h"
+#include "store/handles.h"
+#include "store/objects.h"
 
 struct _VDLbatch : vdl::Handle {
     static constexpr vdl::Kind kKind = vdl::Kind::Batch;

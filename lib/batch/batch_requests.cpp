@@ -12,8 +12,8 @@
 #include "batch/job_codec.h"
 #include "batch/store_location.h"
 #include "batch/worker_launch.h"
-#include "env.h"
-#include "model.h"
+#include "store/env.h"
+#include "store/model.h"
 
 namespace vdl::batch {
 namespace {

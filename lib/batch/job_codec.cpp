@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "errors.h"
-#include "model.h"
-#include "solve.h"
+#include "store/errors.h"
+#include "store/model.h"
+#include "solve/solve.h"
 
 namespace vdl::batch {
 namespace {

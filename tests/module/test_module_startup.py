@@ -1,0 +1,133 @@
+"""Module start-up: one module object per process, the C-API table, the
+built-in module functions, the failure path, and HiGHS inside the library."""
+import sys
+import types
+
+import pytest
+
+import vordalpy
+
+
+def test_import_twice_and_after_removal_gives_same_module():
+    first = sys.modules["vordalpy"]
+    del sys.modules["vordalpy"]
+    import vordalpy as again
+
+    assert again is first
+    assert again.LinExpr is first.LinExpr
+    assert sys.modules["vordalpy"] is first
+
+
+def test_reimport_keeps_class_identity(run_python):
+    run_python("""
+        import sys, vordalpy
+        env_class = vars(vordalpy).get("Env")
+        del sys.modules["vordalpy"]
+        import vordalpy as again
+        assert vars(again).get("Env") is env_class
+    """)
+
+
+def test_foreign_module_object_is_refused(run_python):
+    proc = run_python("""
+        import importlib.util
+        spec = importlib.util.find_spec("vordalpy")
+        first = importlib.util.module_from_spec(spec)
+        second = importlib.util.module_from_spec(spec)
+        assert first is not second
+        spec.loader.exec_module(first)
+        spec.loader.exec_module(first)   # the recorded object: no effect
+        try:
+            spec.loader.exec_module(second)
+        except RuntimeError as e:
+            print(e)
+    """)
+    assert proc.stdout.strip() == (
+        "Module 'vordalpy' has already been imported. Re-initialisation is not supported.")
+
+
+def test_second_interpreter_is_refused(run_python):
+    interpreters = pytest.importorskip("_xxsubinterpreters")
+    proc = run_python("""
+        import _xxsubinterpreters as interpreters
+        import vordalpy
+        sub = interpreters.create()
+        try:
+            interpreters.run_string(sub, "import vordalpy")
+        except Exception as e:
+            print(e)
+    """)
+    assert "Interpreter change detected - this module can only be loaded into one interpreter per process." in proc.stdout
+
+
+def test_failing_block_import_reports_init_entry(run_python):
+    proc = run_python("""
+        import sys
+        sys.modules["os"] = None
+        try:
+            import vordalpy
+        except ImportError as e:
+            entries, tb = [], e.__traceback__
+            while tb is not None:
+                code = tb.tb_frame.f_code
+                if code.co_name == "init vordalpy":
+                    entries.append((code.co_name, code.co_filename, tb.tb_lineno))
+                tb = tb.tb_next
+            print(entries)
+            print("vordalpy" in sys.modules)
+    """)
+    lines = proc.stdout.splitlines()
+    assert lines[0] == "[('init vordalpy', 'vordalpy/extern.py', 1)]"
+    assert lines[1] == "False"
+
+
+def test_capi_table_publishes_both_entry_points():
+    import ctypes
+
+    capi = vordalpy.__capi__
+    expected = {
+        "callbackstub": "int (__stdcall )(void *, void *, int, void *)",
+        "logcallbackstub": "int (__stdcall )(char *, void *)",
+    }
+    get_name = ctypes.pythonapi.PyCapsule_GetName
+    get_name.restype = ctypes.c_char_p
+    get_name.argtypes = [ctypes.py_object]
+    for name, signature in expected.items():
+        capsule = capi[name]
+        assert type(capsule).__name__ == "PyCapsule"
+        assert get_name(capsule).decode() == signature
+
+
+def test_module_attributes_from_setup_and_tail():
+    ns = vars(vordalpy)
+    assert isinstance(ns["LinExpr"], type) and ns["LinExpr"].__name__ == "LinExpr"
+    assert isinstance(ns["QuadExpr"], type) and ns["QuadExpr"].__name__ == "QuadExpr"
+    assert ns["__test__"] == {}
+    assert ns["os"] is __import__("os")
+    assert "numpy" not in ns and "scipy" not in ns
+
+
+def test_no_numpy_or_scipy_at_import(run_python):
+    run_python("""
+        import sys, vordalpy
+        assert "numpy" not in sys.modules and "scipy" not in sys.modules
+    """)
+
+
+@pytest.mark.parametrize("name", ["__stringtobytes", "__bytestostring"])
+def test_module_functions_are_builtins(name):
+    fn = vars(vordalpy)[name]
+    assert isinstance(fn, types.BuiltinFunctionType)
+    assert fn.__self__ is None
+    assert fn.__module__ == "vordalpy"
+    assert fn.__name__ == name
+    assert not hasattr(fn, "__code__")
+    with pytest.raises(TypeError):
+        fn()
+    with pytest.raises(TypeError):
+        fn(b"a", b"b")
+
+
+def test_highs_solves_inside_the_library():
+    # max x + y  s.t.  x + 2y <= 4,  3x + y <= 6,  x, y >= 0  ->  x = 1.6, y = 1.2
+    assert vordalpy._bridge.VDLselfcheck() == (0, pytest.approx(2.8, rel=1e-9))
