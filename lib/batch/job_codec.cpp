@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "store/errors.h"
@@ -115,8 +116,14 @@ int encodeJob(VDLmodel* model, JobInput* out) {
     return rc;
 }
 
-int decodeJob(VDLenv* env, const JobInput& in, VDLmodel** modelP, std::string* error) {
-    *modelP = nullptr;
+namespace {
+
+struct FreeModel {
+    void operator()(VDLmodel* m) const { VDLfreemodel(m); }
+};
+using ModelHolder = std::unique_ptr<VDLmodel, FreeModel>;
+
+int readJobFiles(VDLenv* env, const JobInput& in, ModelHolder& model, std::string* error) {
     Scratch scratch;
     if (!scratch.ok()) {
         *error = "Unable to create a folder for the batch job";
@@ -129,23 +136,35 @@ int decodeJob(VDLenv* env, const JobInput& in, VDLmodel** modelP, std::string* e
             return VDL_ERROR_FILE_WRITE;
         }
     }
-    VDLmodel* model = nullptr;
-    if (int rc = VDLreadmodel(env, scratch.path(kModelFile).c_str(), &model)) {
+    VDLmodel* read = nullptr;
+    if (int rc = VDLreadmodel(env, scratch.path(kModelFile).c_str(), &read)) {
         *error = VDLgeterrormsg(env);
         return rc;
     }
-    int rc = VDLread(model, scratch.path(kAttrFile).c_str());
-    if (!rc) rc = VDLread(model, scratch.path(kParamFile).c_str());
-    if (!rc) rc = clearNames(model, "VarName", in.unnamedVars);
-    if (!rc) rc = clearNames(model, "ConstrName", in.unnamedConstrs);
-    if (!rc) rc = VDLupdatemodel(model);
-    if (rc) {
-        *error = VDLgetmerrormsg(model);
-        VDLfreemodel(model);
-        return rc;
+    model.reset(read);
+    int rc = VDLread(read, scratch.path(kAttrFile).c_str());
+    if (!rc) rc = VDLread(read, scratch.path(kParamFile).c_str());
+    if (!rc) rc = clearNames(read, "VarName", in.unnamedVars);
+    if (!rc) rc = clearNames(read, "ConstrName", in.unnamedConstrs);
+    if (!rc) rc = VDLupdatemodel(read);
+    if (rc) *error = VDLgetmerrormsg(read);
+    return rc;
+}
+
+}  // namespace
+
+int decodeJob(VDLenv* env, const JobInput& in, VDLmodel** modelP, std::string* error) {
+    *modelP = nullptr;
+    ModelHolder model;
+    int rc;
+    try {
+        rc = readJobFiles(env, in, model, error);
+    } catch (const std::bad_alloc&) {
+        *error = "Out of memory";
+        rc = VDL_ERROR_OUT_OF_MEMORY;
     }
-    *modelP = model;
-    return 0;
+    if (!rc) *modelP = model.release();
+    return rc;
 }
 
 }  // namespace vdl::batch
