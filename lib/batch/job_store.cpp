@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #include "vordal.h"
 
@@ -14,8 +15,6 @@ namespace {
 // Status values in the SQL text are the VDL_BATCH_ codes: 1 CREATED,
 // 2 SUBMITTED, 3 ABORTED, 4 FAILED, 5 COMPLETED.
 const char* const kSchema =
-    "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=NORMAL;"
     "CREATE TABLE IF NOT EXISTS jobs ("
     " id TEXT PRIMARY KEY,"
     " status INTEGER NOT NULL,"
@@ -43,6 +42,9 @@ const char* const kSchema =
 const char* const kOrphanedJobs =
     "SELECT id FROM jobs WHERE status = 2 AND worker IS NOT NULL AND worker NOT IN (SELECT id FROM workers)";
 
+// Tries of the switch to WAL, 20 ms apart.
+constexpr int kSetupAttempts = 500;
+
 std::string hostName() {
     char buf[256] = {};
     if (gethostname(buf, sizeof buf - 1) != 0) return "";
@@ -65,7 +67,24 @@ double now() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-JobStore::JobStore(const std::string& path) : db_(path) { db_.exec(kSchema); }
+JobStore::JobStore(const std::string& path) : db_(path) {
+    // Switching a new store to WAL takes a lock that SQLite's busy handler
+    // does not wait for: when another process sets the store up at the same
+    // moment, try again a little later.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db_.exec("PRAGMA journal_mode=WAL");
+            break;
+        } catch (const StoreError& e) {
+            if ((e.code != SQLITE_BUSY && e.code != SQLITE_LOCKED) || attempt == kSetupAttempts) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    db_.exec("PRAGMA synchronous=NORMAL");
+    Transaction tx(db_);
+    db_.exec(kSchema);
+    tx.commit();
+}
 
 void JobStore::submit(const std::string& id, const JobInput& in) {
     const double t = now();

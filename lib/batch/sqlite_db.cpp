@@ -14,12 +14,12 @@ Db::Db(const std::string& path) {
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
-        throw StoreError(message);
+        throw StoreError(rc & 0xff, message);
     }
-    if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) {
+    if (const int busy = sqlite3_busy_timeout(db_, kBusyTimeoutMs)) {
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_close(db_);
-        throw StoreError(message);
+        throw StoreError(busy & 0xff, message);
     }
 }
 
@@ -29,7 +29,9 @@ void Db::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) raise("exec");
 }
 
-void Db::raise(const char* what) const { throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db_)); }
+void Db::raise(const char* what) const {
+    throw StoreError(sqlite3_errcode(db_) & 0xff, std::string(what) + ": " + sqlite3_errmsg(db_));
+}
 
 void Stmt::prepare(const char* sql) { check(sqlite3_prepare_v2(db_.handle(), sql, -1, &stmt_, nullptr), "prepare"); }
 

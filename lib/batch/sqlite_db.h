@@ -10,7 +10,8 @@
 namespace vdl::batch {
 
 struct StoreError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    StoreError(int sqliteCode, const std::string& message) : std::runtime_error(message), code(sqliteCode) {}
+    int code;  // SQLite's primary result code
 };
 
 class Db {

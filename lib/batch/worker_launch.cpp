@@ -136,7 +136,9 @@ int ensureWorker(JobStore& store, const std::string& path, std::string* error) {
     long pid = -1;
     std::string why = "program not found next to the module or on the PATH";
     if (!program.empty())
-        pid = startDetached({program, "--store", "sqlite:" + path, "--id", worker, "--idle-exit",
+        // sqlite:// and the absolute path: read back as that path whatever
+        // it starts with.
+        pid = startDetached({program, "--store", "sqlite://" + path, "--id", worker, "--idle-exit",
                              std::to_string(kLaunchedIdleExit)},
                             &why);
     if (pid < 0) {

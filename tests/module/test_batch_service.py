@@ -35,7 +35,7 @@ def test_job_outlives_the_submitting_process(run_python, store, tmp_path, batch_
         print(model.optimizeBatch())
     """)
     batch_id = submitted.stdout.strip()
-    assert os.path.exists(store)
+    assert store_rows(store, "PRAGMA journal_mode") == [("wal",)]
     collected = run_python(setup + f"""
         import time
         batch = vordalpy.Batch({batch_id!r}, env)
@@ -163,6 +163,7 @@ def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path
 
 
 def test_two_workers_complete_every_job_once_though_one_dies(batch_env, store, tmp_path):
+    # Both start on a store that does not exist yet and set it up together.
     workers = [subprocess.Popen([worker_program(), "--store", "sqlite:" + store], stdout=subprocess.PIPE, text=True)
                for _ in range(2)]
     try:
