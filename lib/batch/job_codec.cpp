@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "store/env.h"
 #include "store/errors.h"
 #include "store/model.h"
 #include "solve/solve.h"
@@ -108,6 +109,11 @@ int encodeJob(VDLmodel* model, JobInput* out) {
     if (!snapshot) return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     const ModelState& s = *snapshot->state;
     int rc = guarded(model, [&] {
+        // A log file path means something to the submitting process only (a
+        // relative one to its working folder): the job's parameters leave it
+        // out, and the submitter's log file stays the submitter's.
+        if (int code = setParams(snapshot->state->env, {ParamChange{ParamId::LogFile, ParamValue{}}}, false))
+            return fail(model, code, "%s", VDLgeterrormsg(snapshot->state->env));
         out->unnamedVars = unnamedMarks(s.cols.name, s.kind(ElemKind::Var).count);
         out->unnamedConstrs = unnamedMarks(s.rows.name, s.kind(ElemKind::Constr).count);
         return writeJobFiles(snapshot, model, out);

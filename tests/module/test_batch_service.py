@@ -67,9 +67,14 @@ def unnamed_model(env):
     return m
 
 
-def test_job_solution_equals_direct_solve(batch_env):
+def test_job_solution_equals_direct_solve(batch_env, store, tmp_path):
     m = unnamed_model(batch_env)
+    m.Params.LogFile = str(tmp_path / "submitter.log")
+    m.Params.MIPGap = 0.25
     batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
+    # The job carries the parameters but the submitter's log file.
+    [(params,)] = store_rows(store, "SELECT params FROM jobs")
+    assert "MIPGap  0.25" in params and "LogFile" not in params
     assert wait_done(batch) == VDL.BATCH_COMPLETED
     m.optimize()
     solution = json.loads(batch.getJSONSolution())
