@@ -4,6 +4,7 @@ a quadratic objective, duals of the interior-point path, statuses, callbacks and
 the engine line of the log.  Every value is known by hand (closed forms, KKT
 conditions, brute force)."""
 import itertools
+import json
 import math
 import random
 
@@ -11,6 +12,7 @@ import numpy as np
 import pytest
 
 import vordalpy
+from batch_support import wait_done
 from vordalpy import VDL, VordalError
 
 INF = VDL.INFINITY
@@ -380,6 +382,15 @@ def test_solution_limit(model):
     model.Params.SolutionLimit = 1
     model.optimize()
     assert model.Status == VDL.SOLUTION_LIMIT and model.SolCount >= 1
+
+
+def test_batch_worker_solves_with_scip(model, env):
+    expected = miqcp(model)
+    batch = vordalpy.Batch(model.optimizeBatch(), env)
+    assert wait_done(batch) == VDL.BATCH_COMPLETED
+    info = json.loads(batch.getJSONSolution())["SolutionInfo"]
+    assert info["Status"] == VDL.OPTIMAL and info["ObjVal"] == pytest.approx(expected, rel=1e-6)
+    batch.dispose()
 
 
 def test_without_the_scip_library(run_python, monkeypatch):
