@@ -302,6 +302,8 @@ int VDLchgcoeffs(VDLmodel* model, int cnt, const int* cind, const int* vind, con
  * entries, beg[i] the offset of the i-th row (column) in ind and val, which
  * receive the variable (constraint) positions and coefficients in position
  * order. */
+/* The same with int counts and starts, for up to INT_MAX entries. */
+int VDLgetconstrs(VDLmodel* model, int* numnzP, int* cbeg, int* cind, double* cval, int start, int len);
 int VDLXgetconstrs(VDLmodel* model, size_t* numnzP, size_t* cbeg, int* cind, double* cval, int start, int len);
 int VDLXgetvars(VDLmodel* model, size_t* numnzP, size_t* vbeg, int* vind, double* vval, int start, int len);
 /* Quadratic constraint qc: its linear terms, then its quadratic triples

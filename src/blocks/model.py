@@ -2066,7 +2066,64 @@ class Model(object):
         result.setord(f.index)
         return result
 
-    # addMVar arrives with the matrix building.
+    def addMVar(self, shape, lb=None, ub=None, obj=None, vtype=None, name=None):
+        """
+    ROUTINE:
+      addMVar(shape, lb=None, ub=None, obj=None, vtype=None, name=None)
+
+    PURPOSE:
+      Add an n-dimensional array of variables to the model in one call.
+
+    ARGUMENTS:
+      shape: A tuple of dimensions, or one dimension.
+      lb, ub, obj: Lower bounds, upper bounds and objective coefficients: a
+        number, or a list or array that broadcasts to the shape (default:
+        0, infinity and 0).
+      vtype: Variable types, one character or an array of them that
+        broadcasts to the shape (default: continuous).
+      name: A prefix (each variable is named prefix[i,j,...]) or an array of
+        names of the shape (default: no names).
+
+    RETURN VALUE:
+      An MVar of the new variables.
+
+    EXAMPLE:
+      x = model.addMVar((3, 4), ub=1.0, name="x")
+    """
+        import numpy
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        if type(shape) is not tuple:
+            shape = (shape,)
+        numel = 1
+        for dim in shape:
+            numel *= int(dim)
+            if not -2 ** 31 <= numel < 2 ** 31:
+                raise OverflowError("value too large to convert to int")
+        if numel == 0:
+            return MVar(numpy.empty(shape, dtype="O"))
+        vararr = numpy.ndarray(shape, dtype="O")
+
+        def flat(values, dtype):
+            return None if values is None else numpy.broadcast_to(numpy.array(values, dtype=dtype), shape).flatten()
+
+        clb, cub, cobj = flat(lb, numpy.float64), flat(ub, numpy.float64), flat(obj, numpy.float64)
+        ctype = None if vtype is None else flat(vtype, "S1").tobytes()
+        names = None
+        if isinstance(name, str):
+            names = Model._nd_indexed_names(name, shape)
+        elif name is not None:
+            namearr = numpy.array(name, dtype=str)
+            if namearr.shape != shape:
+                raise ValueError("name argument has incompatible shape")
+            names = namearr.flatten(order="C").tolist()
+        self.__setup()
+        _bridge.addmvar(self, numel, clb, cub, cobj, ctype, names)
+        start = len(self.__vars) if self.__getupdatemode() == 1 else -1
+        newvars = _bridge.makehandles(Var, 1, self._cmodel, numel, start)
+        self.__vars.extend(newvars)
+        _bridge.storeobjects(vararr, newvars)
+        return MVar(vararr)
 
     def addLConstr(self, lhs, sense=None, rhs=None, name=""):
         """
@@ -2341,8 +2398,128 @@ class Model(object):
             result[k] = self.addConstr(constr, name=constrname)
         return result
 
-    # _createX to setMObjective arrive with the matrix building, addSOS with
-    # the SOS constraints.
+    def _createX(self, x):
+        if isinstance(x, MVar):
+            return x
+        if x == None:  # noqa: E711 (an equality test, as the argument decides)
+            self.__setup()
+            return MVar.fromlist(self.__vars)
+        return MVar.fromlist(x)
+
+    @staticmethod
+    def _nd_indexed_names(prefix, shape):
+        return _bridge.ndindexednames(prefix, shape)
+
+    def addMConstr(self, A, x, sense, b, name=""):
+        """
+    ROUTINE:
+      addMConstr(A, x, sense, b, name="")
+
+    PURPOSE:
+      Add the linear constraints A @ x (sense) b, one per row of A.
+
+    ARGUMENTS:
+      A: The constraint matrix: a 2-D NumPy array or a SciPy sparse matrix.
+      x: The variables of the columns of A: an MVar, a list of Var, or None
+        for all variables of the model.
+      sense: One sense for every row ("<", ">" or "="), or one per row.
+      b: The right-hand sides, one per row.
+      name: A prefix (rows are named prefix[i]) or a list of names, one per
+        row (default: no names).
+
+    RETURN VALUE:
+      An MConstr of the new constraints, in row order.
+
+    EXAMPLE:
+      c = model.addMConstr(A, x, "<", b, name="c")
+
+    NOTES:
+      The stored entries of a sparse A are passed as they are (explicit
+      zeros and repeated positions included); the library merges them.
+    """
+        import numpy
+        import scipy.sparse
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        m, n = A.shape
+        x = self._createX(x)
+        self.__setup()
+        if x.shape[0] != n:
+            raise VordalError(-1, "Incompatible no. columns in argument 'A'")
+        if not __isstr(sense) and len(sense) != m:
+            raise VordalError(-1, "Incompatible 'sense' argument length")
+        if len(b) != m:
+            raise VordalError(-1, "Incompatible 'rhs' argument length")
+        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
+        if x.ndim != 1:
+            raise ValueError("Buffer has wrong number of dimensions (expected 1, got %d)" % x.ndim)
+        colmap = __indexarray(x._vararr, 1, self._cmodel)
+        added, code = _bridge.addmconstr(self, numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
+                                         numpy.ascontiguousarray(A.data), colmap, sense, b, name)
+        # Rows the library took before a refusal get their handles too, so
+        # that the handle list stays in step with the library's rows.
+        start = len(self.__constrs) if self.__getupdatemode() == 1 else -1
+        newconstrs = _bridge.makehandles(Constr, 2, self._cmodel, added, start)
+        self.__constrs.extend(newconstrs)
+        if code:
+            raise VordalError(code, self)
+        constrarr = numpy.empty(added, dtype="O")
+        _bridge.storeobjects(constrarr, newconstrs)
+        return MConstr(constrarr)
+
+    # addMQConstr arrives with the matrix quadratic constraints.
+
+    def getA(self):
+        """
+    ROUTINE:
+      getA()
+
+    PURPOSE:
+      The linear constraint matrix of the model.
+
+    RETURN VALUE:
+      A SciPy CSR matrix with one row per linear constraint and one column
+      per variable.
+
+    EXAMPLE:
+      A = model.getA()
+
+    NOTES:
+      Pending changes are applied first (update()).
+    """
+        import numpy
+        import scipy.sparse
+        self.update()
+        rows, cols, nnz = self.numConstrs, self.numVars, self.numNzs
+        beg = numpy.zeros(rows + 1, dtype=numpy.int32)
+        ind = numpy.empty(nnz, dtype=numpy.int32)
+        val = numpy.empty(nnz, dtype=numpy.float64)
+        if nnz > 0:
+            beg[rows] = _bridge.getconstrs(self, beg, ind, val)
+        return scipy.sparse.csr_matrix((val, ind, beg), shape=(rows, cols), copy=False)
+
+    def getQ(self):
+        """
+    ROUTINE:
+      getQ()
+
+    PURPOSE:
+      The quadratic objective terms of the model.
+
+    RETURN VALUE:
+      A SciPy COO matrix with one row and one column per variable, one
+      entry per quadratic objective term.
+
+    EXAMPLE:
+      Q = model.getQ()
+    """
+        import scipy.sparse
+        cols = self.numVars
+        val, row, col = _bridge.getq(self)
+        return scipy.sparse.coo_matrix((val, (row, col)), shape=(cols, cols))
+
+    # setMObjective arrives with the matrix objective, addSOS with the SOS
+    # constraints.
 
     def addGenConstrMax(self, resvar, vars, constant=None, name=""):
         """

@@ -359,6 +359,19 @@ FUNCTION_CONSTR = M("self, xvar, yvar, name, options", ("", ""))
 FUNCTION_CONSTR_A = M("self, xvar, yvar, a, name, options", ("", ""))
 ROW = M("self, lhs, sense, rhs, name", (None, None, ""))
 
+def matrix_constr_members(arrayname, countname, listname):
+    """MConstr and MQConstr: the same members, three names apart."""
+    return [
+        ("__init__", M("self, " + arrayname)),
+        *plain("__dir__", "__repr__", "__getitem__", "__getattr__", "__setattr__", "item", "_idxarr", countname,
+               "tolist"),
+        ("_fromlist", ClassM("cls, " + listname)),
+        *plain("getAttr", "setAttr", "prefetchAttr"),
+        ("shape", Prop()), ("size", Prop()), ("ndim", Prop()), ("_typename", Prop()), ("_typeenum", Prop()),
+    ]
+
+
+MVAR_ARITHMETIC = "the arithmetic of matrix variables"
 BUILDING = "model building"
 MATRIX = "matrix building"
 QUERIES = "model queries"
@@ -415,17 +428,18 @@ MODEL_MEMBERS = [
              "printStats"),
     *pending(BUILDING, ("addVar", M("self, lb, ub, obj, vtype, name, column", (0.0, 1e100, 0.0, "C", "", None))),
              ("addVars", M("self, *indexes, **kwargs"))),
-    *pending(MATRIX, ("addMVar", M("self, shape, lb, ub, obj, vtype, name", (None,) * 5))),
+    ("addMVar", M("self, shape, lb, ub, obj, vtype, name", (None,) * 5)),
     *pending(BUILDING, ("addLConstr", ROW), "__addConstr"),
     *pending(MATRIX, "_addNDConstr", "_addNDQConstr"),
     *pending(BUILDING, ("addConstr", ROW), ("addQConstr", ROW),
              ("addRange", M("self, expr, lower, upper, name", ("",))),
              ("addConstrs", M("self, constrs, name", ("",)))),
-    *pending(MATRIX, "_createX"),
-    *pending(BUILDING, ("_nd_indexed_names", Static("prefix, shape"))),
-    *pending(MATRIX, ("addMConstr", M("self, A, x, sense, b, name", ("",))),
-             ("addMQConstr", M("self, Q, c, sense, rhs, xQ_L, xQ_R, xc, name", (None, None, None, ""))),
-             "getA", "getQ", "_v811_setMObjective",
+    ("_createX", M("self, x")),
+    ("_nd_indexed_names", Static("prefix, shape")),
+    ("addMConstr", M("self, A, x, sense, b, name", ("",))),
+    *pending(MATRIX, ("addMQConstr", M("self, Q, c, sense, rhs, xQ_L, xQ_R, xc, name", (None, None, None, "")))),
+    *plain("getA", "getQ"),
+    *pending(MATRIX, "_v811_setMObjective",
              ("setMObjective", M("self, Q, c, constant, xQ_L, xQ_R, xc, sense", (None,) * 4))),
     *pending(BUILDING, ("addSOS", M("self, type, vars, wts", (None,))),
              ("addGenConstrMax", M("self, resvar, vars, constant, name", (None, ""))),
@@ -542,12 +556,50 @@ BLOCKS = {
     "quadexpr": [
         ("math", Import("math")),
     ],
+    "mvar": [
+        ("MVar", Cls((object,), "Matrix variable handle, acting as an array of Var objects.", [
+            ("__array_priority__", Attr(100)),
+            *plain("__init__", "__dir__", "__repr__", "copy", "tolist"),
+            ("fromlist", Static("varlist")), ("fromvar", Static("var")),
+            ("transpose", M("self")), ("T", Prop()),
+            ("reshape", M("self, *shape, order")),
+            *plain("__getitem__", "item"),
+            ("_typename", Prop()), ("_typeenum", Prop()),
+            *plain("__getattr__", "__setattr__"),
+            *pending(MVAR_ARITHMETIC, "__mul__", "__pow__", "__matmul__", "__add__", "__radd__", "__sub__",
+                     "__rsub__", "__rmul__", "__rmatmul__", "__neg__", "__pos__", "__truediv__"),
+            ("_squeeze", M("self, axis", (None,))),
+            *pending(MVAR_ARITHMETIC, "_toexpr"),
+            ("_idxarr", M("self")),
+            *pending(MVAR_ARITHMETIC, ("sum", M("self, axis", (None,)))),
+            ("diagonal", M("self, offset, axis1, axis2", (0, 0, 1))),
+            ("_indexed_data", M("self, a, dtype")),
+            *plain("getAttr", "setAttr", "prefetchAttr"),
+            ("shape", Prop()), ("ndim", Prop()), ("size", Prop()),
+            *pending(MVAR_ARITHMETIC, "__le__", "__ge__", "__eq__", "__ne__"),
+        ])),
+    ],
+    "mconstr": [
+        ("MConstr", Cls((object,), "Matrix constraint handle, acting as an array of Constr objects.",
+                        matrix_constr_members("constrarr", "_numrows", "constrlist"))),
+    ],
+    "mqconstr": [
+        ("MQConstr", Cls((object,), "Matrix quadratic constraint handle, acting as an array of QConstr objects.",
+                         matrix_constr_members("qconstrarr", "_numqconstrs", "qconstrlist"))),
+    ],
     "util": [
         ("__isscalar", Fn("one")),
-        ("__simpleexpr", Pending(Fn("one"), MATRIX)),
-        *[(name, Pending(Fn("args"), MATRIX))
+        ("__simpleexpr", Fn("one")),
+        *[(name, Fn("args"))
           for name in ("_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes", "_extract_varlike_cindex",
                        "_extract_constrlike_cindex", "_all_refs_match")],
+        *[(name, Extra(Fn(form, None), why)) for name, form, why in (
+            ("__indexarray", "args", "the index codes of a matrix handle's elements, checked against a model"),
+            ("__matrixgetattr", "args", "getAttr of the three matrix handles"),
+            ("__matrixvalues", "args", "the value list of a matrix handle's bulk attribute write"),
+            ("__matrixsetattr", "args", "setAttr of the three matrix handles"),
+            ("__matrixdir", "one", "__dir__ of the three matrix handles"),
+            ("__constrarrayrepr", "args", "the text form of MConstr and MQConstr"))],
     ],
     "column": [
         ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [
@@ -726,8 +778,7 @@ BLOCKS = {
 
 # The blocks without a row yet, with the module-level names each will bind.
 UNBUILT_BLOCKS = {
-    "mvar": ["MVar"], "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"], "mconstr": ["MConstr"],
-    "mqconstr": ["MQConstr"],
+    "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"],
 }
 
 BLOCK_ORDER = [
