@@ -92,7 +92,7 @@ class MConstr(object):
     EXAMPLE:
       print(c.getAttr("Slack"))
     """
-        return __matrixgetattr(self, self._constrarr, attrname, "'vordalpy.Constr' object has no attribute '")
+        return __matrixgetattr(self, "_constrarr", attrname, "'vordalpy.Constr' object has no attribute '")
 
     def setAttr(self, attrname, value):
         """
@@ -110,7 +110,7 @@ class MConstr(object):
     RETURN VALUE:
       None.
     """
-        __matrixsetattr(self, self._constrarr, attrname, value, "'vordalpy.Constr' object has no attribute '")
+        __matrixsetattr(self, "_constrarr", attrname, value, "'vordalpy.Constr' object has no attribute '")
 
     def prefetchAttr(self, attrname):
         """

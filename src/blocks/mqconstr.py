@@ -92,7 +92,7 @@ class MQConstr(object):
     EXAMPLE:
       print(c.getAttr("QCSlack"))
     """
-        return __matrixgetattr(self, self._qconstrarr, attrname, "'vordalpy.MQConstr' object has no attribute '")
+        return __matrixgetattr(self, "_qconstrarr", attrname, "'vordalpy.MQConstr' object has no attribute '")
 
     def setAttr(self, attrname, value):
         """
@@ -110,7 +110,7 @@ class MQConstr(object):
     RETURN VALUE:
       None.
     """
-        __matrixsetattr(self, self._qconstrarr, attrname, value, "'vordalpy.MQConstr' object has no attribute '")
+        __matrixsetattr(self, "_qconstrarr", attrname, value, "'vordalpy.MQConstr' object has no attribute '")
 
     def prefetchAttr(self, attrname):
         """

@@ -256,7 +256,7 @@ class MVar(object):
     EXAMPLE:
       print(x.getAttr("X"))
     """
-        return __matrixgetattr(self, self._vararr, attrname, "'vordalpy.Var' object has no attribute '")
+        return __matrixgetattr(self, "_vararr", attrname, "'vordalpy.Var' object has no attribute '")
 
     def setAttr(self, attrname, value):
         """
@@ -277,7 +277,7 @@ class MVar(object):
     EXAMPLE:
       x.setAttr("UB", 1.0)
     """
-        __matrixsetattr(self, self._vararr, attrname, value, "'vordalpy.Var' object has no attribute '")
+        __matrixsetattr(self, "_vararr", attrname, value, "'vordalpy.Var' object has no attribute '")
 
     def prefetchAttr(self, attrname):
         """

@@ -126,14 +126,19 @@ def __indexarray(elements, kind, cmodel):
     return codes
 
 
-def __matrixgetattr(handle, elements, attrname, wrongkind):
+# `arrayname` names the handle's element array.
+def __matrixgetattr(handle, arrayname, attrname, wrongkind):
     import numpy
+    # A handle made without its constructor (copy.copy probing for its
+    # hooks) has no state yet: reading it would come back here.
+    if "_cmodel" not in vars(handle):
+        raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (handle._typename, attrname))
     if handle._cmodel is None:
         return numpy.array([]).reshape(handle.shape)
     attrtype, kind, settable = __getattrinfo(handle, attrname)
     if kind != handle._typeenum:
         raise AttributeError(wrongkind + attrname + "'")
-    codes = __indexarray(elements, kind, handle._cmodel)
+    codes = __indexarray(vars(handle)[arrayname], kind, handle._cmodel)
     values = __gettypedattrlist(handle, attrname, attrtype, codes.ravel())
     dtype = ("U1", numpy.int32, numpy.float64, "object")[attrtype]
     return numpy.array(values, dtype=dtype).reshape(handle.shape)
@@ -163,7 +168,7 @@ def __matrixvalues(handle, value):
     raise AttributeError("Use scalar or ndarray to set attribute")
 
 
-def __matrixsetattr(handle, elements, attrname, value, wrongkind):
+def __matrixsetattr(handle, arrayname, attrname, value, wrongkind):
     if handle._cmodel is None:
         return None
     attrtype, kind, settable = __getattrinfo(handle, attrname)
@@ -172,7 +177,7 @@ def __matrixsetattr(handle, elements, attrname, value, wrongkind):
     if settable == 0:
         raise AttributeError("Attribute '" + attrname + "' cannot be set")
     values = __matrixvalues(handle, value)
-    codes = __indexarray(elements, kind, handle._cmodel)
+    codes = __indexarray(vars(handle)[arrayname], kind, handle._cmodel)
     __settypedattrlist(handle, attrname, attrtype, codes.ravel(), values)
 
 

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "arrays.h"
-#include "binding.h"
+#include "bridge/arrays.h"
+#include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
-#include "buildtext.h"
-#include "rows.h"
+#include "bridge/kernels/buildtext.h"
+#include "bridge/kernels/rows.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "binding.h"
+#include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
-#include "rows.h"
+#include "bridge/kernels/rows.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 """Matrix variables: Model.addMVar, the MVar handle (construction, views,
 text form), bulk attribute reads and writes, and per-column data laid out in
 the handle's shape."""
+import copy
 import math
 import warnings
 
@@ -8,7 +9,6 @@ import numpy as np
 import pytest
 
 import vordalpy as vp
-from model_support import env, model  # noqa: F401  (fixtures)
 from vordalpy import VDL, MVar, VordalError
 
 
@@ -16,14 +16,6 @@ def same(left, right):
     """The very same handle objects, in the same order."""
     left, right = list(left), list(right)
     return len(left) == len(right) and all(a is b for a, b in zip(left, right))
-
-
-@pytest.fixture
-def lazy(model):
-    """The model with UpdateMode 0: new elements wait for update()."""
-    model.Params.UpdateMode = 0
-    model.update()
-    return model
 
 
 def bounds(model, attr):
@@ -239,6 +231,7 @@ def test_underscore_names_and_shape_assignment(x):
         x.shape = (3, 2)
     assert x.shape == (6,)
     assert {"UB", "getAttr", "_vararr", "shape"} <= set(dir(x))
+    assert copy.copy(x)._vararr is x._vararr
 
 
 def test_pending_codes_reach_the_library(lazy):

@@ -4,7 +4,6 @@ import numpy as np
 import pytest
 
 import vordalpy as vp
-from model_support import env, model  # noqa: F401  (fixtures)
 from vordalpy import LinExpr, MVar, QuadExpr, VordalError
 
 NS = vars(vp)

@@ -5,16 +5,7 @@ import pytest
 import scipy.sparse as sp
 
 import vordalpy as vp
-from model_support import env, model  # noqa: F401  (fixtures)
 from vordalpy import VDL, MConstr, MQConstr, VordalError
-
-
-@pytest.fixture
-def lazy(model):
-    """The model with UpdateMode 0: new elements wait for update()."""
-    model.Params.UpdateMode = 0
-    model.update()
-    return model
 
 
 def dense_rows(model):
