@@ -85,6 +85,10 @@ def test_handles_follow_the_update_mode(lazy):
     d = lazy.addMConstr(np.eye(2), x, "<", [1, 1])
     assert d._idxarr().tolist() == [2, 3] and "*awaiting model update*" in repr(d)  # 2, 3 >= NumConstrs
     assert in_step(lazy) and repr(d) == "<MConstr (2,)>"
+    lazy.remove(d)
+    lazy.remove(x)
+    assert in_step(lazy) and (lazy.NumConstrs, lazy.NumVars) == (2, 0)
+    assert repr(d) == "<MConstr (2,) (some removed)>"
 
 
 def test_zero_rows(model):

@@ -36,6 +36,11 @@ public:
         return f[1] == 0 ? *f : '\0';
     }
     Py_ssize_t itemsize() const { return view_.itemsize; }
+    // Signed integers of the given width in bytes.
+    bool holdsIntegers(Py_ssize_t width) const {
+        const char c = code();
+        return c && std::strchr("ilq", c) && view_.itemsize == width;
+    }
     int ndim() const { return view_.ndim; }
     Py_ssize_t size() const { return view_.itemsize ? view_.len / view_.itemsize : 0; }
     void* data() const { return view_.buf; }
@@ -73,13 +78,11 @@ class Integers {
 public:
     bool load(PyObject* o, bool writable, const char* what) {
         if (!view_.load(o, writable, what)) return false;
-        const char c = view_.code();
-        const Py_ssize_t width = view_.itemsize();
-        if (!std::strchr("ilq", c) || (width != 4 && width != 8)) {
+        if (!view_.holdsIntegers(4) && !view_.holdsIntegers(8)) {
             PyErr_Format(PyExc_TypeError, "%s must hold int32 or int64 items", what);
             return false;
         }
-        wide_ = width == 8;
+        wide_ = view_.itemsize() == 8;
         return true;
     }
     bool isInt32() const { return !wide_; }

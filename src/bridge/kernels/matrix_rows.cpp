@@ -34,8 +34,13 @@ namespace {
 
 using rows::Target;
 
-PyObject* raiseValue(PyObject* type, const char* message) {
+bool refuse(PyObject* type, const char* message) {
     PyErr_SetString(type, message);
+    return false;
+}
+
+PyObject* raiseValue(PyObject* type, const char* message) {
+    refuse(type, message);
     return nullptr;
 }
 
@@ -50,23 +55,23 @@ struct Csr {
         if (!indptr.load(a[0], false, "indptr") || !indices.load(a[1], false, "indices") ||
             !data.load(a[2], false, "data"))
             return false;
-        if (indptr.size() < 1) return raiseValue(PyExc_ValueError, "indptr must hold at least one entry");
+        if (indptr.size() < 1) return refuse(PyExc_ValueError, "indptr must hold at least one entry");
         rows = indptr.size() - 1;
-        if (rows > INT_MAX) return raiseValue(PyExc_OverflowError, "more rows than an int32 can count");
-        if (indptr[0] != 0) return raiseValue(PyExc_ValueError, "indptr must start at 0");
+        if (rows > INT_MAX) return refuse(PyExc_OverflowError, "more rows than an int32 can count");
+        if (indptr[0] != 0) return refuse(PyExc_ValueError, "indptr must start at 0");
         for (Py_ssize_t i = 0; i < rows; ++i) {
             const int64_t length = indptr[i + 1] - indptr[i];
-            if (length < 0) return raiseValue(PyExc_ValueError, "indptr must not decrease");
-            if (indptr[i + 1] > INT_MAX) return raiseValue(PyExc_OverflowError, "more entries than an int32 can count");
+            if (length < 0) return refuse(PyExc_ValueError, "indptr must not decrease");
+            if (indptr[i + 1] > INT_MAX) return refuse(PyExc_OverflowError, "more entries than an int32 can count");
             longestRow = std::max(longestRow, static_cast<int>(length));
         }
         const int64_t nnz = indptr[rows];
         if (nnz > indices.size() || nnz > data.size())
-            return raiseValue(PyExc_ValueError, "indptr points beyond the indices or data arrays");
+            return refuse(PyExc_ValueError, "indptr points beyond the indices or data arrays");
         for (Py_ssize_t p = 0; p < nnz; ++p) {
             const int64_t j = indices[p];
-            if (j < INT_MIN || j > INT_MAX) return raiseValue(PyExc_OverflowError, "column index beyond the int32 range");
-            if (j < 0 || j >= ncols) return raiseValue(PyExc_IndexError, "column index out of range");
+            if (j < INT_MIN || j > INT_MAX) return refuse(PyExc_OverflowError, "column index beyond the int32 range");
+            if (j < 0 || j >= ncols) return refuse(PyExc_IndexError, "column index out of range");
         }
         return true;
     }
@@ -215,9 +220,8 @@ PyObject* getConstrs(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Target t;
     if (!t.load(a[0]) || !beg.load(a[1], true, "beg") || !ind.load(a[2], true, "ind") || !val.load(a[3], true, "val"))
         return nullptr;
-    for (const buffers::View* v : {&beg, &ind})
-        if (!std::strchr("il", v->code()) || v->itemsize() != 4)
-            return raiseValue(PyExc_TypeError, "beg and ind must hold int32 items");
+    if (!beg.holdsIntegers(4) || !ind.holdsIntegers(4))
+        return raiseValue(PyExc_TypeError, "beg and ind must hold int32 items");
     if (beg.size() < 1 || beg.size() - 1 > INT_MAX) return raiseValue(PyExc_ValueError, "beg must hold rows + 1 entries");
     const int rows = static_cast<int>(beg.size() - 1);
     int count = 0;

@@ -19,7 +19,6 @@
 //       float64 arrays of count entries, vtype None or bytes of count type
 //       characters, names None or a list of count texts
 #include <climits>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -54,8 +53,11 @@ bool notInModel(const ElementKind& kind) {
     return false;
 }
 
+// The handles' state lives in their instance dictionaries: read there
+// directly, past the classes' __getattr__ hooks (which would ask the library
+// about a missing name).
 bool readIndex(PyObject* element, PyObject* name, int* out) {
-    PyRef value(PyObject_GetAttr(element, name));
+    PyRef value(PyObject_GenericGetAttr(element, name));
     if (!value.p) return false;
     const long v = PyLong_AsLong(value.p);
     if (v == -1 && PyErr_Occurred()) return false;
@@ -73,7 +75,7 @@ PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
     buffers::View out;
     const ElementKind* kind = elementKind(a[2]);
     if (!kind || !elements.load(a[0], false, "elements") || !out.load(a[1], true, "out")) return nullptr;
-    if (!std::strchr("il", out.code()) || out.itemsize() != 4 || out.size() != elements.size()) {
+    if (!out.holdsIntegers(4) || out.size() != elements.size()) {
         PyErr_SetString(PyExc_ValueError, "out must be an int32 array with one entry per element");
         return nullptr;
     }
@@ -85,7 +87,7 @@ PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
     for (Py_ssize_t k = 0; k < elements.size(); ++k) {
         PyObject* element = elements[k];
         if (cmodel) {
-            PyRef owner(PyObject_GetAttr(element, cmodelName));
+            PyRef owner(PyObject_GenericGetAttr(element, cmodelName));
             if (!owner.p) return nullptr;
             if (owner.p != cmodel) {
                 notInModel(*kind);
