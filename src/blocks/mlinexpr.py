@@ -501,7 +501,7 @@ class MLinExpr(object):
         assert MLinExpr._allows_compact(const.shape)
         assert self._leading_adim == 1 or self._leading_adim == n
         assert other._leading_adim == 1 or other._leading_adim == n
-        matrices, varrays = [], []
+        matrices, variables = [], []
         for operand in (self, other):
             if operand._matmulparts:
                 operand._concat_matmulparts()
@@ -509,10 +509,15 @@ class MLinExpr(object):
                 if operand._leading_adim != n:
                     A = scipy.sparse.kron(numpy.ones((n, 1)), A)
                 matrices.append(A)
-                varrays.append(x._vararr)
+                variables.append(x)
         parts = []
-        if matrices and n > 0:
-            parts = [(scipy.sparse.hstack(matrices, format="csr"), MVar(numpy.concatenate(varrays)))]
+        if len(matrices) == 1 and n > 0:
+            # One side with terms (A @ x + b): its part is shared, since
+            # part matrices and vectors are never changed in place.
+            parts = [(matrices[0], variables[0])]
+        elif matrices and n > 0:
+            parts = [(scipy.sparse.hstack(matrices, format="csr"),
+                      MVar(numpy.concatenate([x._vararr for x in variables])))]
         return MLinExpr(matmulparts=parts, b=const)
 
     def _add_full_mlinexpr(self, other):
@@ -574,8 +579,17 @@ class MLinExpr(object):
         self._const *= value
         if self._matmulparts:
             self._concat_matmulparts()
-            self._matmulparts[0][0].data *= value
+            self.__scale_part(value)
         return self
+
+    def __scale_part(self, factors):
+        # The single part's matrix replaced by one with scaled values: part
+        # matrices may be shared with other expressions (and the caller's
+        # matrix given to _add_matmul_part), so none is changed in place.
+        import scipy.sparse
+        A, x = self._matmulparts[0]
+        scaled = scipy.sparse.csr_matrix((A.data * factors, A.indices, A.indptr), shape=A.shape)
+        self._matmulparts = [(scaled, x)]
 
     def _imul_compact_ndarray(self, arr):
         import numpy
@@ -586,13 +600,12 @@ class MLinExpr(object):
         if not self._matmulparts:
             return self
         self._concat_matmulparts()
-        A = self._matmulparts[0][0]
         if arr.size == 1:
-            A.data *= float(arr.item())
+            self.__scale_part(float(arr.item()))
         else:
             # Multiplier r scales the stored entries of row r.
             factors = numpy.require(arr, dtype=numpy.float64).reshape(-1)
-            A.data *= numpy.repeat(factors, numpy.diff(A.indptr))
+            self.__scale_part(numpy.repeat(factors, numpy.diff(self._matmulparts[0][0].indptr)))
         return self
 
     def _imul_compact_spmatrix(self, spmat):
@@ -650,7 +663,7 @@ class MLinExpr(object):
             self._concat_matmulparts()
             A_self, x_self = self._matmulparts[0]
             if other.size == 1 or other.size == self._leading_adim:
-                A = scipy.sparse.csr_matrix(A_self, copy=True)
+                A = A_self  # the scaling below makes the result's own matrix
             else:
                 assert self._leading_adim == 1 and other.size > 1
                 A = scipy.sparse.kron(numpy.ones((b.size, 1)), A_self)
