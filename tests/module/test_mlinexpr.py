@@ -472,3 +472,42 @@ def test_mvar_operator_details(model):
         x * [1.0, 2.0, 3.0]
     empty = model.addMVar(0)
     assert (empty * 2.0)._is_compact and (empty * np.ones(0))._is_compact
+
+
+def test_scaling_never_changes_a_shared_matrix(model):
+    x = model.addMVar(2)
+    model.update()
+    A = sp.csr_matrix(np.array([[1.0, 2.0], [0.0, 3.0]]))
+    e = MLinExpr.zeros(2)
+    e._add_matmul_part(A, x)
+    e *= 2.0
+    e *= np.array([1.0, 10.0])
+    assert A.toarray().tolist() == [[1.0, 2.0], [0.0, 3.0]]
+    assert np.allclose(evaluate(e, np.array([1.0, 1.0])), [6.0, 60.0])
+    product = A23 @ model.addMVar(3)
+    shifted = product - np.ones(2)
+    shifted *= 3.0
+    values = np.arange(5.0)
+    assert np.allclose(evaluate(product, values), A23 @ values[2:])
+
+
+@pytest.mark.parametrize("factor, message", [
+    (np.array([1.0, np.nan]), "Multiplier is infinite or NaN"),
+    (np.array([[1.0, 2.0], [np.inf, 1.0], [1.0, 1.0], [1.0, 1.0]]), "Multiplier is Nan or Inf"),
+])
+def test_non_finite_multipliers_change_nothing(model, factor, message):
+    e = A42 @ model.addMVar((2, 2)) if factor.ndim == 2 else A23 @ model.addMVar(3)
+    model.update()
+    values = np.arange(1.0, 5.0)
+    before = evaluate(e, values)
+    for operation in (lambda: e * factor, lambda: e.__imul__(factor), lambda: e / (1.0 / factor)):
+        with pytest.raises(VordalError, match=message), np.errstate(divide="ignore"):
+            operation()
+        assert np.array_equal(evaluate(e, values), before)
+
+
+def test_quicksum_of_a_matrix_variable_sums_its_first_axis(model):
+    X = model.addMVar((2, 3))
+    model.update()
+    total = vp.quicksum(X)
+    assert total.shape == (3,) and np.allclose(evaluate(total, np.arange(6.0)), [3.0, 5.0, 7.0])

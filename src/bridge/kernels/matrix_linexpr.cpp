@@ -22,8 +22,9 @@
 //       the terms and constants of items[k] (a LinExpr, or a Var standing
 //       for 1.0 times it) appended to out[groups[k]], a LinExpr of its own
 //   _bridge.linexprsscale(items, factors) -> None
-//       each LinExpr of items multiplied in place by factors[k] (its _mul:
-//       a NaN or infinite factor raises "Multiplier is Nan or Inf")
+//       each LinExpr of items multiplied in place by factors[k] (its _mul);
+//       a NaN or infinite factor raises "Multiplier is Nan or Inf" before
+//       any element changes
 //   _bridge.linexprseach(items, out, op) -> None
 //       op "copy": out[k] = a copy of items[k]; "clear", "flatten",
 //       "normalize": that method of each element, in place (out unused)
@@ -277,6 +278,9 @@ PyObject* linexprsScaleChecked(PyObject* const* a) {
     buffers::Typed<double> factors;
     if (!items.load(a[0], false, "items") || !factors.load(a[1], false, "factors")) return nullptr;
     if (factors.size() != items.size()) return fail(PyExc_ValueError, "one factor per item expected");
+    // Every factor checked first: a refused one leaves every element as it was.
+    for (Py_ssize_t k = 0; k < factors.size(); ++k)
+        if (!std::isfinite(factors[k])) return expr::invalidArgument("Multiplier is Nan or Inf");
     for (Py_ssize_t k = 0; k < items.size(); ++k) {
         PyObject* e = linexprAt(items, k);
         PyRef factor(e ? PyFloat_FromDouble(factors[k]) : nullptr);
