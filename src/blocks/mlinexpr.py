@@ -143,7 +143,6 @@ class MLinExpr(object):
     @classmethod
     def _from_compact_affine_expr(cls, x_left=None, A=None, x_right=None, b=None):
         import numpy
-        import scipy.sparse
         if x_left is None and x_right is not None:
             shape_Ax = _matmul_shape(A.shape, x_right.shape, do_raise=True)
         elif x_left is not None and x_right is None:
@@ -166,8 +165,7 @@ class MLinExpr(object):
                     raise ValueError("Compact state cannot have shape " + str(total_shape))
                 b = numpy.broadcast_to(b, total_shape).copy()
         if x_left is not None:
-            A = cls.__compact_part(A.T, x_left, "Left", 0)
-            matmulparts = [A]
+            matmulparts = [cls.__compact_part(A.T, x_left, "Left", 0)]
         elif x_right is not None:
             matmulparts = [cls.__compact_part(A, x_right, "Right", 1)]
         else:
