@@ -2606,7 +2606,34 @@ class Model(object):
             raise ValueError("Buffer has wrong number of dimensions (expected 1, got %d)" % x.ndim)
         return x
 
-    # addSOS arrives with the SOS constraints.
+    def addSOS(self, type, vars, wts=None):
+        """
+    ROUTINE:
+      addSOS(type, vars, wts=None)
+
+    PURPOSE:
+      Add a special-ordered-set constraint of type 1 (at most one member
+      nonzero) or type 2 (at most two members nonzero, adjacent in the
+      order of their weights).
+
+    ARGUMENTS:
+      type (int): VDL.SOS_TYPE1 or VDL.SOS_TYPE2.
+      vars (list of Var): The members.
+      wts (list of float, optional): The members' weights; 1, 2, ... by
+        default.
+
+    RETURN VALUE:
+      The new SOS.
+
+    EXAMPLE:
+      s = model.addSOS(VDL.SOS_TYPE2, [x, y, z], [1, 2, 4])
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addsos(self, type, vars, wts)
+        sos = SOS(self._cmodel, -1)
+        self.__sos.append(sos)
+        return sos
 
     def addGenConstrMax(self, resvar, vars, constant=None, name=""):
         """
@@ -2856,8 +2883,344 @@ class Model(object):
         self.__genconstrs.append(genconstr)
         return genconstr
 
-    # addGenConstrPWL to getGenConstrTan, the other building methods and the
-    # queries, arrive with their own issues.
+    def addGenConstrPWL(self, xvar, yvar, xpts, ypts, name=""):
+        """
+    ROUTINE:
+      addGenConstrPWL(xvar, yvar, xpts, ypts, name="")
+
+    PURPOSE:
+      Add the piecewise-linear constraint yvar = f(xvar), f given by its
+      breakpoints (xpts[i], ypts[i]); the first and last pieces continue
+      beyond them.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable.
+      yvar (Var): The result variable.
+      xpts (list of float): The breakpoints' x values, never decreasing
+        (a repeated value makes a jump).
+      ypts (list of float): The breakpoints' y values.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrPWL(x, y, [0, 1, 2], [1.5, 0, 3], "pwl")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        xind = _extract_varlike_cindex(xvar, model=self)
+        yind = _extract_varlike_cindex(yvar, model=self)
+        if xpts is None:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "xpts is None")
+        if ypts is None:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "ypts is None")
+        if len(xpts) != len(ypts):
+            raise VordalError(-1, "Arguments xpts and ypts must have the same length")
+        if len(xpts) < 2:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Less than 2 points for PWL constraint")
+        _bridge.addgenpwl(self, name, xind, yind, xpts, ypts)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrPoly(self, xvar, yvar, p, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrPoly(xvar, yvar, p, name="", options="")
+
+    PURPOSE:
+      Add the polynomial constraint yvar = p[0] xvar^d + ... + p[d]; it
+      is solved by a piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      p (list of float): The coefficients, highest power first.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrPoly(x, y, [2, 0, -1], "poly")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        xind = _extract_varlike_cindex(xvar, model=self)
+        yind = _extract_varlike_cindex(yvar, model=self)
+        if len(p) == 0:
+            raise VordalError(-1, "Error: empty polynomial function")
+        _bridge.addgenpoly(self, name, xind, yind, p, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrExp(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrExp(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = exp(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrExp(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_EXP, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrLogistic(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrLogistic(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = 1 / (1 + exp(-xvar)); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrLogistic(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOGISTIC, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrExpA(self, xvar, yvar, a, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrExpA(xvar, yvar, a, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = a^xvar; it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      a (float): The base.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrExpA(x, y, 2.0, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_EXPA, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrLog(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrLog(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = ln(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrLog(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOG, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrLogA(self, xvar, yvar, a, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrLogA(xvar, yvar, a, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = log_a(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      a (float): The base.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrLogA(x, y, 2.0, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOGA, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrPow(self, xvar, yvar, a, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrPow(xvar, yvar, a, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = xvar^a; it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      a (float): The exponent.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrPow(x, y, 2.0, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_POW, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrSin(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrSin(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = sin(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrSin(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_SIN, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrCos(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrCos(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = cos(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrCos(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_COS, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrTan(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrTan(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = tan(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrTan(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_TAN, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def getCoeff(self, constr, var):
         """
