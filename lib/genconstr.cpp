@@ -7,6 +7,7 @@
 
 #include "build.h"
 #include "errors.h"
+#include "genconstr_shape.h"
 
 namespace vdl {
 
@@ -35,6 +36,9 @@ int append(VDLmodel* model, int type, const char* name, int resvar, int nvars, c
         g.vars.assign(vars, vars + nvars);
         g.params = std::move(params);
         finish(g);
+        const std::string fault = genConstrShapeFault(g, model->state->referable(ElemKind::Var));
+        if (!fault.empty())
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid general constraint: %s", fault.c_str());
         model->state->genconstrs.push_back(std::move(g));
         return 0;
     });

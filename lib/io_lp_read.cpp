@@ -465,6 +465,7 @@ private:
     }
 
     void indicator(const std::string& name) {
+        genLines_.push_back(tok_.line);
         GenConstr g;
         g.type = kGenIndicator;
         g.name = name;
@@ -599,6 +600,7 @@ private:
         g.sense = field[5].empty() ? 0 : field[5][0];
         g.options = unescapeText(field[6]);
         m_.genconstrs.push_back(std::move(g));
+        genLines_.push_back(line);
         advance();
     }
 
@@ -610,6 +612,7 @@ private:
             m_.cols.ub[j] = 1.0;
         }
         cleanQuadratics(m_);
+        checkGenConstrRecords(m_, genLines_);
     }
 
     Lexer lex_;
@@ -618,6 +621,7 @@ private:
     NameIndex cols_;
     std::vector<char> bounded_;
     std::vector<int> binaries_;
+    std::vector<int> genLines_;  // the line that started each general constraint
 };
 
 }  // namespace

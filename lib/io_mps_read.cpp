@@ -104,6 +104,7 @@ private:
     [[noreturn]] void fail(const std::string& what) { throw ParseError(lines_.lineno(), what); }
 
     Section sectionHeader(std::string_view line) {
+        genOpen_ = false;  // data lines of a general constraint follow its header directly
         std::string_view rest = line;
         const std::string_view word = nextWord(rest);
         for (const SectionName& s : kSections) {
@@ -340,6 +341,7 @@ private:
         const int i = row(name);
         if (i < 0) fail("QCMATRIX for the objective row");
         if (rows_[i].quad >= 0) fail("second QCMATRIX for row '" + std::string(name) + "'");
+        if (rows_[i].indicator >= 0) fail("row '" + std::string(name) + "' is both an indicator and quadratic");
         rows_[i].quad = static_cast<int>(quadRows_.size());
         quadRows_.push_back(i);
         m_.qconstrs.emplace_back();
@@ -368,6 +370,7 @@ private:
         g.params = {0.0, value};
         rows_[i].indicator = static_cast<int>(m_.genconstrs.size());
         m_.genconstrs.push_back(std::move(g));
+        genLines_.push_back(lines_.lineno());
     }
 
     void genLine(std::string_view line) {
@@ -383,6 +386,8 @@ private:
                 return;
             }
             if (arg.empty()) fail(std::string(key) + " without a value");
+            if ((key == "RES" && g.resvar >= 0) || (key == "SENSE" && g.sense != 0))
+                fail("second " + std::string(key) + " line of a general constraint");
             if (key == "RES") g.resvar = column(arg);
             else if (key == "VAR") g.vars.push_back(column(arg));
             else if (key == "COEF") g.coeffs.push_back(number(arg, "coefficient"));
@@ -399,6 +404,7 @@ private:
         g.type = type;
         g.name = std::string(trim(rest));
         m_.genconstrs.push_back(std::move(g));
+        genLines_.push_back(lines_.lineno());
         genOpen_ = true;
     }
 
@@ -415,6 +421,7 @@ private:
                 q.rhs = f.rhs;
                 if (f.hasRange) fail("range on quadratic row '" + f.name + "'");
             } else if (f.indicator >= 0) {
+                if (f.hasRange) fail("range on indicator row '" + f.name + "'");
                 GenConstr& g = m_.genconstrs[f.indicator];
                 g.name = f.name;
                 g.sense = f.sense;
@@ -453,6 +460,7 @@ private:
         }
         fillRows(r, linear);
         cleanQuadratics(m_);
+        checkGenConstrRecords(m_, genLines_);
     }
 
     static constexpr int kObjRow = -1, kFreeRow = -2, kNoRow = -1000;
@@ -470,6 +478,7 @@ private:
     std::vector<FileRow> rows_;
     std::vector<int> quadRows_;
     std::vector<Entry> entries_;
+    std::vector<int> genLines_;  // the line that started each general constraint
     std::vector<char> lbSet_;
     std::string lastColumn_;
     bool haveColumns_ = false, haveObjective_ = false, integer_ = false, genOpen_ = false;
