@@ -8,6 +8,7 @@
 
 #include "attrs.h"
 #include "errors.h"
+#include "integer_bounds.h"
 #include "psd.h"
 #include "solve.h"
 
@@ -114,12 +115,9 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     if (!forIIS) std::copy(s.cols.obj.begin(), s.cols.obj.begin() + n, lp.col_cost_.begin());
     lp.col_lower_.resize(n);
     lp.col_upper_.resize(n);
+    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
     for (size_t j = 0; j < n; ++j) {
-        double lo = s.cols.lb[j], hi = s.cols.ub[j];
-        if (s.cols.vtype[j] == 'B') {
-            lo = std::max(lo, 0.0);
-            hi = std::min(hi, 1.0);
-        }
+        const auto [lo, hi] = engineBounds(s.cols.vtype[j], s.cols.lb[j], s.cols.ub[j], intTol);
         lp.col_lower_[j] = highsBound(lo);
         lp.col_upper_[j] = highsBound(hi);
     }
