@@ -182,10 +182,22 @@ int readGzip(const char* name, std::string* text, std::string* error) {
     int n;
     while ((n = gzread(f, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
     int errnum = Z_OK;
-    const char* msg = n < 0 ? gzerror(f, &errnum) : nullptr;
-    if (n < 0) *error = std::string("damaged compressed data (") + (msg ? msg : "") + ")";
-    gzclose(f);
-    return n < 0 ? VDL_ERROR_FILE_READ : 0;
+    const char* msg = gzerror(f, &errnum);
+    const bool plain = gzdirect(f) == 1;
+    // A stream cut short ends without an error from gzread; gzclose reports
+    // it (Z_BUF_ERROR), so the end state decides.
+    const int closed = gzclose(f);
+    if (n < 0 || errnum != Z_OK) {
+        *error = std::string("damaged compressed data (") + (msg ? msg : "") + ")";
+    } else if (closed != Z_OK) {
+        *error = "damaged compressed data (truncated)";
+    } else if (plain) {
+        *error = "not gzip-compressed data";
+    } else {
+        return 0;
+    }
+    text->clear();
+    return VDL_ERROR_FILE_READ;
 }
 
 int writeGzip(const char* name, const std::string& text, std::string* error) {

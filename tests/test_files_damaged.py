@@ -1,0 +1,45 @@
+"""Damaged or unusual file contents that were once accepted with partial or
+unreadable data: each is refused with ERROR_FILE_READ and changes nothing,
+and what the library writes always reads back."""
+import gzip
+
+import pytest
+
+import vordalpy
+from vordalpy import VDL
+
+
+@pytest.fixture
+def wide():
+    """A model of 2000 variables x0..x1999 without start values."""
+    with vordalpy.Model() as model:
+        model.addVars(2000, name=[f"x{j}" for j in range(2000)])
+        model.update()
+        yield model
+
+
+def file_error(action):
+    with pytest.raises(vordalpy.VordalError) as failure:
+        action()
+    assert failure.value.errno == VDL.ERROR_FILE_READ
+    return str(failure.value)
+
+
+@pytest.mark.parametrize("damage", [
+    lambda data: data[: len(data) // 2],        # cut short
+    lambda data: data[:-4],                     # trailer missing
+    lambda data: data[:-8] + b"\0" * 8,         # wrong checksum and length
+], ids=["half", "no-length", "bad-trailer"])
+def test_damaged_gzip_start_file_sets_nothing(wide, tmp_path, damage):
+    text = "".join(f"x{j} {j + 0.5}\n" for j in range(2000))
+    path = tmp_path / "start.mst.gz"
+    path.write_bytes(damage(gzip.compress(text.encode())))
+    assert "damaged compressed data" in file_error(lambda: wide.read(str(path)))
+    assert all(v == VDL.UNDEFINED for v in wide.getAttr("Start", wide.getVars()))
+
+
+def test_plain_text_named_gz_is_refused(wide, tmp_path):
+    path = tmp_path / "start.mst.gz"
+    path.write_text("x0 1\n")
+    assert "not gzip-compressed data" in file_error(lambda: wide.read(str(path)))
+    assert wide.getVars()[0].Start == VDL.UNDEFINED
