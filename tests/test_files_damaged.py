@@ -43,3 +43,19 @@ def test_plain_text_named_gz_is_refused(wide, tmp_path):
     path.write_text("x0 1\n")
     assert "not gzip-compressed data" in file_error(lambda: wide.read(str(path)))
     assert wide.getVars()[0].Start == VDL.UNDEFINED
+
+
+@pytest.mark.parametrize("suffix", ["mps", "lp"])
+def test_names_like_format_words_read_back(tmp_path, suffix):
+    with vordalpy.Model() as model:
+        x = model.addVar(name="'MARKER'", vtype="I", ub=4)
+        y = model.addVar(name="y")
+        model.addConstr(x + y <= 3, name="'MARKER'")
+        model.addConstr(x - y >= -1, name="'INTORG'")
+        model.setObjective(x + y, VDL.MAXIMIZE)
+        model.write(str(tmp_path / f"m.{suffix}"))
+    with vordalpy.read(str(tmp_path / f"m.{suffix}")) as back:
+        assert (back.NumVars, back.NumConstrs, back.NumIntVars) == (2, 2, 1)
+        back.Params.OutputFlag = 0
+        back.optimize()
+        assert back.ObjVal == pytest.approx(3.0)
