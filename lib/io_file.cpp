@@ -15,6 +15,7 @@
 #include <bzlib.h>
 #endif
 
+#include "utf8.h"
 #include "vordal.h"
 
 namespace vdl {
@@ -119,6 +120,10 @@ double needNumber(std::string_view word, int line, const char* what) {
         throw ParseError(line, std::string("invalid ") + what + " '" + std::string(word) + "'");
     }
     return v;
+}
+
+void needUtf8(std::string_view text, int line) {
+    if (!isUtf8(text)) throw ParseError(line, "names must be valid UTF-8 text");
 }
 
 void appendNumber(std::string& out, double v) {

@@ -62,6 +62,7 @@ public:
         while (!atWordEnd()) ++p_;
         tok.kind = Tok::Name;
         tok.text = t_.substr(start, p_ - start);
+        needUtf8(tok.text, tok.line);
         return tok;
     }
 
@@ -159,6 +160,7 @@ public:
             std::string_view rest = text.substr(kHead.size());
             m_.modelName = std::string(rest.substr(0, std::min(rest.find('\n'), rest.size())));
             if (!m_.modelName.empty() && m_.modelName.back() == '\r') m_.modelName.pop_back();
+            needUtf8(m_.modelName, 1);
         }
     }
 
@@ -575,6 +577,7 @@ private:
     void genLine() {
         const int line = tok_.line;
         std::string_view text = lex_.restOfLine(tok_.pos);
+        needUtf8(text, line);
         const size_t colon = text.find(':');
         if (colon == std::string_view::npos) throw ParseError(line, "general constraint without a name");
         GenConstr g;

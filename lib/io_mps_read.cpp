@@ -89,6 +89,7 @@ public:
         while (lines_.next(&line)) {
             if (line.empty() || line[0] == '*') continue;
             if (trim(line).empty()) continue;
+            needUtf8(line, lines_.lineno());
             if (!isBlank(line[0])) {
                 section = sectionHeader(line);
                 if (section == Section::End) break;
