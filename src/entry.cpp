@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "bridge.h"
+#include "core/bridge.h"
 #include "module.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "blocks.h"
-#include "bridge.h"
+#include "core/bridge.h"
 #include "builtinfunc.h"
 #include "entry.h"
-#include "exprtypes.h"
+#include "expr/exprtypes.h"
 
 namespace {
 

@@ -130,4 +130,4 @@ def test_module_functions_are_builtins(name):
 
 def test_highs_solves_inside_the_library():
     # max x + y  s.t.  x + 2y <= 4,  3x + y <= 6,  x, y >= 0  ->  x = 1.6, y = 1.2
-    assert vordalpy._bridge.highs_selfcheck() == pytest.approx(2.8, rel=1e-9)
+    assert vordalpy._bridge.VDLselfcheck() == (0, pytest.approx(2.8, rel=1e-9))

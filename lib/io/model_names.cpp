@@ -1,0 +1,167 @@
+#include "io/model_names.h"
+
+#include <unordered_set>
+
+#include "io/file.h"
+#include "store/build.h"
+#include "store/genconstr_kinds.h"
+#include "store/genconstr_shape.h"
+
+namespace vdl {
+namespace {
+
+class NameAssigner {
+public:
+    NameAssigner(bool generic, NameCheck usable) : generic_(generic), usable_(usable) {}
+
+    // First pass: keep the usable names, first element of a name wins.
+    void claim(const std::vector<std::string>& names, size_t n, std::vector<std::string>& out) {
+        out.assign(n, std::string());
+        if (generic_) return;
+        for (size_t i = 0; i < n; ++i)
+            if (usable_(names[i]) && used_.insert(names[i]).second) out[i] = names[i];
+    }
+    // Second pass: generic names for the rest.
+    void fill(const char* prefix, std::vector<std::string>& out) {
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i].empty()) out[i] = unique(prefix + std::to_string(i));
+    }
+    std::string unique(std::string name) {
+        if (used_.insert(name).second) return name;
+        for (int k = 1;; ++k) {
+            std::string candidate = name + "_" + std::to_string(k);
+            if (used_.insert(candidate).second) return candidate;
+        }
+    }
+
+private:
+    bool generic_;
+    NameCheck usable_;
+    std::unordered_set<std::string> used_;
+};
+
+}  // namespace
+
+ElementNames elementNames(const ModelState& s, bool generic, NameCheck usableColumn, NameCheck usableRow) {
+    ElementNames n;
+    // Columns have their own name space.
+    NameAssigner cols(generic, usableColumn);
+    cols.claim(s.cols.name, numCols(s), n.col);
+    cols.fill("C", n.col);
+
+    NameAssigner rows(generic, usableRow);
+    rows.claim(s.rows.name, numRows(s), n.row);
+    std::vector<std::string> qcNames(numQConstrs(s)), gcNames(numGenConstrs(s));
+    for (size_t k = 0; k < qcNames.size(); ++k) qcNames[k] = s.qconstrs[k].name;
+    for (size_t k = 0; k < gcNames.size(); ++k) gcNames[k] = s.genconstrs[k].name;
+    rows.claim(qcNames, qcNames.size(), n.qc);
+    rows.claim(gcNames, gcNames.size(), n.gc);
+    rows.fill("R", n.row);
+    rows.fill("QC", n.qc);
+    rows.fill("GC", n.gc);
+    n.obj = rows.unique("OBJ");
+    return n;
+}
+
+void fillRows(Rows& rows, std::vector<Entry>& entries) {
+    const size_t m = rows.size();
+    rows.beg.assign(m + 1, 0);
+    for (const Entry& e : entries) ++rows.beg[e.row + 1];
+    for (size_t i = 0; i < m; ++i) rows.beg[i + 1] += rows.beg[i];
+    rows.ind.resize(entries.size());
+    rows.val.resize(entries.size());
+    std::vector<size_t> next(rows.beg.begin(), rows.beg.end() - 1);
+    for (const Entry& e : entries) {
+        const size_t at = next[e.row]++;
+        rows.ind[at] = e.col;
+        rows.val[at] = e.val;
+    }
+    entries.clear();
+    entries.shrink_to_fit();
+    // Clean each row in place and close the gaps.
+    size_t out = 0;
+    for (size_t i = 0; i < m; ++i) {
+        const size_t start = rows.beg[i], len = rows.beg[i + 1] - start;
+        const size_t kept = cleanSparse(rows.ind.data() + start, rows.val.data() + start, len);
+        for (size_t k = 0; k < kept; ++k) {
+            rows.ind[out + k] = rows.ind[start + k];
+            rows.val[out + k] = rows.val[start + k];
+        }
+        rows.beg[i] = out;
+        out += kept;
+    }
+    rows.beg[m] = out;
+    rows.ind.resize(out);
+    rows.val.resize(out);
+}
+
+void cleanQuadratics(ModelState& s) {
+    auto clean = [](QuadTerms& q) {
+        const size_t kept = cleanTriples(q.row.data(), q.col.data(), q.val.data(), q.size());
+        q.row.resize(kept);
+        q.col.resize(kept);
+        q.val.resize(kept);
+    };
+    clean(s.qobj);
+    for (QConstr& q : s.qconstrs) {
+        clean(q.q);
+        q.lind.resize(cleanSparse(q.lind.data(), q.lval.data(), q.lind.size()));
+        q.lval.resize(q.lind.size());
+    }
+}
+
+int addColumn(Columns& c, std::string name) {
+    c.lb.push_back(0.0);
+    c.ub.push_back(kInfinity);
+    c.obj.push_back(0.0);
+    c.vtype.push_back('C');
+    c.name.push_back(std::move(name));
+    return static_cast<int>(c.size()) - 1;
+}
+
+std::string escapeText(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+std::string unescapeText(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+bool isIndicator(const GenConstr& g) {
+    return g.type == kGenIndicator && g.resvar >= 0 && g.coeffs.size() == g.vars.size() && g.params.size() == 2 &&
+           legalSense(g.sense) && (g.params[1] == 0.0 || g.params[1] == 1.0);
+}
+
+void checkGenConstrRecords(const ModelState& read, const std::vector<int>& lines) {
+    for (size_t k = 0; k < read.genconstrs.size(); ++k) {
+        const GenConstr& g = read.genconstrs[k];
+        const std::string fault = genConstrShapeFault(g, read.cols.size());
+        if (fault.empty()) continue;
+        const std::string record = g.name.empty() ? std::to_string(k) : "'" + g.name + "'";
+        throw ParseError(lines.at(k), "general constraint " + record + ": " + fault);
+    }
+}
+
+}  // namespace vdl

@@ -1,0 +1,72 @@
+// What the model file formats share: the names under which elements are
+// written, and the assembly of a model read from a file.
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/model.h"
+
+namespace vdl {
+
+// Names of the updated elements in a file.  Rows, quadratic and general
+// constraints share one name space (they are all rows of an MPS file), as do
+// the objective row and those.  An element without a usable name (empty,
+// not allowed by the format, or taken by an earlier element) gets a generic
+// one: C<j>, R<i>, QC<k>, GC<k>, made unique when a user name already has it.
+struct ElementNames {
+    std::vector<std::string> col, row, qc, gc;
+    std::string obj;
+};
+using NameCheck = bool (*)(std::string_view);
+ElementNames elementNames(const ModelState& s, bool generic, NameCheck usableColumn, NameCheck usableRow);
+
+// Columns and rows as a reader meets them, by name.
+struct NameIndex {
+    std::unordered_map<std::string, int> map;
+    int find(std::string_view name) const {
+        auto it = map.find(std::string(name));
+        return it == map.end() ? -1 : it->second;
+    }
+};
+
+struct Entry {
+    int row, col;
+    double val;
+};
+// Fills the CSR arrays of `rows` (whose senses, right-hand sides and names
+// are set) from entries in any order; duplicates add up, zeros are dropped.
+void fillRows(Rows& rows, std::vector<Entry>& entries);
+
+// Merges duplicate terms of the quadratic objective and constraints (and the
+// linear parts of the latter), dropping zeros.
+void cleanQuadratics(ModelState& s);
+
+// Appends a column with default values; returns its index.
+int addColumn(Columns& c, std::string name);
+
+// Writes options text on one line and reads it back: backslash, CR and LF
+// are escaped.
+std::string escapeText(const std::string& s);
+std::string unescapeText(std::string_view s);
+
+// A text for a one-line field: line breaks become blanks.
+std::string oneLine(std::string s);
+
+// Whether general constraint g is an indicator in the layout the files use.
+bool isIndicator(const GenConstr& g);
+
+// Refuses the first general constraint a reader made whose layout is not
+// its kind's (genconstr_shape.h), with a ParseError at lines[k], the line
+// that started record k.
+void checkGenConstrRecords(const ModelState& read, const std::vector<int>& lines);
+
+// Counts of the updated elements.
+inline size_t numCols(const ModelState& s) { return s.kind(ElemKind::Var).count; }
+inline size_t numRows(const ModelState& s) { return s.kind(ElemKind::Constr).count; }
+inline size_t numQConstrs(const ModelState& s) { return s.kind(ElemKind::QConstr).count; }
+inline size_t numSos(const ModelState& s) { return s.kind(ElemKind::Sos).count; }
+inline size_t numGenConstrs(const ModelState& s) { return s.kind(ElemKind::GenConstr).count; }
+
+}  // namespace vdl

@@ -1,0 +1,252 @@
+// Writing MPS files (free format).  Sections: NAME, OBJSENSE, ROWS, COLUMNS
+// (integer columns between MARKER lines), RHS (the objective row's entry is
+// minus the objective constant), RANGES, BOUNDS, SOS, QUADOBJ (upper
+// triangle of Q in 0.5 x'Qx), QCMATRIX (full symmetric Q per quadratic row,
+// x'Qx), INDICATORS and GENCONS (other general constraints, field by field).
+// Output is canonical: entries come sorted by column, then row.
+#include <algorithm>
+#include <tuple>
+
+#include "store/genconstr_kinds.h"
+#include "io/file.h"
+#include "io/formats.h"
+#include "io/model_names.h"
+
+namespace vdl {
+namespace {
+
+// A name the reader would take for something else (a comment, a marker
+// line) gets a generic one.
+bool usableMpsName(std::string_view n) {
+    if (n.empty() || n[0] == '*' || n[0] == '$' || n == "'MARKER'") return false;
+    for (unsigned char c : n)
+        if (c <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+struct Writer {
+    std::string out;
+    void line(std::initializer_list<std::string_view> words, const double* value = nullptr) {
+        out += "   ";
+        for (std::string_view w : words) {
+            out += ' ';
+            out += w;
+        }
+        if (value) {
+            out += ' ';
+            appendNumber(out, *value);
+        }
+        out += '\n';
+    }
+    void section(const char* name) {
+        out += name;
+        out += '\n';
+    }
+};
+
+char rowType(char sense) { return sense == '<' ? 'L' : sense == '>' ? 'G' : 'E'; }
+
+// A two-sided row lo <= a x <= hi as an L row with rhs hi or a G row with rhs
+// lo, whichever reads back exactly, with the range |hi - lo|.
+struct RangeForm {
+    char type;
+    double rhs, range;
+};
+RangeForm rangeForm(double lo, double hi) {
+    const double r = hi - lo;
+    if (hi - std::fabs(r) == lo || lo + std::fabs(r) != hi) return {'L', hi, r};
+    return {'G', lo, r};
+}
+
+// Rows of the file beyond the linear ones, in file row numbering.
+struct ExtraEntry {
+    int col, row;
+    double val;
+};
+
+}  // namespace
+
+std::string writeMps(ModelState& s, bool genericNames) {
+    const ElementNames names = elementNames(s, genericNames, usableMpsName, usableMpsName);
+    const size_t n = numCols(s), m = numRows(s), nq = numQConstrs(s), ng = numGenConstrs(s);
+    // Indicators take the indicator section only when they all come before the
+    // other general constraints, so that reading keeps their order.
+    size_t numIndicators = 0;
+    while (numIndicators < ng && isIndicator(s.genconstrs[numIndicators])) ++numIndicators;
+
+    Writer w;
+    w.out.reserve(64 * (s.rows.beg[m] + n + m) + 1024);
+    w.out += "NAME " + oneLine(s.modelName) + "\n";
+    if (s.modelSense == -1) w.out += "OBJSENSE\n    MAX\n";
+
+    // File rows: linear rows 0..m-1, quadratic rows, indicator rows.
+    std::vector<const std::string*> rowName;
+    w.section("ROWS");
+    w.line({"N", names.obj});
+    std::vector<RangeForm> ranges(m);
+    for (size_t i = 0; i < m; ++i) {
+        char t = rowType(s.rows.sense[i]);
+        if (s.rows.twoSided(i)) {
+            ranges[i] = rangeForm(s.rows.rangeLower[i], s.rows.rhs[i]);
+            t = ranges[i].type;
+        }
+        w.line({std::string_view(&t, 1), names.row[i]});
+    }
+    for (size_t k = 0; k < nq; ++k) {
+        const char t = rowType(s.qconstrs[k].sense);
+        w.line({std::string_view(&t, 1), names.qc[k]});
+    }
+    for (size_t k = 0; k < numIndicators; ++k) {
+        const char t = rowType(s.genconstrs[k].sense);
+        w.line({std::string_view(&t, 1), names.gc[k]});
+    }
+
+    // Entries of the quadratic and indicator rows, by column.
+    std::vector<ExtraEntry> extra;
+    for (size_t k = 0; k < nq; ++k)
+        for (size_t t = 0; t < s.qconstrs[k].lind.size(); ++t)
+            extra.push_back({s.qconstrs[k].lind[t], static_cast<int>(k), s.qconstrs[k].lval[t]});
+    for (size_t k = 0; k < numIndicators; ++k)
+        for (size_t t = 0; t < s.genconstrs[k].vars.size(); ++t)
+            extra.push_back({s.genconstrs[k].vars[t], static_cast<int>(nq + k), s.genconstrs[k].coeffs[t]});
+    std::stable_sort(extra.begin(), extra.end(), [](const ExtraEntry& a, const ExtraEntry& b) { return a.col < b.col; });
+    auto extraName = [&](int r) -> const std::string& {
+        return static_cast<size_t>(r) < nq ? names.qc[r] : names.gc[r - nq];
+    };
+
+    w.section("COLUMNS");
+    const ColumnView& cv = s.columnView();
+    bool inMarker = false;
+    int markers = 0;
+    size_t next = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const bool integer = s.cols.vtype[j] == 'I' || s.cols.vtype[j] == 'N';
+        if (integer != inMarker) {
+            const std::string marker = "MARKER" + std::to_string(markers++);
+            w.line({marker, "'MARKER'", integer ? "'INTORG'" : "'INTEND'"});
+            inMarker = integer;
+        }
+        const std::string& col = names.col[j];
+        const size_t extraBegin = next;
+        while (next < extra.size() && extra[next].col == static_cast<int>(j)) ++next;
+        const bool empty = cv.beg[j] == cv.beg[j + 1] && extraBegin == next;
+        if (s.cols.obj[j] != 0.0 || empty) w.line({col, names.obj}, &s.cols.obj[j]);
+        for (size_t k = cv.beg[j]; k < cv.beg[j + 1]; ++k) w.line({col, names.row[cv.ind[k]]}, &cv.val[k]);
+        for (size_t k = extraBegin; k < next; ++k) w.line({col, extraName(extra[k].row)}, &extra[k].val);
+    }
+    if (inMarker) w.line({"MARKER" + std::to_string(markers), "'MARKER'", "'INTEND'"});
+
+    w.section("RHS");
+    if (s.objCon != 0.0) {
+        const double v = -s.objCon;
+        w.line({"RHS", names.obj}, &v);
+    }
+    for (size_t i = 0; i < m; ++i) {
+        const double rhs = s.rows.twoSided(i) ? ranges[i].rhs : s.rows.rhs[i];
+        if (rhs != 0.0) w.line({"RHS", names.row[i]}, &rhs);
+    }
+    for (size_t k = 0; k < nq; ++k)
+        if (s.qconstrs[k].rhs != 0.0) w.line({"RHS", names.qc[k]}, &s.qconstrs[k].rhs);
+    for (size_t k = 0; k < numIndicators; ++k)
+        if (s.genconstrs[k].params[0] != 0.0) w.line({"RHS", names.gc[k]}, &s.genconstrs[k].params[0]);
+
+    bool anyRange = false;
+    for (size_t i = 0; i < m; ++i) {
+        if (!s.rows.twoSided(i)) continue;
+        if (!anyRange) w.section("RANGES");
+        anyRange = true;
+        w.line({"RNG", names.row[i]}, &ranges[i].range);
+    }
+
+    w.section("BOUNDS");
+    for (size_t j = 0; j < n; ++j) {
+        const std::string& col = names.col[j];
+        const double lb = s.cols.lb[j], ub = s.cols.ub[j];
+        const char t = s.cols.vtype[j];
+        if (t == 'B') {
+            w.line({"BV", "BND", col});
+            if (lb != 0.0) w.line({"LO", "BND", col}, &lb);
+            if (ub != 1.0) w.line({"UP", "BND", col}, &ub);
+        } else if (t == 'S' || t == 'N') {
+            w.line({"SC", "BND", col}, &ub);
+            if (lb != 0.0) w.line({"LO", "BND", col}, &lb);
+        } else if (lb == ub) {
+            w.line({"FX", "BND", col}, &lb);
+        } else if (lb == -kInfinity && ub == kInfinity) {
+            w.line({"FR", "BND", col});
+        } else {
+            if (lb == -kInfinity) w.line({"MI", "BND", col});
+            else if (lb != 0.0 || ub < 0.0) w.line({"LO", "BND", col}, &lb);
+            if (ub != kInfinity) w.line({"UP", "BND", col}, &ub);
+        }
+    }
+
+    if (numSos(s) > 0) {
+        w.section("SOS");
+        for (size_t k = 0; k < numSos(s); ++k) {
+            const Sos& set = s.sos[k];
+            w.line({set.type == 2 ? "S2" : "S1", "SOS", "s" + std::to_string(k)});
+            for (size_t t = 0; t < set.ind.size(); ++t) w.line({names.col[set.ind[t]]}, &set.weight[t]);
+        }
+    }
+
+    // Quadratic entries sorted by (column, column): v x_i x_j is the entry
+    // (i, j) of a symmetric Q whose diagonal counts twice in 0.5 x'Qx.
+    using QEntry = std::tuple<int, int, double>;
+    auto writeQuad = [&](std::vector<QEntry>& q) {
+        std::stable_sort(q.begin(), q.end(), [](const QEntry& a, const QEntry& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+        });
+        for (const auto& [i, j, v] : q) w.line({names.col[i], names.col[j]}, &v);
+    };
+    if (!s.qobj.val.empty()) {
+        w.section("QUADOBJ");
+        std::vector<QEntry> q;
+        for (size_t k = 0; k < s.qobj.size(); ++k) {
+            const int i = std::min(s.qobj.row[k], s.qobj.col[k]), j = std::max(s.qobj.row[k], s.qobj.col[k]);
+            q.emplace_back(i, j, i == j ? 2.0 * s.qobj.val[k] : s.qobj.val[k]);
+        }
+        writeQuad(q);
+    }
+    for (size_t k = 0; k < nq; ++k) {
+        w.out += "QCMATRIX   " + names.qc[k] + "\n";
+        std::vector<QEntry> q;
+        const QuadTerms& t = s.qconstrs[k].q;
+        for (size_t e = 0; e < t.size(); ++e) {
+            if (t.row[e] == t.col[e]) {
+                q.emplace_back(t.row[e], t.col[e], t.val[e]);
+            } else {
+                q.emplace_back(t.row[e], t.col[e], 0.5 * t.val[e]);
+                q.emplace_back(t.col[e], t.row[e], 0.5 * t.val[e]);
+            }
+        }
+        writeQuad(q);
+    }
+
+    if (numIndicators > 0) {
+        w.section("INDICATORS");
+        for (size_t k = 0; k < numIndicators; ++k) {
+            const GenConstr& g = s.genconstrs[k];
+            w.line({"IF", names.gc[k], names.col[g.resvar]}, &g.params[1]);
+        }
+    }
+    if (numIndicators < ng) {
+        w.section("GENCONS");
+        for (size_t k = numIndicators; k < ng; ++k) {
+            const GenConstr& g = s.genconstrs[k];
+            const char* kind = genKindName(g.type);
+            const std::string typeText = kind ? kind : std::to_string(g.type);
+            w.out += " " + typeText + " " + names.gc[k] + "\n";
+            if (g.resvar >= 0) w.line({"RES", names.col[g.resvar]});
+            for (int v : g.vars) w.line({"VAR", names.col[v]});
+            for (double c : g.coeffs) w.line({"COEF"}, &c);
+            for (double p : g.params) w.line({"PARAM"}, &p);
+            if (g.sense) w.line({"SENSE", std::string_view(&g.sense, 1)});
+            if (!g.options.empty()) w.out += "    OPTIONS " + escapeText(g.options) + "\n";
+        }
+    }
+    w.section("ENDATA");
+    return std::move(w.out);
+}
+
+}  // namespace vdl

@@ -1,0 +1,135 @@
+// The solver model builder: auxiliary columns and rows collected beside the
+// translated user model and appended to it in one pass.
+#include "reform/solver_model.h"
+
+#include <algorithm>
+
+#include "store/errors.h"
+
+namespace vdl {
+
+SolverModel::SolverModel(VDLmodel* m)
+    : model(m),
+      state(*m->state),
+      userCols(m->state->kind(ElemKind::Var).count),
+      userRows(m->state->kind(ElemKind::Constr).count) {}
+
+std::pair<double, double> SolverModel::range(int col) const {
+    const size_t j = static_cast<size_t>(col);
+    if (j >= userCols) return {auxLb_[j - userCols], auxUb_[j - userCols]};
+    const double lb = state.cols.lb[j], ub = state.cols.ub[j];
+    switch (state.cols.vtype[j]) {
+        case 'B': return state.cols.bounds(j);
+        case 'S':
+        case 'N': return {std::min(lb, 0.0), std::max(ub, 0.0)};
+        default: return {lb, ub};
+    }
+}
+
+bool SolverModel::isBinary(int col) const {
+    const size_t j = static_cast<size_t>(col);
+    const bool integer = j >= userCols ? auxInteger_[j - userCols] != 0
+                                       : state.cols.vtype[j] == 'B' || state.cols.vtype[j] == 'I';
+    return integer && lower(col) >= 0.0 && upper(col) <= 1.0;
+}
+
+int SolverModel::addColumn(double lb, double ub, bool integer, double cost) {
+    auxLb_.push_back(lb);
+    auxUb_.push_back(ub);
+    auxCost_.push_back(cost);
+    auxInteger_.push_back(integer ? 1 : 0);
+    return static_cast<int>(userCols + auxLb_.size() - 1);
+}
+
+void SolverModel::addRow(double lo, double hi, std::vector<Term> terms) {
+    std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.col < b.col; });
+    for (size_t k = 0; k < terms.size();) {
+        double sum = 0.0;
+        size_t next = k;
+        for (; next < terms.size() && terms[next].col == terms[k].col; ++next) sum += terms[next].val;
+        if (sum != 0.0) {
+            rowInd_.push_back(terms[k].col);
+            rowVal_.push_back(sum);
+        }
+        k = next;
+    }
+    rowBeg_.push_back(rowInd_.size());
+    rowLo_.push_back(lo);
+    rowHi_.push_back(hi);
+}
+
+bool SolverModel::addsIntegers() const {
+    return std::any_of(auxInteger_.begin(), auxInteger_.end(), [](char c) { return c != 0; });
+}
+
+void SolverModel::appendTo(HighsLp& lp) const {
+    const size_t n = userCols, added = auxLb_.size(), total = n + added;
+    const size_t m = userRows, newRows = rowLo_.size();
+    for (size_t k = 0; k < added; ++k) {
+        lp.col_cost_.push_back(auxCost_[k]);
+        lp.col_lower_.push_back(highsBound(auxLb_[k]));
+        lp.col_upper_.push_back(highsBound(auxUb_[k]));
+    }
+    if (!lp.integrality_.empty() || addsIntegers()) {
+        lp.integrality_.resize(n, HighsVarType::kContinuous);
+        for (size_t k = 0; k < added; ++k)
+            lp.integrality_.push_back(auxInteger_[k] ? HighsVarType::kInteger : HighsVarType::kContinuous);
+    }
+    for (size_t i = 0; i < newRows; ++i) {
+        lp.row_lower_.push_back(highsBound(rowLo_[i]));
+        lp.row_upper_.push_back(highsBound(rowHi_[i]));
+    }
+
+    // Column-wise merge: each column keeps its user entries and gains the
+    // entries of the auxiliary rows, which lie below every user row.
+    HighsSparseMatrix& a = lp.a_matrix_;
+    std::vector<HighsInt> start(total + 1, 0);
+    for (size_t j = 0; j < n; ++j) start[j + 1] = a.start_[j + 1] - a.start_[j];
+    for (int col : rowInd_) ++start[static_cast<size_t>(col) + 1];
+    for (size_t j = 0; j < total; ++j) start[j + 1] += start[j];
+    std::vector<HighsInt> index(static_cast<size_t>(start[total]));
+    std::vector<double> value(index.size());
+    std::vector<HighsInt> next(start.begin(), start.end() - 1);
+    for (size_t j = 0; j < n; ++j)
+        for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) {
+            index[next[j]] = a.index_[k];
+            value[next[j]++] = a.value_[k];
+        }
+    for (size_t i = 0; i < newRows; ++i)
+        for (size_t k = rowBeg_[i]; k < rowBeg_[i + 1]; ++k) {
+            const size_t j = static_cast<size_t>(rowInd_[k]);
+            index[next[j]] = static_cast<HighsInt>(m + i);
+            value[next[j]++] = rowVal_[k];
+        }
+    a.start_ = std::move(start);
+    a.index_ = std::move(index);
+    a.value_ = std::move(value);
+    lp.num_col_ = static_cast<HighsInt>(total);
+    lp.num_row_ = static_cast<HighsInt>(m + newRows);
+    a.num_col_ = lp.num_col_;
+    a.num_row_ = lp.num_row_;
+}
+
+std::string SolverModel::varLabel(int col) const {
+    const size_t j = static_cast<size_t>(col);
+    if (j < userCols && !state.cols.name[j].empty()) return "'" + state.cols.name[j] + "'";
+    return "C" + std::to_string(col);
+}
+
+int SolverModel::refuseUnbounded(int col, bool upperSide) const {
+    return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                "%s cannot be reformulated exactly: variable %s has no finite %s bound", subject_.c_str(),
+                varLabel(col).c_str(), upperSide ? "upper" : "lower");
+}
+
+int SolverModel::refuse(int code, const char* why) const {
+    return fail(model, code, "%s %s", subject_.c_str(), why);
+}
+
+int SolverModel::needBinary(int col) const {
+    if (isBinary(col)) return 0;
+    return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s needs binary variables: variable %s is not binary",
+                subject_.c_str(), varLabel(col).c_str());
+}
+
+}  // namespace vdl

@@ -1,0 +1,118 @@
+// The model HiGHS solves when the user's model holds elements HiGHS has no
+// form for (general constraints, SOS, piecewise-linear objectives): the
+// user's columns and rows first, unchanged and in their order, then the
+// auxiliary columns and rows of the exact reformulations (reform_*.cpp).
+// Results are mapped back by taking the leading user columns and rows, so
+// attributes and counts never show an auxiliary.
+#pragma once
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Highs.h"
+#include "store/model.h"
+
+namespace vdl {
+
+// A bound as HiGHS takes it: ours at or beyond 1e100 is HiGHS's infinity.
+inline double highsBound(double v) {
+    if (v >= kInfinity) return kHighsInf;
+    if (v <= -kInfinity) return -kHighsInf;
+    return v;
+}
+
+struct Term {
+    int col;
+    double val;
+};
+
+// A piecewise-linear objective term as solved: `value` is the auxiliary
+// column that carries the term in objective 0.  With binaries it equals the
+// function's value in every solution; the convex formulation only bounds it
+// (tight at the optimum of the solve that holds objective 0), so the term's
+// value is then computed from the variable's value.
+struct PwlTermInfo {
+    int col, value;
+    bool convex;
+};
+
+class SolverModel {
+public:
+    explicit SolverModel(VDLmodel* model);
+
+    VDLmodel* const model;
+    const ModelState& state;
+    const size_t userCols, userRows;
+
+    // The values column `col` can take: its bounds, with binaries within
+    // [0, 1] and semi-continuous and semi-integer columns including 0.
+    std::pair<double, double> range(int col) const;
+    double lower(int col) const { return range(col).first; }
+    double upper(int col) const { return range(col).second; }
+    // Whether a bound is too large to give a big-M (HiGHS takes bounds from
+    // 1e20 on as infinite).
+    static bool infinite(double bound) { return std::fabs(bound) >= 1e20; }
+    bool isBinary(int col) const;
+
+    int addColumn(double lb, double ub, bool integer, double cost = 0.0);
+    int addBinary() { return addColumn(0.0, 1.0, true); }
+    // lo <= terms <= hi; repeated columns are summed, zeros dropped.
+    void addRow(double lo, double hi, std::vector<Term> terms);
+    void addLessEqual(std::vector<Term> terms, double rhs) { addRow(-kInfinity, rhs, std::move(terms)); }
+    void addGreaterEqual(std::vector<Term> terms, double rhs) { addRow(rhs, kInfinity, std::move(terms)); }
+    void addEqual(std::vector<Term> terms, double rhs) { addRow(rhs, rhs, std::move(terms)); }
+
+    bool hasAuxiliaries() const { return !auxLb_.empty() || !rowLo_.empty(); }
+    bool addsIntegers() const;
+    // Appends the auxiliary columns (with their objective-0 costs) and rows
+    // to the translated user model.
+    void appendTo(HighsLp& lp) const;
+
+    std::vector<PwlTermInfo> pwl;
+
+    // ---- refusals: what is being reformulated, and why it cannot be
+    void setSubject(std::string subject) { subject_ = std::move(subject); }
+    // ERROR_NOT_SUPPORTED naming the subject and the variable whose `side`
+    // ("lower" or "upper") bound is infinite.
+    int refuseUnbounded(int col, bool upperSide) const;
+    int refuse(int code, const char* why) const;
+    // 0 when `col` is binary, else the refusal naming it.
+    int needBinary(int col) const;
+    std::string varLabel(int col) const;
+
+private:
+    std::vector<double> auxLb_, auxUb_, auxCost_;
+    std::vector<char> auxInteger_;
+    std::vector<double> rowLo_, rowHi_;
+    std::vector<size_t> rowBeg_{0};
+    std::vector<int> rowInd_;
+    std::vector<double> rowVal_;
+    std::string subject_;
+};
+
+// Adds the reformulations of every general constraint, SOS constraint and
+// piecewise-linear objective term of the updated model; 0 or a code recorded
+// on the model.  `pwlSign` is +1 when objective 0 is minimised in the solve
+// that holds it, -1 when maximised, 0 when it carries no weight.
+int reformulate(SolverModel& sm, int pwlSign);
+
+// ---- the families, one file each
+int reformMinMax(SolverModel& sm, const GenConstr& g);     // reform/minmax.cpp
+int reformAbs(SolverModel& sm, const GenConstr& g);        // reform/abs.cpp
+int reformAndOr(SolverModel& sm, const GenConstr& g);      // reform/andor.cpp
+int reformNorm(SolverModel& sm, const GenConstr& g);       // reform/norm.cpp
+int reformIndicator(SolverModel& sm, const GenConstr& g);  // reform/indicator.cpp
+int reformSos(SolverModel& sm, const Sos& set);            // reform/sos.cpp
+int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign);  // reform/pwl.cpp
+
+// The affine arguments' extremum: r = max(args) for sign +1, min for -1.
+// An argument with col -1 is the constant `coef`.  Shared by MAX, MIN, ABS
+// and the norms (reform/minmax.cpp).
+int addExtremum(SolverModel& sm, int r, const std::vector<Term>& args, int sign);
+
+// Value at x of a piecewise-linear function without jumps, its first and
+// last pieces continued beyond the breakpoints (reform/pwl.cpp).
+double pwlValue(const PwlObj& f, double x);
+
+}  // namespace vdl

@@ -1,0 +1,239 @@
+// The callback protocol: registering the user callback, what a callback may
+// query and hand back during an event, and stopping a solve.
+#include "solve/callback.h"
+#include "vordal_module.h"
+
+#include <cmath>
+
+#include "store/errors.h"
+#include "solve/solve.h"
+
+namespace vdl {
+namespace {
+
+enum ValueType : int { kInt = 1, kDouble = 2, kString = 3 };
+constexpr int kAnyWhere = -1;
+
+struct WhatInfo {
+    int what;
+    int where;  // the event that supplies it, or kAnyWhere
+    int type;
+    bool array;
+};
+
+// Every item a callback may ask for.  Items HiGHS does not report (node
+// relaxations, infeasibility sums, cut counts, ...) are known here but come
+// back as not available.
+const WhatInfo kWhatTable[] = {
+    {1000, 1, kInt, false}, {1001, 1, kInt, false}, {1002, 1, kInt, false}, {1003, 1, kInt, false},
+    {1004, 1, kInt, false},
+    {kSpxItrCnt, kSimplex, kDouble, false}, {kSpxObjVal, kSimplex, kDouble, false}, {2002, kSimplex, kDouble, false},
+    {2003, kSimplex, kDouble, false}, {2004, kSimplex, kInt, false},
+    {kMipObjBst, kMip, kDouble, false}, {kMipObjBnd, kMip, kDouble, false}, {kMipNodCnt, kMip, kDouble, false},
+    {kMipSolCnt, kMip, kInt, false}, {3004, kMip, kInt, false}, {3005, kMip, kDouble, false},
+    {kMipItrCnt, kMip, kDouble, false}, {3007, kMip, kInt, false}, {3008, kMip, kInt, false},
+    {kMipSolSol, kMipSol, kDouble, true}, {kMipSolObj, kMipSol, kDouble, false},
+    {kMipSolObjBst, kMipSol, kDouble, false}, {kMipSolObjBnd, kMipSol, kDouble, false},
+    {kMipSolNodCnt, kMipSol, kDouble, false}, {kMipSolSolCnt, kMipSol, kInt, false}, {4007, kMipSol, kInt, false},
+    {4008, kMipSol, kInt, false},
+    {5001, 5, kInt, false}, {5002, 5, kDouble, true}, {5003, 5, kDouble, false}, {5004, 5, kDouble, false},
+    {5005, 5, kDouble, false}, {5006, 5, kInt, false}, {5007, 5, kInt, false}, {5008, 5, kInt, false},
+    {5009, 5, kInt, false},
+    {kMsgString, kMessage, kString, false}, {kRuntime, kAnyWhere, kDouble, false}, {6003, kAnyWhere, kDouble, false},
+    {kBarrierItrCnt, kBarrier, kInt, false}, {kBarrierPrimObj, kBarrier, kDouble, false},
+    {7003, kBarrier, kDouble, false}, {7004, kBarrier, kDouble, false}, {7005, kBarrier, kDouble, false},
+    {7006, kBarrier, kDouble, false},
+    {8001, 8, kInt, false}, {8002, 8, kInt, false}, {8003, 8, kDouble, true},
+    {kIISConstrMin, kIIS, kInt, false}, {kIISConstrMax, kIIS, kInt, false}, {kIISConstrGuess, kIIS, kInt, false},
+    {kIISBoundMin, kIIS, kInt, false}, {kIISBoundMax, kIIS, kInt, false}, {kIISBoundGuess, kIIS, kInt, false},
+};
+
+const WhatInfo* findWhat(int what) {
+    for (const WhatInfo& w : kWhatTable)
+        if (w.what == what) return &w;
+    return nullptr;
+}
+
+// The event's callback data, or an error code recorded on its model.
+int checkEvent(void* cbdata, CallbackData** out) {
+    auto* cb = static_cast<CallbackData*>(cbdata);
+    if (!cbdata) return VDL_ERROR_NULL_ARGUMENT;
+    if (!live(cb)) return VDL_ERROR_INVALID_ARGUMENT;  // unknown pointer, or its event is over
+    *out = cb;
+    return 0;
+}
+
+bool solutionFeasible(const ModelState& s, const std::vector<double>& x) {
+    const double tol = dblParam(s.env, ParamId::FeasibilityTol);
+    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+    for (size_t j = 0; j < x.size(); ++j) {
+        if (x[j] < s.cols.lb[j] - tol || x[j] > s.cols.ub[j] + tol) {
+            const bool semi = (s.cols.vtype[j] == 'S' || s.cols.vtype[j] == 'N') && std::fabs(x[j]) <= tol;
+            if (!semi) return false;
+        }
+        if (s.cols.vtype[j] != 'C' && s.cols.vtype[j] != 'S' && std::fabs(x[j] - std::round(x[j])) > intTol) return false;
+    }
+    for (size_t i = 0; i < s.kind(ElemKind::Constr).count; ++i) {
+        double act = 0.0;
+        for (size_t k = s.rows.beg[i]; k < s.rows.beg[i + 1]; ++k) act += s.rows.val[k] * x[s.rows.ind[k]];
+        const double rhs = s.rows.rhs[i];
+        const char sense = s.rows.sense[i];
+        if ((sense != '>' && act > rhs + tol) || (sense != '<' && act < rhs - tol)) return false;
+        if (s.rows.twoSided(i) && act < s.rows.rangeLower[i] - tol) return false;
+    }
+    return true;
+}
+
+int refuse(CallbackData* cb, const char* what) {
+    return fail(cb->model, VDL_ERROR_NOT_SUPPORTED, "%s from a callback are not supported by the HiGHS engine", what);
+}
+
+}  // namespace
+
+}  // namespace vdl
+
+int VDLcbvectorsize(void* cbdata, int* sizeP) {
+    using namespace vdl;
+    if (sizeP) *sizeP = 0;
+    auto* cb = static_cast<CallbackData*>(cbdata);
+    if (!live(cb)) return VDL_ERROR_INVALID_ARGUMENT;
+    if (sizeP) *sizeP = static_cast<int>(cb->model->state->kind(ElemKind::Var).count);
+    return 0;
+}
+
+namespace vdl {
+
+int deliverEvent(VDLmodel* model, CallbackData& cb, int where) {
+    SolveState& st = solveState(model);
+    if (!st.callback) return 0;
+    cb.model = model;
+    cb.where = where;
+    cb.alive = true;
+    const int result = st.callback(model, &cb, where, st.callbackUser);
+    cb.alive = false;
+    return result;
+}
+
+}  // namespace vdl
+
+using namespace vdl;
+
+extern "C" {
+
+int VDLsetcallbackfunc(VDLmodel* model, VDLcallback cb, void* usrdata) {
+    if (int rc = checkModel(model)) return rc;
+    SolveState& st = solveState(model);
+    st.callback = cb;
+    st.callbackUser = cb ? usrdata : nullptr;
+    return 0;
+}
+
+int VDLgetcbwhatinfo(void* cbdata, int what, int* typeP, int* sizeP) {
+    if (typeP) *typeP = 0;
+    if (sizeP) *sizeP = 0;
+    CallbackData* cb;
+    if (int rc = checkEvent(cbdata, &cb)) return rc;
+    const WhatInfo* info = findWhat(what);
+    if (!info) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Unknown callback item %d", what);
+    if (typeP) *typeP = info->type;
+    if (sizeP) *sizeP = info->array ? 1 : 0;
+    return 0;
+}
+
+int VDLcbget(void* cbdata, int where, int what, void* resultP) {
+    CallbackData* cb;
+    if (int rc = checkEvent(cbdata, &cb)) return rc;
+    if (!resultP) return fail(cb->model, VDL_ERROR_NULL_ARGUMENT, "No place to store the callback value");
+    if (where != cb->where)
+        return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Callback event is where=%d, not %d", cb->where, where);
+    const WhatInfo* info = findWhat(what);
+    if (!info) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Unknown callback item %d", what);
+    if (info->where != kAnyWhere && info->where != where)
+        return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Callback item %d is not available where=%d", what, where);
+    if (info->type == kString) {
+        *static_cast<const char**>(resultP) = cb->message.c_str();
+        return 0;
+    }
+    if (info->array) {
+        const size_t n = cb->model->state->kind(ElemKind::Var).count;
+        if (cb->solution.size() != n)
+            return fail(cb->model, VDL_ERROR_DATA_NOT_AVAILABLE, "Callback item %d is not available", what);
+        std::copy(cb->solution.begin(), cb->solution.end(), static_cast<double*>(resultP));
+        return 0;
+    }
+    auto it = cb->values.find(what);
+    if (it == cb->values.end())
+        return fail(cb->model, VDL_ERROR_DATA_NOT_AVAILABLE, "Callback item %d is not reported by the HiGHS engine",
+                    what);
+    if (info->type == kInt)
+        *static_cast<int*>(resultP) = static_cast<int>(it->second);
+    else
+        *static_cast<double*>(resultP) = it->second;
+    return 0;
+}
+
+// The solution waits until HiGHS next asks for one; its objective comes back
+// at once when it is complete and feasible, else VDL_INFINITY.
+int VDLcbsolution(void* cbdata, const double* solution, double* objvalP) {
+    if (objvalP) *objvalP = kInfinity;
+    CallbackData* cb;
+    if (int rc = checkEvent(cbdata, &cb)) return rc;
+    if (!solution) return fail(cb->model, VDL_ERROR_NULL_ARGUMENT, "No solution given");
+    if (cb->where != kMip && cb->where != kMipSol)
+        return fail(cb->model, VDL_ERROR_CALLBACK, "Solutions are accepted in MIP and MIPSOL callbacks only");
+    const ModelState& s = *cb->model->state;
+    const size_t n = s.kind(ElemKind::Var).count;
+    std::vector<double> x(solution, solution + n);
+    bool complete = true;
+    for (double v : x) complete = complete && v < kUndefined;
+    if (complete && solutionFeasible(s, x)) {
+        double obj = s.objCon;
+        for (size_t j = 0; j < n; ++j) obj += s.cols.obj[j] * x[j];
+        if (objvalP) *objvalP = obj;
+    }
+    // HiGHS completes a partial solution; entries not given start at 0.
+    for (double& v : x)
+        if (v >= kUndefined) v = 0.0;
+    cb->userSolution = std::move(x);
+    cb->hasUserSolution = true;
+    return 0;
+}
+
+int VDLcbcut(void* cbdata, int, const int*, const double*, char, double) {
+    CallbackData* cb;
+    if (int rc = checkEvent(cbdata, &cb)) return rc;
+    return refuse(cb, "Cuts");
+}
+
+int VDLcblazy(void* cbdata, int, const int*, const double*, char, double) {
+    CallbackData* cb;
+    if (int rc = checkEvent(cbdata, &cb)) return rc;
+    return refuse(cb, "Lazy constraints");
+}
+
+int VDLcbproceed(void* cbdata) {
+    CallbackData* cb;
+    if (int rc = checkEvent(cbdata, &cb)) return rc;
+    return refuse(cb, "Requests to proceed to the next phase");
+}
+
+int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int) {
+    if (int rc = checkModel(model)) return rc;
+    CallbackData* cb;
+    if (int rc = checkEvent(cbdata, &cb)) return fail(model, rc, "Invalid callback data");
+    return fail(model, VDL_ERROR_INVALID_ARGUMENT, "No multi-objective optimization is running");
+}
+
+void VDLterminate(VDLmodel* model) {
+    if (!live(model)) return;
+    std::shared_ptr<SolveState> st = model->state->solve;
+    if (st) st->terminate.store(true);
+}
+
+int VDLsetsignal(VDLmodel* model) {
+    if (int rc = checkModel(model)) return rc;
+    solveState(model).signalHandling = true;
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,244 @@
+// VDLoptimize: the updated model solved by HiGHS, and the results written
+// back as attributes.
+#include <cmath>
+
+#include "store/attrs.h"
+#include "store/errors.h"
+#include "solve/solve.h"
+
+namespace vdl {
+namespace {
+
+double fromHighs(double v) { return std::isinf(v) || std::fabs(v) >= kInfinity ? std::copysign(kInfinity, v) : v; }
+
+// HiGHS's basis status as the VBasis / CBasis codes: 0 basic, -1 at lower,
+// -2 at upper, -3 superbasic (free at zero).
+double basisCode(HighsBasisStatus b, bool row) {
+    switch (b) {
+        case HighsBasisStatus::kBasic: return 0;
+        case HighsBasisStatus::kUpper: return row ? -1 : -2;
+        case HighsBasisStatus::kZero: return row ? -1 : -3;
+        default: return -1;
+    }
+}
+
+// The MIP start: Start values given for some or all variables.
+void passStart(VDLmodel* model, Highs& highs) {
+    const ModelState& s = *model->state;
+    const auto& extras = s.kind(ElemKind::Var).extras;
+    auto it = extras.find(attrId("Start"));
+    if (it == extras.end()) return;
+    std::vector<HighsInt> index;
+    std::vector<double> value;
+    const size_t n = std::min(it->second.num.size(), s.kind(ElemKind::Var).count);
+    for (size_t j = 0; j < n; ++j) {
+        if (it->second.num[j] >= kUndefined) continue;
+        index.push_back(static_cast<HighsInt>(j));
+        value.push_back(it->second.num[j]);
+    }
+    if (!index.empty()) highs.setSolution(static_cast<HighsInt>(index.size()), index.data(), value.data());
+}
+
+double mipGap(double objective, double bound) {
+    if (objective == bound) return 0.0;
+    if (objective == 0.0 || std::fabs(bound) >= kInfinity) return kInfinity;
+    return std::fabs(objective - bound) / std::fabs(objective);
+}
+
+void storeResults(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run, int status,
+                  Solution& sol) {
+    const ModelClass kind = t.kind;
+    const HighsInfo& info = highs.getInfo();
+    const HighsSolution& x = highs.getSolution();
+    const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
+    const bool mip = kind == ModelClass::MIP;
+    // An unbounded model's feasible point is no solution to report.
+    const bool unsolvable = status == 3 || status == 4 || status == 5;
+    const bool primal =
+        status == 2 || (!unsolvable && info.primal_solution_status == kSolutionStatusFeasible && x.value_valid);
+
+    sol.setModel("Status", status);
+    sol.setModel("Runtime", run.runtime);
+    sol.setModel("IterCount", std::max(0, info.simplex_iteration_count) + std::max(0, info.qp_iteration_count) +
+                                  std::max(0, info.crossover_iteration_count));
+    sol.setModel("BarIterCount", std::max(0, info.ipm_iteration_count));
+    sol.setModel("NodeCount", mip ? static_cast<double>(std::max<int64_t>(0, info.mip_node_count)) : 0.0);
+    sol.setModel("SolCount", primal ? (mip ? std::max(1, run.incumbents) : 1) : 0);
+
+    // HiGHS leaves the objective of an empty model at 0, without its constant.
+    const double objective = !primal ? 0.0
+                             : highs.getModelStatus() == HighsModelStatus::kModelEmpty ? highs.getLp().offset_
+                                                                                        : info.objective_function_value;
+    if (primal) sol.setModel("ObjVal", objective);
+    if (mip) {
+        const double bound = status == 2 && !std::isfinite(info.mip_dual_bound) ? objective : fromHighs(info.mip_dual_bound);
+        if (std::fabs(bound) < kInfinity || primal) sol.setModel("ObjBound", bound);
+        sol.setModel("MIPGap", primal ? mipGap(objective, bound) : kInfinity);
+    } else if (status == 2) {
+        sol.setModel("ObjBound", objective);
+    }
+    if (!primal || x.col_value.size() < n) return;
+
+    sol.setElement("X", std::vector<double>(x.col_value.begin(), x.col_value.begin() + n));
+    std::vector<double> slack(m);
+    for (size_t i = 0; i < m; ++i) slack[i] = s.rows.rhs[i] - x.row_value[i];
+    sol.setElement("Slack", std::move(slack));
+
+    if (!mip && x.dual_valid && info.dual_solution_status == kSolutionStatusFeasible) {
+        sol.setElement("RC", std::vector<double>(x.col_dual.begin(), x.col_dual.begin() + n));
+        sol.setElement("Pi", std::vector<double>(x.row_dual.begin(), x.row_dual.begin() + m));
+    }
+    const HighsBasis& basis = highs.getBasis();
+    // A basis of the solver model restricted to the user's elements is no
+    // basis of the user's model when auxiliaries were added.
+    if (kind == ModelClass::LP && !t.auxiliaries && basis.valid && basis.col_status.size() >= n &&
+        basis.row_status.size() >= m) {
+        std::vector<double> vb(n), cb(m);
+        for (size_t j = 0; j < n; ++j) vb[j] = basisCode(basis.col_status[j], false);
+        for (size_t i = 0; i < m; ++i) cb[i] = basisCode(basis.row_status[i], true);
+        sol.setElement("VBasis", std::move(vb));
+        sol.setElement("CBasis", std::move(cb));
+    }
+}
+
+// ObjNVal for every objective.  With several objectives the last run
+// optimised a blend of the last level under rows holding the earlier
+// levels, so ObjVal reports objective 0 at the final solution, and the
+// bound, gap, duals and basis of that run, which belong to no user
+// objective, are not reported.
+void storeObjectiveValues(const ModelState& s, const Highs& highs, const Translation& t, bool multi,
+                          Solution& sol) {
+    const int objVal = attrId("ObjVal");
+    if (!sol.model.count(objVal)) return;
+    if (!multi) {
+        sol.setElement("ObjNVal", {sol.model[objVal]});
+        return;
+    }
+    std::vector<double> values = objectiveValues(s, t, highs.getSolution().col_value);
+    sol.model[objVal] = values[0];
+    sol.setElement("ObjNVal", std::move(values));
+    for (const char* name : {"ObjBound", "MIPGap"}) sol.model.erase(attrId(name));
+    for (const char* name : {"Pi", "RC", "VBasis", "CBasis"}) sol.element.erase(attrId(name));
+}
+
+// The model's HiGHS instance for one solve, as a new one would be: default
+// options and zeroed clocks (HiGHS's run clock adds up over runs, and its
+// time limit reads that clock).  A solve passes its own model, which clears
+// every result of the last one.  When the solve is done the instance drops
+// its callback and hands back its memory, model included, so an idle model
+// holds no copy; an instance that fails to is not kept.
+class ReusedHighs {
+public:
+    explicit ReusedHighs(SolveState& state) : state_(state) {
+        if (!state_.highs) state_.highs = std::make_unique<Highs>();
+        state_.highs->resetOptions();
+        state_.highs->zeroAllClocks();
+    }
+    ~ReusedHighs() {
+        try {
+            Highs& highs = *state_.highs;
+            highs.setCallback(static_cast<HighsCallbackFunctionType>(nullptr), nullptr);
+            highs.setOptionValue("output_flag", false);
+            highs.releaseMemory();
+            highs.passModel(HighsModel());
+        } catch (...) {
+            state_.highs.reset();
+        }
+    }
+    ReusedHighs(const ReusedHighs&) = delete;
+    ReusedHighs& operator=(const ReusedHighs&) = delete;
+    Highs& get() { return *state_.highs; }
+
+private:
+    SolveState& state_;
+};
+
+}  // namespace
+
+// A Highs instance with our options and the model loaded; output stays off
+// while the model is passed, so only the run's own log is routed.
+int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, const VDLenv* paramEnv) {
+    highs.setOptionValue("output_flag", false);
+    if (highs.passModel(std::move(hm)) == HighsStatus::kError)
+        return fail(model, VDL_ERROR_INTERNAL, "HiGHS refused the model");
+    applyParams(highs, paramEnv, kind);
+    return 0;
+}
+
+int optimizeModel(VDLmodel* model) {
+    // HiGHS cannot take rows during its search, so a model that announces
+    // lazy constraints would be solved without them and reported optimal.
+    if (intParam(model->state->env, ParamId::LazyConstraints) == 1)
+        return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                    "Lazy constraints (LazyConstraints=1) are not supported by the HiGHS engine");
+    return onTranslatedModel(model, Purpose::Solve, [&](Translation& t) {
+        ModelState& s = *model->state;
+        const std::vector<ObjectiveLevel> levels = objectiveLevels(s, t);
+        ReusedHighs reused(solveState(model));
+        Highs& highs = reused.get();
+        if (int rc = loadHighs(model, highs, std::move(t.highs), t.kind, s.env)) return rc;
+        if (t.kind == ModelClass::MIP) passStart(model, highs);
+        const RunOutcome run =
+            levels.empty() ? runHighs(model, highs, t.kind, s.env) : solveLevels(model, highs, t.kind, levels);
+        const HighsModelStatus ms = highs.getModelStatus();
+        if (run.status == HighsStatus::kError &&
+            (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))
+            return fail(model, VDL_ERROR_INTERNAL, "HiGHS failed to solve the model (%s)",
+                        highs.modelStatusToString(ms).c_str());
+        Solution sol;
+        storeResults(s, highs, t, run, statusCode(highs, run, t.kind, s.env), sol);
+        storeObjectiveValues(s, highs, t, !levels.empty(), sol);
+        sol.qualityDue = true;
+        s.solution = std::move(sol);
+        return 0;
+    });
+}
+
+bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, double timeLimit, int* statusOut) {
+    Highs highs;
+    HighsModel hm;
+    hm.lp_ = lp;
+    const VDLenv* env = model->state->env;
+    if (loadHighs(model, highs, std::move(hm), kind, env)) {
+        *statusOut = 12;
+        return false;
+    }
+    highs.setOptionValue("output_flag", false);
+    highs.setOptionValue("time_limit", std::max(timeLimit, 0.0));
+    const RunOutcome run = runHighs(model, highs, kind, env, false);
+    *statusOut = statusCode(highs, run, kind, env);
+    return *statusOut == 3 || *statusOut == 4;
+}
+
+VDLmodel* snapshotModel(VDLmodel* model) {
+    auto* copy = new (std::nothrow) _VDLmodel();
+    if (!copy) return nullptr;
+    try {
+        *copy->state = *model->state;
+        copy->state->env = nullptr;
+        copy->state->solve.reset();
+        copy->state->env = copyEnv(model->state->env);
+    } catch (...) {
+        copy->state->env = nullptr;
+    }
+    if (!copy->state->env) {
+        copy->state->solve.reset();
+        copy->alive = false;
+        copy->state.reset();
+        return nullptr;
+    }
+    return copy;
+}
+
+}  // namespace vdl
+
+using namespace vdl;
+
+extern "C" {
+
+int VDLoptimize(VDLmodel* model) {
+    if (int rc = checkModel(model)) return rc;
+    return optimizeModel(model);
+}
+
+}  // extern "C"

@@ -1,0 +1,115 @@
+// The one table from our parameters to HiGHS options.
+//
+// A parameter at its default leaves HiGHS at its own default, so HiGHS runs
+// with its tuned settings unless the user asks otherwise (OutputFlag is
+// always passed).  Parameters that are not in this table are accepted and
+// stored, but HiGHS has no equivalent for them and they do not change a solve;
+// BestBdStop is honoured by the run itself (solve/highs/run.cpp), the log
+// parameters by the environment's log path.
+#include <climits>
+#include <cmath>
+
+#include "solve/solve.h"
+
+namespace vdl {
+namespace {
+
+enum class Conv {
+    Double,   // the value; +-1e100 becomes HiGHS's infinity
+    Int,      // the value as an int; infinite or beyond INT_MAX becomes HiGHS's infinity
+    Flag,     // non-zero as true
+    Choice,   // value + 1 indexes `choices` (values start at -1)
+    IntChoice,  // value + 1 indexes `intChoices`
+};
+
+// Which model classes an option applies to.
+constexpr unsigned kLP = 1, kMIP = 2, kQP = 4, kAll = kLP | kMIP | kQP;
+
+struct HighsParam {
+    ParamId id;
+    const char* option;
+    Conv conv;
+    unsigned classes;
+    const char* const* choices = nullptr;
+    const int* intChoices = nullptr;
+    bool always = false;  // passed also at its default
+};
+
+const char* const kPresolve[] = {"choose", "off", "on", "on"};
+// Method: -1 automatic, 0 primal simplex, 1 dual simplex, 2 barrier,
+// 3..5 concurrent variants (HiGHS chooses).
+const char* const kSolver[] = {"choose", "simplex", "simplex", "ipm", "choose", "choose", "choose"};
+// simplex_strategy: 4 primal, 1 dual.
+const int kSimplexStrategy[] = {1, 4, 1, 1, 1, 1, 1};
+const char* const kCrossover[] = {"on", "off", "on", "on", "on", "on"};
+
+const HighsParam kTable[] = {
+    {ParamId::OutputFlag, "output_flag", Conv::Flag, kAll, nullptr, nullptr, true},
+    {ParamId::TimeLimit, "time_limit", Conv::Double, kAll},
+    {ParamId::IterationLimit, "simplex_iteration_limit", Conv::Int, kLP},
+    {ParamId::IterationLimit, "qp_iteration_limit", Conv::Int, kQP},
+    {ParamId::BarIterLimit, "ipm_iteration_limit", Conv::Int, kLP},
+    {ParamId::NodeLimit, "mip_max_nodes", Conv::Int, kMIP},
+    {ParamId::SolutionLimit, "mip_max_improving_sols", Conv::Int, kMIP},
+    {ParamId::Cutoff, "objective_bound", Conv::Double, kMIP},
+    {ParamId::BestObjStop, "objective_target", Conv::Double, kMIP},
+    {ParamId::FeasibilityTol, "primal_feasibility_tolerance", Conv::Double, kAll},
+    {ParamId::OptimalityTol, "dual_feasibility_tolerance", Conv::Double, kAll},
+    {ParamId::BarConvTol, "ipm_optimality_tolerance", Conv::Double, kLP},
+    {ParamId::IntFeasTol, "mip_feasibility_tolerance", Conv::Double, kMIP},
+    {ParamId::MIPGap, "mip_rel_gap", Conv::Double, kMIP},
+    {ParamId::MIPGapAbs, "mip_abs_gap", Conv::Double, kMIP},
+    {ParamId::Heuristics, "mip_heuristic_effort", Conv::Double, kMIP},
+    {ParamId::Symmetry, "mip_detect_symmetry", Conv::Flag, kMIP},
+    {ParamId::Presolve, "presolve", Conv::Choice, kAll, kPresolve},
+    {ParamId::Method, "solver", Conv::Choice, kLP, kSolver},
+    {ParamId::Method, "simplex_strategy", Conv::IntChoice, kLP, nullptr, kSimplexStrategy},
+    {ParamId::Crossover, "run_crossover", Conv::Choice, kLP, kCrossover},
+    {ParamId::Threads, "threads", Conv::Int, kAll},
+    {ParamId::Seed, "random_seed", Conv::Int, kAll},
+};
+
+unsigned classBit(ModelClass kind) {
+    switch (kind) {
+        case ModelClass::LP: return kLP;
+        case ModelClass::MIP: return kMIP;
+        case ModelClass::QP: return kQP;
+    }
+    return 0;
+}
+
+void apply(Highs& highs, const HighsParam& p, double v) {
+    switch (p.conv) {
+        case Conv::Double:
+            highs.setOptionValue(p.option, std::fabs(v) >= kInfinity ? std::copysign(kHighsInf, v) : v);
+            return;
+        case Conv::Int:
+            highs.setOptionValue(p.option, v >= static_cast<double>(INT_MAX) ? kHighsIInf : static_cast<HighsInt>(v));
+            return;
+        case Conv::Flag:
+            highs.setOptionValue(p.option, v != 0.0);
+            return;
+        case Conv::Choice:
+            highs.setOptionValue(p.option, std::string(p.choices[static_cast<int>(v) + 1]));
+            return;
+        case Conv::IntChoice:
+            highs.setOptionValue(p.option, static_cast<HighsInt>(p.intChoices[static_cast<int>(v) + 1]));
+            return;
+    }
+}
+
+}  // namespace
+
+void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
+    // HiGHS's output reaches the console only through our log path.
+    highs.setOptionValue("log_to_console", false);
+    const unsigned bit = classBit(kind);
+    for (const HighsParam& p : kTable) {
+        if (!(p.classes & bit)) continue;
+        const double v = dblParam(env, p.id);
+        if (!p.always && v == paramDef(p.id).numDefault) continue;
+        apply(highs, p, v);
+    }
+}
+
+}  // namespace vdl

@@ -1,0 +1,311 @@
+// One HiGHS run on the calling thread, with HiGHS's callbacks turned into
+// the library's: log lines go to the model's log path, progress and new
+// incumbents reach the user callback, and VDLterminate, Ctrl-C (after
+// VDLsetsignal) and BestBdStop interrupt the run.
+//
+// HiGHS may call back from a worker thread.  Such calls only read the stop
+// flags; their log text and incumbents are queued and handed over on the
+// calling thread at its next callback or when the run ends, so user code and
+// log lines always run on the thread that called into the library.
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "solve/callback.h"
+#include "store/log.h"
+#include "solve/solve.h"
+
+namespace vdl {
+namespace {
+
+// ------------------------------------------------------------------ Ctrl-C
+
+std::atomic<int> gInterrupted{0};
+std::mutex gSignalMutex;
+int gSignalUsers = 0;
+struct sigaction gPreviousAction;
+
+extern "C" void onSigint(int) { gInterrupted.store(1); }
+
+// Catches SIGINT for the life of the scope when the model asked for it; the
+// previous handler comes back when the last such run ends.
+class SignalScope {
+public:
+    explicit SignalScope(bool wanted) : active_(wanted) {
+        if (!active_) return;
+        std::lock_guard<std::mutex> lock(gSignalMutex);
+        if (gSignalUsers++ == 0) {
+            gInterrupted.store(0);
+            struct sigaction action {};
+            action.sa_handler = onSigint;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGINT, &action, &gPreviousAction);
+        }
+    }
+    ~SignalScope() {
+        if (!active_) return;
+        std::lock_guard<std::mutex> lock(gSignalMutex);
+        if (--gSignalUsers == 0) sigaction(SIGINT, &gPreviousAction, nullptr);
+    }
+    SignalScope(const SignalScope&) = delete;
+    SignalScope& operator=(const SignalScope&) = delete;
+
+private:
+    bool active_;
+};
+
+// ------------------------------------------------------------- the context
+
+using Clock = std::chrono::steady_clock;
+constexpr double kPollingInterval = 0.05;  // seconds between POLLING events
+
+struct Incumbent {
+    std::vector<double> x;
+    double objective, bound, nodes;
+};
+
+struct RunContext {
+    VDLmodel* model;
+    SolveState& state;
+    CallbackData& cb;
+    std::thread::id caller = std::this_thread::get_id();
+    bool userEvents;
+    int sense;
+    double bestBdStop;
+    size_t columns = 0;  // of the solver model
+    Clock::time_point start = Clock::now();
+    double lastPolling = -kPollingInterval;
+    StopReason stop = StopReason::None;
+    int incumbents = 0;
+
+    std::mutex queueMutex;  // guards the two queues
+    std::string queuedLog;
+    std::vector<Incumbent> queuedIncumbents;
+
+    double elapsed() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+    bool wantsEvents() const { return userEvents && state.callback; }
+    bool onCaller() const { return std::this_thread::get_id() == caller; }
+};
+
+bool stopRequested(RunContext& c) {
+    if (c.state.terminate.load() || (c.state.signalHandling && gInterrupted.load())) {
+        c.stop = StopReason::Terminate;
+        return true;
+    }
+    return false;
+}
+
+// HiGHS's infinite bounds are ours.
+double fromHighs(double v) { return std::isinf(v) ? std::copysign(kInfinity, v) : v; }
+
+void startEvent(RunContext& c) {
+    c.cb.values.clear();
+    c.cb.values[kRuntime] = c.elapsed();
+}
+
+void deliver(RunContext& c, int where) {
+    if (deliverEvent(c.model, c.cb, where) != 0) c.state.terminate.store(true);
+}
+
+void deliverIncumbent(RunContext& c, Incumbent& inc) {
+    startEvent(c);
+    c.cb.solution = std::move(inc.x);
+    c.cb.values[kMipSolObj] = inc.objective;
+    c.cb.values[kMipSolObjBst] = inc.objective;
+    c.cb.values[kMipSolObjBnd] = inc.bound;
+    c.cb.values[kMipSolNodCnt] = inc.nodes;
+    c.cb.values[kMipSolSolCnt] = c.incumbents;
+    deliver(c, kMipSol);
+    c.cb.solution.clear();
+}
+
+void deliverLog(RunContext& c, const std::string& text) {
+    logText(c.model->state->env, text);
+    if (!c.wantsEvents()) return;
+    startEvent(c);
+    c.cb.message = text;
+    deliver(c, kMessage);
+    c.cb.message.clear();
+}
+
+// Hands over what worker threads queued; calling thread only.
+void drainQueues(RunContext& c) {
+    std::string log;
+    std::vector<Incumbent> incumbents;
+    {
+        std::lock_guard<std::mutex> lock(c.queueMutex);
+        log.swap(c.queuedLog);
+        incumbents.swap(c.queuedIncumbents);
+    }
+    if (!log.empty()) deliverLog(c, log);
+    for (auto& inc : incumbents) deliverIncumbent(c, inc);
+}
+
+void fillProgress(RunContext& c, int type, const HighsCallbackOutput& out, int& where) {
+    switch (type) {
+        case kCallbackSimplexInterrupt:
+            where = kSimplex;
+            c.cb.values[kSpxItrCnt] = out.simplex_iteration_count;
+            c.cb.values[kSpxObjVal] = out.objective_function_value;
+            return;
+        case kCallbackIpmInterrupt:
+            where = kBarrier;
+            c.cb.values[kBarrierItrCnt] = out.ipm_iteration_count;
+            c.cb.values[kBarrierPrimObj] = out.objective_function_value;
+            return;
+        default:
+            where = kMip;
+            c.cb.values[kMipObjBst] = fromHighs(out.mip_primal_bound);
+            c.cb.values[kMipObjBnd] = fromHighs(out.mip_dual_bound);
+            c.cb.values[kMipNodCnt] = static_cast<double>(out.mip_node_count);
+            c.cb.values[kMipSolCnt] = c.incumbents;
+            c.cb.values[kMipItrCnt] = static_cast<double>(out.mip_total_lp_iterations);
+            return;
+    }
+}
+
+bool boundReached(const RunContext& c, const HighsCallbackOutput& out) {
+    if (std::fabs(c.bestBdStop) >= kInfinity) return false;
+    const double bound = out.mip_dual_bound;
+    if (std::isinf(bound)) return false;
+    return c.sense == 1 ? bound >= c.bestBdStop : bound <= c.bestBdStop;
+}
+
+void onInterruptPoint(RunContext& c, int type, const HighsCallbackOutput& out, HighsCallbackInput& in) {
+    if (!stopRequested(c) && type == kCallbackMipInterrupt && boundReached(c, out)) c.stop = StopReason::BestBdStop;
+    if (c.stop != StopReason::None) {
+        in.user_interrupt = true;
+        return;
+    }
+    if (!c.onCaller()) return;
+    drainQueues(c);
+    if (!c.wantsEvents()) return;
+    const double now = c.elapsed();
+    if (now - c.lastPolling >= kPollingInterval) {
+        c.lastPolling = now;
+        startEvent(c);
+        deliver(c, kPolling);
+    }
+    int where;
+    startEvent(c);
+    fillProgress(c, type, out, where);
+    deliver(c, where);
+    if (stopRequested(c)) in.user_interrupt = true;
+}
+
+// A user solution covers the user's columns; HiGHS completes the
+// auxiliaries of reformulations that follow them.
+HighsStatus handOver(HighsCallbackInput& in, const std::vector<double>& x, size_t columns) {
+    const auto n = static_cast<HighsInt>(x.size());
+    if (x.size() == columns) return in.setSolution(n, x.data());
+    std::vector<HighsInt> index(x.size());
+    for (HighsInt j = 0; j < n; ++j) index[j] = j;
+    return in.setSolution(n, index.data(), x.data());
+}
+
+void onHighsEvent(int type, const std::string& message, const HighsCallbackOutput* out, HighsCallbackInput* in,
+                  void* data) {
+    RunContext& c = *static_cast<RunContext*>(data);
+    switch (type) {
+        case kCallbackLogging:
+            if (!c.onCaller()) {
+                std::lock_guard<std::mutex> lock(c.queueMutex);
+                c.queuedLog += message;
+                return;
+            }
+            drainQueues(c);
+            deliverLog(c, message);
+            return;
+        case kCallbackSimplexInterrupt:
+        case kCallbackIpmInterrupt:
+        case kCallbackMipInterrupt:
+            onInterruptPoint(c, type, *out, *in);
+            return;
+        case kCallbackMipImprovingSolution: {
+            ++c.incumbents;
+            if (!c.wantsEvents()) return;
+            // The user's columns only: auxiliaries of reformulations follow them.
+            const size_t n = std::min(out->mip_solution.size(), c.model->state->kind(ElemKind::Var).count);
+            Incumbent inc{std::vector<double>(out->mip_solution.begin(), out->mip_solution.begin() + n),
+                          fromHighs(out->objective_function_value), fromHighs(out->mip_dual_bound),
+                          static_cast<double>(out->mip_node_count)};
+            if (!c.onCaller()) {
+                std::lock_guard<std::mutex> lock(c.queueMutex);
+                c.queuedIncumbents.push_back(std::move(inc));
+                return;
+            }
+            drainQueues(c);
+            deliverIncumbent(c, inc);
+            return;
+        }
+        case kCallbackMipUserSolution:
+            if (c.onCaller() && c.cb.hasUserSolution) {
+                c.cb.hasUserSolution = false;
+                if (handOver(*in, c.cb.userSolution, c.columns) == HighsStatus::kOk) in->user_has_solution = true;
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+const int kAlwaysOn[] = {kCallbackLogging, kCallbackSimplexInterrupt, kCallbackIpmInterrupt, kCallbackMipInterrupt,
+                         kCallbackMipImprovingSolution};
+
+}  // namespace
+
+RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* paramEnv, bool userEvents) {
+    SolveState& state = solveState(model);
+    CallbackData& cb = *state.cbdata;
+    cb.hasUserSolution = false;
+    RunContext c{model, state, cb};
+    c.userEvents = userEvents;
+    c.sense = highs.getLp().sense_ == ObjSense::kMaximize ? -1 : 1;
+    c.columns = static_cast<size_t>(highs.getNumCol());
+    c.bestBdStop = kind == ModelClass::MIP ? dblParam(paramEnv, ParamId::BestBdStop) : kInfinity;
+
+    highs.setCallback(onHighsEvent, &c);
+    for (int type : kAlwaysOn) highs.startCallback(type);
+    if (userEvents && state.callback) highs.startCallback(kCallbackMipUserSolution);
+
+    RunOutcome outcome;
+    {
+        SignalScope signals(state.signalHandling);
+        outcome.status = highs.run();
+    }
+    drainQueues(c);
+    highs.setCallback(static_cast<HighsCallbackFunctionType>(nullptr), nullptr);
+    outcome.stop = c.stop;
+    outcome.runtime = c.elapsed();
+    outcome.incumbents = c.incumbents;
+    return outcome;
+}
+
+int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const VDLenv* paramEnv) {
+    const HighsInfo& info = highs.getInfo();
+    switch (highs.getModelStatus()) {
+        case HighsModelStatus::kOptimal:
+        case HighsModelStatus::kModelEmpty: return 2;
+        case HighsModelStatus::kInfeasible: return 3;
+        case HighsModelStatus::kUnboundedOrInfeasible: return 4;
+        case HighsModelStatus::kUnbounded: return 5;
+        case HighsModelStatus::kObjectiveBound: return 6;
+        case HighsModelStatus::kIterationLimit: return 7;
+        case HighsModelStatus::kTimeLimit: return 9;
+        case HighsModelStatus::kObjectiveTarget: return 15;
+        case HighsModelStatus::kMemoryLimit: return 17;
+        case HighsModelStatus::kSolutionLimit:
+            // HiGHS reports node and solution limits alike.
+            return kind == ModelClass::MIP && static_cast<double>(info.mip_node_count) >= dblParam(paramEnv, ParamId::NodeLimit)
+                       ? 8
+                       : 10;
+        case HighsModelStatus::kInterrupt:
+        case HighsModelStatus::kHighsInterrupt: return run.stop == StopReason::BestBdStop ? 15 : 11;
+        case HighsModelStatus::kUnknown:
+            return info.primal_solution_status == kSolutionStatusFeasible ? 13 : 12;
+        default: return 12;  // solve, presolve or postsolve failures: numerical trouble
+    }
+}
+
+}  // namespace vdl

@@ -1,0 +1,128 @@
+// The per-model solve state and the calls that manage it without solving:
+// VDLreset and the concurrent and multi-objective environments.
+#include "store/attrs.h"
+#include "solve/callback.h"
+#include "store/errors.h"
+#include "store/log.h"
+#include "solve/solve.h"
+
+namespace vdl {
+namespace {
+
+void releaseAll(std::vector<VDLenv*>& envs) {
+    for (VDLenv* e : envs) releaseEnv(e);
+    envs.clear();
+}
+
+// Environment `num` of the list, made on first request as a copy of the
+// model's environment; null for a bad model or a negative number.
+VDLenv* envOf(VDLmodel* model, int num, std::vector<VDLenv*> SolveState::*list) {
+    if (checkModel(model)) return nullptr;
+    if (num < 0) {
+        fail(model, VDL_ERROR_INVALID_ARGUMENT, "Environment number %d is negative", num);
+        return nullptr;
+    }
+    try {
+        std::vector<VDLenv*>& envs = solveState(model).*list;
+        while (envs.size() <= static_cast<size_t>(num)) {
+            VDLenv* copy = copyEnv(model->state->env);
+            if (!copy) return nullptr;
+            envs.push_back(copy);
+        }
+        return envs[num];
+    } catch (const std::bad_alloc&) {
+        fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+        return nullptr;
+    }
+}
+
+int discard(VDLmodel* model, std::vector<VDLenv*> SolveState::*list) {
+    if (int rc = checkModel(model)) return rc;
+    if (model->state->solve) releaseAll(model->state->solve.get()->*list);
+    return 0;
+}
+
+// Inputs of a solve that VDLreset with clearall drops: starts and bases.
+const char* const kSolveInputs[] = {"Start", "PStart", "DStart", "VBasis", "CBasis", "NumStart"};
+
+}  // namespace
+
+SolveState::SolveState() : cbdata(new CallbackData()) {}
+
+// The callback data header stays behind as a tombstone, as every handle does.
+SolveState::~SolveState() {
+    cbdata->alive = false;
+    cbdata->values.clear();
+    cbdata->solution = {};
+    cbdata->userSolution = {};
+    releaseAll(concurrentEnvs);
+    releaseAll(multiobjEnvs);
+}
+
+SolveState& solveState(VDLmodel* model) {
+    auto& slot = model->state->solve;
+    if (!slot) slot = std::make_shared<SolveState>();
+    return *slot;
+}
+
+BusyGuard::BusyGuard(VDLmodel* model) {
+    SolveState& st = solveState(model);
+    if (st.busy.exchange(true)) {
+        rc_ = refuseWhileSolving(model);
+        return;
+    }
+    state_ = &st;
+    st.owner.store(std::this_thread::get_id());
+    st.terminate.store(false);
+}
+
+BusyGuard::~BusyGuard() {
+    if (!state_) return;
+    state_->owner.store(std::thread::id());
+    state_->busy.store(false);
+}
+
+bool solveRunning(const ModelState& s) { return s.solve && s.solve->busy.load(); }
+
+int refuseWhileSolving(VDLmodel* model) {
+    if (!solveRunning(*model->state)) return 0;
+    return fail(model, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
+}
+
+int refuseOtherThreadWhileSolving(VDLmodel* model) {
+    const ModelState& s = *model->state;
+    if (!solveRunning(s) || s.solve->owner.load() == std::this_thread::get_id()) return 0;
+    return refuseWhileSolving(model);
+}
+
+void logModel(VDLmodel* model, const std::string& line) { logLine(model->state->env, line); }
+
+}  // namespace vdl
+
+using namespace vdl;
+
+extern "C" {
+
+int VDLreset(VDLmodel* model, int clearall) {
+    if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseWhileSolving(model)) return rc;
+    ModelState& s = *model->state;
+    s.solution.clear();
+    if (clearall) {
+        for (const char* name : kSolveInputs) {
+            const int id = attrId(name);
+            s.kind(attrDef(id).kind).extras.erase(id);
+        }
+    }
+    return 0;
+}
+
+VDLenv* VDLgetconcurrentenv(VDLmodel* model, int num) { return envOf(model, num, &SolveState::concurrentEnvs); }
+
+int VDLdiscardconcurrentenvs(VDLmodel* model) { return discard(model, &SolveState::concurrentEnvs); }
+
+VDLenv* VDLgetmultiobjenv(VDLmodel* model, int num) { return envOf(model, num, &SolveState::multiobjEnvs); }
+
+int VDLdiscardmultiobjenvs(VDLmodel* model) { return discard(model, &SolveState::multiobjEnvs); }
+
+}  // extern "C"

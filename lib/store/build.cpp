@@ -1,0 +1,350 @@
+// The adding calls: variables, linear, range and quadratic rows, and the
+// sparse-vector cleaning helpers.
+#include "store/build.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "store/errors.h"
+
+namespace vdl {
+
+bool legalSense(char c) { return c == '<' || c == '>' || c == '='; }
+bool legalVType(char c) { return c && std::strchr("CBISN", c); }
+
+namespace {
+
+// Entry k of a sparse vector merges into the first entry with the same key;
+// returns the number of entries left.
+template <typename Key, typename Move>
+size_t mergeByKey(size_t n, double* val, Key key, Move move) {
+    constexpr size_t kSmall = 16;
+    size_t out = 0;
+    if (n <= kSmall) {
+        for (size_t k = 0; k < n; ++k) {
+            size_t j = 0;
+            while (j < out && key(j) != key(k)) ++j;
+            if (j < out) {
+                val[j] += val[k];
+            } else {
+                move(out, k);
+                ++out;
+            }
+        }
+    } else {
+        std::unordered_map<long long, size_t> first;
+        first.reserve(n);
+        for (size_t k = 0; k < n; ++k) {
+            auto [it, inserted] = first.emplace(key(k), out);
+            if (inserted) {
+                move(out, k);
+                ++out;
+            } else {
+                val[it->second] += val[k];
+            }
+        }
+    }
+    return out;
+}
+
+template <typename Move>
+size_t dropZeros(size_t n, const double* val, Move move) {
+    size_t kept = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (val[k] == 0.0) continue;
+        move(kept, k);
+        ++kept;
+    }
+    return kept;
+}
+
+// Long rows usually hold every index once (often ascending): a sorted copy
+// tells so more cheaply than merging through a hash map.
+bool distinctIndices(const int* ind, size_t n) {
+    if (std::is_sorted(ind, ind + n, std::less_equal<int>())) return true;
+    std::vector<int> sorted(ind, ind + n);
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+}  // namespace
+
+size_t cleanSparse(int* ind, double* val, size_t n) {
+    auto move = [&](size_t to, size_t from) {
+        ind[to] = ind[from];
+        val[to] = val[from];
+    };
+    if (n > 16 && distinctIndices(ind, n)) return dropZeros(n, val, move);
+    return dropZeros(mergeByKey(n, val, [&](size_t k) { return static_cast<long long>(ind[k]); }, move), val, move);
+}
+
+size_t cleanTriples(int* row, int* col, double* val, size_t n) {
+    auto key = [&](size_t k) {
+        int a = row[k], b = col[k];
+        if (a > b) std::swap(a, b);
+        auto packed = (static_cast<unsigned long long>(static_cast<unsigned>(a)) << 32) | static_cast<unsigned>(b);
+        return static_cast<long long>(packed);
+    };
+    auto move = [&](size_t to, size_t from) {
+        row[to] = row[from];
+        col[to] = col[from];
+        val[to] = val[from];
+    };
+    return dropZeros(mergeByKey(n, val, key, move), val, move);
+}
+
+int checkArray(VDLmodel* model, int n, const void* array, const char* what) {
+    if (n > 0 && !array) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No array of %s given", what);
+    return 0;
+}
+
+int checkValues(VDLmodel* model, int n, const double* v, const char* what) {
+    if (!v) return 0;
+    for (int k = 0; k < n; ++k)
+        if (int rc = checkFinite(model, v[k], what)) return rc;
+    return 0;
+}
+
+// Coefficients must be finite: an infinite one means nothing in a row or an
+// objective, and it could never be read back as an expression.
+int checkCoefficients(VDLmodel* model, int n, const double* v, const char* what) {
+    if (!v) return 0;
+    for (int k = 0; k < n; ++k)
+        if (!std::isfinite(v[k]))
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%s given as %s", std::isnan(v[k]) ? "NaN" : "Infinity",
+                        what);
+    return 0;
+}
+
+int checkIndices(VDLmodel* model, ElemKind kind, int n, const int* ind) {
+    const size_t limit = model->state->referable(kind);
+    for (int k = 0; k < n; ++k)
+        if (int rc = checkIndex(model, kind, ind[k], limit)) return rc;
+    return 0;
+}
+
+// A sparse vector over variables: count, indices in range, no NaN.
+int checkTerms(VDLmodel* model, int n, const int* ind, const double* val, const char* what) {
+    if (int rc = checkCount(model, n, what)) return rc;
+    if (int rc = checkArray(model, n, ind, what)) return rc;
+    if (int rc = checkArray(model, n, val, what)) return rc;
+    if (int rc = checkIndices(model, ElemKind::Var, n, ind)) return rc;
+    return checkCoefficients(model, n, val, "coefficient");
+}
+
+int checkSense(VDLmodel* model, char sense) {
+    if (legalSense(sense)) return 0;
+    return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid sense '%c' (use '<', '>' or '=')", sense);
+}
+
+namespace {
+
+// Restores the given sizes of every array after a failed append.
+template <typename... V>
+void truncateAll(size_t n, V&... vectors) {
+    (vectors.resize(std::min(vectors.size(), n)), ...);
+}
+
+// Room for `n` entries, growing geometrically so that one-at-a-time
+// additions stay amortised constant time.
+template <typename... V>
+void reserveAll(size_t n, V&... vectors) {
+    ((vectors.capacity() < n ? vectors.reserve(std::max(n, 2 * vectors.capacity())) : void()), ...);
+}
+
+void truncateColumns(Columns& c, size_t n) { truncateAll(n, c.lb, c.ub, c.obj, c.vtype, c.name); }
+
+void truncateRows(Rows& r, size_t n) {
+    truncateAll(n, r.sense, r.rhs, r.rangeLower, r.name);
+    r.beg.resize(n + 1);
+    r.ind.resize(r.beg[n]);
+    r.val.resize(r.beg[n]);
+}
+
+// Appends one row; the caller has checked everything.
+void pushRow(ModelState& s, int nnz, const int* ind, const double* val, char sense, double rhs, double rangeLower,
+             const char* name) {
+    Rows& r = s.rows;
+    const size_t start = r.ind.size();
+    r.ind.insert(r.ind.end(), ind, ind + nnz);
+    r.val.insert(r.val.end(), val, val + nnz);
+    size_t kept = cleanSparse(r.ind.data() + start, r.val.data() + start, nnz);
+    r.ind.resize(start + kept);
+    r.val.resize(start + kept);
+    r.sense.push_back(sense);
+    r.rhs.push_back(clampInfinity(rhs));
+    r.rangeLower.push_back(rangeLower);
+    r.name.emplace_back(name ? name : "");
+    r.beg.push_back(r.ind.size());
+}
+
+int addRow(VDLmodel* model, int nnz, const int* ind, const double* val, char sense, double rhs, double rangeLower,
+           const char* name, bool* withRangeVar) {
+    if (int rc = checkModel(model)) return rc;
+    if (int rc = checkTerms(model, nnz, ind, val, "row entries")) return rc;
+    if (int rc = checkSense(model, sense)) return rc;
+    if (int rc = checkFinite(model, rhs, "right-hand side")) return rc;
+    if (int rc = checkFinite(model, rangeLower, "lower bound")) return rc;
+    ModelState& s = *model->state;
+    return guarded(model, [&] {
+        const size_t before = s.rows.size();
+        try {
+            pushRow(s, nnz, ind, val, sense, rhs, rangeLower, name);
+            latchUpdateMode(model);
+            if (withRangeVar && *withRangeVar && s.latchedUpdateMode == 1)
+                s.pendingRangeRows.push_back(static_cast<int>(before));
+        } catch (...) {
+            truncateRows(s.rows, before);
+            throw;
+        }
+        return 0;
+    });
+}
+
+}  // namespace
+
+int appendVars(VDLmodel* model, int n, int numnz, const int* vbeg, const int* vind, const double* vval,
+               const double* obj, const double* lb, const double* ub, const char* vtype,
+               const char* const* names) {
+    if (int rc = checkCount(model, n, "variables")) return rc;
+    if (int rc = checkCount(model, numnz, "column entries")) return rc;
+    if (numnz > 0) {
+        if (int rc = checkArray(model, n, vbeg, "column starts")) return rc;
+        if (int rc = checkArray(model, numnz, vind, "column entries")) return rc;
+        if (int rc = checkArray(model, numnz, vval, "column entries")) return rc;
+        for (int j = 0; j < n; ++j) {
+            const int end = j + 1 < n ? vbeg[j + 1] : numnz;
+            if (vbeg[j] < 0 || vbeg[j] > end || end > numnz)
+                return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Column starts not ascending within 0..%d", numnz);
+        }
+        if (int rc = checkIndices(model, ElemKind::Constr, numnz, vind)) return rc;
+        if (int rc = checkCoefficients(model, numnz, vval, "coefficient")) return rc;
+    }
+    if (int rc = checkCoefficients(model, n, obj, "objective coefficient")) return rc;
+    if (int rc = checkValues(model, n, lb, "lower bound")) return rc;
+    if (int rc = checkValues(model, n, ub, "upper bound")) return rc;
+    for (int j = 0; vtype && j < n; ++j)
+        if (!legalVType(vtype[j]))
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid variable type '%c' (use C, B, I, S or N)",
+                        vtype[j]);
+
+    ModelState& s = *model->state;
+    Columns& c = s.cols;
+    const size_t before = c.size(), entriesBefore = s.pendingEntries.size();
+    try {
+        const size_t after = before + static_cast<size_t>(n);
+        reserveAll(after, c.lb, c.ub, c.obj, c.vtype, c.name);
+        for (int j = 0; j < n; ++j) {
+            c.lb.push_back(lb ? clampInfinity(lb[j]) : 0.0);
+            c.ub.push_back(ub ? clampInfinity(ub[j]) : kInfinity);
+            c.obj.push_back(obj ? clampInfinity(obj[j]) : 0.0);
+            c.vtype.push_back(vtype ? vtype[j] : 'C');
+            c.name.emplace_back(names && names[j] ? names[j] : "");
+        }
+        for (int j = 0; j < n && numnz > 0; ++j) {
+            const int end = j + 1 < n ? vbeg[j + 1] : numnz;
+            for (int k = vbeg[j]; k < end; ++k)
+                if (vval[k] != 0.0)
+                    s.pendingEntries.push_back({vind[k], static_cast<int>(before) + j, vval[k]});
+        }
+    } catch (...) {
+        truncateColumns(c, before);
+        s.pendingEntries.resize(entriesBefore);
+        throw;
+    }
+    return 0;
+}
+
+}  // namespace vdl
+
+using namespace vdl;
+
+extern "C" {
+
+int VDLaddvar(VDLmodel* model, int numnz, const int* vind, const double* vval, double obj, double lb, double ub,
+              char vtype, const char* varname) {
+    if (int rc = checkModel(model)) return rc;
+    const int beg = 0;
+    return guarded(model, [&] {
+        int rc = appendVars(model, 1, numnz, &beg, vind, vval, &obj, &lb, &ub, &vtype, &varname);
+        if (rc == 0) latchUpdateMode(model);
+        return rc;
+    });
+}
+
+int VDLaddvars(VDLmodel* model, int numvars, int numnz, const int* vbeg, const int* vind, const double* vval,
+               const double* obj, const double* lb, const double* ub, const char* vtype,
+               const char* const* varnames) {
+    if (int rc = checkModel(model)) return rc;
+    return guarded(model, [&] {
+        int rc = appendVars(model, numvars, numnz, vbeg, vind, vval, obj, lb, ub, vtype, varnames);
+        if (rc == 0) latchUpdateMode(model);
+        return rc;
+    });
+}
+
+int VDLaddconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, char sense, double rhs,
+                 const char* constrname) {
+    return addRow(model, numnz, cind, cval, sense, rhs, -HUGE_VAL, constrname, nullptr);
+}
+
+int VDLaddrangeconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, double lower, double upper,
+                      const char* constrname) {
+    if (std::isnan(upper) || std::isnan(lower)) {
+        if (int rc = checkModel(model)) return rc;
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "NaN given as range bound");
+    }
+    // Same test as the module's pending-range count, made on the bounds given.
+    bool withRangeVar = (lower <= -kRangeInfinity) == (upper >= kRangeInfinity);
+    return addRow(model, numnz, cind, cval, '<', upper, clampInfinity(lower), constrname, &withRangeVar);
+}
+
+int VDLaddqconstr(VDLmodel* model, int numlnz, const int* lind, const double* lval, int numqnz, const int* qrow,
+                  const int* qcol, const double* qval, char sense, double rhs, const char* qcname) {
+    if (int rc = checkModel(model)) return rc;
+    if (int rc = checkTerms(model, numlnz, lind, lval, "linear terms")) return rc;
+    if (int rc = checkTerms(model, numqnz, qrow, qval, "quadratic terms")) return rc;
+    if (int rc = checkArray(model, numqnz, qcol, "quadratic terms")) return rc;
+    if (int rc = checkIndices(model, ElemKind::Var, numqnz, qcol)) return rc;
+    if (int rc = checkSense(model, sense)) return rc;
+    if (int rc = checkFinite(model, rhs, "right-hand side")) return rc;
+    ModelState& s = *model->state;
+    return guarded(model, [&] {
+        QConstr q;
+        q.lind.assign(lind, lind + numlnz);
+        q.lval.assign(lval, lval + numlnz);
+        q.lind.resize(cleanSparse(q.lind.data(), q.lval.data(), q.lind.size()));
+        q.lval.resize(q.lind.size());
+        q.q.row.assign(qrow, qrow + numqnz);
+        q.q.col.assign(qcol, qcol + numqnz);
+        q.q.val.assign(qval, qval + numqnz);
+        size_t kept = cleanTriples(q.q.row.data(), q.q.col.data(), q.q.val.data(), q.q.size());
+        q.q.row.resize(kept);
+        q.q.col.resize(kept);
+        q.q.val.resize(kept);
+        q.sense = sense;
+        q.rhs = clampInfinity(rhs);
+        q.name = qcname ? qcname : "";
+        s.qconstrs.push_back(std::move(q));
+        return 0;
+    });
+}
+
+int VDLclean2(int* lenP, int* ind, double* val) {
+    if (!lenP || *lenP <= 0 || !ind || !val) return 0;
+    *lenP = static_cast<int>(cleanSparse(ind, val, static_cast<size_t>(*lenP)));
+    return 0;
+}
+
+int VDLclean3(int* lenP, int* ind0, int* ind1, double* val) {
+    if (!lenP || *lenP <= 0 || !ind0 || !ind1 || !val) return 0;
+    *lenP = static_cast<int>(cleanTriples(ind0, ind1, val, static_cast<size_t>(*lenP)));
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,216 @@
+// Environment lifecycle, the log entry points of the C API and the few
+// process-wide queries (platform, container, remote-service counters).
+#include "store/env.h"
+
+#include <fstream>
+
+#include "store/errors.h"
+#include "store/log.h"
+
+_VDLenv::_VDLenv() : vdl::Handle(kKind), state(std::make_unique<vdl::EnvState>()) {}
+_VDLenv::~_VDLenv() = default;
+
+namespace vdl {
+namespace {
+
+bool anyGiven(std::initializer_list<const void*> args) {
+    for (const void* a : args) {
+        if (a) return true;
+    }
+    return false;
+}
+
+// Handed back on a failed creation, so the caller can read the message.
+VDLenv* failedEnv(int code, const std::string& message, int* result) {
+    auto* env = new _VDLenv();
+    env->state->usable = false;
+    *result = fail(env, code, "%s", message.c_str());
+    return env;
+}
+
+// "Set parameter <name> to value <value>", except for silent and secret ones.
+void logSetting(VDLenv* env, ParamId id) {
+    const ParamDef& d = paramDef(id);
+    if (d.flags & (kParamSilent | kParamOpaque)) return;
+    std::string value = formatParamValue(id, env->state->params[static_cast<int>(id)]);
+    if (d.type == ParamType::String) value = "\"" + value + "\"";
+    logLine(env, std::string("Set parameter ") + d.name + " to value " + value);
+}
+
+std::string fileText(const char* path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int invalidEnv(VDLenv* env) {
+    return fail(env, VDL_ERROR_INVALID_ARGUMENT, "Invalid environment (null, freed or not an environment)");
+}
+
+int lookupParam(VDLenv* env, const char* name, EnvState** state, ParamId* id) {
+    *state = envState(env);
+    if (!*state) return invalidEnv(env);
+    if (!name) return fail(env, VDL_ERROR_NULL_ARGUMENT, "No parameter name given");
+    if (!findParam(name, id)) return fail(env, VDL_ERROR_UNKNOWN_PARAMETER, "Unknown parameter '%s'", name);
+    return 0;
+}
+
+EnvState* envState(VDLenv* env) { return live(env) ? env->state.get() : nullptr; }
+const EnvState* envState(const VDLenv* env) { return live(env) ? env->state.get() : nullptr; }
+
+int intParam(const VDLenv* env, ParamId id) { return static_cast<int>(dblParam(env, id)); }
+
+double dblParam(const VDLenv* env, ParamId id) {
+    const EnvState* s = envState(env);
+    return s ? s->params[static_cast<int>(id)].num : paramDef(id).numDefault;
+}
+
+std::string strParam(const VDLenv* env, ParamId id) {
+    const EnvState* s = envState(env);
+    return s ? s->params[static_cast<int>(id)].str : paramDef(id).strDefault;
+}
+
+VDLenv* copyEnv(const VDLenv* env) {
+    const EnvState* s = envState(env);
+    if (!s) return nullptr;
+    auto* copy = new _VDLenv();
+    *copy->state = *s;
+    copy->state->started = true;
+    return copy;
+}
+
+void releaseEnv(VDLenv* env) {
+    if (!live(env)) return;
+    env->alive = false;
+    env->state.reset();
+}
+
+int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChanges) {
+    EnvState* s = envState(env);
+    if (!s) return invalidEnv(env);
+    std::shared_ptr<std::FILE> logFile = s->logFile;
+    const std::string oldLogFile = s->params[static_cast<int>(ParamId::LogFile)].str;
+    const ParamChange* logFileChange = nullptr;
+    for (const ParamChange& c : changes) {
+        if (c.id == ParamId::LogFile) logFileChange = &c;
+    }
+    if (logFileChange && logFileChange->value.str != oldLogFile) {
+        std::string error;
+        if (int code = openLogFile(logFileChange->value.str, &logFile, &error)) return fail(env, code, "%s", error.c_str());
+    }
+    std::vector<ParamId> changed;
+    for (const ParamChange& c : changes) {
+        ParamValue& current = s->params[static_cast<int>(c.id)];
+        if (current.num == c.value.num && current.str == c.value.str) continue;
+        current = c.value;
+        changed.push_back(c.id);
+    }
+    s->logFile = std::move(logFile);
+    if (!s->started || !logChanges) return 0;
+    for (ParamId id : changed) logSetting(env, id);
+    return 0;
+}
+
+}  // namespace vdl
+
+extern "C" {
+
+int VDLemptyenvadvinternal(VDLenv** envP, int apitype, int major, int minor, int technical, const char* server,
+                           const char* router, const char* password, const char* group, const char* accessid,
+                           const char* secret, void* reserved) {
+    if (!envP) return VDL_ERROR_NULL_ARGUMENT;
+    *envP = nullptr;
+    int code = 0;
+    if (apitype != 0) {
+        *envP = vdl::failedEnv(VDL_ERROR_INVALID_ARGUMENT, "Unknown interface kind " + std::to_string(apitype), &code);
+    } else if (major != VDL_VERSION_MAJOR || minor != VDL_VERSION_MINOR) {
+        *envP = vdl::failedEnv(VDL_ERROR_INVALID_ARGUMENT,
+                               "Version mismatch: the library is " + std::to_string(VDL_VERSION_MAJOR) + "." +
+                                   std::to_string(VDL_VERSION_MINOR) + "." + std::to_string(VDL_VERSION_TECHNICAL) +
+                                   ", the caller expects " + std::to_string(major) + "." + std::to_string(minor) +
+                                   "." + std::to_string(technical),
+                               &code);
+    } else if (vdl::anyGiven({server, router, password, group, accessid, secret, reserved})) {
+        *envP = vdl::failedEnv(VDL_ERROR_NOT_SUPPORTED, "No remote optimization service is available", &code);
+    } else {
+        *envP = new _VDLenv();
+    }
+    return code;
+}
+
+int VDLstartenv(VDLenv* env) {
+    vdl::EnvState* s = vdl::envState(env);
+    if (!s) return vdl::invalidEnv(env);
+    if (!s->usable) return vdl::fail(env, VDL_ERROR_INVALID_ARGUMENT, "Environment was not created successfully");
+    if (s->started) return 0;
+    s->started = true;
+    // Settings made before the start are logged now, as later ones are when made.
+    for (int i = 0; i < vdl::kNumParams; ++i) {
+        const auto id = static_cast<vdl::ParamId>(i);
+        if (!vdl::isDefault(id, s->params[i])) vdl::logSetting(env, id);
+    }
+    return 0;
+}
+
+int VDLfreeenv(VDLenv* env) {
+    if (!vdl::live(env)) return vdl::invalidEnv(env);
+    vdl::releaseEnv(env);
+    return 0;
+}
+
+int VDLsetlogcallbackfuncenv(VDLenv* env, VDLlogcallback logcallback, void* usrdata) {
+    vdl::EnvState* s = vdl::envState(env);
+    if (!s) return vdl::invalidEnv(env);
+    s->logCallback = logcallback;
+    s->logUserData = logcallback ? usrdata : nullptr;
+    return 0;
+}
+
+int VDLmsg(VDLenv* env, const char* message) {
+    if (!vdl::live(env)) return vdl::invalidEnv(env);
+    if (!message) return vdl::fail(env, VDL_ERROR_NULL_ARGUMENT, "No message given");
+    vdl::logText(env, message);
+    return 0;
+}
+
+const char* VDLplatform(void) {
+#if defined(__linux__) && defined(__x86_64__)
+    return "linux64";
+#elif defined(__linux__) && defined(__aarch64__)
+    return "armlinux64";
+#elif defined(__APPLE__) && defined(__aarch64__)
+    return "armmac64";
+#elif defined(__APPLE__)
+    return "mac64";
+#elif defined(_WIN64)
+    return "win64";
+#else
+    return "unknown";
+#endif
+}
+
+int VDLisContainer(void) {
+    static const int inContainer = [] {
+        std::ifstream dockerMark("/.dockerenv");
+        std::ifstream podmanMark("/run/.containerenv");
+        if (dockerMark || podmanMark) return 1;
+        const std::string cgroups = vdl::fileText("/proc/1/cgroup");
+        for (const char* word : {"docker", "kubepods", "containerd", "lxc", "podman"}) {
+            if (cgroups.find(word) != std::string::npos) return 1;
+        }
+        return 0;
+    }();
+    return inContainer;
+}
+
+int VDLgetcommstats(VDLenv* env, double* recvtime, double* recvbytes, double* recvmsgs, double* sendtime,
+                    double* sendbytes, double* sendmsgs) {
+    for (double* counter : {recvtime, recvbytes, recvmsgs, sendtime, sendbytes, sendmsgs}) {
+        if (counter) *counter = -1.0;
+    }
+    if (!vdl::live(env)) return vdl::invalidEnv(env);
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,56 @@
+// Environment state: parameter values, the log path and the start flag.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/objects.h"
+#include "store/params.h"
+
+namespace vdl {
+
+struct EnvState {
+    bool started = false;
+    bool usable = true;  // false for an environment handed back by a failed creation
+    VDLlogcallback logCallback = nullptr;
+    void* logUserData = nullptr;
+    ParamValues params = defaultParamValues();
+    std::vector<bool> tuneFixed = std::vector<bool>(kNumParams, false);
+    // Open while LogFile names a file; shared with the environment's copies.
+    std::shared_ptr<std::FILE> logFile;
+};
+
+// The state of a live environment, else null.
+EnvState* envState(VDLenv* env);
+const EnvState* envState(const VDLenv* env);
+
+// Records the message for a null, freed or wrong-kind handle; returns the code.
+int invalidEnv(VDLenv* env);
+// The state of a live env and the parameter of that name (any letter case),
+// or an error code recorded on env.
+int lookupParam(VDLenv* env, const char* name, EnvState** state, ParamId* id);
+
+// Parameter values of a live environment; the default for any other handle.
+int intParam(const VDLenv* env, ParamId id);
+double dblParam(const VDLenv* env, ParamId id);
+std::string strParam(const VDLenv* env, ParamId id);
+
+struct ParamChange {
+    ParamId id;
+    ParamValue value;  // already checked (checkIntValue and the like)
+};
+// Applies all changes or none: a change of LogFile opens the new file first.
+// With logChanges, on a started environment, each changed value is logged,
+// except silent and opaque parameters.  Returns 0 or an error code recorded
+// on env.
+int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChanges = true);
+
+// A new, started environment with the same parameter values, tuning fixes,
+// log file and log callback: the private environment of a model.  Null when
+// env is not a live environment.  Release it with releaseEnv.
+VDLenv* copyEnv(const VDLenv* env);
+// Frees the state of a live environment; its handle stays a tombstone.
+void releaseEnv(VDLenv* env);
+
+}  // namespace vdl

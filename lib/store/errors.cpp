@@ -1,0 +1,88 @@
+#include "store/errors.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "store/utf8.h"
+
+namespace vdl {
+namespace {
+
+// Messages often quote input (a file's bytes, a name); callers decode them as
+// UTF-8, so a stray byte would turn the report of one error into another.
+// Bytes that are not well-formed UTF-8 are written as \xNN.
+std::string validUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const size_t len = utf8Length(s, i);
+        if (len) {
+            out.append(s, i, len);
+            i += len;
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(s[i]));
+        out += hex;
+        ++i;
+    }
+    return out;
+}
+
+std::string vformat(const char* fmt, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n < 0) return fmt;
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), fmt, args);
+    out.resize(static_cast<size_t>(n));
+    return validUtf8(out);
+}
+
+}  // namespace
+
+int fail(VDLenv* env, int code, const char* fmt, ...) {
+    if (live(env)) {
+        va_list args;
+        va_start(args, fmt);
+        env->error = vformat(fmt, args);
+        va_end(args);
+    }
+    return code;
+}
+
+int fail(VDLmodel* model, int code, const char* fmt, ...) {
+    if (live(model)) {
+        va_list args;
+        va_start(args, fmt);
+        model->error = vformat(fmt, args);
+        va_end(args);
+    }
+    return code;
+}
+
+}  // namespace vdl
+
+extern "C" {
+
+const char* VDLgeterrormsg(VDLenv* env) {
+    if (!env) return "No environment (null handle)";
+    if (!vdl::live(env)) return "Invalid environment (freed or not an environment)";
+    return env->error.c_str();
+}
+
+const char* VDLgetmerrormsg(VDLmodel* model) {
+    if (!model) return "No model (null handle)";
+    if (!vdl::live(model)) return "Invalid model (freed or not a model)";
+    return model->error.c_str();
+}
+
+void VDLversion(int* major, int* minor, int* technical) {
+    if (major) *major = VDL_VERSION_MAJOR;
+    if (minor) *minor = VDL_VERSION_MINOR;
+    if (technical) *technical = VDL_VERSION_TECHNICAL;
+}
+
+}  // extern "C"

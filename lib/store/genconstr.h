@@ -1,0 +1,29 @@
+// How each general-constraint kind (genconstr_kinds.h) lays out its data in
+// the one GenConstr record (model.h), for the adders, the readers, the files
+// and the solving code:
+//
+//   MAX, MIN    resvar, vars = operands, params = {constant}
+//   ABS         resvar, vars = {argvar}
+//   AND, OR     resvar, vars = operands
+//   NORM        resvar, vars = operands, params = {which}
+//   INDICATOR   resvar = binvar, vars/coeffs = the row, sense,
+//               params = {rhs, binval}
+//
+// Deleting a variable renumbers or drops it in `resvar` and `vars`; a
+// constraint whose resultant, argument or indicator variable was deleted
+// keeps its place (the numbering of general constraints must not change) but
+// no longer states anything readable: see lostVariable.
+#pragma once
+#include "store/genconstr_kinds.h"
+#include "store/model.h"
+
+namespace vdl {
+
+inline double genConstant(const GenConstr& g) { return g.params[0]; }  // MAX, MIN
+inline double normWhich(const GenConstr& g) { return g.params[0]; }    // NORM
+inline double indicatorRhs(const GenConstr& g) { return g.params[0]; }
+inline int indicatorValue(const GenConstr& g) { return static_cast<int>(g.params[1]); }
+
+inline bool lostVariable(const GenConstr& g) { return g.resvar < 0 || (g.type == kGenAbs && g.vars.empty()); }
+
+}  // namespace vdl

@@ -1,0 +1,29 @@
+// The library's handle types.  Each is allocated once and never deleted: on
+// free its state is released and the header stays behind as a tombstone.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "store/handles.h"
+#include "vordal.h"
+
+namespace vdl {
+struct EnvState;
+struct ModelState;
+}  // namespace vdl
+
+struct _VDLenv : vdl::Handle {
+    static constexpr vdl::Kind kKind = vdl::Kind::Env;
+    _VDLenv();
+    ~_VDLenv();
+    std::string error;                    // last error message
+    std::unique_ptr<vdl::EnvState> state;  // null once freed
+};
+
+struct _VDLmodel : vdl::Handle {
+    static constexpr vdl::Kind kKind = vdl::Kind::Model;
+    _VDLmodel();
+    ~_VDLmodel();
+    std::string error;
+    std::unique_ptr<vdl::ModelState> state;
+};

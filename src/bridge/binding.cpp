@@ -1,0 +1,59 @@
+#include "bridge/binding.h"
+
+namespace binding {
+
+bool toInt(PyObject* o, int* out) {
+    PyObject* number = nullptr;
+    if (PyLong_Check(o)) {
+        number = o;
+        Py_INCREF(number);
+    } else if (Py_TYPE(o)->tp_as_number && (Py_TYPE(o)->tp_as_number->nb_int || Py_TYPE(o)->tp_as_number->nb_index)) {
+        number = PyNumber_Long(o);
+        if (!number) return false;
+    } else {
+        PyErr_SetString(PyExc_TypeError, "an integer is required");
+        return false;
+    }
+    long v = PyLong_AsLong(number);
+    Py_DECREF(number);
+    if (v == -1 && PyErr_Occurred()) return false;
+    if (v < INT_MIN || v > INT_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "value too large to convert to int");
+        return false;
+    }
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool toDouble(PyObject* o, double* out) {
+    double v = PyFloat_AsDouble(o);
+    if (v == -1.0 && PyErr_Occurred()) return false;
+    *out = v;
+    return true;
+}
+
+bool toText(PyObject* o, const char** out) {
+    if (PyBytes_Check(o)) {
+        *out = PyBytes_AS_STRING(o);
+        return true;
+    }
+    if (PyByteArray_Check(o)) {
+        *out = PyByteArray_AS_STRING(o);
+        return true;
+    }
+    PyErr_Format(PyExc_TypeError, "expected bytes, %.200s found", Py_TYPE(o)->tp_name);
+    return false;
+}
+
+PyObject* fromText(const char* s) {
+    if (!s) Py_RETURN_NONE;
+    return PyBytes_FromString(s);
+}
+
+bool checkArgCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
+    if (expected == given) return true;
+    PyErr_Format(PyExc_TypeError, "%s() takes exactly %zd arguments (%zd given)", name, expected, given);
+    return false;
+}
+
+}  // namespace binding

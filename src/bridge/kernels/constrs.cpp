@@ -1,0 +1,270 @@
+// Bridge kernels that add one row from expressions, reading the expressions'
+// native fields directly and calling the library once.
+//
+//   _bridge.addrow(model, expr, sense, lower, upper, name) -> kind
+//       the row of Model.__addConstr: expr a number, Var, LinExpr or
+//       QuadExpr; its constant moves into the bounds; kind 0 for a linear row
+//       with a sense, 1 for a range row, 2 for a range row that gets a range
+//       variable at the next update under UpdateMode 1, 3 for a quadratic row
+//   _bridge.addlconstr(model, lhs, sense, rhs, name) -> None
+//       the row of Model.addLConstr from a TempConstr or from two sides
+// Both raise before any library call when a variable is not in the model,
+// and VordalError(code, model) when the library refuses the row.
+#include "bridge/binding.h"
+#include "bridge/kernels/buildtext.h"
+#include "module.h"
+#include "bridge/kernels/rows.h"
+
+namespace {
+
+using rows::IndexReader;
+using rows::Target;
+using rows::Terms;
+
+// A bound at or beyond this size counts as infinite when the library decides
+// whether a range row gets a range variable (its contract for range rows).
+constexpr double kRangeInfinite = 1e25;
+
+enum RowKind { kSenseRow = 0, kRangeRow = 1, kRangeRowWithVariable = 2, kQuadraticRow = 3 };
+
+using rows::loadName;
+using rows::Ref;
+
+// upper - constant always; lower - constant only for a lower bound above
+// minus infinity (an absent lower bound stays as it is).
+bool shiftedBounds(PyObject* lowerObj, PyObject* upperObj, double constant, double* lower, double* upper) {
+    if (!rows::doubleValue(upperObj, upper) || !rows::doubleValue(lowerObj, lower)) return false;
+    *upper -= constant;
+    if (*lower > -VDL_INFINITY) *lower -= constant;
+    return true;
+}
+
+PyObject* linearRow(const Target& t, PyObject* e, PyObject* senseObj, PyObject* lowerObj, PyObject* upperObj,
+                    PyObject* nameObj) {
+    LinExprObject* le = expr::flatLinExpr(e);
+    char sense;
+    double lower, upper;
+    if (!le || !buildtext::firstCharCode(senseObj, &sense) ||
+        !shiftedBounds(lowerObj, upperObj, le->constant, &lower, &upper))
+        return nullptr;
+    IndexReader vars(t.cmodel, rows::Element::Var);
+    Terms terms;
+    if (!vars.ready() || !rows::appendLinear(vars, le, 1.0, terms)) return nullptr;
+    rows::clean(terms);
+    Ref nameHolder;
+    const char* name;
+    if (!loadName(nameObj, nameHolder, &name)) return nullptr;
+    if (lower <= -VDL_INFINITY) {
+        if (!t.check(VDLaddconstr(t.model, terms.count(), terms.ind.data(), terms.val.data(), sense, upper, name)))
+            return nullptr;
+        return PyLong_FromLong(kSenseRow);
+    }
+    if (!t.check(VDLaddrangeconstr(t.model, terms.count(), terms.ind.data(), terms.val.data(), lower, upper, name)))
+        return nullptr;
+    // The library decides on the bounds it received, so the count is made on
+    // the same shifted bounds.
+    const bool withVariable = (lower <= -kRangeInfinite) == (upper >= kRangeInfinite);
+    return PyLong_FromLong(withVariable ? kRangeRowWithVariable : kRangeRow);
+}
+
+PyObject* quadraticRow(const Target& t, PyObject* e, PyObject* senseObj, PyObject* lowerObj, PyObject* upperObj,
+                       PyObject* nameObj) {
+    QuadExprObject* q = expr::flatQuadExpr(e);
+    if (!q) return nullptr;
+    Ref linear(Py_NewRef(q->linexpr));
+    LinExprObject* le = expr::flatLinExpr(linear.p);
+    IndexReader vars(t.cmodel, rows::Element::Var);
+    Terms terms;
+    rows::QuadTerms quad;
+    if (!le || !vars.ready() || !rows::appendLinear(vars, le, 1.0, terms)) return nullptr;
+    rows::clean(terms);
+    if (!rows::appendQuadratic(vars, q, quad)) return nullptr;
+    rows::clean(quad);
+    double lower, upper;
+    if (!shiftedBounds(lowerObj, upperObj, le->constant, &lower, &upper)) return nullptr;
+    // A quadratic row has a sense and one right-hand side: a lower bound it
+    // would have to drop is refused instead.
+    if (lower > -kRangeInfinite)
+        return expr::raiseVordal(VDL_ERROR_NOT_SUPPORTED,
+                                 "Quadratic range constraints are not supported: a quadratic constraint takes "
+                                 "only a sense and a right-hand side");
+    char sense;
+    Ref nameHolder;
+    const char* name;
+    if (!buildtext::firstCharCode(senseObj, &sense) || !loadName(nameObj, nameHolder, &name)) return nullptr;
+    if (!t.check(VDLaddqconstr(t.model, terms.count(), terms.ind.data(), terms.val.data(), quad.count(),
+                               quad.row.data(), quad.col.data(), quad.val.data(), sense, upper, name)))
+        return nullptr;
+    return PyLong_FromLong(kQuadraticRow);
+}
+
+PyObject* addRowChecked(PyObject* const* a) {
+    Target t;
+    if (!t.load(a[0])) return nullptr;
+    PyObject* e = a[1];
+    // Expressions first: they are no numbers, and testing one for a number
+    // would cost a raised and cleared exception on every row.
+    if (expr::isLinExpr(e)) return linearRow(t, e, a[2], a[3], a[4], a[5]);
+    if (expr::isQuadExpr(e)) return quadraticRow(t, e, a[2], a[3], a[4], a[5]);
+    const int isVar = expr::isVar(e);
+    if (isVar < 0) return nullptr;
+    if (!isVar && !expr::isScalar(e)) return expr::raiseVordal(0, "Invalid argument to Model.addConstr");
+    Ref made(expr::makeLinExpr(e));
+    return made.p ? linearRow(t, made.p, a[2], a[3], a[4], a[5]) : nullptr;
+}
+
+PyObject* addRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addrow", 6, n)) return nullptr;
+    return rows::guarded([&] { return addRowChecked(a); });
+}
+
+// ------------------------------------------------------------- addLConstr
+
+const char kInvalid[] = "Invalid argument to Model.addLConstr";
+
+// One side of a linear constraint: an expression of exactly the LinExpr type,
+// a single variable, or a number (added to the right-hand side).
+struct Side {
+    PyObject* expr = nullptr;  // borrowed from the call's arguments or a held field
+    PyObject* var = nullptr;
+    Py_ssize_t size() const { return expr ? PyList_GET_SIZE(expr::asLin(expr)->coeffs) : (var ? 1 : 0); }
+};
+
+bool isExactLinExpr(PyObject* o) { return Py_TYPE(o) == linExprType(); }
+
+// An expression side: flattened, its constant moved to the right-hand side
+// with the given sign (-1 on the left, +1 on the right).
+bool takeExpression(PyObject* o, double sign, Side& side, double& rhs) {
+    LinExprObject* le = expr::flatLinExpr(o);
+    if (!le) return false;
+    side.expr = o;
+    rhs += sign * le->constant;
+    return true;
+}
+
+// The left side: expression, variable, or a number moved to the right.
+bool takeLeft(PyObject* lhs, Side& side, double& rhs) {
+    if (isExactLinExpr(lhs)) return takeExpression(lhs, -1.0, side, rhs);
+    const int isVar = expr::isVar(lhs);
+    if (isVar < 0) return false;
+    if (isVar) {
+        side.var = lhs;
+        return true;
+    }
+    double v;
+    if (!rows::floatValue(lhs, &v)) return false;
+    rhs = 0.0 - v;
+    return true;
+}
+
+bool appendSide(const IndexReader& vars, const Side& side, double sign, Terms& terms) {
+    if (side.expr) return rows::appendLinear(vars, expr::asLin(side.expr), sign, terms);
+    if (side.var) return rows::appendTerm(vars, side.var, sign, terms);
+    return true;
+}
+
+// The row's entries: the left side as it is, the right side negated.
+bool readSides(const Target& t, const Side& left, const Side& right, Terms& terms) {
+    IndexReader vars(t.cmodel, rows::Element::Var);
+    terms.reserve(static_cast<size_t>(left.size() + right.size()));
+    return vars.ready() && appendSide(vars, left, 1.0, terms) && appendSide(vars, right, -1.0, terms);
+}
+
+bool addLinearRow(const Target& t, Terms& terms, char sense, double rhs, PyObject* nameObj) {
+    Ref nameHolder;
+    const char* name;
+    if (!loadName(nameObj, nameHolder, &name)) return false;
+    rows::clean(terms);
+    return t.check(VDLaddconstr(t.model, terms.count(), terms.ind.data(), terms.val.data(), sense, rhs, name));
+}
+
+PyObject* fromComparison(const Target& t, PyObject* tc, PyObject* sense, PyObject* rhsArg, PyObject* name) {
+    if (rhsArg != Py_None) return expr::raiseVordal(0, kInvalid);
+    Ref lhs(PyObject_GetAttrString(tc, "_lhs")), senseField(PyObject_GetAttrString(tc, "_sense")),
+        rhsField(PyObject_GetAttrString(tc, "_rhs"));
+    char senseCode;
+    if (!lhs.p || !senseField.p || !rhsField.p || !buildtext::charCode(senseField.p, &senseCode)) return nullptr;
+    double rhs = 0.0, v;
+    Side left, right;
+    if (!takeLeft(lhs.p, left, rhs)) return nullptr;
+    // A number first; an expression of the exact type is none, so it skips
+    // the failing conversion.
+    if (isExactLinExpr(rhsField.p)) {
+        if (!takeExpression(rhsField.p, 1.0, right, rhs)) return nullptr;
+    } else if (rows::floatValue(rhsField.p, &v)) {
+        rhs += v;
+    } else {
+        PyErr_Clear();
+        right.var = rhsField.p;
+    }
+    Terms terms;
+    if (!readSides(t, left, right, terms)) return nullptr;
+    // With a comparison, the sense argument is the constraint's name.
+    if (sense != Py_None) {
+        static PyObject* empty = PyUnicode_New(0, 0);
+        const int named = PyObject_RichCompareBool(name, empty, Py_NE);
+        if (named < 0) return nullptr;
+        if (named) return expr::raiseVordal(0, "Invalid sense or name to Model.addLConstr");
+        name = sense;
+    }
+    if (!addLinearRow(t, terms, senseCode, rhs, name)) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* fromSides(const Target& t, PyObject* lhs, PyObject* sense, PyObject* rhsArg, PyObject* name) {
+    double rhs = 0.0;
+    Side left, right;
+    if (!takeLeft(lhs, left, rhs)) return nullptr;
+    const int isVar = expr::isVar(rhsArg);
+    if (isVar < 0) return nullptr;
+    if (isExactLinExpr(rhsArg)) {
+        if (!takeExpression(rhsArg, 1.0, right, rhs)) return nullptr;
+    } else if (isVar) {
+        right.var = rhsArg;
+    } else {
+        double v;
+        if (rows::floatValue(rhsArg, &v)) {
+            rhs += v;
+        } else {
+            PyErr_Clear();
+            // Without a sense the right side counts as absent.
+            if (sense != Py_None) return expr::raiseVordal(0, kInvalid);
+        }
+    }
+    char senseCode = '<';
+    if (left.size() + right.size() == 0 && sense == Py_None) {
+        // The bool form: a trivially true (0 <= 0) or false (0 <= -1) row.
+        if (rhsArg != Py_None || !PyBool_Check(lhs)) return expr::raiseVordal(0, kInvalid);
+        rhs = (rhs != 0.0) - 1;
+    } else if (!buildtext::firstCharCode(sense, &senseCode)) {
+        return nullptr;
+    }
+    Terms terms;
+    if (!readSides(t, left, right, terms) || !addLinearRow(t, terms, senseCode, rhs, name)) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* addLConstrChecked(PyObject* const* a) {
+    Target t;
+    if (!t.load(a[0])) return nullptr;
+    PyObject* ns = moduleNamespace();
+    PyObject* tempConstr = ns ? PyDict_GetItemString(ns, "TempConstr") : nullptr;
+    const int isComparison = tempConstr ? PyObject_IsInstance(a[1], tempConstr) : 0;
+    if (isComparison < 0) return nullptr;
+    return isComparison ? fromComparison(t, a[1], a[2], a[3], a[4]) : fromSides(t, a[1], a[2], a[3], a[4]);
+}
+
+PyObject* addLConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addlconstr", 5, n)) return nullptr;
+    return rows::guarded([&] { return addLConstrChecked(a); });
+}
+
+PyMethodDef kMethods[] = {
+    BRIDGE_FASTCALL("addrow", addRow),
+    BRIDGE_FASTCALL("addlconstr", addLConstr),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions registered(kMethods);
+
+}  // namespace

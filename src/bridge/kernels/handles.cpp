@@ -1,0 +1,217 @@
+// Bulk kernels of a model's five handle lists, and capsule release.
+//
+// Element kinds are the attribute layer's codes: 1 variable, 2 linear
+// constraint, 3 SOS, 4 quadratic constraint, 5 general constraint.  A
+// handle's index attribute holds n >= 0 (position), -1 (pending), -2
+// (removed) or n <= -3 (marked for removal at position -n - 3).
+//
+//   _bridge.makehandles(cls, kind, cmodel, count[, start]) -> [count new handles]
+//       each holding cmodel and, for variables and linear constraints, its
+//       position start + k as index (start 0 by default; a negative start
+//       gives -1 to all); the other kinds -1, numbered by the next update
+//   _bridge.updatehandles(model, kind, handles, live, removing) -> list
+//       one kind's part of an update: pending handles get their positions,
+//       marked elements are deleted one library call each, in list order,
+//       and the list is compacted (a new list) and renumbered; a failing
+//       deletion raises VordalError(code, model) at once
+//   _bridge.detachhandles(kind, handles): every handle gets _cmodel None and
+//       index -1, as a disposed model leaves them
+//   _bridge.releasehandle(capsule) marks a capsule whose library object was freed
+//   _bridge.handlekey(handle) -> int: the handle's address as a signed 64-bit
+//       number, the key under which the callback entry point finds a model
+#include <cstdint>
+
+#include "bridge/binding.h"
+#include "core/pyref.h"
+
+namespace {
+
+using DeleteFn = int (*)(VDLmodel*, int, const int*);
+
+struct Kind {
+    const char* indexName;
+    DeleteFn del;
+    bool numberedByCompaction;  // variables and linear constraints
+};
+
+const Kind* kindOf(long code) {
+    static const Kind kinds[] = {
+        {"_colno", VDLdelvars, true},       {"_rowno", VDLdelconstrs, true},
+        {"_sosno", VDLdelsos, false},       {"_qconstrno", VDLdelqconstrs, false},
+        {"_genconstrno", VDLdelgenconstrs, false},
+    };
+    if (code >= 1 && code <= 5) return &kinds[code - 1];
+    PyErr_Format(PyExc_ValueError, "unknown element kind %ld", code);
+    return nullptr;
+}
+
+bool getIndex(PyObject* handle, PyObject* name, long* out) {
+    PyObject* v = PyObject_GetAttr(handle, name);
+    if (!v) return false;
+    *out = PyLong_AsLong(v);
+    Py_DECREF(v);
+    return !(*out == -1 && PyErr_Occurred());
+}
+
+// Stored in the instance dictionary, as the handles' own assignment of an
+// underscore name does.
+bool setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
+    PyObject* v = PyLong_FromSsize_t(value);
+    if (!v) return false;
+    const int rc = PyObject_GenericSetAttr(handle, name, v);
+    Py_DECREF(v);
+    return rc == 0;
+}
+
+PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (n != 5 && !binding::checkArgCount("makehandles", 4, n)) return nullptr;
+    if (!PyType_Check(a[0])) {
+        PyErr_SetString(PyExc_TypeError, "makehandles needs a class");
+        return nullptr;
+    }
+    auto* cls = reinterpret_cast<PyTypeObject*>(a[0]);
+    const Kind* kind = kindOf(PyLong_AsLong(a[1]));
+    const Py_ssize_t count = PyLong_AsSsize_t(a[3]);
+    const Py_ssize_t start = n == 5 ? PyLong_AsSsize_t(a[4]) : 0;
+    if (!kind || PyErr_Occurred()) return nullptr;
+    PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
+    PyObject* indexName = PyUnicode_InternFromString(kind->indexName);
+    PyObject* noArgs = PyTuple_New(0);
+    PyObject* list = cmodelName && indexName && noArgs ? PyList_New(count > 0 ? count : 0) : nullptr;
+    {
+        const GcPause pause;  // the new handles form no cycles
+        for (Py_ssize_t k = 0; list && k < count; ++k) {
+            PyObject* handle = cls->tp_new(cls, noArgs, nullptr);
+            if (!handle || PyObject_GenericSetAttr(handle, cmodelName, a[2]) < 0 ||
+                !setIndex(handle, indexName, kind->numberedByCompaction && start >= 0 ? start + k : -1)) {
+                Py_XDECREF(handle);
+                Py_CLEAR(list);
+                break;
+            }
+            PyList_SET_ITEM(list, k, handle);
+        }
+    }
+    Py_XDECREF(cmodelName);
+    Py_XDECREF(indexName);
+    Py_XDECREF(noArgs);
+    return list;
+}
+
+// Positions from `start` on, marked handles left alone.
+bool number(PyObject* list, PyObject* name, Py_ssize_t start) {
+    for (Py_ssize_t i = start; i < PyList_GET_SIZE(list); ++i) {
+        long index;
+        if (!getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
+        if (index >= -2 && !setIndex(PyList_GET_ITEM(list, i), name, i)) return false;
+    }
+    return true;
+}
+
+bool hasMarks(PyObject* list, PyObject* name, bool* found) {
+    *found = false;
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list) && !*found; ++i) {
+        long index;
+        if (!getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
+        *found = index <= -2;
+    }
+    return true;
+}
+
+// The list without its marked and removed handles; each marked element is
+// deleted by its own library call with its index before this update.
+PyObject* compact(PyObject* owner, VDLmodel* model, const Kind& kind, PyObject* list, PyObject* name) {
+    PyObject* kept = PyList_New(0);
+    for (Py_ssize_t i = 0; kept && i < PyList_GET_SIZE(list); ++i) {
+        PyObject* handle = PyList_GET_ITEM(list, i);
+        long index;
+        bool ok = getIndex(handle, name, &index);
+        if (ok && index < -2) {
+            const int position = static_cast<int>(-(3 + index));
+            if (const int rc = kind.del(model, 1, &position)) {
+                PyObject* code = PyLong_FromLong(rc);
+                if (code) raiseVordalError(code, owner);
+                Py_XDECREF(code);
+                ok = false;
+            } else {
+                ok = setIndex(handle, name, -2);
+            }
+        } else if (ok && index >= -1) {
+            ok = (!kind.numberedByCompaction || setIndex(handle, name, PyList_GET_SIZE(kept))) &&
+                 PyList_Append(kept, handle) == 0;
+        }
+        if (!ok) Py_CLEAR(kept);
+    }
+    return kept;
+}
+
+PyObject* updateHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("updatehandles", 5, n)) return nullptr;
+    PyObject* owner = a[0];
+    PyObject* list = a[2];
+    const Kind* kind = kindOf(PyLong_AsLong(a[1]));
+    const Py_ssize_t live = PyLong_AsSsize_t(a[3]);
+    const int removing = PyObject_IsTrue(a[4]);
+    if (!kind || (live == -1 && PyErr_Occurred()) || removing < 0) return nullptr;
+    if (!PyList_Check(list)) {
+        PyErr_SetString(PyExc_TypeError, "updatehandles needs a list");
+        return nullptr;
+    }
+    PyObject* cmodel = PyObject_GetAttrString(owner, "_cmodel");
+    if (!cmodel) return nullptr;
+    VDLmodel* model = nullptr;
+    const bool live_model = binding::toHandle(cmodel, &model);
+    Py_DECREF(cmodel);
+    PyObject* name = live_model ? PyUnicode_InternFromString(kind->indexName) : nullptr;
+    if (!name) return nullptr;
+    PyObject* result = nullptr;
+    if (kind->numberedByCompaction) {
+        if (number(list, name, live)) result = removing ? compact(owner, model, *kind, list, name) : Py_NewRef(list);
+    } else {
+        bool marked;
+        if (hasMarks(list, name, &marked)) result = marked ? compact(owner, model, *kind, list, name) : Py_NewRef(list);
+        if (result && !number(result, name, 0)) Py_CLEAR(result);
+    }
+    Py_DECREF(name);
+    return result;
+}
+
+PyObject* detachHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("detachhandles", 2, n)) return nullptr;
+    const Kind* kind = kindOf(PyLong_AsLong(a[0]));
+    if (!kind) return nullptr;
+    PyObject* seq = PySequence_Fast(a[1], "handles must be a sequence");
+    PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
+    PyObject* indexName = PyUnicode_InternFromString(kind->indexName);
+    bool ok = seq && cmodelName && indexName;
+    for (Py_ssize_t k = 0; ok && k < PySequence_Fast_GET_SIZE(seq); ++k) {
+        PyObject* handle = PySequence_Fast_GET_ITEM(seq, k);
+        ok = PyObject_GenericSetAttr(handle, cmodelName, Py_None) == 0 && setIndex(handle, indexName, -1);
+    }
+    Py_XDECREF(seq);
+    Py_XDECREF(cmodelName);
+    Py_XDECREF(indexName);
+    if (!ok) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* releaseHandleFn(PyObject*, PyObject* capsule) {
+    releaseHandle(capsule);
+    Py_RETURN_NONE;
+}
+
+PyObject* handleKey(PyObject*, PyObject* handle) {
+    return PyLong_FromLongLong(static_cast<long long>(reinterpret_cast<intptr_t>(unwrapHandle(handle))));
+}
+
+PyMethodDef kMethods[] = {
+    BRIDGE_FASTCALL("makehandles", makeHandles),
+    BRIDGE_FASTCALL("updatehandles", updateHandles),
+    BRIDGE_FASTCALL("detachhandles", detachHandles),
+    {"releasehandle", releaseHandleFn, METH_O, nullptr},
+    {"handlekey", handleKey, METH_O, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions registered(kMethods);
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Bulk kernels of the tuple containers: the selection index and the
+// neighbour maps of a tuplelist, one pass over its items each.
+#include "core/bridge.h"
+#include "core/pyref.h"
+
+namespace {
+
+using Ref = PyRef;
+
+// True when the pending error is an IndexError (then cleared): such an item
+// is left out of the index.
+bool skippable() {
+    if (!PyErr_ExceptionMatches(PyExc_IndexError)) return false;
+    PyErr_Clear();
+    return true;
+}
+
+// Files one item under its key: appends to the key's list, or starts one.
+// Returns 0, or -1 with an exception set.
+int fileItem(PyObject* index, PyObject* key, PyObject* item) {
+    PyObject* bucket = PyDict_GetItemWithError(index, key);  // borrowed
+    if (bucket) return PyList_Append(bucket, item);
+    if (PyErr_Occurred()) return -1;
+    Ref fresh(PyList_New(1));
+    if (!fresh.p) return -1;
+    Py_INCREF(item);
+    PyList_SET_ITEM(fresh.p, 0, item);
+    return PyDict_SetItem(index, key, fresh.p);
+}
+
+// tuplelist_group(items, getkey) -> dict key -> list of items, in list order.
+// getkey None keys each item by itself.  An IndexError while computing a key
+// or filing an item leaves that item out; any other error propagates.
+PyObject* group(PyObject*, PyObject* args) {
+    PyObject* items;
+    PyObject* getkey;
+    if (!PyArg_ParseTuple(args, "O!O:tuplelist_group", &PyList_Type, &items, &getkey)) return nullptr;
+    const bool identity = getkey == Py_None;
+    GcPause pause;
+    Ref index(PyDict_New());
+    if (!index.p) return nullptr;
+    // The size is read on every step: a key function may change the list.
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items); ++i) {
+        PyObject* borrowed = PyList_GET_ITEM(items, i);
+        Ref item(Py_NewRef(borrowed));
+        Ref key(identity ? Py_NewRef(borrowed) : PyObject_CallOneArg(getkey, borrowed));
+        if (!key.p || fileItem(index.p, key.p, item.p) < 0) {
+            if (skippable()) continue;
+            return nullptr;
+        }
+    }
+    return index.release();
+}
+
+// tuplelist_neighbours(items, step, cyclic) -> dict item -> item `step`
+// places away (-1 before, +1 after); cyclic wraps around the ends.  A later
+// pair replaces an earlier one for equal items; when that loses entries the
+// map is refused with KeyError "Duplicate values in tupledict".
+PyObject* neighbours(PyObject*, PyObject* args) {
+    PyObject* items;
+    Py_ssize_t step;
+    int cyclic;
+    if (!PyArg_ParseTuple(args, "O!np:tuplelist_neighbours", &PyList_Type, &items, &step, &cyclic)) return nullptr;
+    Ref map(PyDict_New());
+    if (!map.p) return nullptr;
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items); ++i) {
+        const Py_ssize_t n = PyList_GET_SIZE(items);
+        Py_ssize_t j = i + step;
+        if (j < 0 || j >= n) {
+            if (!cyclic) continue;
+            j = ((j % n) + n) % n;
+        }
+        Ref item(Py_NewRef(PyList_GET_ITEM(items, i)));
+        Ref neighbour(Py_NewRef(PyList_GET_ITEM(items, j)));
+        if (PyDict_SetItem(map.p, item.p, neighbour.p) < 0) return nullptr;
+    }
+    const Py_ssize_t n = PyList_GET_SIZE(items);
+    const Py_ssize_t expected = cyclic ? n : (n > 0 ? n - 1 : 0);
+    if (PyDict_GET_SIZE(map.p) != expected) {
+        PyErr_SetString(PyExc_KeyError, "Duplicate values in tupledict");
+        return nullptr;
+    }
+    return map.release();
+}
+
+PyMethodDef kMethods[] = {
+    {"tuplelist_group", group, METH_VARARGS, nullptr},
+    {"tuplelist_neighbours", neighbours, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions registered(kMethods);
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Bridge kernels that add variables: one library call however many
+// variables, with every array filled in C++.
+//
+//   _bridge.addvar(model, column, lb, ub, obj, vtype, name) -> None
+//       one variable; column None or an object with parallel lists _coeffs
+//       and _constrs (already normalised); name "" passes no name
+//   _bridge.addvars(model, keys, lb, ub, obj, vtype, base, names) -> None
+//       one variable per key; lb, ub, obj each a float for every key or a
+//       sequence with one value per key, vtype a text for every key or a
+//       sequence; names either indexed from `base` by every key, or the
+//       sequence `names` (one per key), or none when both are None
+//   _bridge.indexname(name, key) -> name[k1,k2,...] ("" for a false name)
+// A sequence of the wrong length raises AssertionError; equal keys raise
+// KeyError; all before the library is called.
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bridge/binding.h"
+#include "bridge/kernels/buildtext.h"
+#include "bridge/kernels/rows.h"
+
+namespace {
+
+using rows::Target;
+
+struct Fast {
+    PyObject* seq;
+    explicit Fast(PyObject* o, const char* message) : seq(PySequence_Fast(o, message)) {}
+    Fast(const Fast&) = delete;
+    Fast& operator=(const Fast&) = delete;
+    ~Fast() { Py_XDECREF(seq); }
+    Py_ssize_t size() const { return PySequence_Fast_GET_SIZE(seq); }
+    PyObject* operator[](Py_ssize_t i) const { return PySequence_Fast_GET_ITEM(seq, i); }
+};
+
+// The column's constraint indices and coefficients.
+bool columnTerms(const Target& t, PyObject* column, rows::Terms& terms) {
+    if (column == Py_None) return true;
+    PyObject* coeffs = PyObject_GetAttrString(column, "_coeffs");
+    PyObject* constrs = coeffs ? PyObject_GetAttrString(column, "_constrs") : nullptr;
+    bool ok = constrs != nullptr;
+    if (ok) {
+        Fast c(coeffs, "a column's coefficients must be a sequence"), r(constrs, "a column's constraints must be a sequence");
+        rows::IndexReader reader(t.cmodel, rows::Element::Constr);
+        ok = c.seq && r.seq && reader.ready();
+        for (Py_ssize_t i = 0; ok && i < c.size(); ++i) {
+            if (i >= r.size()) {
+                PyErr_SetString(PyExc_IndexError, "list index out of range");
+                ok = false;
+                break;
+            }
+            const int row = reader.index(r[i]);
+            double v;
+            ok = row >= 0 && rows::doubleValue(c[i], &v);
+            if (ok) {
+                terms.ind.push_back(row);
+                terms.val.push_back(v);
+            }
+        }
+    }
+    Py_XDECREF(coeffs);
+    Py_XDECREF(constrs);
+    return ok;
+}
+
+PyObject* addVarChecked(PyObject* const* a) {
+    Target t;
+    rows::Terms terms;
+    char vtype;
+    if (!t.load(a[0]) || !columnTerms(t, a[1], terms) || !buildtext::firstCharCode(a[5], &vtype)) return nullptr;
+    static PyObject* empty = PyUnicode_New(0, 0);
+    const int unnamed = PyObject_RichCompareBool(a[6], empty, Py_EQ);
+    if (unnamed < 0) return nullptr;
+    PyObject* nameBytes = unnamed ? nullptr : buildtext::nameBytes(a[6]);
+    const char* name = nullptr;
+    double obj, lb, ub;
+    const bool ok = (unnamed || (nameBytes && binding::toText(nameBytes, &name))) && rows::doubleValue(a[4], &obj) &&
+                    rows::doubleValue(a[2], &lb) && rows::doubleValue(a[3], &ub) &&
+                    t.check(VDLaddvar(t.model, terms.count(), terms.ind.data(), terms.val.data(), obj, lb, ub, vtype,
+                                      name));
+    Py_XDECREF(nameBytes);
+    if (!ok) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* addVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addvar", 7, n)) return nullptr;
+    return rows::guarded([&] { return addVarChecked(a); });
+}
+
+// ---------------------------------------------------------------- addVars
+
+// Names in one buffer, each followed by a NUL byte.
+struct Names {
+    std::string store;
+    std::vector<size_t> starts;
+    std::vector<const char*> pointers;
+    bool present = false;
+
+    bool add(PyObject* name) {
+        starts.push_back(store.size());
+        if (!buildtext::appendAscii(name, store)) return false;
+        store.push_back('\0');
+        return true;
+    }
+    const char* const* array() {
+        if (!present) return nullptr;
+        pointers.resize(starts.size());
+        for (size_t i = 0; i < starts.size(); ++i) pointers[i] = store.data() + starts[i];
+        return pointers.data();
+    }
+};
+
+bool indexedNames(PyObject* base, const Fast& keys, Names& names) {
+    names.present = true;
+    names.starts.reserve(static_cast<size_t>(keys.size()));
+    for (Py_ssize_t i = 0; i < keys.size(); ++i) {
+        PyObject* name = buildtext::indexName(base, keys[i]);
+        const bool ok = name && names.add(name);
+        Py_XDECREF(name);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Names given one per key; all of them empty passes no names at all.
+bool listedNames(PyObject* list, Names& names) {
+    Fast items(list, "names must be a sequence");
+    if (!items.seq) return false;
+    size_t total = 0;
+    for (Py_ssize_t i = 0; i < items.size(); ++i) {
+        const Py_ssize_t len = PyObject_Length(items[i]);
+        if (len < 0) return false;
+        total += static_cast<size_t>(len);
+    }
+    if (total == 0) return true;
+    names.present = true;
+    names.store.reserve(total + static_cast<size_t>(items.size()));
+    names.starts.reserve(static_cast<size_t>(items.size()));
+    for (Py_ssize_t i = 0; i < items.size(); ++i)
+        if (!names.add(items[i])) return false;
+    return true;
+}
+
+bool checkCount(Py_ssize_t got, Py_ssize_t n) {
+    if (got == n) return true;
+    PyErr_SetNone(PyExc_AssertionError);
+    return false;
+}
+
+// One value per key: a scalar option (a float for the numbers, a text for
+// the types) fills every entry; anything else is a sequence of n values.
+template <typename T, typename Convert>
+bool fillPerKey(PyObject* option, bool scalar, Py_ssize_t n, std::vector<T>& out, Convert convert) {
+    out.resize(static_cast<size_t>(n));
+    if (scalar) {
+        T value;
+        if (!convert(option, &value)) return false;
+        std::fill(out.begin(), out.end(), value);
+        return true;
+    }
+    Fast items(option, "option values must be a sequence");
+    if (!items.seq || !checkCount(items.size(), n)) return false;
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (!convert(items[i], &out[static_cast<size_t>(i)])) return false;
+    return true;
+}
+
+bool distinctKeys(PyObject* keys, Py_ssize_t n) {
+    PyObject* set = PySet_New(keys);
+    if (!set) return false;
+    const bool distinct = PySet_GET_SIZE(set) == n;
+    Py_DECREF(set);
+    if (!distinct) PyErr_SetString(PyExc_KeyError, "Duplicate keys in Model.addVars()");
+    return distinct;
+}
+
+PyObject* addVarsChecked(PyObject* const* a) {
+    Target t;
+    Fast keys(a[1], "keys must be a sequence");
+    if (!t.load(a[0]) || !keys.seq) return nullptr;
+    const Py_ssize_t n = keys.size();
+    PyObject *base = a[6], *list = a[7];
+    Names names;
+    try {
+        if (base != Py_None ? !indexedNames(base, keys, names) : list != Py_None && !listedNames(list, names))
+            return nullptr;
+    } catch (const std::bad_alloc&) {
+        return expr::raiseVordal(VDL_ERROR_OUT_OF_MEMORY, "Out of memory for variable namespace");
+    }
+    std::vector<double> lb, ub, obj;
+    std::vector<char> vtype;
+    if (!fillPerKey(a[2], PyFloat_Check(a[2]), n, lb, rows::doubleValue) ||
+        !fillPerKey(a[3], PyFloat_Check(a[3]), n, ub, rows::doubleValue) ||
+        !fillPerKey(a[4], PyFloat_Check(a[4]), n, obj, rows::doubleValue) ||
+        !fillPerKey(a[5], PyUnicode_Check(a[5]), n, vtype, buildtext::charCode) || !distinctKeys(keys.seq, n))
+        return nullptr;
+    if (n > INT_MAX) return expr::raiseVordal(VDL_ERROR_OUT_OF_MEMORY, "Too many variables in one call");
+    if (!t.check(VDLaddvars(t.model, static_cast<int>(n), 0, nullptr, nullptr, nullptr, obj.data(), lb.data(),
+                            ub.data(), vtype.data(), names.array())))
+        return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* addVars(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addvars", 8, n)) return nullptr;
+    return rows::guarded([&] { return addVarsChecked(a); });
+}
+
+PyObject* indexName(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("indexname", 2, n)) return nullptr;
+    return buildtext::indexName(a[0], a[1]);
+}
+
+PyMethodDef kMethods[] = {
+    BRIDGE_FASTCALL("addvar", addVar),
+    BRIDGE_FASTCALL("addvars", addVars),
+    BRIDGE_FASTCALL("indexname", indexName),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions registered(kMethods);
+
+}  // namespace
