@@ -327,7 +327,7 @@ private:
                 bracket(e, sign * coef);
             } else if (tok_.kind == Tok::Name && !isInf(tok_) && !atSectionStart()) {
                 e.ind.push_back(column(tok_.text));
-                e.val.push_back(sign * coef);
+                e.val.push_back(finite(sign * coef, tok_.text));
                 advance();
             } else if (haveNumber) {
                 e.constant += sign * coef;
@@ -368,7 +368,7 @@ private:
             }
             e.quad.row.push_back(i);
             e.quad.col.push_back(j);
-            e.quad.val.push_back(sign * coef);
+            e.quad.val.push_back(finite(sign * coef, m_.cols.name[i]));
         }
         advance();
         double divisor = 1.0;
@@ -378,7 +378,14 @@ private:
             divisor = tok_.num;
             advance();
         }
-        for (size_t k = start; k < e.quad.size(); ++k) e.quad.val[k] = e.quad.val[k] * factor / divisor;
+        for (size_t k = start; k < e.quad.size(); ++k)
+            e.quad.val[k] = finite(e.quad.val[k] * factor / divisor, m_.cols.name[e.quad.row[k]]);
+    }
+
+    // A coefficient of `variable`, refused when infinite.
+    double finite(double coef, std::string_view variable) {
+        if (infiniteCoefficient(coef)) fail("infinite coefficient of variable '" + std::string(variable) + "'");
+        return coef;
     }
 
     std::string elementName() {

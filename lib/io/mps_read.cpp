@@ -173,6 +173,15 @@ private:
         return i;
     }
     double number(std::string_view word, const char* what) { return needNumber(word, lines_.lineno(), what); }
+    // A coefficient, refused when infinite; `of` names where it stands.
+    double coefficient(std::string_view word, const std::string& of) {
+        const double v = number(word, "coefficient");
+        if (infiniteCoefficient(v)) fail("infinite coefficient of " + of);
+        return v;
+    }
+    static std::string pairName(const Words& w) {
+        return "columns '" + std::string(w.w[0]) + "' and '" + std::string(w.w[1]) + "'";
+    }
 
     // Whether words (from `first` on) are known rows and numbers in turn, as
     // a free-format line must hold; otherwise the line is read in fixed format.
@@ -230,7 +239,8 @@ private:
         }
         for (int p = 1; p < w.n; p += 2) {
             const int i = row(w.w[p]);
-            const double v = number(w.w[p + 1], "coefficient");
+            const double v =
+                coefficient(w.w[p + 1], "column '" + m_.cols.name[j] + "' in row '" + std::string(w.w[p]) + "'");
             if (i == kObjRow) m_.cols.obj[j] += v;
             else if (i >= 0) entries_.push_back({i, j, v});
         }
@@ -330,7 +340,7 @@ private:
         const Words w = splitFree(line);
         if (w.n != 3) fail("quadratic objective line needs two columns and a value");
         const int i = column(w.w[0]), j = column(w.w[1]);
-        const double q = number(w.w[2], "coefficient");
+        const double q = coefficient(w.w[2], pairName(w));
         m_.qobj.row.push_back(i);
         m_.qobj.col.push_back(j);
         m_.qobj.val.push_back(full || i == j ? 0.5 * q : q);
@@ -354,7 +364,7 @@ private:
         QuadTerms& q = m_.qconstrs.back().q;
         q.row.push_back(column(w.w[0]));
         q.col.push_back(column(w.w[1]));
-        q.val.push_back(number(w.w[2], "coefficient"));
+        q.val.push_back(coefficient(w.w[2], pairName(w)));
     }
 
     void indicatorLine(std::string_view line) {
