@@ -100,8 +100,10 @@ struct Names {
     bool present = false;
 
     bool add(PyObject* name) {
-        starts.push_back(store.size());
+        const size_t start = store.size();
+        starts.push_back(start);
         if (!buildtext::appendAscii(name, store)) return false;
+        if (!binding::checkNoNul(store.data() + start, static_cast<Py_ssize_t>(store.size() - start))) return false;
         store.push_back('\0');
         return true;
     }
