@@ -188,12 +188,13 @@ int readGzip(const char* name, std::string* text, std::string* error) {
     while ((n = gzread(f, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
     int errnum = Z_OK;
     const char* msg = gzerror(f, &errnum);
+    const std::string why = msg ? msg : "";  // the text dies with the stream
     const bool plain = gzdirect(f) == 1;
     // A stream cut short ends without an error from gzread; gzclose reports
     // it (Z_BUF_ERROR), so the end state decides.
     const int closed = gzclose(f);
     if (n < 0 || errnum != Z_OK) {
-        *error = std::string("damaged compressed data (") + (msg ? msg : "") + ")";
+        *error = "damaged compressed data (" + why + ")";
     } else if (closed != Z_OK) {
         *error = "damaged compressed data (truncated)";
     } else if (plain) {
