@@ -170,7 +170,7 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
     if (!batch) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     batch->env = copyEnv(env);
     if (!batch->env) {
-        batch->alive = false;
+        retire(batch);
         return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     }
     batch->record = std::move(record);
@@ -185,8 +185,7 @@ VDLenv* VDLgetbatchenv(VDLbatch* batch) { return checkBatch(batch) ? nullptr : b
 int VDLfreebatch(VDLbatch* batch) {
     if (int rc = checkBatch(batch)) return rc;
     releaseEnv(batch->env);
-    batch->record.reset();
-    batch->alive = false;
+    retire(batch);
     return 0;
 }
 
