@@ -87,3 +87,18 @@ def test_comments_in_another_encoding_still_read(tmp_path):
     path.write_bytes("\\ r\xe9sum\xe9\nMinimize\n obj: x \\ co\xfbt\nEnd\n".encode("latin-1"))
     with vordalpy.read(str(path)) as model:
         assert model.getVars()[0].VarName == "x"
+
+
+@pytest.mark.parametrize("text, message", [
+    ("VarName x0 caf\xe9\n", "at line 1: names must be valid UTF-8 text"),
+    ("Obj x0 1\nObj x1 inf\n", "Invalid value 1e+100 of attribute 'Obj' of variable 1"),
+], ids=["latin1-name", "infinite-objective"])
+def test_attribute_files_with_bad_values_change_nothing(wide, tmp_path, text, message):
+    path = tmp_path / "values.attr"
+    path.write_bytes(text.encode("latin-1"))
+    with pytest.raises(vordalpy.VordalError) as failure:
+        wide.read(str(path))
+    assert message in str(failure.value)
+    wide.update()
+    x0, x1 = wide.getVars()[:2]
+    assert (x0.VarName, x0.Obj, x1.Obj) == ("x0", 0.0, 0.0)
