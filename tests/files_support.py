@@ -4,11 +4,12 @@ a round trip."""
 import pytest
 
 from store_support import LibraryError, attr_list, bridge, call
+from vordalpy import VDL
 
-ERROR_NULL_ARGUMENT = 10002
-ERROR_DATA_NOT_AVAILABLE = 10005
-ERROR_FILE_READ = 10012
-ERROR_FILE_WRITE = 10013
+ERROR_NULL_ARGUMENT = VDL.ERROR_NULL_ARGUMENT
+ERROR_DATA_NOT_AVAILABLE = VDL.ERROR_DATA_NOT_AVAILABLE
+ERROR_FILE_READ = VDL.ERROR_FILE_READ
+ERROR_FILE_WRITE = VDL.ERROR_FILE_WRITE
 
 # A small model in both formats.
 GOOD_MPS = """NAME small

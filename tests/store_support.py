@@ -1,16 +1,16 @@
 """Shared helpers of the model-storage tests: models on a fresh environment
 and a mirror of the module's handle bookkeeping (element lists, removal marks,
 pending ranges and the update pass) driving the library through the bridge."""
-import pytest
 
 import vordalpy
+from vordalpy import VDL
 
 bridge = vordalpy._bridge
 
-ERROR_INVALID_ARGUMENT = 10003
-ERROR_UNKNOWN_ATTRIBUTE = 10004
-ERROR_DATA_NOT_AVAILABLE = 10005
-ERROR_INDEX_OUT_OF_RANGE = 10006
+ERROR_INVALID_ARGUMENT = VDL.ERROR_INVALID_ARGUMENT
+ERROR_UNKNOWN_ATTRIBUTE = VDL.ERROR_UNKNOWN_ATTRIBUTE
+ERROR_DATA_NOT_AVAILABLE = VDL.ERROR_DATA_NOT_AVAILABLE
+ERROR_INDEX_OUT_OF_RANGE = VDL.ERROR_INDEX_OUT_OF_RANGE
 INFINITY = 1e100
 UNDEFINED = 1e101
 
@@ -44,14 +44,6 @@ def new_env():
 
 def free_env(env):
     bridge.VDLfreeenv(env)
-
-
-@pytest.fixture
-def env():
-    """A started environment of its own for each test."""
-    e = new_env()
-    yield e
-    free_env(e)
 
 
 def set_update_mode(model, mode):

@@ -13,6 +13,9 @@ A class nested in a class under a private name is stored under the mangled
 name, and its qualified name (and those of its methods) carries that stored
 name too: ``Model._Model__listify`` rather than the compiler's
 ``Model.__listify``.
+
+Needs CPython 3.11 or newer (code objects carry co_qualname), as the package
+declares.
 """
 import ast
 import dis
@@ -115,7 +118,20 @@ def compile_block(source, tree, filename, mapping):
     return requalify(unmangle(code, mapping), nested_private_classes(tree))
 
 
+def check_block_files(block_dir):
+    """Every block file is in BLOCK_ORDER and every entry has its file: a
+    block left out of the order would silently be missing from the module."""
+    present = {name[:-3] for name in os.listdir(block_dir) if name.endswith(".py")}
+    unlisted = sorted(present - set(BLOCK_ORDER))
+    missing = [stem for stem in BLOCK_ORDER if stem not in present]
+    problems = [f"{stem}.py is not in BLOCK_ORDER" for stem in unlisted]
+    problems += [f"BLOCK_ORDER names {stem!r}, but {stem}.py does not exist" for stem in missing]
+    if problems:
+        raise SystemExit(f"{block_dir}: " + "; ".join(problems))
+
+
 def main(block_dir, out_path):
+    check_block_files(block_dir)
     trees = {}
     for stem in BLOCK_ORDER:
         with open(os.path.join(block_dir, stem + ".py"), encoding="utf-8") as f:

@@ -160,7 +160,9 @@ void checkGenConstrRecords(const ModelState& read, const std::vector<int>& lines
         const std::string fault = genConstrShapeFault(g, read.cols.size());
         if (fault.empty()) continue;
         const std::string record = g.name.empty() ? std::to_string(k) : "'" + g.name + "'";
-        throw ParseError(lines.at(k), "general constraint " + record + ": " + fault);
+        const char* kind = genKindName(g.type);
+        throw ParseError(lines.at(k), "general constraint " + record + (kind ? " (" + std::string(kind) + ") " : " ") +
+                                          fault);
     }
 }
 

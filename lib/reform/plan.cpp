@@ -31,6 +31,17 @@ int reformGenConstr(SolverModel& sm, const GenConstr& g) {
         case kGenOr: return reformAndOr(sm, g);
         case kGenNorm: return reformNorm(sm, g);
         case kGenIndicator: return reformIndicator(sm, g);
+        case kGenPwl:
+        case kGenPoly:
+        case kGenExp:
+        case kGenExpA:
+        case kGenLog:
+        case kGenLogA:
+        case kGenPow:
+        case kGenSin:
+        case kGenCos:
+        case kGenTan:
+        case kGenLogistic: return reformOneArgument(sm, g);
         default: return sm.refuse(VDL_ERROR_NOT_SUPPORTED, "is of a kind the HiGHS engine does not support");
     }
 }

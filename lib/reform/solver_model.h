@@ -73,6 +73,7 @@ public:
 
     // ---- refusals: what is being reformulated, and why it cannot be
     void setSubject(std::string subject) { subject_ = std::move(subject); }
+    const std::string& subject() const { return subject_; }
     // ERROR_NOT_SUPPORTED naming the subject and the variable whose `side`
     // ("lower" or "upper") bound is infinite.
     int refuseUnbounded(int col, bool upperSide) const;
@@ -105,6 +106,12 @@ int reformNorm(SolverModel& sm, const GenConstr& g);       // reform/norm.cpp
 int reformIndicator(SolverModel& sm, const GenConstr& g);  // reform/indicator.cpp
 int reformSos(SolverModel& sm, const Sos& set);            // reform/sos.cpp
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign);  // reform/pwl.cpp
+int reformOneArgument(SolverModel& sm, const GenConstr& g);  // reform/func.cpp: PWL, POLY, EXP .. LOGISTIC
+
+// y = f(x) for the piecewise-linear function f (as a PwlObj: jumps allowed,
+// the end pieces continued beyond the breakpoints), exactly, in the
+// incremental form with binaries (reform/pwl.cpp).
+int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f);
 
 // The affine arguments' extremum: r = max(args) for sign +1, min for -1.
 // An argument with col -1 is the constant `coef`.  Shared by MAX, MIN, ABS

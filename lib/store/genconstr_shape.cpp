@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "store/genconstr_func.h"
 #include "store/genconstr_kinds.h"
 
 namespace vdl {
@@ -11,8 +12,8 @@ namespace {
 constexpr int kAny = -1;
 
 // What a kind's record holds.  Coefficients are either absent or one per
-// variable.  The piecewise-linear and function kinds have no adder and no
-// solver here; their records only need columns in range and numbers.
+// variable.  The parameters of the one-argument kinds (PWL .. LOGISTIC) are
+// checked by their own rule, oneArgumentFault.
 struct Layout {
     int minVars, maxVars;  // operands (kAny: no limit)
     bool coeffPerVar;      // one coefficient per variable, else none
@@ -29,11 +30,9 @@ Layout layoutOf(int kind) {
         case kGenOr: return {0, kAny, false, 0, false};
         case kGenNorm: return {0, kAny, false, 1, false};
         case kGenIndicator: return {0, kAny, true, 2, true};
-        default: return {0, kAny, false, kAny, false};
+        default: return {1, 1, false, kAny, false};  // PWL .. LOGISTIC
     }
 }
-
-bool known(int kind) { return kind >= kGenMax && kind <= kGenIndicator; }
 
 std::string count(size_t n, const char* noun) {
     return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
@@ -41,54 +40,53 @@ std::string count(size_t n, const char* noun) {
 
 std::string kindFault(const GenConstr& g) {
     const Layout l = layoutOf(g.type);
-    const std::string kind = genKindName(g.type);
     const size_t nv = g.vars.size();
     if (static_cast<int>(nv) < l.minVars || (l.maxVars != kAny && static_cast<int>(nv) > l.maxVars)) {
-        if (l.minVars == l.maxVars) return kind + " takes exactly " + count(l.minVars, "operand") + ", not " +
-                                           std::to_string(nv);
-        return kind + " takes at least " + count(l.minVars, "operand") + ", not " + std::to_string(nv);
+        if (l.minVars == l.maxVars) return "takes exactly " + count(l.minVars, "operand") + ", not " + std::to_string(nv);
+        return "takes at least " + count(l.minVars, "operand") + ", not " + std::to_string(nv);
     }
-    if (known(g.type)) {
-        const size_t wantCoeffs = l.coeffPerVar ? nv : 0;
-        if (g.coeffs.size() != wantCoeffs)
-            return kind + " needs " + count(wantCoeffs, "coefficient") + ", not " + std::to_string(g.coeffs.size());
-    }
+    const size_t wantCoeffs = l.coeffPerVar ? nv : 0;
+    if (g.coeffs.size() != wantCoeffs)
+        return "needs " + count(wantCoeffs, "coefficient") + ", not " + std::to_string(g.coeffs.size());
     if (l.params != kAny && g.params.size() != static_cast<size_t>(l.params))
-        return kind + " needs " + count(l.params, "parameter") + ", not " + std::to_string(g.params.size());
+        return "needs " + count(l.params, "parameter") + ", not " + std::to_string(g.params.size());
     if (l.sense && !(g.sense == '<' || g.sense == '>' || g.sense == '='))
-        return kind + " needs a sense '<', '>' or '='";
-    if (!l.sense && known(g.type) && g.sense != 0) return kind + " takes no sense";
+        return "needs a sense '<', '>' or '='";
+    if (!l.sense && g.sense != 0) return "takes no sense";
     return {};
 }
 
-// Values each known kind restricts.
+// Values each kind restricts.
 std::string valueFault(const GenConstr& g) {
+    if (isOneArgumentKind(g.type)) {
+        const char* fault = oneArgumentFault(g);
+        return fault ? fault : "";
+    }
+    for (double v : g.params)
+        if (std::isnan(v)) return "has a NaN parameter";
     if (g.type == kGenNorm) {
         const double which = g.params[0];
         if (!(which == 0.0 || which == 1.0 || which == 2.0 || which >= kInfinity))
-            return "NORM needs the norm 0, 1, 2 or infinity, not " + std::to_string(which);
+            return "needs the norm 0, 1, 2 or infinity, not " + std::to_string(which);
     }
     if (g.type == kGenIndicator && !(g.params[1] == 0.0 || g.params[1] == 1.0))
-        return "INDICATOR needs the value 0 or 1 for its binary";
+        return "needs the value 0 or 1 for its binary";
     for (double c : g.coeffs)
-        if (!std::isfinite(c) || std::fabs(c) >= kInfinity) return "coefficients must be finite";
+        if (infiniteCoefficient(c)) return "has a coefficient that is not finite";
     return {};
 }
 
 }  // namespace
 
 std::string genConstrShapeFault(const GenConstr& g, size_t numCols) {
-    if (!genKindName(g.type)) return "unknown general constraint type " + std::to_string(g.type);
-    if (g.resvar < 0 || static_cast<size_t>(g.resvar) >= numCols) return "missing or invalid resultant variable";
+    if (!genKindName(g.type)) return "is of an unknown type";
+    if (g.resvar < 0 || static_cast<size_t>(g.resvar) >= numCols) return "has no valid resultant variable";
     for (int j : g.vars)
-        if (j < 0 || static_cast<size_t>(j) >= numCols) return "operand variable out of range";
-    for (double v : g.params)
-        if (std::isnan(v)) return "NaN parameter";
+        if (j < 0 || static_cast<size_t>(j) >= numCols) return "has an operand variable out of range";
     for (double v : g.coeffs)
-        if (std::isnan(v)) return "NaN coefficient";
+        if (std::isnan(v)) return "has a NaN coefficient";
     std::string fault = kindFault(g);
-    if (fault.empty() && known(g.type)) fault = valueFault(g);
-    return fault;
+    return fault.empty() ? valueFault(g) : fault;
 }
 
 }  // namespace vdl

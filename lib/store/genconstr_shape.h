@@ -13,7 +13,8 @@
 namespace vdl {
 
 // Empty when `g` is well formed over `numCols` columns; otherwise what is
-// wrong with it, e.g. "ABS takes exactly 1 operand, not 2".
+// wrong with it, to follow the record and its kind, e.g. "takes exactly 1
+// operand, not 2".
 std::string genConstrShapeFault(const GenConstr& g, size_t numCols);
 
 }  // namespace vdl

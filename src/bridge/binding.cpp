@@ -66,4 +66,15 @@ bool checkArgCount(const char* name, Py_ssize_t expected, Py_ssize_t given) {
     return false;
 }
 
+bool toEntryPoint(PyObject* o, const char* what, void** out) {
+    *out = nullptr;
+    if (o == Py_None) return true;
+    if (!PyCapsule_CheckExact(o)) {
+        PyErr_Format(PyExc_TypeError, "the %s must be a capsule or None", what);
+        return false;
+    }
+    *out = PyCapsule_GetPointer(o, PyCapsule_GetName(o));
+    return *out != nullptr;
+}
+
 }  // namespace binding

@@ -123,6 +123,10 @@ inline PyObject* returnValue(VDLbatch* v) { return wrapHandle(v); }
 
 bool checkArgCount(const char* name, Py_ssize_t expected, Py_ssize_t given);
 
+// An entry point handed over as a capsule (any name), or None for null;
+// TypeError naming `what` for anything else.
+bool toEntryPoint(PyObject* o, const char* what, void** out);
+
 // A library result code as a Python int.
 inline PyObject* code(int rc) { return PyLong_FromLong(rc); }
 

@@ -22,15 +22,8 @@ using binding::toInt;
 PyObject* setCallback(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("VDLsetcallbackfunc", 3, n)) return nullptr;
     auto* model = static_cast<VDLmodel*>(unwrapHandle(a[0]));
-    void* fn = nullptr;
-    if (a[1] != Py_None) {
-        if (!PyCapsule_CheckExact(a[1])) {
-            PyErr_SetString(PyExc_TypeError, "the callback must be a capsule or None");
-            return nullptr;
-        }
-        fn = PyCapsule_GetPointer(a[1], PyCapsule_GetName(a[1]));
-        if (!fn) return nullptr;
-    }
+    void* fn;
+    if (!binding::toEntryPoint(a[1], "callback", &fn)) return nullptr;
     return code(VDLsetcallbackfunc(model, reinterpret_cast<VDLcallback>(fn), unwrapHandle(a[2])));
 }
 

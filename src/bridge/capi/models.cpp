@@ -42,15 +42,8 @@ PyObject* setLogCallback(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!checkArgCount("VDLsetlogcallbackfunc", 3, n)) return nullptr;
     VDLmodel* model;
     if (!binding::toHandle(a[0], &model)) return nullptr;
-    void* fn = nullptr;
-    if (a[1] != Py_None) {
-        if (!PyCapsule_CheckExact(a[1])) {
-            PyErr_SetString(PyExc_TypeError, "the log callback must be a capsule or None");
-            return nullptr;
-        }
-        fn = PyCapsule_GetPointer(a[1], PyCapsule_GetName(a[1]));
-        if (!fn) return nullptr;
-    }
+    void* fn;
+    if (!binding::toEntryPoint(a[1], "log callback", &fn)) return nullptr;
     void* usrdata = unwrapHandle(a[2]);
     return code(VDLsetlogcallbackfunc(model, reinterpret_cast<VDLlogcallback>(fn), usrdata));
 }

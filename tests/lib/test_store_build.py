@@ -1,0 +1,129 @@
+"""Adding elements: the arrays each adding call stores, its checks, and that
+a refused call adds nothing."""
+import math
+
+import numpy as np
+import pytest
+
+from store_support import (ERROR_INDEX_OUT_OF_RANGE, ERROR_INVALID_ARGUMENT, INFINITY, LibraryError, attr_list,
+                           bridge, call)
+
+
+@pytest.fixture
+def model(env):
+    code, m = bridge.VDLnewmodel(env, b"", 2, None, None, None, None, [b"x", b"y"])
+    assert code == 0
+    yield m
+    bridge.VDLfreemodel(m)
+
+
+def counts(model):
+    call(model, "VDLupdatemodel", model)
+    return [call(model, "VDLgetintattr", model, a) for a in (b"NumVars", b"NumConstrs", b"NumQConstrs", b"NumNZs")]
+
+
+@pytest.mark.parametrize("ind, val, expected", [
+    ([3, 1, 3, 2], [1.0, 2.0, 4.0, 0.0], ([3, 1], [5.0, 2.0])),
+    ([1, 1], [1.0, -1.0], ([], [])),
+    ([], [], ([], [])),
+    (list(range(40)) * 2, [1.0] * 80, (list(range(40)), [2.0] * 40)),  # beyond the small-vector path
+])
+def test_clean2(ind, val, expected):
+    n, i, v = bridge.VDLclean2(len(ind), ind, val)
+    assert (i, v) == expected and n == len(expected[0])
+
+
+def test_clean3_merges_both_orders():
+    assert bridge.VDLclean3(4, [0, 1, 2, 1], [1, 0, 2, 1], [1.0, 2.0, 0.0, 5.0]) == (2, [0, 1], [1, 1], [3.0, 5.0])
+
+
+def test_new_model_with_initial_variables(env):
+    code, m = bridge.VDLnewmodel(env, b"name", 3, [1.0, 0.0, 2.0], None, [4.0, math.inf, 5.0], b"CBI", None)
+    assert code == 0
+    assert call(m, "VDLgetintattr", m, b"NumVars") == 3  # no update needed
+    assert attr_list(m, "VDLgetdblattrlist", "UB", 3) == [4.0, INFINITY, 5.0]
+    assert attr_list(m, "VDLgetdblattrlist", "LB", 3) == [0.0, 0.0, 0.0]
+    assert attr_list(m, "VDLgetstrattrlist", "VarName", 3) == [b"", b"", b""]
+    bridge.VDLfreemodel(m)
+
+
+@pytest.mark.parametrize("args", [
+    (-1, None, None, None, None, None),
+    (2, None, [0.0, math.nan], None, None, None),
+    (2, None, None, None, b"CX", None),
+])
+def test_new_model_refused(env, args):
+    code, m = bridge.VDLnewmodel(env, b"", *args)
+    assert code == ERROR_INVALID_ARGUMENT and m is None
+    assert bridge.VDLgeterrormsg(env)
+
+
+def test_add_vars_in_bulk_with_defaults(model):
+    call(model, "VDLaddvars", model, 3, 0, None, None, None, np.array([1.0, 2.0, 3.0]), None, None, None,
+         [b"a", None, b"c"])
+    assert counts(model)[0] == 5
+    assert attr_list(model, "VDLgetstrattrlist", "VarName", 5) == [b"x", b"y", b"a", b"", b"c"]
+    assert attr_list(model, "VDLgetdblattrlist", "Obj", 5) == [0.0, 0.0, 1.0, 2.0, 3.0]
+    assert attr_list(model, "VDLgetcharattrlist", "VType", 5) == [ord("C")] * 5
+
+
+def test_variable_columns_join_existing_rows(model):
+    call(model, "VDLaddconstr", model, 1, [0], [1.0], b"<", 1.0, b"c0")
+    call(model, "VDLaddconstr", model, 1, [1], [1.0], b"<", 1.0, b"c1")
+    # column-wise: variable 2 in rows 0 and 1, variable 3 twice in row 1 (merged)
+    call(model, "VDLaddvars", model, 2, 4, [0, 2], [0, 1, 1, 1], [2.0, 3.0, 4.0, 4.0], None, None, None, None,
+         None)
+    call(model, "VDLaddvar", model, 1, [0], [16.0], 0.0, 0.0, 1.0, b"B", b"z")
+    assert counts(model) == [5, 2, 0, 6]
+    assert [call(model, "VDLgetdblattr", model, a) for a in (b"MinCoeff", b"MaxCoeff")] == [1.0, 16.0]
+
+
+@pytest.mark.parametrize("fn, args, code", [
+    ("VDLaddvar", (1, [5], [1.0], 0.0, 0.0, 1.0, b"C", b"v"), ERROR_INDEX_OUT_OF_RANGE),
+    ("VDLaddvar", (0, None, None, math.nan, 0.0, 1.0, b"C", b"v"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddvar", (0, None, None, 0.0, 0.0, 1.0, b"Q", b"v"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddvars", (2, 0, None, None, None, None, [0.0, math.nan], None, None, None), ERROR_INVALID_ARGUMENT),
+    ("VDLaddvars", (2, 2, [1, 0], [0, 0], [1.0, 1.0], None, None, None, None, None), ERROR_INVALID_ARGUMENT),
+    ("VDLaddconstr", (2, [0, 2], [1.0, 1.0], b"<", 0.0, b"c"), ERROR_INDEX_OUT_OF_RANGE),
+    ("VDLaddconstr", (1, [-1], [1.0], b"<", 0.0, b"c"), ERROR_INDEX_OUT_OF_RANGE),
+    ("VDLaddconstr", (1, [0], [math.nan], b"<", 0.0, b"c"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddconstr", (1, [0], [1.0], b"<", math.nan, b"c"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddconstr", (1, [0], [1.0], b"L", 0.0, b"c"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddconstr", (-1, None, None, b"<", 0.0, b"c"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddrangeconstr", (1, [0], [1.0], math.nan, 1.0, b"r"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddqconstr", (0, None, None, 1, [0], [7], [1.0], b"<", 1.0, b"q"), ERROR_INDEX_OUT_OF_RANGE),
+    ("VDLaddqconstr", (0, None, None, 1, [0], [1], [math.nan], b"<", 1.0, b"q"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddqconstr", (0, None, None, 0, None, None, None, b"!", 1.0, b"q"), ERROR_INVALID_ARGUMENT),
+])
+def test_refused_additions_add_nothing(model, fn, args, code):
+    before = counts(model)
+    with pytest.raises(LibraryError) as err:
+        call(model, fn, model, *args)
+    assert err.value.code == code
+    assert counts(model) == before
+
+
+def test_rows_store_merged_terms_and_infinite_rhs(model):
+    call(model, "VDLaddconstr", model, 3, [0, 1, 0], [1.0, 0.0, 2.0], b">", -math.inf, b"c")
+    assert counts(model)[3] == 1
+    assert call(model, "VDLgetdblattrelement", model, b"RHS", 0) == -INFINITY
+    assert call(model, "VDLgetcharattrelement", model, b"Sense", 0) == ord(">")
+    assert call(model, "VDLgetdblattr", model, b"MaxCoeff") == 3.0
+
+
+def test_empty_row_and_names(model):
+    call(model, "VDLaddconstr", model, 0, None, None, b"<", -1.0, b"")
+    call(model, "VDLaddconstr", model, 0, None, None, b"=", 0.0, None)
+    assert counts(model)[1] == 2
+    assert attr_list(model, "VDLgetstrattrlist", "ConstrName", 2) == [b"", b""]
+
+
+def test_quadratic_constraint(model):
+    call(model, "VDLaddqconstr", model, 2, [0, 0], [1.0, 1.0], 3, [0, 1, 1], [1, 0, 1], [1.0, 1.0, 0.0],
+         b"<", 4.0, b"q")
+    assert counts(model)[2] == 1
+    assert call(model, "VDLgetintattr", model, b"NumQCNZs") == 1
+    assert call(model, "VDLgetdblattr", model, b"MaxQCCoeff") == 2.0
+    assert call(model, "VDLgetdblattr", model, b"MaxQCLCoeff") == 2.0
+    assert call(model, "VDLgetstrattrelement", model, b"QCName", 0) == b"q"
+    assert call(model, "VDLgetcharattrelement", model, b"QCSense", 0) == ord("<")

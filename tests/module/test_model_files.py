@@ -1,0 +1,320 @@
+"""Models read from and written to files through the module: round trips of
+model files, data files read into a model, refused and unreadable files, file
+names, and model copies."""
+import glob
+import os
+
+import pytest
+
+import vordalpy
+from files_support import GOOD_LP, GOOD_MPS, RICH_LP
+from model_support import add_var
+from modelio_support import logged_env, log, read_lp, small  # noqa: F401
+from vordalpy import VDL, VordalError
+
+DATA = sorted(glob.glob("/work/shared/data/models/*.mps"))
+UNDEFINED = 1e101
+INF = float("inf")
+
+SCALARS = ("NumVars", "NumConstrs", "NumSOS", "NumQConstrs", "NumGenConstrs", "NumNZs", "NumQNZs", "NumQCNZs",
+           "ModelSense", "ObjCon", "ModelName")
+LISTS = ("LB", "UB", "Obj", "VType", "VarName", "Sense", "RHS", "ConstrName", "QCSense", "QCRHS", "QCName",
+         "GenConstrType", "GenConstrName")
+
+
+def describe(model):
+    """Counts, model attributes and the attribute lists of every element."""
+    return {name: model.getAttr(name) for name in SCALARS + LISTS}
+
+
+def canonical(model, tmp_path):
+    """The model's MPS text: every coefficient, bound and SOS entry, sorted, so
+    two models are equal exactly when their texts are."""
+    path = tmp_path / "canonical.mps"
+    model.write(str(path))
+    return path.read_text()
+
+
+@pytest.fixture
+def rich(read_lp):
+    return read_lp(RICH_LP, "rich.lp")
+
+
+# ---- model files -------------------------------------------------------------
+
+def test_read_returns_the_model_of_the_file(rich, logged_env):
+    assert isinstance(rich, vordalpy.Model) and rich._uenv is logged_env and logged_env._modcnt == 1
+    values = describe(rich)
+    assert {k: values[k] for k in SCALARS} == {
+        "NumVars": 7, "NumConstrs": 5, "NumSOS": 2, "NumQConstrs": 1, "NumGenConstrs": 4, "NumNZs": 11,
+        "NumQNZs": 3, "NumQCNZs": 2, "ModelSense": -1, "ObjCon": 7.25, "ModelName": "rich model"}
+    assert values["VarName"] == ["x", "y", "z", "b", "s", "w", "n"]
+    assert values["VType"] == list("CCCBSCN")
+    assert values["LB"] == [-5.0, -INF, 1.5, 0.0, 2.0, -INF, 1.0]
+    assert values["UB"] == [5.0, INF, 1.5, 1.0, 9.0, 3.0, 20.0]
+    assert values["Obj"] == [3.0, -2.5, 0.1, 0.0, 0.0, 0.0, 0.0]
+    assert values["Sense"] == list("<>=<<") and values["RHS"] == [10.0, -3.0, 4.0, 2.5, 8.0]
+    assert [v.VarName for v in rich.getVars()] == values["VarName"]
+    assert [c.ConstrName for c in rich.getConstrs()] == values["ConstrName"]
+
+
+@pytest.mark.parametrize("suffix", ["mps", "lp", "mps.gz", "lp.gz", "mps.bz2"])
+def test_round_trip_keeps_the_model(rich, logged_env, tmp_path, suffix):
+    path = str(tmp_path / ("copy." + suffix))
+    rich.write(path)
+    with vordalpy.read(path, logged_env) as back:
+        assert describe(back) == describe(rich)
+        assert canonical(back, tmp_path) == canonical(rich, tmp_path)
+
+
+@pytest.mark.parametrize("path", DATA, ids=os.path.basename)
+def test_shared_instances_read_write_and_read_back(logged_env, tmp_path, path):
+    with vordalpy.read(path, logged_env) as original:
+        assert original.NumVars > 0
+        reference, text = describe(original), canonical(original, tmp_path)
+        for suffix in ("mps", "lp"):
+            original.write(str(tmp_path / ("m." + suffix)))
+            with vordalpy.read(str(tmp_path / ("m." + suffix)), logged_env) as back:
+                assert describe(back) == reference
+                assert canonical(back, tmp_path) == text
+
+
+def test_module_read_uses_the_default_environment(no_default_env, tmp_path, capsys):
+    (tmp_path / "small.lp").write_text(GOOD_LP)
+    for reader in (vordalpy.read, vordalpy.vordal.read):
+        with reader(str(tmp_path / "small.lp")) as model:
+            default = vordalpy.vordal._getdefaultenv(create=False)
+            assert default is not None and model._uenv is default and default._modcnt == 1
+            assert model.NumVars == 2
+
+
+def test_module_read_resolves_wildcards(logged_env, tmp_path, capsys):
+    (tmp_path / "only.lp").write_text(GOOD_LP)
+    with vordalpy.read(str(tmp_path / "o?ly.*"), logged_env) as model:
+        assert model.NumConstrs == 1
+    pattern = str(tmp_path / "none*.mps")
+    capsys.readouterr()
+    with pytest.raises(VordalError) as failure:
+        vordalpy.read(pattern, logged_env)
+    assert (failure.value.errno, failure.value.message) == (0, "Unable to read model")
+    assert capsys.readouterr().out == "No file matching '" + pattern + "' found\n"
+
+
+@pytest.mark.parametrize("name, text, line", [
+    ("truncated.mps", GOOD_MPS[:GOOD_MPS.index("RHS")], 7),
+    ("badnumber.mps", GOOD_MPS.replace("c1  3", "c1  3x"), 7),
+    ("unknownsection.mps", GOOD_MPS.replace("BOUNDS", "LIMITS"), 10),
+    ("missing.mps", None, None),
+])
+def test_unreadable_model_files(logged_env, tmp_path, capsys, name, text, line):
+    path = tmp_path / name
+    if text is not None:
+        path.write_text(text)
+    capsys.readouterr()
+    with pytest.raises(VordalError) as failure:
+        vordalpy.read(str(path), logged_env)
+    assert (failure.value.errno, failure.value.message) == (0, "Unable to read model")
+    printed = capsys.readouterr().out
+    assert str(path) in printed
+    if line is not None:
+        assert "line %d:" % line in printed
+    assert logged_env._modcnt == 0
+
+
+# ---- writing -------------------------------------------------------------------
+
+@pytest.mark.parametrize("name, updates", [
+    ("m.lp", True), ("m.mps.gz", True), ("m.attr", True), ("m.prm", False)])
+def test_write_applies_pending_changes_to_model_and_attribute_files(small, tmp_path, name, updates):
+    add_var(small, "late")
+    small.write(str(tmp_path / name))
+    assert small.NumVars == (3 if updates else 2)
+    if name == "m.lp":
+        assert "late" in (tmp_path / name).read_text()
+
+
+@pytest.mark.parametrize("name, errno", [
+    ("m.xyz", VDL.ERROR_FILE_WRITE),
+    ("nodir/m.lp", VDL.ERROR_FILE_WRITE),
+    ("m.mst", VDL.ERROR_DATA_NOT_AVAILABLE),  # no solution to write
+])
+def test_write_failures_raise_the_library_error(small, tmp_path, name, errno):
+    with pytest.raises(VordalError) as failure:
+        small.write(str(tmp_path / name))
+    assert failure.value.errno == errno and failure.value.message
+    assert not (tmp_path / name).exists()
+
+
+def test_write_takes_text_or_bytes(small, tmp_path):
+    small.write(os.fsencode(tmp_path / "b.lp"))
+    assert "c1:" in (tmp_path / "b.lp").read_text()
+    with pytest.raises(TypeError):
+        small.write(5)
+
+
+# ---- data files read into a model ------------------------------------------------
+
+@pytest.mark.parametrize("name, content, attr, expected, what", [
+    ("start.mst", "x 1\ny 2\n", "Start", [1.0, 2.0], "MIP start"),
+    ("prio.ord", "x 3\n", "BranchPriority", [3, 0], "branching order"),
+    ("hints.hnt", "x 1.5 2\n", "VarHintVal", [1.5, UNDEFINED], None),
+    ("values.attr", "Start y 4\n", "Start", [UNDEFINED, 4.0], None),
+    ("basis.bas", "NAME small\n XU x c1\nENDATA\n", None, None, "basis"),
+    ("both.bas.mst", "x 1\n", "Start", [1.0, UNDEFINED], "MIP start"),  # .mst is tested before .bas
+])
+def test_read_data_files_into_the_model(small, log, tmp_path, name, content, attr, expected, what):
+    path = str(tmp_path / name)
+    (tmp_path / name).write_text(content)
+    log()
+    assert small.read(path) is None
+    lines = [line for line in log() if line.startswith("Read ")]
+    assert lines == ([] if what is None else ["Read " + what + " from file " + path])
+    if attr is not None:
+        small.update()
+        assert small.getAttr(attr, small.getVars()) == expected
+
+
+def test_read_parameter_file_sets_the_model_only(small, logged_env, log, tmp_path):
+    (tmp_path / "settings.prm").write_text("TimeLimit 7\n")
+    small.read(str(tmp_path / "settings.prm"))
+    assert small.Params.TimeLimit == 7.0
+    assert logged_env._getParamInfo("TimeLimit")[2] == INF
+    assert "Read parameters from file " + str(tmp_path / "settings.prm") in log()
+
+
+def test_read_resolves_wildcards(small, log, tmp_path):
+    (tmp_path / "first.mst").write_text("y 5\n")
+    small.read(str(tmp_path / "f*.mst"))
+    small.update()
+    assert small.getAttr("Start", small.getVars()) == [UNDEFINED, 5.0]
+    log()
+    pattern = str(tmp_path / "none?.mst")
+    assert small.read(pattern) is None
+    assert log() == ["No file matching '" + pattern + "' found"]
+
+
+@pytest.mark.parametrize("name, text, line", [
+    ("truncated.bas", "NAME small\n XU x c1\n", 2),
+    ("badnumber.mst", "x 1\ny one\n", 2),
+    ("unknownsection.bas", "NAME small\nLIMITS\nENDATA\n", 2),
+    ("missing.mst", None, None),
+    ("model.lp", GOOD_LP, None),  # model files are read as new models
+])
+def test_unreadable_files_leave_the_model_unchanged(small, log, tmp_path, name, text, line):
+    path = tmp_path / name
+    if text is not None:
+        path.write_text(text)
+    before = describe(small), canonical(small, tmp_path)
+    log()
+    with pytest.raises(VordalError) as failure:
+        small.read(str(path))
+    assert failure.value.errno == VDL.ERROR_FILE_READ and str(path) in failure.value.message
+    if line is not None:
+        assert "line %d:" % line in failure.value.message
+    assert not [entry for entry in log() if entry.startswith("Read ")]
+    small.update()
+    assert (describe(small), canonical(small, tmp_path)) == before
+    assert small.getAttr("Start", small.getVars()) == [UNDEFINED, UNDEFINED]
+
+
+def test_read_needs_a_text_name(small):
+    with pytest.raises(TypeError):
+        small.read(b"start.mst")
+
+
+# ---- file names holding a NUL ----------------------------------------------------
+
+@pytest.mark.parametrize("call", [
+    lambda m, e, name: m.write(name + ".lp"),
+    lambda m, e, name: m.write((name + ".lp").encode()),
+    lambda m, e, name: m.write(name + ".prm"),
+    lambda m, e, name: m.read(name + ".mst"),
+    lambda m, e, name: m.read(name + "*.mst"),
+    lambda m, e, name: vordalpy.read(name + ".lp", e),
+    lambda m, e, name: vordalpy.read(name + "?.lp", e),
+    lambda m, e, name: e.readParams(name + ".prm"),
+    lambda m, e, name: e.writeParams(name + ".prm"),
+    lambda m, e, name: vordalpy.readParams(name + ".prm"),
+    lambda m, e, name: vordalpy.writeParams(name + ".prm"),
+], ids=["write", "write-bytes", "write-prm", "read", "read-wildcard", "module-read", "module-read-wildcard",
+        "env-readParams", "env-writeParams", "readParams", "writeParams"])
+def test_file_names_with_nul_are_refused(small, logged_env, tmp_path, no_default_env, call):
+    # The part before the NUL names an existing file: cut there, the name
+    # would read it or overwrite it.
+    for suffix in (".lp", ".prm", ".mst"):
+        (tmp_path / ("f" + suffix)).write_text("keep")
+    before = sorted(p.name for p in tmp_path.iterdir())
+    with pytest.raises(ValueError, match="embedded null character"):
+        call(small, logged_env, str(tmp_path / "f") + "\0x")
+    assert sorted(p.name for p in tmp_path.iterdir()) == before
+    assert all((tmp_path / ("f" + suffix)).read_text() == "keep" for suffix in (".lp", ".prm", ".mst"))
+    assert small.Params.TimeLimit == INF and logged_env._modcnt == 1
+
+
+# ---- copies ------------------------------------------------------------------------
+
+def test_copy_is_an_exact_independent_model(rich, logged_env, tmp_path):
+    rich.setParam("TimeLimit", 9)
+    copy = rich.copy()
+    try:
+        assert copy._cmodel is not rich._cmodel and copy._uenv is logged_env and logged_env._modcnt == 2
+        assert describe(copy) == describe(rich) and canonical(copy, tmp_path) == canonical(rich, tmp_path)
+        assert copy.Params.TimeLimit == 9.0
+        reference = describe(rich), canonical(rich, tmp_path)
+        copy.ModelName = "other"
+        copy.setParam("TimeLimit", 3)
+        copy.remove(copy.getVars()[0])
+        copy.update()
+        assert copy.NumVars == 6 and copy.ModelName == "other"
+        assert (describe(rich), canonical(rich, tmp_path)) == reference
+        assert rich.Params.TimeLimit == 9.0
+        rich.dispose()
+        assert logged_env._modcnt == 1 and copy.NumVars == 6
+    finally:
+        copy.dispose()
+    assert logged_env._modcnt == 0
+
+
+def test_copy_takes_pending_changes_without_updating_the_original(small):
+    add_var(small, "late")
+    with small.copy() as copy:
+        assert copy.NumVars == 3 and copy.getVars()[2].VarName == "late"
+        assert small.NumVars == 2
+    small.update()
+    assert small.NumVars == 3
+
+
+def test_copy_of_a_disposed_model(small):
+    small.dispose()
+    with pytest.raises(VordalError) as failure:
+        small.copy()
+    assert (failure.value.errno, failure.value.message) == (-1, "Failed to create copy")
+
+
+@pytest.fixture
+def modelmap():
+    # Solves with a callback leave their keys in the module's model map;
+    # other tests check the map as the import leaves it.
+    modelmap = vars(vordalpy)["__modelmap"]
+    before = dict(modelmap)
+    yield
+    modelmap.clear()
+    modelmap.update(before)
+
+
+def test_copy_solves_while_the_original_solves(small, modelmap):
+    # A copy of a solved model is a model of its own: the callback of the
+    # original's next solve can solve and dispose of it.
+    small.optimize()
+    copy = small.copy()
+    seen = []
+
+    def callback(model, where):
+        if seen:
+            return
+        copy.optimize()
+        seen.append(copy.Status)
+        copy.dispose()
+
+    small.optimize(callback)
+    assert seen == [VDL.OPTIMAL] and small.Status == VDL.OPTIMAL

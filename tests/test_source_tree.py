@@ -1,0 +1,65 @@
+"""The source tree's own rules: the module reaches the library only through
+its public headers, and the constants of the C header are the module's."""
+import pathlib
+import re
+
+import pytest
+
+from vordalpy import VDL
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+PUBLIC_HEADERS = {"vordal.h", "vordal_module.h"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def private_library_includes(src, lib):
+    """(file, header) for every include of a module source that names a
+    library source file rather than one of the public headers."""
+    lib_headers = {p.relative_to(lib).as_posix() for p in lib.rglob("*.h")}
+    found = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".cpp", ".h"):
+            continue
+        for header in INCLUDE.findall(path.read_text()):
+            if header in PUBLIC_HEADERS:
+                continue
+            if "lib/" in header or header.startswith("..") or header in lib_headers:
+                found.append((path.relative_to(src).as_posix(), header))
+    return found
+
+
+def test_module_uses_only_the_public_headers():
+    assert private_library_includes(ROOT / "src", ROOT / "lib") == []
+
+
+@pytest.mark.parametrize("header", ["../lib/solve/callback.h", "solve/callback.h"])
+def test_a_private_include_is_found(tmp_path, header):
+    src, lib = tmp_path / "src", tmp_path / "lib"
+    (lib / "solve").mkdir(parents=True)
+    (lib / "solve" / "callback.h").write_text("")
+    (src / "bridge").mkdir(parents=True)
+    (src / "bridge" / "kernel.cpp").write_text(f'#include "vordal.h"\n#include "{header}"\n')
+    assert private_library_includes(src, lib) == [("bridge/kernel.cpp", header)]
+
+
+# Defines of the C header that the module's VDL namespace does not carry:
+# parameter type and flag codes are the library's own vocabulary.
+LIBRARY_ONLY = {"ERROR_NO_LICENSE", "PARAMTYPE_INT", "PARAMTYPE_DBL", "PARAMTYPE_STR",
+                "PARAMFLAG_SILENT", "PARAMFLAG_OPAQUE"}
+
+
+def header_defines():
+    text = (ROOT / "include" / "vordal.h").read_text()
+    return [(name, float(value) if "e" in value else int(value.rstrip("uU"), 0))
+            for name, value in re.findall(r"^#define VDL_(\w+) (\S+)", text, re.M)]
+
+
+def vdl_constant(name):
+    if name.startswith("CB_"):
+        return getattr(VDL.Callback, name[3:])
+    return getattr(VDL, name)
+
+
+@pytest.mark.parametrize("name, value", [d for d in header_defines() if d[0] not in LIBRARY_ONLY])
+def test_header_define_is_the_vdl_constant(name, value):
+    assert vdl_constant(name) == value
