@@ -759,7 +759,9 @@ class Model(object):
       batch = Batch(batchID)
 
     NOTES:
-      The request is solved on a copy of the model; the model's own
+      The call returns at once, with the request submitted to the batch
+      store named by the QSManager parameter ("sqlite:PATH", by default a
+      per-user store); a batch worker solves it meanwhile.  The model's own
       solution attributes do not change.
     """
         code, batchid = __busycall(self, _bridge.VDLoptimizebatch)
