@@ -7,7 +7,7 @@ import pytest
 
 from solve_support import (OPTIMAL, bridge, call, error_of, models, set_param, solve,
                            values)  # noqa: F401  (models: fixture)
-from test_solve_mip import KNAPSACK
+from solve_support import KNAPSACK
 from vordalpy import VDL
 
 ERROR_INVALID_ARGUMENT = VDL.ERROR_INVALID_ARGUMENT
