@@ -34,8 +34,7 @@ VDLmodel* adoptState(VDLmodel* source, ModelState&& state) {
     made->state->origin = source->state->origin;
     made->state->env = copyEnv(source->state->env);
     if (made->state->env) return made;
-    made->alive = false;  // stays behind as a tombstone, as every freed handle does
-    made->state.reset();
+    retire(made);
     return nullptr;
 }
 

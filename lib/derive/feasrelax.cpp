@@ -136,10 +136,9 @@ int minimisePenalty(VDLmodel* model, const ModelState& relaxedState, const std::
     } else {
         *minimum = objective->second;
     }
-    // The environment belongs to the model; the handle stays a tombstone.
+    // The environment belongs to the model.
     p.env = nullptr;
-    phase1->alive = false;
-    phase1->state.reset();
+    retire(phase1);
     return rc;
 }
 

@@ -49,12 +49,8 @@ const char* const kSolveInputs[] = {"Start", "PStart", "DStart", "VBasis", "CBas
 
 SolveState::SolveState() : cbdata(new CallbackData()) {}
 
-// The callback data header stays behind as a tombstone, as every handle does.
 SolveState::~SolveState() {
-    cbdata->alive = false;
-    cbdata->values.clear();
-    cbdata->solution = {};
-    cbdata->userSolution = {};
+    retire(cbdata);
     releaseAll(concurrentEnvs);
     releaseAll(multiobjEnvs);
 }

@@ -295,6 +295,7 @@ constexpr AttrDef batch(const char* n, T t) {
 
 constexpr double U = kUndefined;
 constexpr bool notNegative(double v) { return v >= 0.0; }
+bool finiteCoefficient(double v) { return !infiniteCoefficient(v); }
 const char* const kSenses = "<>=";
 const char* const kVTypes = "CBISN";
 
@@ -367,7 +368,7 @@ const AttrDef kTable[] = {
     field("LB", T::Double, K::Var, ColumnField<double, &Columns::lb>::read, ColumnField<double, &Columns::lb>::apply),
     field("UB", T::Double, K::Var, ColumnField<double, &Columns::ub>::read, ColumnField<double, &Columns::ub>::apply),
     field("Obj", T::Double, K::Var, ColumnField<double, &Columns::obj>::read,
-          ColumnField<double, &Columns::obj>::apply),
+          ColumnField<double, &Columns::obj>::apply, false, nullptr, finiteCoefficient),
     field("VType", T::Char, K::Var, ColumnField<char, &Columns::vtype>::read,
           ColumnField<char, &Columns::vtype>::apply, false, kVTypes),
     field("VarName", T::String, K::Var, ColumnField<std::string, &Columns::name>::read,
@@ -479,7 +480,7 @@ const AttrDef kTable[] = {
     quality("IntVioIndex", T::Int),
     quality("IntVioSum", T::Double),
     // multiple objectives (values of the objective selected by ObjNumber)
-    perObjective("ObjN", T::Double, K::Var, readObjN, applyObjN),
+    perObjective("ObjN", T::Double, K::Var, readObjN, applyObjN, finiteCoefficient),
     perObjective("ObjNCon", T::Double, K::Model, readObjNCon, applyObjNCon),
     perObjective("ObjNPriority", T::Int, K::Model, ObjectiveField<int, &Objective::priority>::read,
                  ObjectiveField<int, &Objective::priority>::apply),

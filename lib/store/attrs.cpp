@@ -50,8 +50,8 @@ int checkReadIndex(VDLmodel* model, const AttrDef& a, int index) {
     return checkIndex(model, a.kind, index, count);
 }
 
-// Checks and normalises one value to be written.
-int checkValue(VDLmodel* model, const AttrDef& a, double& num) {
+// Checks and normalises one value to be written to `element` (-1: the model).
+int checkValue(VDLmodel* model, const AttrDef& a, int element, double& num) {
     switch (a.type) {
         case AttrType::Double:
             if (std::isnan(num))
@@ -68,8 +68,12 @@ int checkValue(VDLmodel* model, const AttrDef& a, double& num) {
         case AttrType::Int:
         case AttrType::String: break;
     }
-    if (a.check && !a.check(num))
-        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid value %.17g of attribute '%s'", num, a.name);
+    if (a.check && !a.check(num)) {
+        if (element < 0)
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid value %.17g of attribute '%s'", num, a.name);
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid value %.17g of attribute '%s' of %s %d", num, a.name,
+                    kindNoun(a.kind), element);
+    }
     return 0;
 }
 
@@ -88,8 +92,8 @@ int queueWrite(VDLmodel* model, const AttrDef& a, Write& w) {
         for (int i : w.index)
             if (int rc = checkIndex(model, a.kind, i, limit)) return rc;
     }
-    for (double& v : w.num)
-        if (int rc = checkValue(model, a, v)) return rc;
+    for (size_t k = 0; k < w.num.size(); ++k)
+        if (int rc = checkValue(model, a, k < w.index.size() ? w.index[k] : -1, w.num[k])) return rc;
     int objective = -1;
     if (a.applyObjective)
         if (int rc = selectedObjective(model, a, true, &objective)) return rc;

@@ -266,6 +266,10 @@ int checkFinite(VDLmodel* model, double v, const char* what);
 // IEEE infinities become +-1e100, the library's infinity; finite values stay
 // (1e101, UNDEFINED, is a legal value of several attributes).
 inline double clampInfinity(double v) { return std::isinf(v) ? std::copysign(kInfinity, v) : v; }
+// A coefficient (of a row, an objective, a quadratic term) must be a finite
+// number below the library's infinity: an infinite one means nothing in an
+// expression and could never be read back as one.  One rule for every input.
+inline bool infiniteCoefficient(double v) { return !(std::fabs(v) < kInfinity); }
 const char* kindNoun(ElemKind k);
 
 int failUnexpected(VDLmodel* model, bool outOfMemory);

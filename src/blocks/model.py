@@ -2050,7 +2050,7 @@ class Model(object):
         elif name is not None:
             names = f.listify("name", "")
             if len(names) != f.len:
-                raise AssertionError
+                raise AssertionError("addVars option 'name' holds %d values for %d variables" % (len(names), f.len))
             if names[0] and names[0] == names[-1]:
                 base, names = names[0], None
         # A scalar of the option's own type serves every key; anything else
@@ -3281,6 +3281,7 @@ class Model(object):
     NOTES:
       The change takes effect at the next model update.
     """
+        _bridge.checkidle(self._cmodel)
         colno = _extract_varlike_cindex(var, self)
         rowno = _extract_constrlike_cindex(constr, self)
         code = _bridge.VDLchgcoeffs(self._cmodel, 1, (rowno,), (colno,), (newvalue,))
@@ -3793,7 +3794,7 @@ class Model(object):
       The HiGHS engine has no phases to move between: the request is
       refused with a VordalError.
     """
-        code = _bridge.VDLcbproceed(self._callback._cbdata)
+        code = _bridge.VDLcbproceed(__cbstate(self)._cbdata)
         if code:
             raise VordalError(code, self)
 
@@ -3817,7 +3818,7 @@ class Model(object):
         if where == VDL.Callback.MULTIOBJ:
           model.cbStopOneMultiObj(0)
     """
-        code = _bridge.VDLcbstoponemultiobj(self._cmodel, self._callback._cbdata, objnum)
+        code = _bridge.VDLcbstoponemultiobj(self._cmodel, __cbstate(self)._cbdata, objnum)
         if code:
             raise VordalError(code, self)
 
@@ -3841,7 +3842,7 @@ class Model(object):
         if where == VDL.Callback.MIPSOL:
           print(model.cbGet(VDL.Callback.MIPSOL_OBJ))
     """
-        cb = self._callback
+        cb = __cbstate(self)
         code, valtype, isarray = _bridge.VDLgetcbwhatinfo(cb._cbdata, what)
         if code:
             raise VordalError(code, self)
@@ -3893,7 +3894,7 @@ class Model(object):
     NOTES:
       The HiGHS engine delivers no MIPNODE events.
     """
-        cb = self._callback
+        cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPNODE:
             raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPNODE")
         if cb._noderel is None:
@@ -3921,7 +3922,7 @@ class Model(object):
         if where == VDL.Callback.MIPSOL:
           print(model.cbGetSolution(model._vars))
     """
-        cb = self._callback
+        cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPSOL and cb._where != VDL.Callback.MULTIOBJ:
             raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPSOL")
         if cb._sol is None:
@@ -3963,6 +3964,8 @@ class Model(object):
                 value = solution[key]
                 cb._setsol[vars[key].__cindex__()] = value
         else:
+            if hasattr(solution, "__len__") and len(solution) != len(vars):
+                raise ValueError("cbSetSolution: %d variables but %d values" % (len(vars), len(solution)))
             for i in range(len(vars)):
                 value = solution[i]
                 cb._setsol[vars[i].__cindex__()] = value
@@ -4055,7 +4058,7 @@ class Model(object):
     def __cbCutOrLazy(self, lhs, sense, isCut):
         if not isinstance(lhs, LinExpr):
             raise TypeError("Cannot convert %.200s to %.200s" % (type(lhs).__name__, LinExpr.__name__))
-        cb = self._callback
+        cb = __cbstate(self)
         lhs._flatten()
         nz = lhs.size()
         ind = [0] * nz

@@ -740,6 +740,7 @@ BLOCKS = {
             ("__busycall", "args", "tuning and batch submission with the model marked busy"),
             ("__solveenv", "args", "getConcurrentEnv and getMultiobjEnv"),
             ("__dropsolveenvs", "one", "invalidates the Env objects of dropped per-solve environments"),
+            ("__cbstate", "one", "the callback state, or one of no event outside a solve"),
             ("__cbcoldata", "args", "the vector fetch of cbGetNodeRel and cbGetSolution"),
             ("__cbwhere", "args", "the where test of the callback actions"),
             ("__cbrow", "args", "the row of cbCut and cbLazy"))],

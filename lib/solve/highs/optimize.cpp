@@ -241,9 +241,7 @@ VDLmodel* snapshotModel(VDLmodel* model) {
         copy->state->env = nullptr;
     }
     if (!copy->state->env) {
-        copy->state->solve.reset();
-        copy->alive = false;
-        copy->state.reset();
+        retire(copy);
         return nullptr;
     }
     return copy;
