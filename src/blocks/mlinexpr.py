@@ -613,7 +613,7 @@ class MLinExpr(object):
                 operand._concat_matmulparts()
                 A, x = operand._matmulparts[0]
                 if operand._leading_adim != n:
-                    A = scipy.sparse.kron(numpy.ones((n, 1)), A)
+                    A = scipy.sparse.kron(numpy.ones((n, 1)), A, format="csr")
                 matrices.append(A)
                 variables.append(x)
         parts = []
@@ -836,17 +836,21 @@ class MLinExpr(object):
         import numpy
         if not numpy.all(numpy.isfinite(arr)):
             raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Multiplier is infinite or NaN")
-        self._const *= arr
-        assert arr.size == 1 or arr.size == self._leading_adim
-        if not self._matmulparts:
-            return self
-        self._concat_matmulparts()
-        if arr.size == 1:
-            self.__scale_part(float(arr.item()))
-        else:
-            # Multiplier r scales the stored entries of row r.
-            factors = numpy.require(arr, dtype=numpy.float64).reshape(-1)
-            self.__scale_part(numpy.repeat(factors, numpy.diff(self._matmulparts[0][0].indptr)))
+        # The new constants first, into a fresh array: a multiplier that does
+        # not broadcast into the shape or cast to float64 fails here, before
+        # the constants or the part change.
+        const = numpy.multiply(self._const, arr, out=numpy.empty_like(self._const))
+        assert arr.size == 1 or arr.size == self._leading_adim or self.size == 0
+        if self._matmulparts:
+            self._concat_matmulparts()
+            if arr.size == 1:
+                self.__scale_part(float(arr.item()))
+            else:
+                # Multiplier r scales the stored entries of row r, whatever
+                # the integer type of the row pointers.
+                factors = numpy.require(arr, dtype=numpy.float64).reshape(-1)
+                self.__scale_part(numpy.repeat(factors, numpy.diff(self._matmulparts[0][0].indptr)))
+        self._const[...] = const
         return self
 
     def _imul_compact_spmatrix(self, spmat):
