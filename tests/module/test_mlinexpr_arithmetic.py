@@ -530,3 +530,13 @@ def test_empty_factors_give_empty_products(v):
     e = MLinExpr.zeros((0, 3))
     e *= np.ones(3)
     assert e.shape == (0, 3)
+
+
+def test_matrix_variable_times_an_array_keeps_each_factor_as_given(v):
+    """As Var * number: a zero or NaN factor stays a term, an integer one becomes a float."""
+    product = v.X * np.array([[0.0, np.nan, 2]])
+    assert not product._is_compact and product.shape == (2, 3)
+    assert [terms(le) for le in product._learr[1]] == [[(0.0, v.X[1, 0].item().index)],
+                                                       [(pytest.approx(np.nan, nan_ok=True), v.X[1, 1].item().index)],
+                                                       [(2.0, v.X[1, 2].item().index)]]
+    assert (np.array([[1], [2]]) * v.X)._learr[1, 2].getCoeff(0) == 2.0
