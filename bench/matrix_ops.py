@@ -44,15 +44,8 @@ def affine_naive(A, B, x, y, z):
     return product(A, x) + product(B, y) - 2 * z
 
 
-def full_matrix(X, C, D):
-    e = 2 * X + C
-    e += X * D
-    e[::2] += C[0]
-    e *= 3.0
-    return e - X
-
-
-def full_naive(X, C, D):
+def full_steps(X, C, D):
+    """The same steps on an MVar or on an object array of its variables."""
     e = 2 * X + C
     e += X * D
     e[::2] += C[0]
@@ -82,7 +75,7 @@ def main():
     C, D = rng.uniform(-1, 1, (ROWS, COLS)), rng.uniform(-1, 1, (ROWS, COLS))
     cases = {
         "A @ x + B @ y - 2 * z": ((affine_matrix, (A, B, x, y, z)), (affine_naive, (A, B, *objects[:3]))),
-        "full %d x %d" % (ROWS, COLS): ((full_matrix, (X, C, D)), (full_naive, (objects[3], C, D))),
+        "full %d x %d" % (ROWS, COLS): ((full_steps, (X, C, D)), (full_steps, (objects[3], C, D))),
     }
     for name, ((road, args), (naive, naive_args)) in cases.items():
         t_road, t_naive = best_time(road, *args), best_time(naive, *naive_args)
