@@ -1005,7 +1005,8 @@ class MLinExpr(object):
         # element i of self: each row of the new part is one result element.
         import numpy
         import scipy.sparse
-        ret = MLinExpr._from_compact_affine_expr(b=numpy.asarray(const_product))
+        # A plain array of the result's shape, also for a NumPy matrix operand.
+        ret = MLinExpr._from_compact_affine_expr(b=numpy.asarray(const_product).reshape(shape_prod))
         if not self._matmulparts or ret.size == 0:
             return ret
         A, x, _ = self._extract_Axb()
@@ -1039,8 +1040,11 @@ class MLinExpr(object):
 
     @staticmethod
     def __dense(matrix):
+        # A plain array: a NumPy matrix would make the product a matrix of
+        # another shape than the result's.
+        import numpy
         import scipy.sparse
-        return matrix.toarray() if scipy.sparse.issparse(matrix) else matrix
+        return matrix.toarray() if scipy.sparse.issparse(matrix) else numpy.asarray(matrix)
 
     @staticmethod
     def __full_product(learr, matrix, reflected):

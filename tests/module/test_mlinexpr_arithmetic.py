@@ -386,6 +386,8 @@ MATMUL_TABLE = {
     "(1, 1) @ (1, 3)": (lambda v: 2 * v.x[None, :] + 1, np.array([[3.0]]), True, (1, 3), True),
     "(2, 3) @ (3, 1)": (lambda v: v.col * 2.0 + 1, M32.T, True, (2, 1), True),
     "(3) @ (2, 3)": (lambda v: v.X * 2.0, np.arange(2.0), True, (3,), False),
+    "(3) @ matrix (3, 2)": (lambda v: 2 * v.x + 1, np.matrix(M32), False, (2,), True),
+    "sparse array (2, 3) @ (3)": (lambda v: 2 * v.x + 1, sp.csr_array(M32.T), True, (2,), True),
 }
 
 
@@ -397,7 +399,7 @@ def test_matrix_products_match_numpy(keep, v, name):
     if expr._is_compact:
         expr += 0 * v.y  # a second part, merged by the product
     result = matrix @ expr if reflected else expr @ matrix
-    dense = value_of(matrix, v.values)
+    dense = np.asarray(value_of(matrix, v.values))
     expected = dense @ before if reflected else before @ dense
     assert isinstance(result, MLinExpr) and result.shape == shape == np.shape(expected)
     assert np.allclose(evaluate(result, v.values), expected)
