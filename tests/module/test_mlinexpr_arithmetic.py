@@ -330,12 +330,16 @@ def test_assignment_reads_an_overlapping_value_as_it_was(v):
     assert np.allclose(evaluate(e, v.values), [before[1]] * 3)
 
 
-def test_assignment_flattens_a_chained_source(v):
-    long = vp.quicksum(v.y for _ in range(450)) + 0
+def test_chained_sources_are_added_and_assigned_whole(v):
+    long = vp.quicksum(v.y for _ in range(450)) + 1
+    source = MLinExpr._from_linexpr(long)
     e = MLinExpr._from_mvar(v.x, force_full=True)
-    e[:] = MLinExpr._from_linexpr(long)
+    e += source
+    assert evaluate(e, v.values) == pytest.approx(v.values[:3] + 450 * v.values[v.y.index] + 1)
+    e[:] = source
     assert all(x.size() == 450 for x in e._learr)
-    assert evaluate(e, v.values) == pytest.approx([450 * v.values[v.y.index]] * 3)
+    assert evaluate(e, v.values) == pytest.approx([450 * v.values[v.y.index] + 1] * 3)
+    assert evaluate(source, v.values) == pytest.approx(450 * v.values[v.y.index] + 1)
 
 
 @pytest.mark.parametrize("key, value, error", [
