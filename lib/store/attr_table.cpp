@@ -82,6 +82,19 @@ void applyRowSense(ModelState& s, const AttrDef&, int i, double num, const std::
     s.rows.rangeLower[i] = -HUGE_VAL;
 }
 
+// An element without a name of its own reads as the generic name the model
+// files write for it: C<j>, R<i>, QC<k>, GC<k>.
+constexpr char kVarPrefix[] = "C", kConstrPrefix[] = "R", kQConstrPrefix[] = "QC", kGenConstrPrefix[] = "GC";
+template <AttrReader Read, const char* Prefix>
+int readName(VDLmodel* m, const AttrDef& a, int i, double& num, const char*& str) {
+    if (int rc = Read(m, a, i, num, str)) return rc;
+    if (*str) return 0;
+    std::deque<std::string>& out = m->state->handedOut;
+    out.push_back(Prefix + std::to_string(i));
+    str = out.back().c_str();
+    return 0;
+}
+
 // ------------------------------------------------------------------ extras
 
 ExtraValues* findExtra(ModelState& s, const AttrDef& a) {
@@ -370,7 +383,7 @@ const AttrDef kTable[] = {
           ColumnField<double, &Columns::obj>::apply),
     field("VType", T::Char, K::Var, ColumnField<char, &Columns::vtype>::read,
           ColumnField<char, &Columns::vtype>::apply, false, kVTypes),
-    field("VarName", T::String, K::Var, ColumnField<std::string, &Columns::name>::read,
+    field("VarName", T::String, K::Var, readName<ColumnField<std::string, &Columns::name>::read, kVarPrefix>,
           ColumnField<std::string, &Columns::name>::apply, true),
     result("X", T::Double, K::Var),
     result("RC", T::Double, K::Var),
@@ -402,7 +415,7 @@ const AttrDef kTable[] = {
     // linear constraints
     field("Sense", T::Char, K::Constr, RowField<char, &Rows::sense>::read, applyRowSense, false, kSenses),
     field("RHS", T::Double, K::Constr, RowField<double, &Rows::rhs>::read, RowField<double, &Rows::rhs>::apply),
-    field("ConstrName", T::String, K::Constr, RowField<std::string, &Rows::name>::read,
+    field("ConstrName", T::String, K::Constr, readName<RowField<std::string, &Rows::name>::read, kConstrPrefix>,
           RowField<std::string, &Rows::name>::apply, true),
     result("Pi", T::Double, K::Constr),
     result("Slack", T::Double, K::Constr),
@@ -423,7 +436,7 @@ const AttrDef kTable[] = {
           QConstrField<char, &QConstr::sense>::apply, false, kSenses),
     field("QCRHS", T::Double, K::QConstr, QConstrField<double, &QConstr::rhs>::read,
           QConstrField<double, &QConstr::rhs>::apply),
-    field("QCName", T::String, K::QConstr, QConstrField<std::string, &QConstr::name>::read,
+    field("QCName", T::String, K::QConstr, readName<QConstrField<std::string, &QConstr::name>::read, kQConstrPrefix>,
           QConstrField<std::string, &QConstr::name>::apply, true),
     result("IISQConstr", T::Int, K::QConstr),
     extra("IISQConstrForce", T::Int, K::QConstr, -1),
@@ -432,7 +445,7 @@ const AttrDef kTable[] = {
     extra("QCTag", T::String, K::QConstr),
     // general constraints
     field("GenConstrType", T::Int, K::GenConstr, GenConstrField<int, &GenConstr::type>::read, nullptr),
-    field("GenConstrName", T::String, K::GenConstr, GenConstrField<std::string, &GenConstr::name>::read,
+    field("GenConstrName", T::String, K::GenConstr, readName<GenConstrField<std::string, &GenConstr::name>::read, kGenConstrPrefix>,
           GenConstrField<std::string, &GenConstr::name>::apply, true),
     result("IISGenConstr", T::Int, K::GenConstr),
     extra("IISGenConstrForce", T::Int, K::GenConstr, -1),

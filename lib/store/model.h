@@ -10,6 +10,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <new>
@@ -211,7 +212,9 @@ struct ModelState {
 
     Solution solution;
     std::shared_ptr<struct SolveState> solve;  // callbacks, interrupts, tuning results (solve.h)
-    std::string scratch;  // text handed out that is not stored elsewhere
+    // Texts an attribute call hands out that are not stored elsewhere (the
+    // generic names of unnamed elements); kept until the next attribute call.
+    std::deque<std::string> handedOut;
 
     // Element totals including the pending tail.
     size_t total(ElemKind k) const;
