@@ -38,3 +38,24 @@ def test_a_name_given_is_kept(model):
     x = model.addVar(name="C5")
     model.update()
     assert x.VarName == "C5"
+
+
+@pytest.mark.parametrize("ub, expected", [(VDL.INFINITY, 1.0), (1.0, 1.0), (0.0, 0.0), (5.0, 5.0)])
+def test_binary_upper_bound_reads_one_unless_given(model, ub, expected):
+    b = model.addVar(vtype=VDL.BINARY, ub=ub)
+    bs = model.addVars(2, vtype=VDL.BINARY, ub=ub)
+    model.update()
+    assert [b.UB, bs[0].UB, bs[1].UB] == [expected] * 3
+
+
+def test_display_lists_a_binary_only_under_binaries(capsys):
+    env = Env()
+    try:
+        model = Model(env=env)
+        b, y = model.addVar(vtype=VDL.BINARY, name="b"), model.addVar(ub=3, name="y")
+        model.setObjective(b + y)
+        model.update()
+        shown = printed(capsys, model.display)
+        assert shown[shown.index("Bounds") + 1:] == ["  0 <= y <= 3", "Binaries", "  ['b']"]
+    finally:
+        env.dispose()
