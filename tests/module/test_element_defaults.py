@@ -59,3 +59,21 @@ def test_display_lists_a_binary_only_under_binaries(capsys):
         assert shown[shown.index("Bounds") + 1:] == ["  0 <= y <= 3", "Binaries", "  ['b']"]
     finally:
         env.dispose()
+
+
+@pytest.mark.filterwarnings("ignore::DeprecationWarning")
+@pytest.mark.parametrize("add, refusal", [
+    (lambda m, x: m.addVar(vtype="\u0142"), ValueError),             # low byte 'B'
+    (lambda m, x: m.addVars(2, vtype="\u0142"), ValueError),
+    (lambda m, x: m.addVars(2, vtype=["C", "\u0149"]), ValueError),  # low byte 'I'
+    (lambda m, x: m.addLConstr(x, "\u013c", 1), VordalError),        # low byte '<'
+    (lambda m, x: m.addConstr(x, "\u013e", 1), ValueError),          # low byte '>'
+    (lambda m, x: m.addQConstr(x * x, "\u013c", 1), ValueError),
+], ids=["addVar", "addVars", "addVars list", "addLConstr", "addConstr", "addQConstr"])
+def test_non_ascii_type_or_sense_is_refused(model, add, refusal):
+    x = model.addVar()
+    model.update()
+    with pytest.raises(refusal):
+        add(model, x)
+    model.update()
+    assert (model.NumVars, model.NumConstrs, model.NumQConstrs) == (1, 0, 0)
