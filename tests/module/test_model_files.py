@@ -47,7 +47,7 @@ def test_read_returns_the_model_of_the_file(rich, logged_env):
     values = describe(rich)
     assert {k: values[k] for k in SCALARS} == {
         "NumVars": 7, "NumConstrs": 5, "NumSOS": 2, "NumQConstrs": 1, "NumGenConstrs": 4, "NumNZs": 11,
-        "NumQNZs": 3, "NumQCNZs": 2, "ModelSense": -1, "ObjCon": 7.25, "ModelName": "rich model"}
+        "NumQNZs": 3, "NumQCNZs": 2, "ModelSense": -1, "ObjCon": 7.25, "ModelName": "rich_model"}
     assert values["VarName"] == ["x", "y", "z", "b", "s", "w", "n"]
     assert values["VType"] == list("CCCBSCN")
     assert values["LB"] == [-5.0, -INF, 1.5, 0.0, 2.0, -INF, 1.0]
@@ -236,8 +236,11 @@ def test_read_needs_a_text_name(small):
     lambda m, e, name: e.writeParams(name + ".prm"),
     lambda m, e, name: vordalpy.readParams(name + ".prm"),
     lambda m, e, name: vordalpy.writeParams(name + ".prm"),
+    lambda m, e, name: m.setParam("LogFile", name + ".lp"),
+    lambda m, e, name: setattr(m.Params, "logfile", name + ".lp"),
+    lambda m, e, name: vordalpy.Env(name + ".lp"),
 ], ids=["write", "write-bytes", "write-prm", "read", "read-wildcard", "module-read", "module-read-wildcard",
-        "env-readParams", "env-writeParams", "readParams", "writeParams"])
+        "env-readParams", "env-writeParams", "readParams", "writeParams", "LogFile", "Params.LogFile", "Env"])
 def test_file_names_with_nul_are_refused(small, logged_env, tmp_path, no_default_env, call):
     # The part before the NUL names an existing file: cut there, the name
     # would read it or overwrite it.
