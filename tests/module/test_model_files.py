@@ -251,7 +251,19 @@ def test_file_names_with_nul_are_refused(small, logged_env, tmp_path, no_default
         call(small, logged_env, str(tmp_path / "f") + "\0x")
     assert sorted(p.name for p in tmp_path.iterdir()) == before
     assert all((tmp_path / ("f" + suffix)).read_text() == "keep" for suffix in (".lp", ".prm", ".mst"))
-    assert small.Params.TimeLimit == INF and logged_env._modcnt == 1
+    assert small.Params.TimeLimit == INF and small.Params.LogFile == "" and logged_env._modcnt == 1
+
+
+@pytest.mark.parametrize("line, name", [
+    ("NAME          mymodel  extra words", "mymodel"),
+    ("NAME\tmymodel", "mymodel"),
+    ("NAME", ""),
+])
+def test_mps_model_name_is_the_word_on_the_name_line(logged_env, tmp_path, line, name):
+    path = tmp_path / "named.mps"
+    path.write_text(line + "\n" + GOOD_MPS.split("\n", 1)[1])
+    with vordalpy.read(str(path), logged_env) as model:
+        assert model.ModelName == name
 
 
 # ---- copies ------------------------------------------------------------------------
