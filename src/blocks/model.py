@@ -2619,7 +2619,7 @@ class Model(object):
     """
         self.__setup()
         colno = var.__cindex__()
-        rowno = constr.__cindex__()
+        rowno = constr.__cindex__() if isinstance(constr, Constr) else _extract_constrlike_cindex(constr, kind=Constr)
         if colno < 0 or colno >= self.__livevars:
             raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
         if rowno < 0 or rowno >= self.__liveconstrs:
@@ -2653,7 +2653,7 @@ class Model(object):
       The change takes effect at the next model update.
     """
         colno = _extract_varlike_cindex(var, self)
-        rowno = _extract_constrlike_cindex(constr, self)
+        rowno = _extract_constrlike_cindex(constr, self, Constr)
         code = _bridge.VDLchgcoeffs(self._cmodel, 1, (rowno,), (colno,), (newvalue,))
         if code:
             raise VordalError(code, self)
@@ -2699,7 +2699,7 @@ class Model(object):
     EXAMPLE:
       lhs = model.getRow(constr)
     """
-        row = _extract_constrlike_cindex(constr, self)
+        row = _extract_constrlike_cindex(constr, self, Constr)
         self.__setup()
         return _bridge.getrow(self, row, self.__vars)
 
@@ -2744,7 +2744,7 @@ class Model(object):
     EXAMPLE:
       lhs = model.getQCRow(qc)
     """
-        qcindex = _extract_constrlike_cindex(qc, model=self)
+        qcindex = _extract_constrlike_cindex(qc, model=self, kind=QConstr)
         self.__setup()
         return _bridge.getqcrow(self, qcindex, self.__vars)
 
