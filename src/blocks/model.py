@@ -1512,7 +1512,7 @@ class Model(object):
 
     NOTES:
       The model is not changed.  Changes not yet applied by update() are
-      not seen.
+      part of the relaxation, as they are of copy().
     """
         cmodel = _bridge.derivemodel(self, _bridge.VDLrelaxmodel, "Failed to create relaxation")
         return Model(cmodel=cmodel, env=self._uenv)
