@@ -30,11 +30,12 @@ def shape(m):
 # ------------------------------------------------------------ feasRelaxS
 
 # vrelax, crelax -> artificial variables, bound rows, minimum of the penalty
-# (types 0, 1, 2), optimum of min x + 2y under the minimal type-0 relaxation
+# (types 0, 1, 2), optimum of min x + 2y under the minimal relaxation of
+# types 0 and 2 (one violation: x = 3 past its bound, or c0 dropped)
 FLAGS = {
-    (True, False): (4, 4, (1.0, 0.5, 1.0), 4.0),
-    (False, True): (1, 0, (1.0, 1.0, 1.0), 3.0),
-    (True, True): (5, 4, (1.0, 1.0 / 3.0, 1.0), 3.0),
+    (True, False): (4, 4, (1.0, 0.5, 1.0), (4.0, 3.0)),
+    (False, True): (1, 0, (1.0, 1.0, 1.0), (3.0, 0.0)),
+    (True, True): (5, 4, (1.0, 1.0 / 3.0, 1.0), (3.0, 0.0)),
 }
 
 
@@ -44,13 +45,6 @@ FLAGS = {
 def test_flag_combinations(infeasible, relaxobjtype, minrelax, flags):
     artificials, rows, minimum, optimum = FLAGS[flags]
     nv, nc, nq, ng = shape(infeasible)
-    if relaxobjtype == 2 and minrelax:
-        # The count needs indicator constraints, which the HiGHS engine refuses.
-        with pytest.raises(VordalError) as info:
-            infeasible.feasRelaxS(relaxobjtype, minrelax, *flags)
-        assert info.value.errno == VDL.ERROR_NOT_SUPPORTED
-        assert shape(infeasible) == (nv, nc, nq, ng)
-        return
     value = infeasible.feasRelaxS(relaxobjtype, minrelax, *flags)
     assert type(value) is float
     binaries = artificials if relaxobjtype == 2 else 0
@@ -61,13 +55,24 @@ def test_flag_combinations(infeasible, relaxobjtype, minrelax, flags):
         assert value == pytest.approx(minimum[relaxobjtype], abs=1e-6)
     else:
         assert value == 0.0
-    if relaxobjtype == 2 or bound_qconstr:
+    if bound_qconstr:
         with pytest.raises(VordalError) as info:
             optimize(infeasible)
         assert info.value.errno == VDL.ERROR_NOT_SUPPORTED
     else:
-        expected = optimum if minrelax else minimum[relaxobjtype]
+        expected = optimum[relaxobjtype // 2] if minrelax else minimum[relaxobjtype]
         assert objval(infeasible) == pytest.approx(expected, abs=1e-6)
+
+
+def test_fewest_violations_of_rows_beyond_the_big_m(make):
+    """Row violations far beyond FeasRelaxBigM are counted: x >= 5e6 and
+    y >= 5e6 with x, y <= 1 and x - y = 0.5 violate two rows at least (by hand:
+    c2 holds at x = 1, y = 0.5)."""
+    m = make([0.0, 0.0], [({0: 1}, ">", 5e6), ({1: 1}, ">", 5e6), ({0: 1, 1: -1}, "=", 0.5)], ub=[1.0, 1.0])
+    assert m.feasRelaxS(2, True, False, True) == pytest.approx(2.0)
+    fresh = make([0.0, 0.0], [({0: 1}, ">", 5e6), ({1: 1}, ">", 5e6), ({0: 1, 1: -1}, "=", 0.5)], ub=[1.0, 1.0])
+    fresh.feasRelaxS(2, False, False, True)
+    assert objval(fresh) == pytest.approx(2.0)
 
 
 def test_relaxation_names_and_new_handles(infeasible):
