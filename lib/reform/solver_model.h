@@ -105,6 +105,12 @@ int reformNorm(SolverModel& sm, const GenConstr& g);       // reform/norm.cpp
 int reformIndicator(SolverModel& sm, const GenConstr& g);  // reform/indicator.cpp
 int reformSos(SolverModel& sm, const Sos& set);            // reform/sos.cpp
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign);  // reform/pwl.cpp
+// Semi-continuous and semi-integer columns with a range below 0: the
+// translation solves them as ordinary columns over their hull, and the
+// reformulation adds the choice between 0 and a range that excludes it
+// (reform/semicont.cpp).
+bool semiBelowZero(const ModelState& s, size_t col);
+int reformSemiBelowZero(SolverModel& sm, int col);
 
 // The affine arguments' extremum: r = max(args) for sign +1, min for -1.
 // An argument with col -1 is the constant `coef`.  Shared by MAX, MIN, ABS
