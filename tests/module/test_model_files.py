@@ -266,6 +266,44 @@ def test_mps_model_name_is_the_word_on_the_name_line(logged_env, tmp_path, line,
         assert model.ModelName == name
 
 
+# ---- names in LP files ---------------------------------------------------------------
+
+def test_lp_files_keep_indexed_names(logged_env, tmp_path, log):
+    model = vordalpy.Model("indexed", logged_env)
+    x = model.addVars(2, 2, name="x")
+    y = model.addVars(["a", "b"], lb=-1.0, name="y[")  # an unclosed bracket of the user's own
+    model.addConstrs((x[i, 0] + x[i, 1] >= i + 1 for i in range(2)), name="c")
+    model.addQConstr(x[0, 0] * x[1, 1] + y["a"] <= 4, name="q[1]")
+    model.setObjective(x[0, 0] * x[0, 0] + y["b"] - x[1, 0])
+    model.update()
+    path = tmp_path / "indexed.lp"
+    model.write(str(path))
+    text = path.read_text()
+    assert " c[1]: x[1,0] + x[1,1] >= 2" in text and "[ 2 x[0,0] ^ 2 ] / 2" in text
+    log()
+    with vordalpy.read(str(path), logged_env) as back:
+        for kind in ("VarName", "ConstrName"):
+            assert back.getAttr(kind) == model.getAttr(kind)
+        assert back.getQConstrs()[0].QCName == "q[1]"
+        assert canonical(back, tmp_path) == canonical(model, tmp_path)
+    assert not any("generic" in line for line in log())
+    model.dispose()
+
+
+def test_lp_names_the_format_cannot_hold_are_written_generic(logged_env, tmp_path, log):
+    model = vordalpy.Model("odd", logged_env)
+    model.addVar(name="a b")
+    model.addVar(name="[x]")
+    model.addVar(name="fine[1]")
+    model.update()
+    log()
+    model.write(str(tmp_path / "odd.lp"))
+    assert any("2 names cannot be written to an LP file as given (such as 'a b')" in line for line in log())
+    with vordalpy.read(str(tmp_path / "odd.lp"), logged_env) as back:
+        assert back.getAttr("VarName") == ["C0", "C1", "fine[1]"]
+    model.dispose()
+
+
 # ---- copies ------------------------------------------------------------------------
 
 def test_copy_is_an_exact_independent_model(rich, logged_env, tmp_path):
