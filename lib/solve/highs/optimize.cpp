@@ -5,6 +5,7 @@
 #include "store/attrs.h"
 #include "store/errors.h"
 #include "solve/solve.h"
+#include "solve/highs/warm.h"
 
 namespace vdl {
 namespace {
@@ -121,12 +122,12 @@ void storeObjectiveValues(const ModelState& s, const Highs& highs, const Transla
     for (const char* name : {"Pi", "RC", "VBasis", "CBasis"}) sol.element.erase(attrId(name));
 }
 
-// The model's HiGHS instance for one solve, as a new one would be: default
-// options and zeroed clocks (HiGHS's run clock adds up over runs, and its
-// time limit reads that clock).  A solve passes its own model, which clears
-// every result of the last one.  When the solve is done the instance drops
-// its callback and hands back its memory, model included, so an idle model
-// holds no copy; an instance that fails to is not kept.
+// The model's HiGHS instance for one solve, with default options and zeroed
+// clocks (HiGHS's run clock adds up over runs, and its time limit reads that
+// clock).  It keeps the model and basis of its last solve, from which the
+// next solve starts (warm.h) and the sensitivity ranges are read
+// (sensitivity.h).  When the solve is done the instance drops its callback
+// and falls silent; an instance that fails to is not kept.
 class ReusedHighs {
 public:
     explicit ReusedHighs(SolveState& state) : state_(state) {
@@ -139,8 +140,6 @@ public:
             Highs& highs = *state_.highs;
             highs.setCallback(static_cast<HighsCallbackFunctionType>(nullptr), nullptr);
             highs.setOptionValue("output_flag", false);
-            highs.releaseMemory();
-            highs.passModel(HighsModel());
         } catch (...) {
             state_.highs.reset();
         }
@@ -176,7 +175,7 @@ int optimizeModel(VDLmodel* model) {
         const std::vector<ObjectiveLevel> levels = objectiveLevels(s, t);
         ReusedHighs reused(solveState(model));
         Highs& highs = reused.get();
-        if (int rc = loadHighs(model, highs, std::move(t.highs), t.kind, s.env)) return rc;
+        if (int rc = loadForResolve(model, highs, t)) return rc;
         if (t.kind == ModelClass::MIP) passStart(model, highs);
         const RunOutcome run =
             levels.empty() ? runHighs(model, highs, t.kind, s.env) : solveLevels(model, highs, t.kind, levels);
