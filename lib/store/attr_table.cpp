@@ -14,6 +14,7 @@
 #include "store/errors.h"
 #include "store/objective.h"
 #include "solve/quality.h"
+#include "solve/sensitivity.h"
 
 namespace vdl {
 namespace {
@@ -152,6 +153,17 @@ int readResult(VDLmodel* m, const AttrDef& a, int i, double& num, const char*&) 
     return fail(m, VDL_ERROR_DATA_NOT_AVAILABLE, "Unable to retrieve attribute '%s'", a.name);
 }
 
+// Sensitivity ranges and condition numbers are computed on their first read
+// after a solve.
+int readSensitivity(VDLmodel* m, const AttrDef& a, int i, double& num, const char*& str) {
+    if (int rc = guarded(m, [&] {
+            settleSensitivity(m);
+            return 0;
+        }))
+        return rc;
+    return readResult(m, a, i, num, str);
+}
+
 // Quality attributes are measured on their first read after a solve.
 int readQuality(VDLmodel* m, const AttrDef& a, int i, double& num, const char*& str) {
     if (int rc = guarded(m, [&] {
@@ -285,6 +297,9 @@ constexpr AttrDef extra(const char* n, T t, K k, double dflt = 0.0) {
 constexpr AttrDef result(const char* n, T t, K k) {
     return {n, t, k, false, readResult, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
 }
+constexpr AttrDef sensitivity(const char* n, K k) {
+    return {n, T::Double, k, false, readSensitivity, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
+}
 constexpr AttrDef quality(const char* n, T t) {
     return {n, t, K::Model, false, readQuality, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
 }
@@ -340,8 +355,8 @@ const AttrDef kTable[] = {
     stat("IsQCP", T::Int, [](ModelState& s) { return double(countOf(s, K::QConstr) > 0); }),
     stat("IsMultiObj", T::Int, [](ModelState& s) { return double(s.objectives.size() > 1); }),
     result("IISMinimal", T::Int, K::Model),
-    result("Kappa", T::Double, K::Model),
-    result("KappaExact", T::Double, K::Model),
+    sensitivity("Kappa", K::Model),
+    sensitivity("KappaExact", K::Model),
     stat("MaxCoeff", T::Double, rangeStat<visitCoeffs, true>),
     stat("MinCoeff", T::Double, rangeStat<visitCoeffs, false>),
     stat("MaxBound", T::Double, rangeStat<visitBounds, true>),
@@ -401,12 +416,12 @@ const AttrDef kTable[] = {
     result("IISUB", T::Int, K::Var),
     extra("IISLBForce", T::Int, K::Var, -1),
     extra("IISUBForce", T::Int, K::Var, -1),
-    result("SAObjLow", T::Double, K::Var),
-    result("SAObjUp", T::Double, K::Var),
-    result("SALBLow", T::Double, K::Var),
-    result("SALBUp", T::Double, K::Var),
-    result("SAUBLow", T::Double, K::Var),
-    result("SAUBUp", T::Double, K::Var),
+    sensitivity("SAObjLow", K::Var),
+    sensitivity("SAObjUp", K::Var),
+    sensitivity("SALBLow", K::Var),
+    sensitivity("SALBUp", K::Var),
+    sensitivity("SAUBLow", K::Var),
+    sensitivity("SAUBUp", K::Var),
     result("UnbdRay", T::Double, K::Var),
     extra("PStart", T::Double, K::Var, U),
     extra("PreFixVal", T::Double, K::Var, U),
@@ -422,8 +437,8 @@ const AttrDef kTable[] = {
     startResult("CBasis", T::Int, K::Constr),
     result("IISConstr", T::Int, K::Constr),
     extra("IISConstrForce", T::Int, K::Constr, -1),
-    result("SARHSLow", T::Double, K::Constr),
-    result("SARHSUp", T::Double, K::Constr),
+    sensitivity("SARHSLow", K::Constr),
+    sensitivity("SARHSUp", K::Constr),
     result("FarkasDual", T::Double, K::Constr),
     extra("DStart", T::Double, K::Constr, U),
     extra("Lazy", T::Int, K::Constr),
@@ -578,7 +593,9 @@ int numModelAttrs() {
 double extraDefault(int id) { return kTable[id].dflt; }
 
 bool elementAttrAvailable(const ModelState& s, int id) {
-    return kTable[id].read != readResult || s.solution.element.count(id) > 0;
+    const AttrReader read = kTable[id].read;
+    if (read == readSensitivity) return s.solution.sensitivityDue || s.solution.element.count(id) > 0;
+    return read != readResult || s.solution.element.count(id) > 0;
 }
 
 void Solution::setModel(const char* attr, double value) { model[attrId(attr)] = value; }

@@ -147,10 +147,14 @@ struct Solution {
     // The quality attributes (quality.h) are measured on first read, not
     // after every solve: set while they are owed.
     bool qualityDue = false;
+    // Likewise the sensitivity ranges and condition numbers (sensitivity.h),
+    // which the solver computes from the instance that solved the model.
+    bool sensitivityDue = false;
     void clear() {
         model.clear();
         element.clear();
         qualityDue = false;
+        sensitivityDue = false;
     }
     // Convenience for the solving code: store by attribute name.
     void setModel(const char* attr, double value);

@@ -99,6 +99,7 @@ void storeResults(const ModelState& s, const Highs& highs, const Translation& t,
         for (size_t i = 0; i < m; ++i) cb[i] = basisCode(basis.row_status[i], true);
         sol.setElement("VBasis", std::move(vb));
         sol.setElement("CBasis", std::move(cb));
+        sol.sensitivityDue = status == 2;
     }
 }
 
@@ -117,6 +118,7 @@ void storeObjectiveValues(const ModelState& s, const Highs& highs, const Transla
     }
     std::vector<double> values = objectiveValues(s, t, highs.getSolution().col_value);
     sol.model[objVal] = values[0];
+    sol.sensitivityDue = false;
     sol.setElement("ObjNVal", std::move(values));
     for (const char* name : {"ObjBound", "MIPGap"}) sol.model.erase(attrId(name));
     for (const char* name : {"Pi", "RC", "VBasis", "CBasis"}) sol.element.erase(attrId(name));
