@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "store/attrs.h"
+#include "store/env.h"
 #include "store/errors.h"
 #include "store/objective.h"
 #include "solve/quality.h"
@@ -164,6 +165,17 @@ int readSensitivity(VDLmodel* m, const AttrDef& a, int i, double& num, const cha
     return readResult(m, a, i, num, str);
 }
 
+// Pool attributes read the solution that SolutionNumber selects.
+int readPool(VDLmodel* m, const AttrDef& a, int i, double& num, const char*&) {
+    const std::vector<PoolSolution>& pool = m->state->solution.pool;
+    const auto k = static_cast<size_t>(intParam(m->state->env, ParamId::SolutionNumber));
+    if (k < pool.size()) {
+        num = a.kind == ElemKind::Model ? pool[k].objective : pool[k].x[static_cast<size_t>(i)];
+        return 0;
+    }
+    return fail(m, VDL_ERROR_DATA_NOT_AVAILABLE, "Unable to retrieve attribute '%s'", a.name);
+}
+
 // Quality attributes are measured on their first read after a solve.
 int readQuality(VDLmodel* m, const AttrDef& a, int i, double& num, const char*& str) {
     if (int rc = guarded(m, [&] {
@@ -300,6 +312,9 @@ constexpr AttrDef result(const char* n, T t, K k) {
 constexpr AttrDef sensitivity(const char* n, K k) {
     return {n, T::Double, k, false, readSensitivity, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
 }
+constexpr AttrDef pooled(const char* n, K k) {
+    return {n, T::Double, k, false, readPool, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
+}
 constexpr AttrDef quality(const char* n, T t) {
     return {n, t, K::Model, false, readQuality, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
 }
@@ -377,7 +392,7 @@ const AttrDef kTable[] = {
     result("ObjBound", T::Double, K::Model),
     result("ObjBoundC", T::Double, K::Model),
     result("PoolObjBound", T::Double, K::Model),
-    result("PoolObjVal", T::Double, K::Model),
+    pooled("PoolObjVal", K::Model),
     result("MIPGap", T::Double, K::Model),
     result("Runtime", T::Double, K::Model),
     result("Work", T::Double, K::Model),
@@ -402,7 +417,7 @@ const AttrDef kTable[] = {
           ColumnField<std::string, &Columns::name>::apply, true),
     result("X", T::Double, K::Var),
     result("RC", T::Double, K::Var),
-    result("Xn", T::Double, K::Var),
+    pooled("Xn", K::Var),
     result("BarX", T::Double, K::Var),
     extra("Start", T::Double, K::Var, U),
     extra("VarHintVal", T::Double, K::Var, U),
@@ -594,6 +609,7 @@ double extraDefault(int id) { return kTable[id].dflt; }
 
 bool elementAttrAvailable(const ModelState& s, int id) {
     const AttrReader read = kTable[id].read;
+    if (read == readPool) return !s.solution.pool.empty();
     if (read == readSensitivity) return s.solution.sensitivityDue || s.solution.element.count(id) > 0;
     return read != readResult || s.solution.element.count(id) > 0;
 }

@@ -138,12 +138,21 @@ struct PwlObj {
     bool empty() const { return x.empty(); }
 };
 
+// One solution of the pool: the user's columns and the objective value.
+struct PoolSolution {
+    std::vector<double> x;
+    double objective = 0.0;
+};
+
 // Results written by the solving code and read through the attribute table.
 // Values are kept by attribute id (see attrs.h: attrId) as doubles, ints
 // included; everything is dropped whenever an update changes the model.
 struct Solution {
     std::unordered_map<int, double> model;
     std::unordered_map<int, std::vector<double>> element;
+    // The solutions found, best first (SolutionNumber selects one for Xn and
+    // PoolObjVal); the first is the reported solution.
+    std::vector<PoolSolution> pool;
     // The quality attributes (quality.h) are measured on first read, not
     // after every solve: set while they are owed.
     bool qualityDue = false;
@@ -153,6 +162,7 @@ struct Solution {
     void clear() {
         model.clear();
         element.clear();
+        pool.clear();
         qualityDue = false;
         sensitivityDue = false;
     }
