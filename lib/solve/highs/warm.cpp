@@ -31,6 +31,7 @@ struct Coefficient {
 // The entries where matrices a and b (column-wise, same shape) differ, with
 // b's value; false when there are too many to pass one by one.
 bool matrixChanges(const HighsSparseMatrix& a, const HighsSparseMatrix& b, std::vector<Coefficient>& out) {
+    if (a.start_ == b.start_ && a.index_ == b.index_ && a.value_ == b.value_) return true;
     const size_t limit = static_cast<size_t>(kMaxChangedShare * static_cast<double>(b.numNz())) + 16;
     for (HighsInt j = 0; j < b.num_col_; ++j) {
         HighsInt p = a.start_[j], q = b.start_[j];
