@@ -93,3 +93,17 @@ def test_solution_limit_holds(model, limit):
     assert model.SolCount == limit and len(found) == limit
     check_solution(model.getAttr("X", variables), model.ObjVal, a, b, 16)
     assert model.ObjVal == pytest.approx(min(found))
+
+
+def test_a_mip_start_file_is_the_first_solution(model, tmp_path):
+    variables, a, b = market_split(model, 3, 16, 3)
+    model.update()
+    # Nothing chosen: each row's deviation is its whole right-hand side.
+    start = [0.0] * 16 + [float(v) for v in b] + [0.0] * 3
+    path = tmp_path / "start.mst"
+    path.write_text("".join(f"{v.VarName} {value}\n" for v, value in zip(variables, start)))
+    model.read(str(path))
+    model.Params.SolutionLimit = 1
+    model.optimize()
+    assert (model.Status, model.SolCount) == (VDL.SOLUTION_LIMIT, 1)
+    assert model.ObjVal == pytest.approx(sum(b)) and model.getAttr("X", variables) == pytest.approx(start)
