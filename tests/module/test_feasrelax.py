@@ -30,12 +30,12 @@ def shape(m):
 # ------------------------------------------------------------ feasRelaxS
 
 # vrelax, crelax -> artificial variables, bound rows, minimum of the penalty
-# (types 0, 1, 2), optimum of min x + 2y under the minimal relaxation of
-# types 0 and 2 (one violation: x = 3 past its bound, or c0 dropped)
+# (types 0, 1, 2), optimum of min x + 2y under the minimal relaxation of each
+# type (one violation of any size under type 2: the row alone gives 0)
 FLAGS = {
-    (True, False): (4, 4, (1.0, 0.5, 1.0), (4.0, 3.0)),
-    (False, True): (1, 0, (1.0, 1.0, 1.0), (3.0, 0.0)),
-    (True, True): (5, 4, (1.0, 1.0 / 3.0, 1.0), (3.0, 0.0)),
+    (True, False): (4, 4, (1.0, 0.5, 1.0), (4.0, 4.5, 3.0)),
+    (False, True): (1, 0, (1.0, 1.0, 1.0), (3.0, 3.0, 0.0)),
+    (True, True): (5, 4, (1.0, 1.0 / 3.0, 1.0), (3.0, 4.0, 0.0)),
 }
 
 
@@ -55,13 +55,11 @@ def test_flag_combinations(infeasible, relaxobjtype, minrelax, flags):
         assert value == pytest.approx(minimum[relaxobjtype], abs=1e-6)
     else:
         assert value == 0.0
-    if bound_qconstr:
-        with pytest.raises(VordalError) as info:
-            optimize(infeasible)
-        assert info.value.errno == VDL.ERROR_NOT_SUPPORTED
-    else:
-        expected = optimum[relaxobjtype // 2] if minrelax else minimum[relaxobjtype]
-        assert objval(infeasible) == pytest.approx(expected, abs=1e-6)
+    # The count (indicators on unbounded violations) and the squared bound (a
+    # quadratic constraint) are solved by SCIP; the squared bound holds the
+    # penalty at its minimum within the solver's tolerances.
+    expected = optimum[relaxobjtype] if minrelax else minimum[relaxobjtype]
+    assert objval(infeasible) == pytest.approx(expected, abs=1e-3 if bound_qconstr else 1e-6)
 
 
 def test_fewest_violations_of_rows_beyond_the_big_m(make):
