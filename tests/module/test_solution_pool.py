@@ -78,6 +78,16 @@ def test_an_lp_pool_is_its_solution(model):
     assert (model.SolCount, x.Xn, model.PoolObjVal, model.PoolObjBound) == (1, 2.0, 2.0, 2.0)
 
 
+def test_the_pool_of_a_quadratically_constrained_model(model):
+    # By hand: x + y is largest on the unit circle at x = y = 1/sqrt(2).
+    x, y = model.addVar(ub=2.0), model.addVar(ub=2.0)
+    model.addQConstr(x * x + y * y <= 1)
+    model.setObjective(x + y, VDL.MAXIMIZE)
+    model.optimize()
+    assert model.SolCount >= 1
+    assert (x.Xn, y.Xn, model.PoolObjVal) == pytest.approx((0.5 ** 0.5, 0.5 ** 0.5, 2 ** 0.5), abs=1e-5)
+
+
 @pytest.mark.parametrize("limit", [1, 2, 3])
 def test_solution_limit_holds(model, limit):
     variables, a, b = market_split(model, 3, 16, 3)
