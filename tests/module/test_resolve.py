@@ -177,3 +177,14 @@ def test_every_kind_of_change_resolves_to_the_optimum(model):
         model.optimize()
         assert model.Status == VDL.OPTIMAL, label
         assert model.ObjVal == pytest.approx(mirror.optimum()), label
+
+
+def test_a_silent_resolve_prints_nothing(model, capfd):
+    x = model.addVar(ub=2.0)
+    model.setObjective(x, VDL.MAXIMIZE)
+    model.optimize()
+    capfd.readouterr()
+    x.UB = 1e30  # HiGHS takes it as infinite, and would say so
+    model.optimize()
+    assert capfd.readouterr() == ("", "")
+    assert model.Status == VDL.UNBOUNDED or model.Status == VDL.INF_OR_UNBD

@@ -191,8 +191,10 @@ int loadForResolve(VDLmodel* model, Highs& highs, Translation& t) {
     const bool warm = intParam(s.env, ParamId::LPWarmStart) != 0;
     HighsBasis userBasis;
     const bool userGiven = takeUserBasis(s, t, userBasis) && warm;
+    // Output stays off while the model changes, so only the run's own log is
+    // routed (HiGHS reports bounds it takes as infinite, for one).
+    highs.setOptionValue("output_flag", false);
     if (warm && passChanges(highs, t.highs)) {
-        highs.setOptionValue("output_flag", false);
         applyParams(highs, s.env, t.kind);
     } else {
         const HighsBasis last = warm && !userGiven ? extendedBasis(highs.getBasis(), t.highs.lp_) : HighsBasis();
