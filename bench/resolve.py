@@ -15,9 +15,10 @@ extra).  It ships a
 HiGHS compiled separately, whose speed differs from the library vordalpy
 uses by several percent on some models.
 
-Runs alternate between the two sides; each figure is the median of the
-repeats.  The target is a ratio of at most 1.2 for iterations and for time
-on every model.
+Runs alternate between the two sides; each time is the least of the
+repeats (the machine's load only ever adds to it, and the re-solves take a
+millisecond or so), each count the median.  The target is a ratio of at most
+1.2 for iterations and for time on every model.
 
     python bench/resolve.py [repeats]
 """
@@ -93,7 +94,7 @@ def main():
         for _ in range(REPEATS):
             mine.append(ours(path, env))
             other.append(theirs(path, mine[-1][4]))
-        med = lambda runs, k: statistics.median(r[k] for r in runs)  # noqa: E731
+        med = lambda runs, k: (statistics.median if k == 2 else min)(r[k] for r in runs)  # noqa: E731
         assert abs(mine[0][3] - other[0][3]) <= 1e-6 * max(1.0, abs(other[0][3])), "both sides reach one optimum"
         time_ratio = med(mine, 1) / med(other, 1)
         iter_ratio = med(mine, 2) / max(med(other, 2), 1)
