@@ -10,7 +10,7 @@
 #include "solve/highs/warm.h"
 
 #include "store/attrs.h"
-#include "store/params.h"
+#include "store/env.h"
 
 namespace vdl {
 namespace {
@@ -155,22 +155,15 @@ bool rowStatus(double code, double lower, HighsBasisStatus& out) {
     return true;
 }
 
-// Takes the VBasis / CBasis values written since the last solve off the
-// model; true with `out` set when they form a basis of the translated LP.
-bool takeUserBasis(ModelState& s, const Translation& t, HighsBasis& out) {
-    auto& vars = s.kind(ElemKind::Var).extras;
-    auto& rows = s.kind(ElemKind::Constr).extras;
+// The VBasis / CBasis values written since the last solve; true with `out`
+// set when they form a basis of the translated LP.
+bool userBasis(const ModelState& s, const Translation& t, HighsBasis& out) {
+    const auto& vars = s.kind(ElemKind::Var).extras;
+    const auto& rows = s.kind(ElemKind::Constr).extras;
     const auto vit = vars.find(attrId("VBasis")), rit = rows.find(attrId("CBasis"));
-    if (vit == vars.end() && rit == rows.end()) return false;
-    std::vector<double> vb, cb;
-    if (vit != vars.end()) {
-        vb = std::move(vit->second.num);
-        vars.erase(vit);
-    }
-    if (rit != rows.end()) {
-        cb = std::move(rit->second.num);
-        rows.erase(rit);
-    }
+    if (vit == vars.end() || rit == rows.end()) return false;
+    const std::vector<double>& vb = vit->second.num;
+    const std::vector<double>& cb = rit->second.num;
     const HighsLp& lp = t.highs.lp_;
     const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
     if (t.kind != ModelClass::LP || t.auxiliaries || vb.size() < n || cb.size() < m) return false;
@@ -184,13 +177,19 @@ bool takeUserBasis(ModelState& s, const Translation& t, HighsBasis& out) {
     return true;
 }
 
+// A written basis starts one solve.
+void dropUserBasis(ModelState& s) {
+    s.kind(ElemKind::Var).extras.erase(attrId("VBasis"));
+    s.kind(ElemKind::Constr).extras.erase(attrId("CBasis"));
+}
+
 }  // namespace
 
 int loadForResolve(VDLmodel* model, Highs& highs, Translation& t) {
     ModelState& s = *model->state;
     const bool warm = intParam(s.env, ParamId::LPWarmStart) != 0;
-    HighsBasis userBasis;
-    const bool userGiven = takeUserBasis(s, t, userBasis) && warm;
+    HighsBasis written;
+    const bool userGiven = warm && userBasis(s, t, written);
     // Output stays off while the model changes, so only the run's own log is
     // routed (HiGHS reports bounds it takes as infinite, for one).
     highs.setOptionValue("output_flag", false);
@@ -202,7 +201,8 @@ int loadForResolve(VDLmodel* model, Highs& highs, Translation& t) {
         if (last.valid) highs.setBasis(last, "the last solve");
     }
     // A basis HiGHS finds inconsistent is refused and the solve starts cold.
-    if (userGiven) highs.setBasis(userBasis, "VBasis and CBasis");
+    if (userGiven) highs.setBasis(written, "VBasis and CBasis");
+    dropUserBasis(s);
     return 0;
 }
 
