@@ -7,9 +7,8 @@
 // worker has no fresh heartbeat goes back to the queue.  Every statement
 // binds its values.  Failures throw StoreError.
 #pragma once
-#include <string>
-
 #include <memory>
+#include <string>
 
 #include "batch/store_connection.h"
 #include "batch/store_location.h"

@@ -11,9 +11,9 @@ ON_SERVER = pytest.mark.parametrize("store", ["postgresql"], indirect=True)
 
 
 @pytest.mark.parametrize("address, text", [
-    ("postgresql://user:hunter2@db.example/jobs", "must not hold a password"),
-    ("postgres://db.example/jobs?password=hunter2", "must not hold a password"),
-    ("postgresql://us%zzhunter2@db.example/jobs", "not a valid connection URL"),
+    ("postgresql://user:hunter2@127.0.0.1:5999/jobs", "must not hold a password"),
+    ("postgres://127.0.0.1:5999/jobs?password=hunter2", "must not hold a password"),
+    ("postgresql://us%zzhunter2@127.0.0.1:5999/jobs", "not a valid connection URL"),
 ])
 def test_address_never_carries_or_shows_a_password(address, text):
     if not postgresql_built():
@@ -23,7 +23,7 @@ def test_address_never_carries_or_shows_a_password(address, text):
     env = vordalpy.Env(params={"OutputFlag": 0, "QSManager": address})
     m = unnamed_model(env)
     message = raises(code, m.optimizeBatch)
-    assert text in message and "hunter2" not in message and "db.example" not in message
+    assert text in message and "hunter2" not in message and address not in message
     assert raises(code, vordalpy.Batch, "some-id", env) == message
     m.dispose()
     env.dispose()
