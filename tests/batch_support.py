@@ -60,6 +60,13 @@ class SqliteStore(_Store):
         stop_workers(self)
 
 
+def psql_environment(password):
+    """psql's environment: the test's, without a preloaded sanitizer runtime
+    (tools/sanitizebuild), which psql is not built for."""
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    return {**env, "PGPASSWORD": password, "PGCONNECT_TIMEOUT": "10"}
+
+
 class PostgresStore(_Store):
     """A job store in a fresh database of the PostgreSQL server that
     VORDAL_TEST_POSTGRESQL names (a loopback URL without password; the
@@ -79,7 +86,7 @@ class PostgresStore(_Store):
             sql = sql.replace("?", f":'a{i}'", 1)
         out = subprocess.run(["psql", "-X", "-q", "-A", "-t", "-F", "\t", "-v", "ON_ERROR_STOP=1", *variables,
                               "-d", url], input=sql, capture_output=True, text=True, timeout=60,
-                             env={**os.environ, "PGPASSWORD": self.password, "PGCONNECT_TIMEOUT": "10"})
+                             env=psql_environment(self.password))
         if out.returncode != 0:
             raise RuntimeError(out.stderr.strip())
         return out.stdout
