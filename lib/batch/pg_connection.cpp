@@ -134,8 +134,16 @@ public:
     const char* claimLockClause() const override { return " FOR UPDATE SKIP LOCKED"; }
 
 private:
-    static std::string trimmed(std::string s) {
-        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    // libpq's message on one line: its line breaks and indents as single
+    // spaces, none at the end.
+    static std::string trimmed(const std::string& message) {
+        std::string s;
+        for (const char c : message) {
+            const bool space = c == '\n' || c == '\t' || c == ' ';
+            if (!space) s += c;
+            else if (!s.empty() && s.back() != ' ') s += ' ';
+        }
+        if (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
     }
     // The result of a statement that succeeded; else throws the server's
