@@ -1,21 +1,24 @@
 // VDLoptimize: the engine chosen for the updated model, the model translated
 // for it, solved, and the results written back as attributes.
+#include "solve/callback.h"
 #include "solve/engine.h"
 #include "store/errors.h"
 
 namespace vdl {
 
 int optimizeModel(VDLmodel* model) {
-    // Neither engine takes rows during its search here, so a model that
-    // announces lazy constraints would be solved without them.
-    if (intParam(model->state->env, ParamId::LazyConstraints) == 1)
-        return fail(model, VDL_ERROR_NOT_SUPPORTED,
-                    "Lazy constraints (LazyConstraints=1) are not supported by the HiGHS engine");
     BusyGuard busy(model);
     if (busy.result()) return busy.result();
     return guarded(model, [&] {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;
+        // What the solve takes from its callback events: lazy rows by
+        // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
+        CallbackData& cb = *solveState(model).cbdata;
+        cb.takesLazy = choice.road == Road::LazyResolve;
+        cb.takesCuts = false;
+        cb.lazyRows.clear();
+        cb.cuts.clear();
         std::unique_ptr<Engine> engine =
             choice.engine == EngineId::Scip ? makeScipEngine(model, choice) : makeHighsEngine(model);
         Translation t;

@@ -95,7 +95,7 @@ int translate(VDLmodel* model, Translation& out, Purpose purpose);
 void applyParams(Highs& highs, const VDLenv* env, ModelClass kind);
 
 // Why our own callback stopped HiGHS, when it did.
-enum class StopReason { None, Terminate, BestBdStop };
+enum class StopReason { None, Terminate, BestBdStop, StopLevel };
 
 // One HiGHS run on the calling thread: routes HiGHS's log to the model's
 // environment, delivers the user callback's events, honours VDLterminate,
@@ -143,6 +143,7 @@ int optimizeModel(VDLmodel* model);
 // solver model's columns; multiobj.cpp.
 struct ObjectiveLevel {
     int priority = 0;
+    std::vector<int> objectives;  // the numbers of the objectives blended
     std::vector<double> cost;
     double offset = 0.0;
     double absTol = 0.0, relTol = 0.0;
@@ -154,6 +155,10 @@ std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translati
 // at the first level that does not solve to optimality.  The outcome is the
 // last run's, with the run times of all levels.
 RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels);
+// A MIP solved with the lazy rows its callback hands in: solved, the rows
+// that cut off the optimum added, solved again from the best incumbent they
+// accept, until the optimum violates none (highs/lazy_loop.cpp).
+RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind);
 // Values of every objective at the solver model's solution `x`.
 std::vector<double> objectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& x);
 

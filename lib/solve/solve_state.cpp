@@ -55,6 +55,9 @@ SolveState::~SolveState() {
     cbdata->values.clear();
     cbdata->solution = {};
     cbdata->userSolution = {};
+    cbdata->nodeRel = {};
+    cbdata->lazyRows = {};
+    cbdata->cuts = {};
     releaseAll(concurrentEnvs);
     releaseAll(multiobjEnvs);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "solve/engine.h"
+#include "solve/callback.h"
 #include "store/attrs.h"
 #include "store/errors.h"
 
@@ -184,8 +185,10 @@ public:
 
     int run() override {
         Highs& highs = reused_.get();
-        run_ = levels_.empty() ? runHighs(model_, highs, t_->kind, model_->state->env)
-                               : solveLevels(model_, highs, t_->kind, levels_);
+        const bool lazy = solveState(model_).cbdata->takesLazy;
+        run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_)
+               : lazy           ? solveWithLazyRows(model_, highs, t_->kind)
+                                : runHighs(model_, highs, t_->kind, model_->state->env);
         const HighsModelStatus ms = highs.getModelStatus();
         if (run_.status == HighsStatus::kError &&
             (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))

@@ -1,0 +1,74 @@
+// Lazy rows on HiGHS, whose search takes no rows from a callback: the
+// callback sees each incumbent (MIPSOL) and hands in the rows that cut it
+// off; after the run the rows that the optimum violates are added to the
+// model and it is solved again, starting from the best incumbent the rows
+// accept, until an optimum violates none of the rows handed in.  Each round
+// solves a relaxation of the model with all its lazy rows, so the first
+// optimum that satisfies them is the model's optimum: the loop is exact.
+#include <cmath>
+
+#include "solve/callback.h"
+#include "solve/solve.h"
+
+namespace vdl {
+namespace {
+
+void addRows(Highs& highs, const std::vector<CallbackRow>& rows) {
+    for (const CallbackRow& r : rows) {
+        const double lo = r.sense == '<' ? -kHighsInf : r.rhs, hi = r.sense == '>' ? kHighsInf : r.rhs;
+        std::vector<HighsInt> index(r.ind.begin(), r.ind.end());
+        highs.addRow(lo, hi, static_cast<HighsInt>(index.size()), index.data(), r.val.data());
+    }
+}
+
+bool anyViolated(const std::vector<CallbackRow>& rows, const std::vector<double>& x, double tol) {
+    for (const CallbackRow& r : rows)
+        if (r.violation(x) > tol) return true;
+    return false;
+}
+
+}  // namespace
+
+RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind) {
+    const VDLenv* env = model->state->env;
+    CallbackData& cb = *solveState(model).cbdata;
+    const size_t n = model->state->kind(ElemKind::Var).count;
+    const double tol = dblParam(env, ParamId::FeasibilityTol);
+    const int sense = highs.getLp().sense_ == ObjSense::kMaximize ? -1 : 1;
+    std::vector<double> start;
+    double startObjective = 0.0;
+    RunOutcome total;
+    int rounds = 0;
+    size_t added = 0;
+    for (;;) {
+        cb.lazyRows.clear();
+        cb.accepted.clear();
+        const RunOutcome run = runHighs(model, highs, kind, env);
+        ++rounds;
+        total.status = run.status;
+        total.stop = run.stop;
+        total.runtime += run.runtime;
+        total.incumbents += run.incumbents;
+        if (!cb.accepted.empty() && (start.empty() || sense * (cb.acceptedObjective - startObjective) < 0)) {
+            start = cb.accepted;
+            startObjective = cb.acceptedObjective;
+        }
+        std::vector<CallbackRow> rows = std::move(cb.lazyRows);
+        cb.lazyRows.clear();
+        const std::vector<double>& x = highs.getSolution().col_value;
+        const bool optimal = statusCode(highs, run, kind, env) == 2;
+        if (!optimal || x.size() < n || !anyViolated(rows, std::vector<double>(x.begin(), x.begin() + n), tol)) break;
+        addRows(highs, rows);
+        added += rows.size();
+        if (!start.empty()) {
+            std::vector<HighsInt> index(n);
+            for (size_t j = 0; j < n; ++j) index[j] = static_cast<HighsInt>(j);
+            highs.setSolution(static_cast<HighsInt>(n), index.data(), start.data());
+        }
+    }
+    logModel(model, "Lazy constraints: " + std::to_string(rounds) + " rounds, " + std::to_string(added) +
+                        " rows added");
+    return total;
+}
+
+}  // namespace vdl
