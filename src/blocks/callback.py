@@ -201,14 +201,6 @@ class CallbackClass(object):
         finally:
             self._model = None
 
-    def _endsolve(self):
-        # The last event's values stay, but its callback data is dead: no
-        # where code matches any more, so every callback method refuses
-        # (the library refuses the data itself).
-        self._where = -1
-        if not hasattr(self, "_cbdata"):
-            self._cbdata = None
-
     def _solnow(self):
         if self._setsol is None:
             return None
@@ -261,8 +253,14 @@ def __solvewithcallback(model, callback, solve):
         if removed:
             raise VordalError(removed, model)
     finally:
-        if model._callback is not None:
-            model._callback._endsolve()
+        cb = model._callback
+        if cb is not None:
+            # The last event's values stay, but its callback data is dead:
+            # no where code matches any more, so every callback method
+            # refuses (and the library refuses the data itself).
+            cb._where = -1
+            if not hasattr(cb, "_cbdata"):
+                cb._cbdata = None
         _bridge.unmarkbusy(model._cmodel)
 
 

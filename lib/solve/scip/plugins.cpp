@@ -16,6 +16,12 @@
 namespace vdl::scip {
 namespace {
 
+// The handler is checked and enforced after every built-in kind, so that
+// the callback sees only candidates that every other constraint accepts.
+constexpr int kAfterEveryKind = -1000000000;
+// The first LP of a node and every later one.
+constexpr EventType kEventAnyLpSolved = 0x2000000 | kEventLpSolved;
+
 enum Result : int { kDidNotFind = 3, kFeasible = 4, kInfeasible = 5, kCutoff = 7, kSeparated = 8, kConsAdded = 11 };
 enum LpSolStat : int { kLpOptimal = 1, kLpInfeasible = 2, kLpUnbounded = 3, kLpObjLimit = 4, kLpIterLimit = 5,
                        kLpTimeLimit = 6 };
@@ -128,7 +134,7 @@ bool rejectedByCallback(Plugins& d, Scip* scip, Sol* sol, const std::vector<doub
     c.cb.values[kMipSolObjBst] = d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
     c.cb.values[kMipSolObjBnd] = d.inst.fromScip(d.api.SCIPgetDualbound(scip));
     c.cb.values[kMipSolNodCnt] = static_cast<double>(d.api.SCIPgetNNodes(scip));
-    c.cb.values[kMipSolSolCnt] = c.incumbents;
+    c.cb.values[kMipSolSolCnt] = c.incumbents + 1;  // with this one, unless lazy rows cut it off
     deliver(c, kMipSol);
     c.cb.solution.clear();
     d.lastCandidate = x;
@@ -277,7 +283,7 @@ extern "C" Retcode progressExec(Scip* scip, Eventhdlr* h, Event* ev, void*) {
             c.cb.values[kPreColDel] = std::max(0, d.api.SCIPgetNOrigVars(scip) - d.api.SCIPgetNVars(scip));
             c.cb.values[kPreRowDel] = std::max(0, d.api.SCIPgetNOrigConss(scip) - d.api.SCIPgetNConss(scip));
             deliver(c, kPresolve);
-        } else if ((type & kEventLpSolved) && d.api.SCIPgetLPSolstat(scip) == kLpOptimal) {
+        } else if ((type & kEventAnyLpSolved) && d.api.SCIPgetLPSolstat(scip) == kLpOptimal) {
             startEvent(c);
             c.cb.values[kSpxItrCnt] = static_cast<double>(d.api.SCIPgetNLPIterations(scip));
             c.cb.values[kSpxObjVal] = d.api.SCIPretransformObj(scip, d.api.SCIPgetLPObjval(scip));
@@ -288,7 +294,7 @@ extern "C" Retcode progressExec(Scip* scip, Eventhdlr* h, Event* ev, void*) {
 }
 
 extern "C" Retcode progressInit(Scip* scip, Eventhdlr* h) {
-    return scipApi(nullptr)->SCIPcatchEvent(scip, kEventPresolveRound | kEventLpSolved | kEventNodeSolved, h,
+    return scipApi(nullptr)->SCIPcatchEvent(scip, kEventPresolveRound | kEventAnyLpSolved | kEventNodeSolved, h,
                                             nullptr, nullptr);
 }
 
@@ -307,8 +313,8 @@ void installCallbackPlugins(Instance& inst, const Problem& p, EventSink& sink) {
     VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "misc/usesymmetry", 0);
     VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "presolving/maxrestarts", 0);
     Conshdlr* handler = nullptr;
-    VDL_SCIP_CALL(api, SCIPincludeConshdlrBasic, scip, &handler, "vordal_lazy", "lazy rows of the user callback", -1,
-                  -1, -1, 1, lazyEnfoLp, lazyEnfoPs, lazyCheck, lazyLock, d);
+    VDL_SCIP_CALL(api, SCIPincludeConshdlrBasic, scip, &handler, "vordal_lazy", "lazy rows of the user callback",
+                  kAfterEveryKind, kAfterEveryKind, -1, 1, lazyEnfoLp, lazyEnfoPs, lazyCheck, lazyLock, d);
     VDL_SCIP_CALL(api, SCIPsetConshdlrFree, scip, handler, lazyFree);
     owned.release();  // freed by lazyFree when the instance is
     // Without one constraint the handler is never called.
