@@ -4,6 +4,10 @@ against highspy's own bulk calls (addVars, addRows with the same CSR arrays)
 in the same run.  vordalpy's times include the model update that applies the
 additions to the stored model.  Target: time ratio <= 1.5 for both.
 
+The same rows written as a comparison, addConstr(A @ x <= b), take the
+compact road of the matrix expressions (one sparse matrix, no expression per
+row); target: at most 1.2 times the direct addMConstr of the same A.
+
 Each case runs in a fresh interpreter so that its peak resident memory is its
 own; the peak growth over the state before the call is reported per
 variable or per stored entry.
@@ -66,7 +70,7 @@ def case_vdl_vars():
     return time.perf_counter() - start, peak_rss() - before, NVARS
 
 
-def case_vdl_rows():
+def vdl_rows(add):
     import numpy
     A = random_csr()
     m = vdl_model()
@@ -76,9 +80,17 @@ def case_vdl_rows():
     reset_peak()
     before = peak_rss()
     start = time.perf_counter()
-    m.addMConstr(A, x, "<", rhs)
+    add(m, A, x, rhs)
     m.update()
     return time.perf_counter() - start, peak_rss() - before, A.nnz
+
+
+def case_vdl_rows():
+    return vdl_rows(lambda m, A, x, rhs: m.addMConstr(A, x, "<", rhs))
+
+
+def case_vdl_compact_rows():
+    return vdl_rows(lambda m, A, x, rhs: m.addConstr(A @ x <= rhs))
 
 
 def highs_model():
@@ -113,8 +125,8 @@ def case_highs_rows():
     return time.perf_counter() - start, peak_rss() - before, A.nnz
 
 
-CASES = {"vdl_vars": case_vdl_vars, "vdl_rows": case_vdl_rows, "highs_vars": case_highs_vars,
-         "highs_rows": case_highs_rows}
+CASES = {"vdl_vars": case_vdl_vars, "vdl_rows": case_vdl_rows, "vdl_compact_rows": case_vdl_compact_rows,
+         "highs_vars": case_highs_vars, "highs_rows": case_highs_rows}
 
 
 def run_case(name):
@@ -152,6 +164,9 @@ def main():
         if "vdl_" + what in times and "highs_" + what in times:
             ratio = times["vdl_" + what] / times["highs_" + what]
             print(f"time ratio {what}: {ratio:.2f} (target <= 1.5)")
+    if "vdl_compact_rows" in times and "vdl_rows" in times:
+        ratio = times["vdl_compact_rows"] / times["vdl_rows"]
+        print(f"time ratio addConstr(A @ x <= b) / addMConstr: {ratio:.2f} (target <= 1.2)")
 
 
 if __name__ == "__main__":

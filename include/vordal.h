@@ -573,11 +573,13 @@ int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int objnum);
 #define VDL_BATCH_FAILED 4
 #define VDL_BATCH_COMPLETED 5
 
-/* No remote batch service exists: a batch request is solved at once, in the
- * calling process, by a local batch store that keeps the model copy and the
- * JSON solution under a new batch ID (written to batchID, at most 512 bytes
- * with the NUL).  Any started environment opens a request of this process by
- * its ID. */
+/* Batch requests live in a batch store that every process of the machine
+ * shares: an SQLite database file named by the QSManager parameter
+ * ("sqlite:PATH"; by default batch.db under the user's data directory).
+ * VDLoptimizebatch files the updated model as a SUBMITTED job under a new
+ * batch ID (written to batchID, at most 512 bytes with the NUL) and returns
+ * at once; vordal-batch-worker processes solve the jobs (one is started when
+ * none serves the store).  Any process opens a job by its ID. */
 int VDLoptimizebatch(VDLmodel* model, char* batchID);
 int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP);
 /* The batch handle's own environment (error messages of batch calls); freed
@@ -590,8 +592,9 @@ int VDLgetbatchintattr(VDLbatch* batch, const char* attrname, int* valueP);
 int VDLgetbatchstrattr(VDLbatch* batch, const char* attrname, const char** valueP);
 int VDLgetnumbatchattributes(VDLenv* env);
 int VDLgetbatchattrname(VDLenv* env, int i, const char** attrnameP);
-/* Abort works on requests not yet completed; retry solves an aborted or
- * failed request again; discard drops the stored model and solution; update
+/* Abort works on requests not yet completed (a running solve stops within a
+ * second); retry resubmits an aborted or failed request; discard deletes a
+ * request that is not running, model and solution included; update
  * refreshes the attribute values cached in the handle. */
 int VDLabortbatch(VDLbatch* batch);
 int VDLretrybatch(VDLbatch* batch);

@@ -759,7 +759,9 @@ class Model(object):
       batch = Batch(batchID)
 
     NOTES:
-      The request is solved on a copy of the model; the model's own
+      The call returns at once, with the request submitted to the batch
+      store named by the QSManager parameter ("sqlite:PATH", by default a
+      per-user store); a batch worker solves it meanwhile.  The model's own
       solution attributes do not change.
     """
         code, batchid = __busycall(self, _bridge.VDLoptimizebatch)
@@ -2179,7 +2181,26 @@ class Model(object):
         self.__constrs.append(constr)
         return constr
 
-    # _addNDConstr and _addNDQConstr arrive with the matrix building.
+    def _addNDConstr(self, ndle, sense, name):
+        import numpy
+        import scipy.sparse
+        names = self._nd_indexed_names(str(name), ndle.shape) if name else None
+        shape = ndle.shape
+        if ndle._is_compact and ndle._extract_Axb()[0] is not None:
+            A, x, b = ndle._extract_Axb()
+            rhs = -b.reshape(-1)
+        else:
+            # Elements read as one matrix: column k stands for the variable
+            # of term k, so every row keeps its terms as they are.
+            learr = ndle._to_full()._learr if ndle._is_compact else ndle._learr
+            indptr, data, variables, constants = __linexprrows(learr)
+            A = scipy.sparse.csr_matrix((data, numpy.arange(data.size), indptr), shape=(indptr.size - 1, data.size))
+            x = MVar(variables)
+            rhs = -constants.reshape(-1)
+        constrs = self.addMConstr(A, x, sense, rhs, names) if name else self.addMConstr(A, x, sense, rhs)
+        return MConstr(constrs._constrarr.reshape(shape))
+
+    # _addNDQConstr arrives with the matrix quadratic constraints.
 
     def addConstr(self, lhs, sense=None, rhs=None, name=""):
         """
@@ -2518,7 +2539,75 @@ class Model(object):
         val, row, col = _bridge.getq(self)
         return scipy.sparse.coo_matrix((val, (row, col)), shape=(cols, cols))
 
-    # setMObjective arrives with the matrix objective.
+    def _v811_setMObjective(self, Q, c):
+        return self.setMObjective(Q, c, 0)
+
+    def setMObjective(self, Q, c, constant, xQ_L=None, xQ_R=None, xc=None, sense=None):
+        """
+    ROUTINE:
+      setMObjective(Q, c, constant, xQ_L=None, xQ_R=None, xc=None, sense=None)
+
+    PURPOSE:
+      Set the model objective equal to xQ_L' Q xQ_R + c' xc + constant.
+
+    ARGUMENTS:
+      Q: The quadratic coefficients: a 2-D NumPy array or a SciPy sparse
+        matrix, or None for no quadratic part.
+      c: The linear coefficients, a 1-D NumPy array, or None for no linear
+        part.
+      constant: The objective constant.
+      xQ_L, xQ_R: The variables of the rows and columns of Q: MVar objects
+        or lists of Var; None stands for all variables of the model.
+      xc: The variables of c, as xQ_L; None for all variables.
+      sense (optional): VDL.MINIMIZE or VDL.MAXIMIZE; None (the default)
+        leaves the sense to the ModelSense attribute.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      x = model.addMVar(2)
+      y = model.addMVar(3)
+      model.setMObjective(numpy.ones((2, 3)), None, 0.0, x, y, None)
+    """
+        import numpy
+        import scipy.sparse
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        self.__setup()
+        sense = 0 if sense is None else int(sense)
+        lcols = lvals = None
+        if c is not None:
+            if len(c.shape) != 1:
+                raise VordalError(-1, "'c' argument must be a 1-D array")
+            xc = self.__objectivevector(xc)
+            if xc.shape[0] != c.shape[0]:
+                raise VordalError(-1, "Incompatible 'c' argument length")
+            lcols = __indexarray(xc._vararr, 1, self._cmodel)
+            lvals = numpy.ascontiguousarray(c, dtype=numpy.float64)
+        qrow = qcol = qval = lcodes = rcodes = None
+        if Q is not None:
+            xQ_L = self._createX(xQ_L)
+            xQ_R = self._createX(xQ_R)
+            Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
+            m, n = Q.shape
+            if m != xQ_L.shape[0] or n != xQ_R.shape[0]:
+                raise VordalError(-1, "Q and x dimensions do not match")
+            if Q.nnz > 0:
+                lcodes = __indexarray(self.__objectivevector(xQ_L)._vararr, 1, self._cmodel)
+                rcodes = __indexarray(self.__objectivevector(xQ_R)._vararr, 1, self._cmodel)
+                qrow, qcol = numpy.ascontiguousarray(Q.row), numpy.ascontiguousarray(Q.col)
+                qval = numpy.ascontiguousarray(Q.data)
+        _bridge.setmobjective(self, sense, constant, lcols, lvals, qrow, qcol, qval, lcodes, rcodes)
+
+    # A variable vector of the objective: one-dimensional, every variable of
+    # this model (another model's column code would name a different one).
+    def __objectivevector(self, x):
+        x = self._createX(x)
+        if x.ndim != 1:
+            raise ValueError("Buffer has wrong number of dimensions (expected 1, got %d)" % x.ndim)
+        return x
+
     def addSOS(self, type, vars, wts=None):
         """
     ROUTINE:

@@ -201,11 +201,105 @@ class MVar(object):
         else:
             self.setAttr(name, value)
 
+    def __mul__(self, other):
+        import numpy
+        if isinstance(other, MVar):
+            return MQuadExpr._from_mvar_times_mvar(self, other)
+        if isinstance(other, numpy.ndarray):
+            shape = _broadcast_shapes(self.shape, other.shape)
+            if MLinExpr._allows_compact(shape):
+                return self._toexpr() * other
+            return MLinExpr(self._vararr * other)
+        if __isscalar(other):
+            expr = self._toexpr()
+            expr *= other
+            return expr
+        return self._toexpr() * other
+
+    def __matmul__(self, other):
+        import numpy
+        import scipy.sparse
+        if isinstance(other, numpy.ndarray) or scipy.sparse.issparse(other):
+            return MLinExpr._from_matmul_left(x=self, A=other)
+        if isinstance(other, MVar):
+            return self._toexpr() @ other
+        if __isscalar(other):
+            raise ValueError("Input operand does not have enough dimensions")
+        return NotImplemented
+
+    def __add__(self, other):
+        return self._toexpr() + other
+
+    def __radd__(self, other):
+        return other + self._toexpr()
+
+    def __sub__(self, other):
+        return self._toexpr() - other
+
+    def __rsub__(self, other):
+        return other - self._toexpr()
+
+    def __rmul__(self, other):
+        import numpy
+        if isinstance(other, MVar):
+            return MQuadExpr._from_mvar_times_mvar(other, self)
+        if isinstance(other, numpy.ndarray):
+            shape = _broadcast_shapes(other.shape, self.shape)
+            if MLinExpr._allows_compact(shape):
+                return other * self._toexpr()
+            return MLinExpr(other * self._vararr)
+        if __isscalar(other):
+            expr = self._toexpr()
+            expr *= other
+            return expr
+        return other * self._toexpr()
+
+    def __rmatmul__(self, other):
+        import numpy
+        import scipy.sparse
+        if isinstance(other, numpy.ndarray) or scipy.sparse.issparse(other):
+            return MLinExpr._from_matmul_right(A=other, x=self)
+        if __isscalar(other):
+            raise ValueError("Input operand does not have enough dimensions")
+        return NotImplemented
+
+    def __neg__(self):
+        return self * -1
+
+    def __pos__(self):
+        return self
+
+    def __truediv__(self, other):
+        return self._toexpr() / other
+
     def _squeeze(self, axis=None):
         return MVar(self._vararr.squeeze(axis=axis))
 
+    def _toexpr(self):
+        return MLinExpr._from_mvar(self)
+
     def _idxarr(self):
         return __indexarray(self._vararr, 1, None)
+
+    def sum(self, axis=None):
+        """
+    ROUTINE:
+      sum(axis=None)
+
+    PURPOSE:
+      Sum the variables of the matrix variable.
+
+    ARGUMENTS:
+      axis (optional): None (the default) sums over all axes; an int or a
+        tuple of ints names the axes to sum over.
+
+    RETURN VALUE:
+      An MLinExpr of the shape of the axes not summed.
+
+    EXAMPLE:
+      row_sums = x.sum(axis=1)
+    """
+        return __sumalong(self._vararr, axis)
 
     def diagonal(self, offset=0, axis1=0, axis2=1):
         """
@@ -310,3 +404,15 @@ class MVar(object):
     def size(self):
         """The number of variables."""
         return self._vararr.size
+
+    def __le__(self, rhs):
+        return TempConstr(self, VDL.LESS_EQUAL, rhs)
+
+    def __ge__(self, rhs):
+        return TempConstr(self, VDL.GREATER_EQUAL, rhs)
+
+    def __eq__(self, rhs):
+        return TempConstr(self, VDL.EQUAL, rhs)
+
+    def __ne__(self, rhs):
+        raise VordalError(-1, "Inequality constraints not supported")

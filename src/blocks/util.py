@@ -198,3 +198,35 @@ def __constrarrayrepr(handle, head, count):
         if numpy.any(codes <= -2):
             removed = " (some removed)"
     return "<" + text + pending + removed + ">"
+
+
+# The sum of the elements (Var or LinExpr) of an object array over the axes
+# named, as a full MLinExpr: each result element gathers the terms and
+# constants of the elements that fall on it, in C order, nothing merged.
+def __sumalong(elements, axis):
+    import numpy
+    try:
+        axeslist = _axis_to_axeslist(axis, elements.ndim)
+    except IndexError:
+        raise VordalError(-1, "Invalid axis specifications: " + format(axis, "")) from None
+    kept = [d if a != -1 else 1 for d, a in zip(elements.shape, axeslist)]
+    out = MLinExpr._zeros_full(tuple(d for d, a in zip(elements.shape, axeslist) if a != -1))
+    groups = numpy.broadcast_to(numpy.arange(out.size, dtype=numpy.int64).reshape(kept), elements.shape)
+    _bridge.sumterms(numpy.ascontiguousarray(elements).reshape(-1), numpy.ascontiguousarray(groups).reshape(-1),
+                     out._learr.reshape(-1))
+    return out
+
+
+# An object array of LinExpr read as one CSR matrix over the terms:
+# (indptr, data, variables, constants), row i holding the terms of element i
+# in C order, constants in the array's shape.
+def __linexprrows(learr):
+    import numpy
+    items = numpy.ascontiguousarray(learr).reshape(-1)
+    indptr = numpy.empty(items.size + 1, dtype=numpy.int64)
+    _bridge.linexprsizes(items, indptr)
+    data = numpy.empty(indptr[-1])
+    variables = numpy.empty(indptr[-1], dtype=object)
+    constants = numpy.empty(learr.shape)
+    _bridge.linexprterms(items, indptr, data, variables, constants.reshape(-1))
+    return indptr, data, variables, constants

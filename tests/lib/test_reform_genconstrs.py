@@ -7,7 +7,7 @@ import pytest
 from reform_support import (ERROR_INDEX_OUT_OF_RANGE, ERROR_NOT_SUPPORTED, INFINITY, LibraryError, add, call, dbl,
                             model, optimum, refusal, values)
 from solve_support import OPTIMAL, bridge, models, solve_with_callback  # noqa: F401  (models: fixture)
-from test_solve_mip import market_split
+from solve_support import market_split
 from vordalpy import VDL
 
 MIN, MAX = 1, -1

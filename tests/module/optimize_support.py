@@ -6,7 +6,7 @@ import pytest
 
 import vordalpy
 from solve_support import build
-from test_solve_mip import market_split
+from solve_support import market_split
 
 bridge = vordalpy._bridge
 VDL = vordalpy.VDL

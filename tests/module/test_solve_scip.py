@@ -4,6 +4,7 @@ a quadratic objective, duals of the interior-point path, statuses, callbacks and
 the engine line of the log.  Every value is known by hand (closed forms, KKT
 conditions, brute force)."""
 import itertools
+import json
 import math
 import random
 
@@ -11,14 +12,15 @@ import numpy as np
 import pytest
 
 import vordalpy
+from batch_support import wait_done
 from vordalpy import VDL, VordalError
 
 INF = VDL.INFINITY
 
 
 def ball(m):
-    # min x + 2y, x^2 + y^2 <= 5, x + y >= -2.5.  KKT: both rows active,
-    # x = -(5 + sqrt 15) / 4 ... objective -(15 + sqrt 15) / 4.
+    # min x + 2y, x^2 + y^2 <= 5, x + y >= -2.5.  KKT: both rows active, at
+    # x = (-5 + sqrt 15) / 4, y = (-5 - sqrt 15) / 4: objective -(15 + sqrt 15) / 4.
     x, y = m.addVar(lb=-INF), m.addVar(lb=-INF)
     m.setObjective(x + 2 * y)
     m.addQConstr(x * x + y * y <= 5)
@@ -380,6 +382,15 @@ def test_solution_limit(model):
     model.Params.SolutionLimit = 1
     model.optimize()
     assert model.Status == VDL.SOLUTION_LIMIT and model.SolCount >= 1
+
+
+def test_batch_worker_solves_with_scip(model, env):
+    expected = miqcp(model)
+    batch = vordalpy.Batch(model.optimizeBatch(), env)
+    assert wait_done(batch) == VDL.BATCH_COMPLETED
+    info = json.loads(batch.getJSONSolution())["SolutionInfo"]
+    assert info["Status"] == VDL.OPTIMAL and info["ObjVal"] == pytest.approx(expected, rel=1e-6)
+    batch.dispose()
 
 
 def test_without_the_scip_library(run_python, monkeypatch):

@@ -83,6 +83,19 @@ ExprRef ProblemBuilder::var(Var* v) {
     return ExprRef(inst_, e);
 }
 
+ExprRef ProblemBuilder::index(int j) {
+    Expr* e = nullptr;
+    VDL_SCIP_CALL(api_, SCIPcreateExprVaridx, scip_, &e, j, nullptr, nullptr);
+    return ExprRef(inst_, e);
+}
+
+ExprRef ProblemBuilder::product(const ExprRef& a, const ExprRef& b) {
+    Expr* factors[2] = {a.get(), b.get()};
+    Expr* e = nullptr;
+    VDL_SCIP_CALL(api_, SCIPcreateExprProduct, scip_, &e, 2, factors, 1.0, nullptr, nullptr);
+    return ExprRef(inst_, e);
+}
+
 ExprRef ProblemBuilder::abs(const ExprRef& child) {
     Expr* e = nullptr;
     VDL_SCIP_CALL(api_, SCIPcreateExprAbs, scip_, &e, child.get(), nullptr, nullptr);

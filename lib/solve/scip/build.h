@@ -50,6 +50,8 @@ public:
     Var* negated(Var* z);
 
     ExprRef var(Var* v);
+    ExprRef index(int j);  // variable j of an NLP problem
+    ExprRef product(const ExprRef& a, const ExprRef& b);
     ExprRef abs(const ExprRef& child);
     ExprRef power(const ExprRef& child, double exponent);
     // constant + sum coefs[i] * terms[i]

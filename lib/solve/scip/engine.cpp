@@ -103,8 +103,10 @@ public:
                 if (int rc = buildBranchAndBound()) return rc;
             }
             run_ = runScip(model_, *inst_, problem_, sink_);
-            if (!run_.errorText.empty() || run_.solveCode != kOkay)
+            if (run_.solveCode != kOkay)
                 logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
+            else if (!run_.errorText.empty())
+                logModel(model_, run_.errorText);
             return 0;
         });
     }

@@ -3,7 +3,9 @@
 //   1. the file named by VDL_SCIP_LIBRARY (tests, installs without the wheel);
 //   2. pyscipopt.libs/libscip-*.so.* next to the file holding this code (the
 //      module installed at the top of site-packages, beside the wheel);
-//   3. the wheel's library folder found when the library was built (a build
+//   3. the same in site-packages (or dist-packages) of the prefix whose
+//      scripts folder holds the file (the batch worker program);
+//   4. the wheel's library folder found when the library was built (a build
 //      tree used in place).
 // The file name carries a hash that changes between wheel builds, so it is
 // always matched by pattern.  The library is opened RTLD_LOCAL: its many
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "solve/scip/api.h"
 
@@ -29,21 +32,29 @@ std::string firstMatch(const std::string& dir) {
     return found;
 }
 
-std::string besideThisModule() {
+// The folder of the file holding this code.
+std::string ownFolder() {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&besideThisModule), &info) || !info.dli_fname) return "";
-    std::string file = info.dli_fname;
+    if (!dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname) return ".";
+    const std::string file = info.dli_fname;
     const size_t slash = file.rfind('/');
-    return firstMatch((slash == std::string::npos ? std::string(".") : file.substr(0, slash)) + "/pyscipopt.libs");
+    return slash == std::string::npos ? "." : file.substr(0, slash);
 }
 
 std::string libraryPath() {
     if (const char* path = std::getenv("VDL_SCIP_LIBRARY"); path && *path) return path;
-    std::string found = besideThisModule();
-#ifdef VDL_SCIP_BUILD_LIBDIR
-    if (found.empty()) found = firstMatch(VDL_SCIP_BUILD_LIBDIR);
+    const std::string own = ownFolder();
+    std::vector<std::string> folders{own + "/pyscipopt.libs"};
+#ifdef VDL_PYTHON_LIBDIR
+    for (const char* packages : {"/site-packages", "/dist-packages"})
+        folders.push_back(own + "/../" VDL_PYTHON_LIBDIR + packages + "/pyscipopt.libs");
 #endif
-    return found;
+#ifdef VDL_SCIP_BUILD_LIBDIR
+    folders.push_back(VDL_SCIP_BUILD_LIBDIR);
+#endif
+    for (const std::string& folder : folders)
+        if (std::string found = firstMatch(folder); !found.empty()) return found;
+    return "";
 }
 
 struct Loaded {

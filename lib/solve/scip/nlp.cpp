@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "store/errors.h"
-#include "solve/scip/engine.h"
+#include "solve/scip/build.h"
 
 namespace vdl::scip {
 namespace {
@@ -35,53 +35,41 @@ private:
     NlpiProblem* prob_ = nullptr;
 };
 
-// scale * sum v x_i x_j over NLP variable indices, null when empty; the
-// caller owns the reference.
-Expr* quadraticExpr(Instance& inst, const QuadTerms& q, double scale) {
-    if (q.size() == 0) return nullptr;
-    const Api& api = inst.api;
-    Scip* scip = inst.get();
-    std::vector<Expr*> terms;
+// scale * sum v x_i x_j over NLP variable indices; none when empty.
+ExprRef quadraticExpr(ProblemBuilder& b, const QuadTerms& q, double scale) {
+    if (q.size() == 0) return ExprRef(b.instance(), nullptr);
+    std::vector<ExprRef> terms;
     std::vector<double> coefs;
     for (size_t k = 0; k < q.size(); ++k) {
-        Expr* leaves[2] = {nullptr, nullptr};
-        VDL_SCIP_CALL(api, SCIPcreateExprVaridx, scip, &leaves[0], q.row[k], nullptr, nullptr);
-        VDL_SCIP_CALL(api, SCIPcreateExprVaridx, scip, &leaves[1], q.col[k], nullptr, nullptr);
-        Expr* product = nullptr;
-        VDL_SCIP_CALL(api, SCIPcreateExprProduct, scip, &product, 2, leaves, 1.0, nullptr, nullptr);
-        for (Expr*& leaf : leaves) VDL_SCIP_CALL(api, SCIPreleaseExpr, scip, &leaf);
-        terms.push_back(product);
+        terms.push_back(b.product(b.index(q.row[k]), b.index(q.col[k])));
         coefs.push_back(scale * q.val[k]);
     }
-    Expr* sum = nullptr;
-    VDL_SCIP_CALL(api, SCIPcreateExprSum, scip, &sum, static_cast<int>(terms.size()), terms.data(), coefs.data(), 0.0,
-                  nullptr, nullptr);
-    for (Expr*& e : terms) VDL_SCIP_CALL(api, SCIPreleaseExpr, scip, &e);
-    return sum;
+    return b.sum(terms, std::move(coefs));
 }
 
 // All rows of the NLP: the translation's linear rows, then the quadratic constraints.
 struct NlpRows {
     std::vector<double> lhs, rhs;
     RowWise terms;
-    std::vector<Expr*> exprs;
+    std::vector<ExprRef> exprs;  // none for a linear row
 };
 
-NlpRows collectRows(Instance& inst, const ModelState& s, const HighsLp& lp) {
+NlpRows collectRows(ProblemBuilder& b, const ModelState& s, const HighsLp& lp) {
+    const Instance& inst = b.instance();
     NlpRows r;
     r.terms = rowWise(lp);
     for (HighsInt i = 0; i < lp.num_row_; ++i) {
         r.lhs.push_back(inst.bound(lp.row_lower_[i]));
         r.rhs.push_back(inst.bound(lp.row_upper_[i]));
+        r.exprs.emplace_back(inst, nullptr);
     }
-    r.exprs.assign(lp.num_row_, nullptr);
     for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
         const QConstr& c = s.qconstrs[i];
         r.lhs.push_back(inst.bound(c.sense == '<' ? -kInfinity : c.rhs));
         r.rhs.push_back(inst.bound(c.sense == '>' ? kInfinity : c.rhs));
         r.terms.ind.push_back(c.lind);
         r.terms.val.push_back(c.lval);
-        r.exprs.push_back(quadraticExpr(inst, c.q, 1.0));
+        r.exprs.push_back(quadraticExpr(b, c.q, 1.0));
     }
     return r;
 }
@@ -122,21 +110,21 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& 
     }
     VDL_SCIP_CALL(api, SCIPaddNlpiVars, scip, nlpi, prob.get(), n, lb.data(), ub.data(), nullptr);
 
-    NlpRows rows = collectRows(inst, s, lp);
+    ProblemBuilder b(inst);
+    NlpRows rows = collectRows(b, s, lp);
     const int m = static_cast<int>(rows.lhs.size());
     std::vector<int> count(m);
     std::vector<int*> ind(m);
     std::vector<double*> val(m);
+    std::vector<Expr*> exprs(m);
     for (int i = 0; i < m; ++i) {
         count[i] = static_cast<int>(rows.terms.ind[i].size());
         ind[i] = rows.terms.ind[i].data();
         val[i] = rows.terms.val[i].data();
+        exprs[i] = rows.exprs[i].get();
     }
-    const Retcode added = api.SCIPaddNlpiConstraints(scip, nlpi, prob.get(), m, rows.lhs.data(), rows.rhs.data(),
-                                                     count.data(), ind.data(), val.data(), rows.exprs.data(), nullptr);
-    for (Expr*& e : rows.exprs)
-        if (e) VDL_SCIP_CALL(api, SCIPreleaseExpr, scip, &e);
-    check(added, "SCIPaddNlpiConstraints");
+    VDL_SCIP_CALL(api, SCIPaddNlpiConstraints, scip, nlpi, prob.get(), m, rows.lhs.data(), rows.rhs.data(),
+                  count.data(), ind.data(), val.data(), exprs.data(), nullptr);
 
     const double sense = t.sense;  // minimised: sense * objective
     std::vector<int> objInd;
@@ -146,11 +134,9 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& 
             objInd.push_back(j);
             objVal.push_back(sense * lp.col_cost_[j]);
         }
-    Expr* objExpr = quadraticExpr(inst, s.qobj, sense);
-    const Retcode objSet = api.SCIPsetNlpiObjective(scip, nlpi, prob.get(), static_cast<int>(objInd.size()),
-                                                    objInd.data(), objVal.data(), objExpr, sense * lp.offset_);
-    if (objExpr) VDL_SCIP_CALL(api, SCIPreleaseExpr, scip, &objExpr);
-    check(objSet, "SCIPsetNlpiObjective");
+    const ExprRef objExpr = quadraticExpr(b, s.qobj, sense);
+    VDL_SCIP_CALL(api, SCIPsetNlpiObjective, scip, nlpi, prob.get(), static_cast<int>(objInd.size()), objInd.data(),
+                  objVal.data(), objExpr.get(), sense * lp.offset_);
 
     const VDLenv* env = s.env;
     const double timeLimit = dblParam(env, ParamId::TimeLimit);

@@ -151,6 +151,7 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
         result.solveCode = api.SCIPsolve(scip);
     }
     tErrors = nullptr;
+    while (!result.errorText.empty() && result.errorText.back() == '\n') result.errorText.pop_back();
     flushLines(d, true);
     result.runtime = sink.elapsed();
     return result;
