@@ -66,9 +66,10 @@ struct CallbackData : Handle {
     // before its run and collects the rows after each event.
     bool takesLazy = false, takesCuts = false;
     std::vector<CallbackRow> lazyRows, cuts;
-    // The last incumbent of a HiGHS run that the lazy rows handed in so far
-    // do not cut off (the re-solve loop's next start).
-    std::vector<double> accepted;
+    // The last incumbent of a HiGHS run shown to the callback, and the last
+    // one that the lazy rows handed in so far do not cut off (the re-solve
+    // loop's next start).
+    std::vector<double> shown, accepted;
     double acceptedObjective = 0.0;
     // The objectives of the level of a multi-objective solve that is
     // running, empty when none is; stopLevel is set by VDLcbstoponemultiobj.

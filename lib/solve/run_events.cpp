@@ -16,8 +16,10 @@ struct sigaction gPreviousAction;
 
 extern "C" void onSigint(int) { gInterrupted.store(1); }
 
-// Remembers the event's incumbent when no lazy row handed in so far cuts it off.
-void noteAccepted(CallbackData& cb, double objective) {
+// Remembers the event's incumbent, and whether a lazy row handed in so far
+// cuts it off.
+void noteShown(CallbackData& cb, double objective) {
+    cb.shown = cb.solution;
     const double tol = dblParam(cb.model->state->env, ParamId::FeasibilityTol);
     for (const CallbackRow& r : cb.lazyRows)
         if (r.violation(cb.solution) > tol) return;
@@ -75,7 +77,7 @@ void deliverIncumbent(EventSink& c, Incumbent& inc) {
     c.cb.values[kMipSolNodCnt] = inc.nodes;
     c.cb.values[kMipSolSolCnt] = c.incumbents;
     deliver(c, kMipSol);
-    if (c.cb.takesLazy) noteAccepted(c.cb, inc.objective);
+    if (c.cb.takesLazy) noteShown(c.cb, inc.objective);
     c.cb.solution.clear();
 }
 

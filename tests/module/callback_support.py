@@ -61,7 +61,8 @@ def shortest_subtour(edges, n):
 
 def solve_tsp(n, seed=7, output=0):
     """Degree rows only; every subtour of a new solution is cut off by a
-    lazy row.  Returns (objective, status, lazy rows handed in, tour)."""
+    lazy row.  Returns (objective, status, lazy rows handed in, tour, run
+    time in seconds)."""
     points = cities(n, seed)
     m = vordalpy.Model("tsp")
     m.Params.OutputFlag = output
@@ -84,7 +85,30 @@ def solve_tsp(n, seed=7, output=0):
 
     m.optimize(subtour_rows)
     chosen = [e for e, v in x.items() if v.X > 0.5] if m.SolCount else []
-    result = (m.ObjVal, m.Status, len(rows), shortest_subtour(chosen, n) if chosen else [])
+    result = (m.ObjVal, m.Status, len(rows), shortest_subtour(chosen, n) if chosen else [], m.Runtime)
+    m.dispose()
+    return result
+
+
+def solve_pair():
+    """max x + y over binaries, one lazy row x + y <= 1 handed in for a
+    solution that takes both; presolve alone solves it.  Returns
+    (objective, status, MIPSOL events)."""
+    m = vordalpy.Model("pair")
+    m.Params.OutputFlag = 0
+    m.Params.LazyConstraints = 1
+    x, y = m.addVar(vtype="B", obj=1.0), m.addVar(vtype="B", obj=1.0)
+    m.ModelSense = vordalpy.VDL.MAXIMIZE
+    shown = []
+
+    def pair_row(model, where):
+        if where == CB.MIPSOL:
+            shown.append(model.cbGetSolution([x, y]))
+            if sum(shown[-1]) > 1.5:
+                model.cbLazy(x + y <= 1)
+
+    m.optimize(pair_row)
+    result = (m.ObjVal, m.Status, len(shown))
     m.dispose()
     return result
 

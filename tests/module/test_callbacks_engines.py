@@ -8,7 +8,7 @@ import random
 import pytest
 
 import vordalpy
-from callback_support import CB, held_karp, on_highs_road, solve_tsp
+from callback_support import CB, held_karp, on_highs_road, solve_pair, solve_tsp
 from optimize_support import LP, VDL, make  # noqa: F401
 
 
@@ -18,17 +18,25 @@ def tour_length():
 
 
 def test_tsp_with_lazy_subtour_rows_on_scip(tour_length):
-    objective, status, rows, tour = solve_tsp(12)
+    objective, status, rows, tour, _ = solve_tsp(12)
     assert (status, objective, len(tour)) == (VDL.OPTIMAL, tour_length, 12)
     assert rows > 0
 
 
 def test_tsp_with_lazy_subtour_rows_on_highs_when_scip_is_missing(tour_length):
-    (objective, status, rows, tour), log = on_highs_road("solve_tsp(12, output=1)")
+    (objective, status, rows, tour, _), log = on_highs_road("solve_tsp(12, output=1)")
     assert (status, objective, len(tour)) == (VDL.OPTIMAL, tour_length, 12)
     assert "Engine: HiGHS (MIP with a callback or lazy constraints; SCIP cannot be loaded" in log
     rounds = int(log.split("Lazy constraints: ")[1].split()[0])
     assert rows > 0 and rounds > 1
+
+
+@pytest.mark.parametrize("road", ["scip", "highs"])
+def test_lazy_row_for_a_solution_found_by_presolve(road):
+    # The only candidate is found before any search: its lazy row still
+    # cuts it off.
+    objective, status, shown = solve_pair() if road == "scip" else on_highs_road("solve_pair()")[0]
+    assert (status, objective) == (VDL.OPTIMAL, 1.0) and shown >= 1
 
 
 def knapsack(make, n=30, seed=3):

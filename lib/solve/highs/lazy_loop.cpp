@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "solve/callback.h"
+#include "solve/run_events.h"
 #include "solve/solve.h"
 
 namespace vdl {
@@ -19,6 +20,19 @@ void addRows(Highs& highs, const std::vector<CallbackRow>& rows) {
         std::vector<HighsInt> index(r.ind.begin(), r.ind.end());
         highs.addRow(lo, hi, static_cast<HighsInt>(index.size()), index.data(), r.val.data());
     }
+}
+
+// HiGHS may end with a solution its improving-solution events never showed
+// (found in presolve, or completed from a start): the callback sees it now.
+void showFinalSolution(VDLmodel* model, const Highs& highs, const std::vector<double>& x) {
+    CallbackData& cb = *solveState(model).cbdata;
+    if (x == cb.shown) return;
+    EventSink sink(model, solveState(model), cb);
+    const HighsInfo& info = highs.getInfo();
+    const double bound = std::isinf(info.mip_dual_bound) ? std::copysign(kInfinity, info.mip_dual_bound)
+                                                          : info.mip_dual_bound;
+    Incumbent inc{x, info.objective_function_value, bound, static_cast<double>(info.mip_node_count)};
+    deliverIncumbent(sink, inc);
 }
 
 bool anyViolated(const std::vector<CallbackRow>& rows, const std::vector<double>& x, double tol) {
@@ -42,6 +56,7 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind) {
     size_t added = 0;
     for (;;) {
         cb.lazyRows.clear();
+        cb.shown.clear();
         cb.accepted.clear();
         const RunOutcome run = runHighs(model, highs, kind, env);
         ++rounds;
@@ -49,15 +64,17 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind) {
         total.stop = run.stop;
         total.runtime += run.runtime;
         total.incumbents += run.incumbents;
+        const std::vector<double>& all = highs.getSolution().col_value;
+        const bool optimal = statusCode(highs, run, kind, env) == 2 && all.size() >= n;
+        const std::vector<double> x = optimal ? std::vector<double>(all.begin(), all.begin() + n) : std::vector<double>();
+        if (optimal) showFinalSolution(model, highs, x);
         if (!cb.accepted.empty() && (start.empty() || sense * (cb.acceptedObjective - startObjective) < 0)) {
             start = cb.accepted;
             startObjective = cb.acceptedObjective;
         }
         std::vector<CallbackRow> rows = std::move(cb.lazyRows);
         cb.lazyRows.clear();
-        const std::vector<double>& x = highs.getSolution().col_value;
-        const bool optimal = statusCode(highs, run, kind, env) == 2;
-        if (!optimal || x.size() < n || !anyViolated(rows, std::vector<double>(x.begin(), x.begin() + n), tol)) break;
+        if (!optimal || !anyViolated(rows, x, tol)) break;
         addRows(highs, rows);
         added += rows.size();
         if (!start.empty()) {
