@@ -559,8 +559,8 @@ int VDLcbsolution(void* cbdata, const double* solution, double* objvalP);
  * none. */
 int VDLcbcut(void* cbdata, int cutlen, const int* cutind, const double* cutval, char cutsense, double cutrhs);
 int VDLcblazy(void* cbdata, int lazylen, const int* lazyind, const double* lazyval, char lazysense, double lazyrhs);
-/* Neither engine has phases a callback can move it past:
- * VDL_ERROR_NOT_SUPPORTED. */
+/* In a PRESOLVE event of the SCIP engine: presolve ends after the current
+ * round.  VDL_ERROR_NOT_SUPPORTED elsewhere. */
 int VDLcbproceed(void* cbdata);
 /* Stops the pass of objective objnum of the running multi-objective solve;
  * the next level then runs from the best solution of the stopped one. */

@@ -254,7 +254,12 @@ int VDLcblazy(void* cbdata, int lazylen, const int* lazyind, const double* lazyv
 int VDLcbproceed(void* cbdata) {
     CallbackData* cb = nullptr;
     if (int rc = checkEvent(cbdata, &cb)) return rc;
-    return refuse(cb, "Requests to proceed to the next phase");
+    // SCIP reads its presolve round limit each round; its cut loops read
+    // theirs once, so presolve is the one phase a request can end.
+    if (!cb->takesProceed || cb->where != kPresolve)
+        return refuse(cb, "Requests to proceed to the next phase (outside presolve)");
+    cb->proceed = true;
+    return 0;
 }
 
 int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int objnum) {

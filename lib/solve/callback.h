@@ -64,7 +64,8 @@ struct CallbackData : Handle {
 
     // What the running solve takes from its events; the engine sets these
     // before its run and collects the rows after each event.
-    bool takesLazy = false, takesCuts = false;
+    bool takesLazy = false, takesCuts = false, takesProceed = false;
+    bool proceed = false;  // VDLcbproceed asked to leave the current phase
     std::vector<CallbackRow> lazyRows, cuts;
     // The last incumbent of a HiGHS run shown to the callback, and the last
     // one that the lazy rows handed in so far do not cut off (the re-solve

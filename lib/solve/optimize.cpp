@@ -16,7 +16,7 @@ int optimizeModel(VDLmodel* model) {
         // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
         CallbackData& cb = *solveState(model).cbdata;
         cb.takesLazy = choice.road == Road::LazyResolve;
-        cb.takesCuts = false;
+        cb.takesCuts = cb.takesProceed = cb.proceed = false;
         cb.lazyRows.clear();
         cb.cuts.clear();
         std::unique_ptr<Engine> engine =

@@ -3786,12 +3786,13 @@ class Model(object):
 
     EXAMPLE:
       def mycallback(model, where):
-        if where == VDL.Callback.MIP:
+        if where == VDL.Callback.PRESOLVE:
           model.cbProceed()
 
     NOTES:
-      Neither engine has phases a callback can move it past: the request
-      is refused with a VordalError.
+      In a PRESOLVE event of the SCIP engine (a MIP optimized with a
+      callback), presolve ends after its current round.  Elsewhere the
+      request is refused with a VordalError.
     """
         code = _bridge.VDLcbproceed(self._callback._cbdata)
         if code:

@@ -112,7 +112,7 @@ def test_where_tests_of_the_callback_methods(make):
 
 
 def test_actions_the_engine_refuses(make):
-    """SCIP, which solves a MIP with a callback, has no phases to move past
+    """SCIP, which solves a MIP with a callback, moves past presolve only,
     and no multi-objective pass runs: the where tests pass, the library
     refuses, the methods raise its code and the solve goes on."""
     m = make.lp(KNAPSACK)
@@ -124,7 +124,7 @@ def test_actions_the_engine_refuses(make):
 
     codes = solve(m, on_event)
     assert codes == [("VordalError", VDL.ERROR_NOT_SUPPORTED,
-                      "Requests to proceed to the next phase from a callback are not supported by this solve"),
+                      "Requests to proceed to the next phase (outside presolve) from a callback are not supported by this solve"),
                      ("VordalError", VDL.ERROR_INVALID_ARGUMENT, "No multi-objective optimization is running")]
     assert m.Status == VDL.OPTIMAL
 

@@ -117,6 +117,24 @@ def test_objective_values_in_the_models_sense_and_scale(make):
     assert all(bound >= m.ObjVal - 1e-6 for bound in seen["bounds"])
 
 
+def test_proceeding_ends_presolve(make):
+    def presolve_rounds(proceed):
+        m, *_ = knapsack(make, n=60)
+        rounds = []
+
+        def on_event(model, where):
+            if where == CB.PRESOLVE:
+                rounds.append(model.cbGet(CB.PRE_COLDEL))
+                if proceed:
+                    model.cbProceed()
+
+        m.optimize(on_event)
+        return len(rounds), m.ObjVal
+
+    (full, objective), (cut_short, same) = presolve_rounds(False), presolve_rounds(True)
+    assert cut_short < full and same == pytest.approx(objective)
+
+
 def test_stopping_one_level_of_a_hierarchical_solve(make):
     m, x, rows, profit = knapsack(make)
     m.setObjectiveN(vordalpy.LinExpr(profit, x), 0, priority=2)

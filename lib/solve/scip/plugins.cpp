@@ -90,10 +90,15 @@ bool takeLazyRows(Plugins& d, const std::vector<double>& x, double tol) {
     return violates(d.pool, from, x, tol);
 }
 
-// What follows every event: a heuristic solution handed in is tried, and a
-// stop request interrupts the search.
+// What follows every event: a request to proceed ends presolve, a
+// heuristic solution handed in is tried, and a stop request interrupts the
+// search.
 Retcode afterEvent(Plugins& d, Scip* scip) {
     CallbackData& cb = d.sink.cb;
+    if (cb.proceed) {
+        cb.proceed = false;
+        VDL_SCIP_CALL(d.api, SCIPsetIntParam, scip, "presolving/maxrounds", 0);
+    }
     if (cb.hasUserSolution) {
         cb.hasUserSolution = false;
         Sol* sol = nullptr;
@@ -332,6 +337,7 @@ void installCallbackPlugins(Instance& inst, const Problem& p, EventSink& sink) {
     VDL_SCIP_CALL(api, SCIPsetEventhdlrInit, scip, events, progressInit);
     sink.cb.takesLazy = true;
     sink.cb.takesCuts = true;
+    sink.cb.takesProceed = true;
 }
 
 }  // namespace vdl::scip
