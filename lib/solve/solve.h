@@ -134,6 +134,13 @@ int onTranslatedModel(VDLmodel* model, Purpose purpose, F&& body) {
 // undefined.
 double mipGap(double objective, double bound);
 
+// The Start values given (columns and values), for a MIP start; start.cpp.
+struct MipStart {
+    std::vector<int> index;
+    std::vector<double> value;
+};
+MipStart mipStart(const ModelState& s);
+
 // Solves the updated model and stores the results (VDLoptimize's work).
 int optimizeModel(VDLmodel* model);
 

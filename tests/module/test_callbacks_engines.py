@@ -117,6 +117,25 @@ def test_objective_values_in_the_models_sense_and_scale(make):
     assert all(bound >= m.ObjVal - 1e-6 for bound in seen["bounds"])
 
 
+def test_mip_start_reaches_scip(make):
+    plain, x, *_ = knapsack(make)
+    plain.optimize()
+    best = [v.X for v in x]
+
+    def incumbents(start):
+        m, y, *_ = knapsack(make)
+        if start:
+            for v, value in zip(y, best):
+                v.Start = value
+        found = []
+        m.optimize(lambda model, where: found.append(model.cbGet(CB.MIPSOL_OBJ)) if where == CB.MIPSOL else None)
+        return found
+
+    with_start, without = incumbents(True), incumbents(False)
+    # The start is the optimum: once it is in, no candidate improves on it.
+    assert with_start[-1] == pytest.approx(plain.ObjVal) and len(with_start) < len(without)
+
+
 def test_proceeding_ends_presolve(make):
     def presolve_rounds(proceed):
         m, *_ = knapsack(make, n=60)

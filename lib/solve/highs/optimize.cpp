@@ -25,19 +25,9 @@ double basisCode(HighsBasisStatus b, bool row) {
 
 // The MIP start: Start values given for some or all variables.
 void passStart(VDLmodel* model, Highs& highs) {
-    const ModelState& s = *model->state;
-    const auto& extras = s.kind(ElemKind::Var).extras;
-    auto it = extras.find(attrId("Start"));
-    if (it == extras.end()) return;
-    std::vector<HighsInt> index;
-    std::vector<double> value;
-    const size_t n = std::min(it->second.num.size(), s.kind(ElemKind::Var).count);
-    for (size_t j = 0; j < n; ++j) {
-        if (it->second.num[j] >= kUndefined) continue;
-        index.push_back(static_cast<HighsInt>(j));
-        value.push_back(it->second.num[j]);
-    }
-    if (!index.empty()) highs.setSolution(static_cast<HighsInt>(index.size()), index.data(), value.data());
+    const MipStart start = mipStart(*model->state);
+    std::vector<HighsInt> index(start.index.begin(), start.index.end());
+    if (!index.empty()) highs.setSolution(static_cast<HighsInt>(index.size()), index.data(), start.value.data());
 }
 
 void storeResults(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run, int status,

@@ -141,6 +141,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPinterruptSolve, (Scip*))                                                                       \
     X(Retcode, SCIPcreateSol, (Scip*, Sol**, void*))                                                              \
     X(Retcode, SCIPcreateOrigSol, (Scip*, Sol**, void*))                                                          \
+    X(Retcode, SCIPcreatePartialSol, (Scip*, Sol**, void*))                                                       \
     X(Retcode, SCIPfreeSol, (Scip*, Sol**))                                                                       \
     X(int, SCIPgetObjsense, (Scip*))                                                              \
     X(Retcode, SCIPsetSolVal, (Scip*, Sol*, Var*, Real))                                                          \

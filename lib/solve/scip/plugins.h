@@ -11,4 +11,8 @@ namespace vdl::scip {
 // SCIPsolve); their data lives until the instance is freed.
 void installCallbackPlugins(Instance& inst, const Problem& p, EventSink& sink);
 
+// Hands the model's MIP start (Start values) to SCIP before its search
+// (start.cpp).
+void passStart(VDLmodel* model, Instance& inst, const Problem& p);
+
 }  // namespace vdl::scip

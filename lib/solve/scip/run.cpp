@@ -141,6 +141,7 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     VDL_SCIP_CALL(api, SCIPincludeEventhdlrBasic, scip, &events, "vordal", "library callbacks", onEvent, link);
     VDL_SCIP_CALL(api, SCIPsetEventhdlrInit, scip, events, onEventInit);
     installCallbackPlugins(inst, p, sink);
+    passStart(model, inst, p);
 
     RunResult result;
     sink.start = Clock::now();  // Runtime and the events' times count from here
