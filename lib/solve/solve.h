@@ -164,8 +164,16 @@ std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translati
 RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels);
 // A MIP solved with the lazy rows its callback hands in: solved, the rows
 // that cut off the optimum added, solved again from the best incumbent they
-// accept, until the optimum violates none (highs/lazy_loop.cpp).
-RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind);
+// accept, until the optimum violates none (highs/lazy_loop.cpp).  When it
+// stops early (a limit, an interrupt) on a solution its rows cut off, `out`
+// holds the best incumbent they accept, which the results report instead.
+struct LazyOutcome {
+    bool cutOff = false;
+    std::vector<double> best;  // empty when no incumbent was accepted
+    double bestObjective = 0.0;
+};
+RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out);
+void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol);
 // Values of every objective at the solver model's solution `x`.
 std::vector<double> objectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& x);
 

@@ -59,10 +59,11 @@ def shortest_subtour(edges, n):
     return shortest
 
 
-def solve_tsp(n, seed=7, output=0):
+def solve_tsp(n, seed=7, output=0, stop_after=None):
     """Degree rows only; every subtour of a new solution is cut off by a
-    lazy row.  Returns (objective, status, lazy rows handed in, tour, run
-    time in seconds)."""
+    lazy row (the solve is stopped once stop_after rows are handed in).
+    Returns (objective or None, status, lazy rows handed in, tour, run time
+    in seconds)."""
     points = cities(n, seed)
     m = vordalpy.Model("tsp")
     m.Params.OutputFlag = output
@@ -82,10 +83,13 @@ def solve_tsp(n, seed=7, output=0):
             inside = [x[min(i, j), max(i, j)] for i, j in itertools.combinations(tour, 2)]
             model.cbLazy(vordalpy.quicksum(inside) <= len(tour) - 1)
             rows.append(len(tour))
+            if len(rows) == stop_after:
+                model.terminate()
 
     m.optimize(subtour_rows)
     chosen = [e for e, v in x.items() if v.X > 0.5] if m.SolCount else []
-    result = (m.ObjVal, m.Status, len(rows), shortest_subtour(chosen, n) if chosen else [], m.Runtime)
+    result = (m.ObjVal if m.SolCount else None, m.Status, len(rows), shortest_subtour(chosen, n) if chosen else [],
+              m.Runtime)
     m.dispose()
     return result
 

@@ -32,6 +32,16 @@ def test_tsp_with_lazy_subtour_rows_on_highs_when_scip_is_missing(tour_length):
 
 
 @pytest.mark.parametrize("road", ["scip", "highs"])
+def test_a_stopped_solve_reports_no_solution_its_lazy_rows_cut_off(road):
+    # On HiGHS the interrupted round holds incumbents the rows handed in cut
+    # off; the best one they accept (here none) is reported instead.
+    call = "solve_tsp(20, stop_after=3)"
+    objective, status, rows, tour, _ = eval(call) if road == "scip" else on_highs_road(call)[0]
+    assert status == VDL.INTERRUPTED and rows >= 3
+    assert (objective, tour) == (None, []) or len(tour) == 20
+
+
+@pytest.mark.parametrize("road", ["scip", "highs"])
 def test_lazy_row_for_a_solution_found_by_presolve(road):
     # The only candidate is found before any search: its lazy row still
     # cuts it off.

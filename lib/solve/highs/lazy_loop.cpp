@@ -9,6 +9,8 @@
 
 #include "solve/callback.h"
 #include "solve/run_events.h"
+#include "solve/scip/engine.h"
+#include "store/attrs.h"
 #include "solve/solve.h"
 
 namespace vdl {
@@ -43,7 +45,7 @@ bool anyViolated(const std::vector<CallbackRow>& rows, const std::vector<double>
 
 }  // namespace
 
-RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind) {
+RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out) {
     const VDLenv* env = model->state->env;
     CallbackData& cb = *solveState(model).cbdata;
     const size_t n = model->state->kind(ElemKind::Var).count;
@@ -53,7 +55,7 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind) {
     double startObjective = 0.0;
     RunOutcome total;
     int rounds = 0;
-    size_t added = 0;
+    std::vector<CallbackRow> every;  // all rows handed in
     for (;;) {
         cb.lazyRows.clear();
         cb.shown.clear();
@@ -64,9 +66,12 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind) {
         total.stop = run.stop;
         total.runtime += run.runtime;
         total.incumbents += run.incumbents;
-        const std::vector<double>& all = highs.getSolution().col_value;
-        const bool optimal = statusCode(highs, run, kind, env) == 2 && all.size() >= n;
-        const std::vector<double> x = optimal ? std::vector<double>(all.begin(), all.begin() + n) : std::vector<double>();
+        const HighsSolution& solution = highs.getSolution();
+        const bool valued = solution.value_valid && solution.col_value.size() >= n;
+        const std::vector<double> x =
+            valued ? std::vector<double>(solution.col_value.begin(), solution.col_value.begin() + n)
+                   : std::vector<double>();
+        const bool optimal = statusCode(highs, run, kind, env) == 2 && valued;
         if (optimal) showFinalSolution(model, highs, x);
         if (!cb.accepted.empty() && (start.empty() || sense * (cb.acceptedObjective - startObjective) < 0)) {
             start = cb.accepted;
@@ -74,18 +79,41 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind) {
         }
         std::vector<CallbackRow> rows = std::move(cb.lazyRows);
         cb.lazyRows.clear();
-        if (!optimal || !anyViolated(rows, x, tol)) break;
+        every.insert(every.end(), rows.begin(), rows.end());
+        if (!optimal) {
+            out.cutOff = valued && anyViolated(every, x, tol);
+            out.best = start;
+            out.bestObjective = startObjective;
+            break;
+        }
+        if (!anyViolated(rows, x, tol)) break;
         addRows(highs, rows);
-        added += rows.size();
         if (!start.empty()) {
             std::vector<HighsInt> index(n);
             for (size_t j = 0; j < n; ++j) index[j] = static_cast<HighsInt>(j);
             highs.setSolution(static_cast<HighsInt>(n), index.data(), start.data());
         }
     }
-    logModel(model, "Lazy constraints: " + std::to_string(rounds) + " rounds, " + std::to_string(added) +
-                        " rows added");
+    logModel(model, "Lazy constraints: " + std::to_string(rounds) + " rounds, " + std::to_string(every.size()) +
+                        " rows handed in");
     return total;
+}
+
+void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol) {
+    if (!lazy.cutOff) return;
+    for (const char* name : {"X", "Slack", "QCSlack", "ObjNVal"}) sol.element.erase(attrId(name));
+    if (lazy.best.empty()) {
+        sol.model.erase(attrId("ObjVal"));
+        sol.setModel("SolCount", 0);
+        sol.setModel("MIPGap", kInfinity);
+        return;
+    }
+    sol.setModel("ObjVal", lazy.bestObjective);
+    sol.setElement("ObjNVal", {lazy.bestObjective});
+    auto bound = sol.model.find(attrId("ObjBound"));
+    sol.setModel("MIPGap", bound == sol.model.end() ? kInfinity : mipGap(lazy.bestObjective, bound->second));
+    scip::storeSlacks(s, lazy.best, sol);
+    sol.setElement("X", lazy.best);
 }
 
 }  // namespace vdl

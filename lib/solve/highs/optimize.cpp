@@ -177,7 +177,7 @@ public:
         Highs& highs = reused_.get();
         const bool lazy = solveState(model_).cbdata->takesLazy;
         run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_)
-               : lazy           ? solveWithLazyRows(model_, highs, t_->kind)
+               : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                                 : runHighs(model_, highs, t_->kind, model_->state->env);
         const HighsModelStatus ms = highs.getModelStatus();
         if (run_.status == HighsStatus::kError &&
@@ -192,6 +192,7 @@ public:
         Highs& highs = reused_.get();
         storeResults(s, highs, *t_, run_, statusCode(highs, run_, t_->kind, s.env), sol);
         storeObjectiveValues(s, highs, *t_, !levels_.empty(), sol);
+        reportAcceptedSolution(s, lazy_, sol);
     }
 
 private:
@@ -199,6 +200,7 @@ private:
     ReusedHighs reused_;
     Translation* t_ = nullptr;
     std::vector<ObjectiveLevel> levels_;
+    LazyOutcome lazy_;
     RunOutcome run_;
 };
 
