@@ -12,9 +12,16 @@ int optimizeModel(VDLmodel* model) {
     return guarded(model, [&] {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;
+        // A hierarchical solve on HiGHS takes no lazy rows: rather than solve
+        // without the rows the callback would hand in, refuse.
+        SolveState& st = solveState(model);
+        if (st.callback && intParam(model->state->env, ParamId::LazyConstraints) == 1 && choice.integer &&
+            choice.engine == EngineId::Highs && choice.road != Road::LazyResolve)
+            return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                        "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve");
         // What the solve takes from its callback events: lazy rows by
         // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
-        CallbackData& cb = *solveState(model).cbdata;
+        CallbackData& cb = *st.cbdata;
         cb.takesLazy = choice.road == Road::LazyResolve;
         cb.takesCuts = cb.takesProceed = cb.proceed = false;
         cb.lazyRows.clear();

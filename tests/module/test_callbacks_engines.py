@@ -188,6 +188,20 @@ def test_stopping_one_level_of_a_hierarchical_solve(make):
     assert sum(second) >= sum(first) - 1e-6
 
 
+def test_lazy_constraints_refused_in_a_multi_objective_solve(make):
+    # HiGHS's hierarchical solve takes no lazy rows: solving without the
+    # callback's rows would report a wrong optimum.
+    m, x, _, profit = knapsack(make)
+    m.setObjectiveN(vordalpy.LinExpr([1.0] * len(x), x), 1, priority=-1)
+    m.Params.LazyConstraints = 1
+    with pytest.raises(vordalpy.VordalError) as info:
+        m.optimize(lambda model, where: None)
+    assert info.value.errno == VDL.ERROR_NOT_SUPPORTED
+    assert info.value.message == "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve"
+    m.optimize()  # without a callback nothing can hand rows in
+    assert m.Status == VDL.OPTIMAL
+
+
 # What cbGet answers in each event of each road: every what code of the
 # event (and RUNTIME, WORK) is answered or refused with "Callback error";
 # vector items are refused by cbGet itself.
