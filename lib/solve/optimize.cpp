@@ -2,6 +2,7 @@
 // for it, solved, and the results written back as attributes.
 #include "solve/callback.h"
 #include "solve/engine.h"
+#include "solve/pool.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -36,6 +37,7 @@ int optimizeModel(VDLmodel* model) {
         if (int rc = engine->run()) return rc;
         Solution sol;
         engine->results(sol);
+        poolOfTheSolution(sol);
         sol.qualityDue = true;
         model->state->solution = std::move(sol);
         return 0;
