@@ -57,12 +57,12 @@ def test_incumbents_recorded_on_the_calling_thread(models):
     for objective, x, count in incumbents:
         assert len(x) == n
         assert objective == pytest.approx(sum(c * v for c, v in zip(obj, x)), abs=1e-6)
-    assert [c for _, _, c in incumbents] == list(range(1, len(incumbents) + 1))
-    objectives = [o for o, _, _ in incumbents]
-    assert objectives == sorted(objectives, reverse=True)  # each improves on the last
-    assert objectives[-1] == pytest.approx(dbl(m, "ObjVal"), abs=1e-6)
-    # SCIP also keeps solutions that improved on nothing.
-    assert call(m, "VDLgetintattr", m, b"SolCount") >= len(incumbents)
+    # SCIP, which solves a MIP with a callback, shows every new solution,
+    # improving or not; the pool keeps the best of them.
+    counts = [c for _, _, c in incumbents]
+    assert counts[0] == 1 and all(0 <= b - a <= 1 for a, b in zip(counts, counts[1:]))
+    assert min(o for o, _, _ in incumbents) == pytest.approx(dbl(m, "ObjVal"), abs=1e-6)
+    assert call(m, "VDLgetintattr", m, b"SolCount") <= len(incumbents)
 
 
 def test_simplex_progress_and_stale_callback_data(models):

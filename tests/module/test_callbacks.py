@@ -38,16 +38,15 @@ def test_incumbents_recorded_in_every_shape(make):
         assert model.cbGetSolution([]) == [] and model.cbGetSolution({}) == vordalpy.tupledict()
         found.append((model.cbGet(CB.MIPSOL_OBJ), values, model.cbGet(CB.MIPSOL_SOLCNT)))
 
-    incumbents = solve(m, on_event)
-    # SCIP, which solves a MIP with a callback, also keeps solutions that
-    # improved on nothing.
-    assert incumbents and m.SolCount >= len(incumbents)
-    for objective, values, _ in incumbents:
+    # SCIP, which solves a MIP with a callback, shows every new solution,
+    # improving or not; the pool keeps the best of them.
+    solutions = solve(m, on_event)
+    assert solutions and m.SolCount <= len(solutions)
+    for objective, values, _ in solutions:
         assert objective == pytest.approx(sum(c * v for c, v in zip(obj, values)), abs=1e-6)
-    assert [count for _, _, count in incumbents] == list(range(1, len(incumbents) + 1))
-    objectives = [objective for objective, _, _ in incumbents]
-    assert objectives == sorted(objectives, reverse=True)
-    assert objectives[-1] == pytest.approx(m.ObjVal, abs=1e-6)
+    counts = [count for _, _, count in solutions]
+    assert counts[0] == 1 and all(0 <= b - a <= 1 for a, b in zip(counts, counts[1:]))
+    assert min(objective for objective, _, _ in solutions) == pytest.approx(m.ObjVal, abs=1e-6)
 
 
 def attempt(call):

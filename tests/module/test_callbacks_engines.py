@@ -141,9 +141,11 @@ def test_mip_start_reaches_scip(make):
         m.optimize(lambda model, where: found.append(model.cbGet(CB.MIPSOL_OBJ)) if where == CB.MIPSOL else None)
         return found
 
-    with_start, without = incumbents(True), incumbents(False)
-    # The start is the optimum: once it is in, no candidate improves on it.
-    assert with_start[-1] == pytest.approx(plain.ObjVal) and len(with_start) < len(without)
+    def first_optimum(found):
+        return next(k for k, objective in enumerate(found) if objective == pytest.approx(plain.ObjVal))
+
+    # The start is the optimum: SCIP checks it before its search.
+    assert first_optimum(incumbents(True)) < first_optimum(incumbents(False))
 
 
 def test_proceeding_ends_presolve(make):

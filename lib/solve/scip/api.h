@@ -138,6 +138,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Longint, SCIPgetNNodes, (Scip*))                                                                            \
     X(Longint, SCIPgetNLPIterations, (Scip*))                                                                     \
     X(Longint, SCIPgetNBestSolsFound, (Scip*))                                                                    \
+    X(Longint, SCIPgetNSolsFound, (Scip*))                                                                    \
     X(Retcode, SCIPinterruptSolve, (Scip*))                                                                       \
     X(Retcode, SCIPcreateSol, (Scip*, Sol**, void*))                                                              \
     X(Retcode, SCIPcreateOrigSol, (Scip*, Sol**, void*))                                                          \

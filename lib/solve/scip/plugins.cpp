@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace vdl::scip {
@@ -33,9 +34,10 @@ struct Plugins {
     EventSink& sink;
     std::vector<CallbackRow> pool;  // every lazy row handed in
     size_t inScip = 0;              // pool rows before this are constraints in SCIP
-    // The last candidate shown to the callback, and whether its lazy rows cut it off.
-    std::vector<double> lastCandidate;
-    bool lastRejected = false;
+    // The candidates shown to the callback, each with whether its lazy rows
+    // cut it off: SCIP checks a solution more than once (in the LP, when it
+    // stores it, in the original problem).
+    std::map<std::vector<double>, bool> shown;
 };
 
 std::vector<double> values(Plugins& d, Scip* scip, Sol* sol) {
@@ -117,21 +119,13 @@ Retcode afterEvent(Plugins& d, Scip* scip) {
     return kOkay;
 }
 
-bool improves(Plugins& d, Scip* scip, double objective) {
-    const double best = d.api.SCIPgetPrimalbound(scip);
-    if (std::fabs(best) >= d.api.SCIPinfinity(scip)) return true;
-    const double margin = 1e-9 * std::max(1.0, std::fabs(best));
-    return d.api.SCIPgetObjsense(scip) == kMinimize ? objective < best - margin : objective > best + margin;
-}
-
-// Shows the candidate x (sol null: the current LP or pseudo solution) to
-// the callback as a MIPSOL event when it would improve on the incumbent;
-// whether the lazy rows handed in cut it off.
+// Shows the candidate x (sol null: the current LP or pseudo solution),
+// which every other constraint accepts, to the callback as a MIPSOL event
+// once; whether the lazy rows handed in cut it off.
 bool rejectedByCallback(Plugins& d, Scip* scip, Sol* sol, const std::vector<double>& x) {
     if (!d.sink.wantsEvents()) return false;
-    if (x == d.lastCandidate) return d.lastRejected;
+    if (auto seen = d.shown.find(x); seen != d.shown.end()) return seen->second;
     const double objective = d.api.SCIPgetSolOrigObj(scip, sol);
-    if (!improves(d, scip, objective)) return false;
     EventSink& c = d.sink;
     startEvent(c);
     c.cb.solution = x;
@@ -139,12 +133,13 @@ bool rejectedByCallback(Plugins& d, Scip* scip, Sol* sol, const std::vector<doub
     c.cb.values[kMipSolObjBst] = d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
     c.cb.values[kMipSolObjBnd] = d.inst.fromScip(d.api.SCIPgetDualbound(scip));
     c.cb.values[kMipSolNodCnt] = static_cast<double>(d.api.SCIPgetNNodes(scip));
-    c.cb.values[kMipSolSolCnt] = c.incumbents + 1;  // with this one, unless lazy rows cut it off
+    // With this one, unless lazy rows cut it off.
+    c.cb.values[kMipSolSolCnt] = static_cast<double>(d.api.SCIPgetNSolsFound(scip) + 1);
     deliver(c, kMipSol);
     c.cb.solution.clear();
-    d.lastCandidate = x;
-    d.lastRejected = takeLazyRows(d, x, d.api.SCIPfeastol(scip));
-    return d.lastRejected;
+    const bool rejected = takeLazyRows(d, x, d.api.SCIPfeastol(scip));
+    d.shown.emplace(x, rejected);
+    return rejected;
 }
 
 Plugins& data(Conshdlr* h) { return *static_cast<Plugins*>(scipApi(nullptr)->SCIPconshdlrGetData(h)); }
@@ -311,7 +306,7 @@ void installCallbackPlugins(Instance& inst, const Problem& p, EventSink& sink) {
     Scip* scip = inst.get();
     const size_t n = sink.model->state->kind(ElemKind::Var).count;
     auto owned = std::make_unique<Plugins>(
-        Plugins{api, inst, std::vector<Var*>(p.vars.begin(), p.vars.begin() + n), sink, {}, 0, {}, false});
+        Plugins{api, inst, std::vector<Var*>(p.vars.begin(), p.vars.begin() + n), sink, {}, 0, {}});
     Plugins* d = owned.get();
     // Reductions that rest on the rows SCIP knows (symmetry, restarts with a
     // new problem) could drop solutions the lazy rows accept.
