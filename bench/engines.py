@@ -129,8 +129,8 @@ def lazy_tsp_table():
     print("%6s %10s %6s %9s | %10s %6s %6s %9s  %s" % ("cities", "SCIP tour", "rows", "time s", "HiGHS tour",
                                                        "rounds", "rows", "time s", "same"))
     for n in CITIES:
-        s_obj, _, s_rows, s_tour, s_t = callback_support.solve_tsp(n)
-        (h_obj, _, h_rows, h_tour, h_t), log = callback_support.on_highs_road("solve_tsp(%d, output=1)" % n)
+        s_obj, _, s_rows, s_tour, s_t, _ = callback_support.solve_tsp(n)
+        (h_obj, _, h_rows, h_tour, h_t, _), log = callback_support.on_highs_road("solve_tsp(%d, output=1)" % n)
         same = s_obj == h_obj and len(s_tour) == len(h_tour) == n
         rounds = int(log.split("Lazy constraints: ")[1].split()[0])
         print("%6d %10.0f %6d %9.3f | %10.0f %6d %6d %9.3f  %s" % (n, s_obj, s_rows, s_t, h_obj, rounds, h_rows, h_t,

@@ -63,7 +63,7 @@ def solve_tsp(n, seed=7, output=0, stop_after=None):
     """Degree rows only; every subtour of a new solution is cut off by a
     lazy row (the solve is stopped once stop_after rows are handed in).
     Returns (objective or None, status, lazy rows handed in, tour, run time
-    in seconds)."""
+    in seconds, the length of the shortest subtour of each pool solution)."""
     points = cities(n, seed)
     m = vordalpy.Model("tsp")
     m.Params.OutputFlag = output
@@ -87,9 +87,15 @@ def solve_tsp(n, seed=7, output=0, stop_after=None):
                 model.terminate()
 
     m.optimize(subtour_rows)
-    chosen = [e for e, v in x.items() if v.X > 0.5] if m.SolCount else []
-    result = (m.ObjVal if m.SolCount else None, m.Status, len(rows), shortest_subtour(chosen, n) if chosen else [],
-              m.Runtime)
+    def tour(attr):
+        return shortest_subtour([e for e, v in x.items() if v.getAttr(attr) > 0.5], n)
+
+    pool = []
+    for k in range(m.SolCount):
+        m.Params.SolutionNumber = k
+        pool.append(len(tour("Xn")))
+    result = (m.ObjVal if m.SolCount else None, m.Status, len(rows), tour("X") if m.SolCount else [], m.Runtime,
+              pool)
     m.dispose()
     return result
 

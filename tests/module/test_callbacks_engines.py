@@ -14,18 +14,22 @@ from optimize_support import LP, VDL, make  # noqa: F401
 
 @pytest.fixture(scope="module")
 def tour_length():
-    return held_karp(12)
+    return held_karp(12, seed=2)
 
 
 def test_tsp_with_lazy_subtour_rows_on_scip(tour_length):
-    objective, status, rows, tour, _ = solve_tsp(12)
+    objective, status, rows, tour, _, pool = solve_tsp(12, seed=2)
     assert (status, objective, len(tour)) == (VDL.OPTIMAL, tour_length, 12)
+    assert pool and set(pool) == {12}  # every pooled solution is a tour
     assert rows > 0
 
 
 def test_tsp_with_lazy_subtour_rows_on_highs_when_scip_is_missing(tour_length):
-    (objective, status, rows, tour, _), log = on_highs_road("solve_tsp(12, output=1)")
+    (objective, status, rows, tour, _, pool), log = on_highs_road("solve_tsp(12, seed=2, output=1)")
     assert (status, objective, len(tour)) == (VDL.OPTIMAL, tour_length, 12)
+    # Every pooled solution is a tour: HiGHS's last round also found
+    # incumbents that its rows cut off.
+    assert pool and set(pool) == {12}
     assert "Engine: HiGHS (MIP with a callback or lazy constraints; SCIP cannot be loaded" in log
     rounds = int(log.split("Lazy constraints: ")[1].split()[0])
     assert rows > 0 and rounds > 1
@@ -36,9 +40,10 @@ def test_a_stopped_solve_reports_no_solution_its_lazy_rows_cut_off(road):
     # On HiGHS the interrupted round holds incumbents the rows handed in cut
     # off; the best one they accept (here none) is reported instead.
     call = "solve_tsp(20, stop_after=3)"
-    objective, status, rows, tour, _ = eval(call) if road == "scip" else on_highs_road(call)[0]
+    objective, status, rows, tour, _, pool = eval(call) if road == "scip" else on_highs_road(call)[0]
     assert status == VDL.INTERRUPTED and rows >= 3
     assert (objective, tour) == (None, []) or len(tour) == 20
+    assert set(pool) <= {20}
 
 
 @pytest.mark.parametrize("road", ["scip", "highs"])

@@ -80,6 +80,10 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
         std::vector<CallbackRow> rows = std::move(cb.lazyRows);
         cb.lazyRows.clear();
         every.insert(every.end(), rows.begin(), rows.end());
+        // The pool keeps the solutions of the last round that no row cuts off.
+        total.pool.clear();
+        for (const PoolSolution& p : run.pool)
+            if (!anyViolated(every, p.x, tol)) total.pool.push_back(p);
         if (!optimal) {
             out.cutOff = valued && anyViolated(every, x, tol);
             out.best = start;
@@ -102,12 +106,15 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
 void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol) {
     if (!lazy.cutOff) return;
     for (const char* name : {"X", "Slack", "QCSlack", "ObjNVal"}) sol.element.erase(attrId(name));
+    sol.pool.clear();
     if (lazy.best.empty()) {
         sol.model.erase(attrId("ObjVal"));
         sol.setModel("SolCount", 0);
         sol.setModel("MIPGap", kInfinity);
         return;
     }
+    sol.pool.push_back(PoolSolution{lazy.best, lazy.bestObjective});
+    sol.setModel("SolCount", 1);
     sol.setModel("ObjVal", lazy.bestObjective);
     sol.setElement("ObjNVal", {lazy.bestObjective});
     auto bound = sol.model.find(attrId("ObjBound"));
