@@ -257,7 +257,7 @@ extern "C" Retcode cutsExec(Scip* scip, Sepa* sepa, int* result, Bool, int) {
         c.cb.values[kMipNodeObjBst] = d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
         c.cb.values[kMipNodeObjBnd] = d.inst.fromScip(d.api.SCIPgetDualbound(scip));
         c.cb.values[kMipNodeNodCnt] = static_cast<double>(d.api.SCIPgetNNodes(scip));
-        c.cb.values[kMipNodeSolCnt] = c.incumbents;
+        c.cb.values[kMipNodeSolCnt] = static_cast<double>(d.api.SCIPgetNSolsFound(scip));
         deliver(c, kMipNode);
         c.cb.nodeRel.clear();
         bool feasible = true;
