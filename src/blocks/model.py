@@ -3787,12 +3787,13 @@ class Model(object):
 
     EXAMPLE:
       def mycallback(model, where):
-        if where == VDL.Callback.MIP:
+        if where == VDL.Callback.PRESOLVE:
           model.cbProceed()
 
     NOTES:
-      The HiGHS engine has no phases to move between: the request is
-      refused with a VordalError.
+      In a PRESOLVE event of the SCIP engine (a MIP optimized with a
+      callback), presolve ends after its current round.  Elsewhere the
+      request is refused with a VordalError.
     """
         code = _bridge.VDLcbproceed(__cbstate(self)._cbdata)
         if code:
@@ -3892,7 +3893,8 @@ class Model(object):
           print(model.cbGetNodeRel(model._vars))
 
     NOTES:
-      The HiGHS engine delivers no MIPNODE events.
+      MIPNODE events come from the SCIP engine, which solves every MIP
+      optimized with a callback when it can be loaded.
     """
         cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPNODE:
@@ -4019,8 +4021,9 @@ class Model(object):
           model.cbCut(x + y <= 1)
 
     NOTES:
-      The HiGHS engine takes no cuts from callbacks: the library refuses
-      them with ERROR_NOT_SUPPORTED.
+      Cuts are taken by the SCIP engine, which solves every MIP optimized
+      with a callback when it can be loaded; elsewhere they are refused
+      with ERROR_NOT_SUPPORTED.
     """
         __cbwhere(self, ("MIPNODE",), "where != VDL.Callback.MIPNODE")
         self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), True)
@@ -4049,8 +4052,10 @@ class Model(object):
           model.cbLazy(x + y <= 1)
 
     NOTES:
-      The HiGHS engine takes no lazy constraints from callbacks: the
-      library refuses them with ERROR_NOT_SUPPORTED.
+      Lazy rows cut off the solution they are handed in for.  The SCIP
+      engine takes them during its search; when it cannot be loaded,
+      HiGHS solves again with the rows added until its optimum violates
+      none of them.
     """
         __cbwhere(self, ("MIPNODE", "MIPSOL"), "where != VDL.Callback.MIPNODE or VDL.Callback.MIPSOL")
         self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), False)

@@ -26,7 +26,7 @@ struct RunContext : EventSink {
     size_t columns = 0;  // of the solver model
     int solutionLimit = 0;
     std::atomic<bool> solutionLimitReached{false};
-    PoolCollector pool{0, 1};  // guarded by queueMutex, as `incumbents` is
+    PoolCollector pool{0, 1};  // guarded by queueMutex, as the update of `incumbents` is
 
     std::mutex queueMutex;  // guards the two queues
     std::string queuedLog;
