@@ -29,6 +29,19 @@ def test_address_never_carries_or_shows_a_password(address, text):
     env.dispose()
 
 
+@pytest.mark.parametrize("address, shown", [
+    ("postgresql://user:hunter2@127.0.0.1:5999/jobs", "postgresql://user:***@127.0.0.1:5999/jobs"),
+    ("postgres://127.0.0.1:5999/jobs?sslmode=disable&password=hunter2",
+     "postgres://127.0.0.1:5999/jobs?sslmode=disable&password=***"),
+])
+def test_logged_address_hides_a_password(tmp_path, address, shown):
+    log = tmp_path / "env.log"
+    with vordalpy.Env(logfilename=str(log), params={"LogToConsole": 0, "QSManager": address}):
+        pass
+    text = log.read_text()
+    assert shown in text and "hunter2" not in text
+
+
 @ON_SERVER
 def test_wrong_password_is_refused_without_showing_it(store):
     env = vordalpy.Env(params={"OutputFlag": 0, **store.params, "QSAPISecret": "not-the-password"})
