@@ -101,16 +101,14 @@ def _extract_constrlike_cindex(source, model=None):
 
 
 def _all_refs_match(left, right):
+    # The very same object at every position of two equally shaped arrays.
     import numpy
     if left.shape != right.shape:
         return False
-    with numpy.nditer([left, right], flags=["refs_ok", "external_loop", "buffered"],
-                      op_flags=[["readonly"], ["readonly"]], op_dtypes=["object", "object"]) as it:
-        for lhschunk, rhschunk in it:
-            for i in range(len(lhschunk)):
-                if lhschunk[i] is not rhschunk[i]:
-                    return False
-    return True
+    if left.size == 0:
+        raise ValueError("Iteration of zero-sized operands is not enabled")
+    return _bridge.allrefsmatch(numpy.ascontiguousarray(left, dtype=object).reshape(-1),
+                                numpy.ascontiguousarray(right, dtype=object).reshape(-1))
 
 
 # ---- what the three matrix handles (MVar, MConstr, MQConstr) share ----------

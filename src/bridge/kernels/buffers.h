@@ -97,4 +97,12 @@ private:
     bool wide_ = false;
 };
 
+// Stores item (a new reference, stolen) at position k of an object array,
+// releasing what was there.
+inline void storeObject(const Typed<PyObject*>& out, Py_ssize_t k, PyObject* item) {
+    PyObject* old = out[k];
+    out[k] = item;
+    Py_XDECREF(old);
+}
+
 }  // namespace buffers
