@@ -1095,7 +1095,7 @@ class Model(object):
         if linear._is_compact:
             A, x, b = linear._extract_Axb()
             return (None if A is None else A.toarray().reshape(-1)), x, b.item()
-        le = linear._learr.item()
+        le = linear.item()
         if not isinstance(le, LinExpr):
             raise TypeError("Expected LinExpr, got " + type(le).__name__)
         # Normalized only once every variable passed: merging keys the terms
