@@ -361,13 +361,7 @@ class MLinExpr(object):
     @classmethod
     def _from_mvar_full(cls, fromobj):
         import numpy
-        out = numpy.empty(fromobj.shape, dtype="object")
-        count = out.size
-        # 1.0 times each variable: the identity pattern over the variables.
-        _bridge.linexprsfromcsr(numpy.arange(count + 1, dtype=numpy.int64), numpy.arange(count, dtype=numpy.int64),
-                                numpy.ones(count), numpy.ascontiguousarray(fromobj._vararr).reshape(-1), 1, None,
-                                out, False)
-        return cls(out)
+        return cls(__scaledvars(fromobj._vararr, numpy.ones(())))
 
     @classmethod
     def _from_var(cls, fromobj):
@@ -627,10 +621,24 @@ class MLinExpr(object):
         return MLinExpr(matmulparts=parts, b=const)
 
     def _add_full_mlinexpr(self, other):
-        return MLinExpr.__wrap_sum(self._learr + other._learr)
+        shape = _broadcast_shapes(self.shape, other.shape)
+        return self.__broadcast_copy(shape)._iadd_full_mlinexpr(other)
 
     def _add_full_ndarray(self, other):
-        return MLinExpr.__wrap_sum(self._learr + other)
+        import numpy
+        if not numpy.can_cast(other.dtype, numpy.float64):
+            # Not numbers (objects, complex): element by element, as NumPy adds.
+            return MLinExpr.__wrap_sum(self._learr + other)
+        shape = _broadcast_shapes(self.shape, other.shape)
+        return self.__broadcast_copy(shape)._iadd_full_ndarray(other)
+
+    def __broadcast_copy(self, shape):
+        # New elements: a copy of self's element at each position of shape,
+        # for a sum to be accumulated into by the element kernels.
+        import numpy
+        out = numpy.empty(shape, dtype=object)
+        _bridge.linexprseach(MLinExpr.__flat(numpy.broadcast_to(self._learr, shape)), out.reshape(-1), "copy")
+        return MLinExpr(out)
 
     @staticmethod
     def __wrap_sum(total):
@@ -1005,7 +1013,8 @@ class MLinExpr(object):
         # element i of self: each row of the new part is one result element.
         import numpy
         import scipy.sparse
-        ret = MLinExpr._from_compact_affine_expr(b=numpy.asarray(const_product))
+        # A plain array of the result's shape, also for a NumPy matrix operand.
+        ret = MLinExpr._from_compact_affine_expr(b=numpy.asarray(const_product).reshape(shape_prod))
         if not self._matmulparts or ret.size == 0:
             return ret
         A, x, _ = self._extract_Axb()
@@ -1039,8 +1048,11 @@ class MLinExpr(object):
 
     @staticmethod
     def __dense(matrix):
+        # A plain array: a NumPy matrix would make the product a matrix of
+        # another shape than the result's.
+        import numpy
         import scipy.sparse
-        return matrix.toarray() if scipy.sparse.issparse(matrix) else matrix
+        return matrix.toarray() if scipy.sparse.issparse(matrix) else numpy.asarray(matrix)
 
     @staticmethod
     def __full_product(learr, matrix, reflected):

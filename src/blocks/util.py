@@ -236,3 +236,18 @@ def __linexprrows(learr):
     constants = numpy.empty(learr.shape)
     _bridge.linexprterms(items, indptr, data, variables, constants.reshape(-1))
     return indptr, data, variables, constants
+
+
+# Each variable times its factor, broadcast together: an object array of new
+# LinExpr of one term each, as Var * number makes them (the factor kept as
+# it is, zero or not finite).
+def __scaledvars(vararr, factors):
+    import numpy
+    shape = _broadcast_shapes(vararr.shape, factors.shape)
+    out = numpy.empty(shape, dtype=object)
+    count = out.size
+    data = numpy.ascontiguousarray(numpy.broadcast_to(factors, shape), dtype=numpy.float64).reshape(-1)
+    variables = numpy.ascontiguousarray(numpy.broadcast_to(vararr, shape)).reshape(-1)
+    _bridge.linexprsfromcsr(numpy.arange(count + 1, dtype=numpy.int64), numpy.arange(count, dtype=numpy.int64),
+                            data, variables, 1, None, out, False)
+    return out

@@ -330,12 +330,16 @@ def test_assignment_reads_an_overlapping_value_as_it_was(v):
     assert np.allclose(evaluate(e, v.values), [before[1]] * 3)
 
 
-def test_assignment_flattens_a_chained_source(v):
-    long = vp.quicksum(v.y for _ in range(450)) + 0
+def test_chained_sources_are_added_and_assigned_whole(v):
+    long = vp.quicksum(v.y for _ in range(450)) + 1
+    source = MLinExpr._from_linexpr(long)
     e = MLinExpr._from_mvar(v.x, force_full=True)
-    e[:] = MLinExpr._from_linexpr(long)
+    e += source
+    assert evaluate(e, v.values) == pytest.approx(v.values[:3] + 450 * v.values[v.y.index] + 1)
+    e[:] = source
     assert all(x.size() == 450 for x in e._learr)
-    assert evaluate(e, v.values) == pytest.approx([450 * v.values[v.y.index]] * 3)
+    assert evaluate(e, v.values) == pytest.approx([450 * v.values[v.y.index] + 1] * 3)
+    assert evaluate(source, v.values) == pytest.approx(450 * v.values[v.y.index] + 1)
 
 
 @pytest.mark.parametrize("key, value, error", [
@@ -386,6 +390,8 @@ MATMUL_TABLE = {
     "(1, 1) @ (1, 3)": (lambda v: 2 * v.x[None, :] + 1, np.array([[3.0]]), True, (1, 3), True),
     "(2, 3) @ (3, 1)": (lambda v: v.col * 2.0 + 1, M32.T, True, (2, 1), True),
     "(3) @ (2, 3)": (lambda v: v.X * 2.0, np.arange(2.0), True, (3,), False),
+    "(3) @ matrix (3, 2)": (lambda v: 2 * v.x + 1, np.matrix(M32), False, (2,), True),
+    "sparse array (2, 3) @ (3)": (lambda v: 2 * v.x + 1, sp.csr_array(M32.T), True, (2,), True),
 }
 
 
@@ -397,7 +403,7 @@ def test_matrix_products_match_numpy(keep, v, name):
     if expr._is_compact:
         expr += 0 * v.y  # a second part, merged by the product
     result = matrix @ expr if reflected else expr @ matrix
-    dense = value_of(matrix, v.values)
+    dense = np.asarray(value_of(matrix, v.values))
     expected = dense @ before if reflected else before @ dense
     assert isinstance(result, MLinExpr) and result.shape == shape == np.shape(expected)
     assert np.allclose(evaluate(result, v.values), expected)
@@ -530,3 +536,13 @@ def test_empty_factors_give_empty_products(v):
     e = MLinExpr.zeros((0, 3))
     e *= np.ones(3)
     assert e.shape == (0, 3)
+
+
+def test_matrix_variable_times_an_array_keeps_each_factor_as_given(v):
+    """As Var * number: a zero or NaN factor stays a term, an integer one becomes a float."""
+    product = v.X * np.array([[0.0, np.nan, 2]])
+    assert not product._is_compact and product.shape == (2, 3)
+    assert [terms(le) for le in product._learr[1]] == [[(0.0, v.X[1, 0].item().index)],
+                                                       [(pytest.approx(np.nan, nan_ok=True), v.X[1, 1].item().index)],
+                                                       [(2.0, v.X[1, 2].item().index)]]
+    assert (np.array([[1], [2]]) * v.X)._learr[1, 2].getCoeff(0) == 2.0

@@ -621,6 +621,7 @@ BLOCKS = {
             ("__copy_plus", Extra(M("self, other"), "a copy with the operand added in place")),
             *plain("_add_compact_mlinexpr", "_add_compact_mlinexpr_compact", "_add_full_mlinexpr",
                    "_add_full_ndarray"),
+            ("__broadcast_copy", Extra(M("self, shape"), "new elements of a broadcast sum, before the addition")),
             ("__wrap_sum", Extra(Static("total"), "an object-array sum wrapped as a full expression")),
             ("__radd__", M("self, other")),
             *plain("__iadd__", "_iadd_compact_mlinexpr_compact"),
@@ -734,7 +735,8 @@ BLOCKS = {
             ("__constrarrayrepr", "args", "the text form of MConstr and MQConstr"),
             ("__sumalong", "args", "the sums of MVar and MLinExpr over chosen axes"),
             ("__sumgroups", "args", "the result element each element of a sum over chosen axes adds to"),
-            ("__linexprrows", "one", "the elements of a full MLinExpr read as one sparse matrix"))],
+            ("__linexprrows", "one", "the elements of a full MLinExpr read as one sparse matrix"),
+            ("__scaledvars", "args", "a matrix variable times a numeric array, one LinExpr per element"))],
     ],
     "column": [
         ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [

@@ -281,6 +281,7 @@ PyObject* linexprsScaleChecked(PyObject* const* a) {
     // Every factor checked first: a refused one leaves every element as it was.
     for (Py_ssize_t k = 0; k < factors.size(); ++k)
         if (!std::isfinite(factors[k])) return expr::invalidArgument("Multiplier is Nan or Inf");
+    GcPause pause;
     for (Py_ssize_t k = 0; k < items.size(); ++k) {
         PyObject* e = linexprAt(items, k);
         PyRef factor(e ? PyFloat_FromDouble(factors[k]) : nullptr);
