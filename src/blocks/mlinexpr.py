@@ -1085,7 +1085,11 @@ class MLinExpr(object):
         if 0 in shape:
             return MQuadExpr.zeros(shape)
         A, x, b = self._extract_Axb()
-        ndle = y @ b if reflected else b @ y
+        # Zero constants (x @ Q @ y) give no linear terms at all.
+        if b.any():
+            ndle = y @ b if reflected else b @ y
+        else:
+            ndle = MLinExpr.zeros(shape)
         quadparts = []
         if A is not None:
             quadparts.append((MVar(y._vararr.reshape(-1)), scipy.sparse.coo_matrix(A, copy=True), x.copy()))
