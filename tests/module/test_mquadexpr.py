@@ -602,3 +602,57 @@ def test_linear_products_warn_only_when_large(v, model):
     assert not f._is_compact
     with pytest.raises(ValueError, match="Mismatching inner dimensions 3 vs. 4"):
         MLinExpr._from_mvar(v.X, force_full=True) @ MLinExpr.zeros((4, 2))
+
+
+# ---- element-wise products giving MQuadExpr ------------------------------------------------
+
+ELEMENTWISE_LEFT = {
+    "compact (3,)": lambda v: 2 * v.x + np.array([1.0, 0.0, -1.0]),
+    "compact ()": lambda v: np.array([1.0, 2.0, 0.0]) @ v.x + 1.0,
+    "constants (3,)": lambda v: MLinExpr.zeros(3) + 2.0,
+    "full (2, 3)": lambda v: v.X * 2.0 + 1.0,
+}
+ELEMENTWISE_RIGHT = {
+    "MVar (3,)": lambda v: v.x,
+    "MVar (2, 1)": lambda v: v.col[0:2],
+    "Var": lambda v: v.y,
+    "LinExpr": lambda v: 3 * v.y - 1,
+    "compact MLinExpr (3,)": lambda v: v.x - 2.0,
+    "full MLinExpr (2, 3)": lambda v: MLinExpr._from_mvar(v.X, force_full=True) * 1.0,
+}
+
+
+@pytest.mark.parametrize("left_name", list(ELEMENTWISE_LEFT))
+@pytest.mark.parametrize("right_name", list(ELEMENTWISE_RIGHT))
+@pytest.mark.parametrize("reflected", [False, True], ids=["e * o", "o * e"])
+def test_elementwise_products_match_numpy(qkeep, v, left_name, right_name, reflected):
+    left, right = ELEMENTWISE_LEFT[left_name](v), ELEMENTWISE_RIGHT[right_name](v)
+    lv, rv = value_of(left, v.values), value_of(right, v.values)
+    if broadcast(np.shape(lv), np.shape(rv)) is None:
+        with pytest.raises(ValueError):
+            left * right
+        return
+    result = right * left if reflected else left * right
+    check(result, lv * rv, v.values)
+    assert not result._is_compact
+    assert all(q.getLinExpr().size() == 0 for q in result._qearr.flat)
+    assert np.allclose(value_of(left, v.values), lv) and np.allclose(value_of(right, v.values), rv)
+
+
+# ---- results without elements ---------------------------------------------------------------
+
+def test_products_of_empty_compact_expressions_are_exactly_empty(v):
+    one = v.x[0:1] ** 2 + 1.0
+    for result, shape in ((one * np.ones(0), (0,)), (one @ np.ones((1, 0)), (0,)),
+                          (np.ones((0, 1)) @ one, (0,)), (MQuadExpr.zeros(0) * np.ones(1), (0,)),
+                          (MQuadExpr.zeros((0, 1)) @ np.ones((1, 1)), (0, 1)),
+                          (one + MQuadExpr.zeros(0), (0,)), ((v.x @ v.x) + np.ones(0), (0,))):
+        assert result._is_compact and result.shape == shape and result._quadparts == []
+        assert result.getValue().shape == shape
+    empty = MQuadExpr.zeros(0)
+    empty *= np.ones(1)
+    empty += v.x[0:1] ** 2
+    assert empty.shape == (0,) and empty._quadparts == []
+    assert (MQuadExpr.zeros((0, 1)) @ np.ones((1, 0))).shape == (0, 0)
+    assert (MQuadExpr._zeros_full((2, 0)) * 2.0).shape == (2, 0)
+    assert MQuadExpr._zeros_full((0, 3)).copy().shape == (0, 3)
