@@ -2218,12 +2218,19 @@ class Model(object):
                 result[...] = self.addMQConstr(Q, coeffs, sense, rhs, x, y, xc)
             return MQConstr(result)
         ndqe._ndle._convert_to_full()
-        quadratic = numpy.ascontiguousarray(ndqe._qearr).reshape(-1)
-        linear = numpy.ascontiguousarray(ndqe._ndle._learr).reshape(-1)
-        rownames = names if name else [""] * ndqe.size
-        handles = result.reshape(-1)
-        for k, (qe, le, rowname) in enumerate(zip(quadratic, linear, rownames)):
-            handles[k] = self.__addConstr(qe + le, sense, -VDL.INFINITY, 0.0, rowname)
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        rownames = numpy.empty(ndqe.size, dtype="O")
+        rownames[:] = names if name else ""
+        added, error = _bridge.addqrows(self, numpy.ascontiguousarray(ndqe._qearr).reshape(-1),
+                                        numpy.ascontiguousarray(ndqe._ndle._learr).reshape(-1), sense, rownames)
+        # Rows the library took before a failure get their handles too, so
+        # that the handle list stays in step with the library's rows.
+        handles = _bridge.makehandles(QConstr, 4, self._cmodel, added)
+        self.__qconstrs.extend(handles)
+        if error is not None:
+            raise error
+        _bridge.storeobjects(result.reshape(-1), handles)
         return MQConstr(result)
 
     def addConstr(self, lhs, sense=None, rhs=None, name=""):

@@ -255,9 +255,8 @@ class MQuadExpr(object):
 
     @classmethod
     def _from_quadfun_full(cls, x, Q, y, ndle):
-        import numpy
         import scipy.sparse
-        if isinstance(Q, scipy.sparse.spmatrix) or scipy.sparse.issparse(Q):
+        if scipy.sparse.issparse(Q):
             Q = Q.toarray()
         product = x._vararr @ Q @ y._vararr
         if isinstance(product, QuadExpr):
@@ -340,7 +339,9 @@ class MQuadExpr(object):
     def _setitem_mquadexpr(self, obj, value):
         import numpy
         self._ndle[obj] = value._ndle
-        sub_qearr = numpy.asarray(self._qearr[obj])
+        sub_qearr = self._qearr[obj]
+        if isinstance(sub_qearr, QuadExpr):
+            sub_qearr = MQuadExpr.__zero_d(sub_qearr)
         if _all_refs_match(sub_qearr, value._qearr):
             return
         value = value.copy()

@@ -656,3 +656,14 @@ def test_products_of_empty_compact_expressions_are_exactly_empty(v):
     assert (MQuadExpr.zeros((0, 1)) @ np.ones((1, 0))).shape == (0, 0)
     assert (MQuadExpr._zeros_full((2, 0)) * 2.0).shape == (2, 0)
     assert MQuadExpr._zeros_full((0, 3)).copy().shape == (0, 3)
+
+
+def test_from_quad_expr_splits_without_changing_the_argument(v):
+    first, second, third = v.x.tolist()
+    q = 2 * first * second + 3 * third + 5
+    e = MQuadExpr._from_quad_expr(q)
+    assert not e._is_compact and e.shape == ()
+    assert squares(e._qearr.item()) == [(2.0, first.index, second.index)]
+    assert e._qearr.item().getLinExpr().size() == 0 and e._qearr.item().getLinExpr().getConstant() == 0.0
+    assert np.isclose(evaluate(e._ndle, v.values), 3 * v.values[third.index] + 5)
+    assert np.isclose(qevaluate(q, v.values), qevaluate(e, v.values)) and q.getLinExpr().size() == 1

@@ -202,3 +202,18 @@ def test_full_quadratic_objective_of_one_element(model):
     model.setObjective(e)
     model.optimize()
     assert np.allclose(x.X, [1.0, 1.0], atol=1e-5) and np.isclose(e.getValue(), -2.0)
+
+
+def test_a_failing_element_keeps_the_rows_added_before_it(model, env):
+    other = vp.Model("other", env)
+    x = model.addMVar(2)
+    stranger = other.addVar()
+    model.update()
+    other.update()
+    e = x * x
+    e._qearr[1].add(stranger * stranger)
+    with pytest.raises(VordalError):
+        model.addConstr(e <= 1, name="q")
+    model.update()
+    assert model.NumQConstrs == 1 and [q.QCName for q in model.getQConstrs()] == ["q[0]"]
+    other.dispose()
