@@ -7,6 +7,7 @@
 #include "store/genconstr_kinds.h"
 #include "io/file.h"
 #include "io/formats.h"
+#include "io/lp_names.h"
 #include "io/model_names.h"
 
 namespace vdl {
@@ -23,7 +24,6 @@ struct Token {
     size_t pos = 0;
 };
 
-bool isOpChar(char c) { return std::string_view("+-*^/<>=:[]|").find(c) != std::string_view::npos; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 class Lexer {
@@ -48,7 +48,7 @@ public:
                 return n;
             }
         }
-        if (isOpChar(c)) {
+        if (isLpOperator(c)) {
             static const char* const kTwo[] = {"<=", "=<", ">=", "=>", "->", "::"};
             tok.kind = Tok::Op;
             size_t len = 1;
@@ -59,7 +59,7 @@ public:
             return tok;
         }
         const size_t start = p_;
-        while (!atWordEnd()) ++p_;
+        p_ += lpNameLength(t_.substr(p_));
         tok.kind = Tok::Name;
         tok.text = t_.substr(start, p_ - start);
         needUtf8(tok.text, tok.line);
@@ -84,7 +84,7 @@ private:
     bool atWordEnd() const {
         if (p_ >= t_.size()) return true;
         const char c = t_[p_];
-        return isBlank(c) || c == '\n' || c == '\\' || isOpChar(c);
+        return isBlank(c) || c == '\n' || c == '\\' || isLpOperator(c);
     }
 
     void skipSpace() {

@@ -111,7 +111,10 @@ private:
         for (const SectionName& s : kSections) {
             if (word != s.name) continue;
             switch (s.section) {
-                case Section::Name: m_.modelName = std::string(trim(rest)); return Section::Name;
+                case Section::Name:
+                    // The name is the first word; anything after it is commentary.
+                    m_.modelName = std::string(nextWord(rest));
+                    return Section::Name;
                 case Section::ObjSense:
                     if (!trim(rest).empty()) objSense(trim(rest));
                     return Section::ObjSense;

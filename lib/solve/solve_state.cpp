@@ -104,6 +104,8 @@ int VDLreset(VDLmodel* model, int clearall) {
     if (int rc = refuseWhileSolving(model)) return rc;
     ModelState& s = *model->state;
     s.solution.clear();
+    // The next solve starts from scratch: not from the kept instance's basis.
+    if (s.solve) s.solve->highs.reset();
     if (clearall) {
         for (const char* name : kSolveInputs) {
             const int id = attrId(name);

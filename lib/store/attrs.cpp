@@ -21,6 +21,7 @@ int resolve(VDLmodel* model, const char* name, AttrType type, bool element, cons
     if (int rc = checkModel(model)) return rc;
     if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
     if (!name) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No attribute name given");
+    model->state->handedOut.clear();
     const int id = attrId(name);
     if (id < 0) return fail(model, VDL_ERROR_UNKNOWN_ATTRIBUTE, "Unknown attribute '%s'", name);
     const AttrDef& a = attrDef(id);

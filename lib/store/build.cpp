@@ -310,9 +310,12 @@ int appendVars(VDLmodel* model, int n, int numnz, const int* vbeg, const int* vi
         reserveAll(after, c.lb, c.ub, c.obj, c.vtype, c.name);
         for (int j = 0; j < n; ++j) {
             c.lb.push_back(lb ? clampInfinity(lb[j]) : 0.0);
-            c.ub.push_back(ub ? clampInfinity(ub[j]) : kInfinity);
+            const char type = vtype ? vtype[j] : 'C';
+            const double upper = ub ? clampInfinity(ub[j]) : kInfinity;
+            // A binary variable's upper bound is 1 unless one was given.
+            c.ub.push_back(type == 'B' && upper >= kInfinity ? 1.0 : upper);
             c.obj.push_back(obj ? clampInfinity(obj[j]) : 0.0);
-            c.vtype.push_back(vtype ? vtype[j] : 'C');
+            c.vtype.push_back(type);
             c.name.emplace_back(names && names[j] ? names[j] : "");
         }
         for (int j = 0; j < n && numnz > 0; ++j) {

@@ -1514,7 +1514,7 @@ class Model(object):
 
     NOTES:
       The model is not changed.  Changes not yet applied by update() are
-      not seen.
+      part of the relaxation, as they are of copy().
     """
         cmodel = _bridge.derivemodel(self, _bridge.VDLrelaxmodel, "Failed to create relaxation")
         return Model(cmodel=cmodel, env=self._uenv)
@@ -3326,7 +3326,7 @@ class Model(object):
     """
         self.__setup()
         colno = var.__cindex__()
-        rowno = constr.__cindex__()
+        rowno = constr.__cindex__() if isinstance(constr, Constr) else _extract_constrlike_cindex(constr, kind=Constr)
         if colno < 0 or colno >= self.__livevars:
             raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
         if rowno < 0 or rowno >= self.__liveconstrs:
@@ -3361,7 +3361,7 @@ class Model(object):
     """
         _bridge.checkidle(self._cmodel)
         colno = _extract_varlike_cindex(var, self)
-        rowno = _extract_constrlike_cindex(constr, self)
+        rowno = _extract_constrlike_cindex(constr, self, Constr)
         code = _bridge.VDLchgcoeffs(self._cmodel, 1, (rowno,), (colno,), (newvalue,))
         if code:
             raise VordalError(code, self)
@@ -3407,7 +3407,7 @@ class Model(object):
     EXAMPLE:
       lhs = model.getRow(constr)
     """
-        row = _extract_constrlike_cindex(constr, self)
+        row = _extract_constrlike_cindex(constr, self, Constr)
         self.__setup()
         return _bridge.getrow(self, row, self.__vars)
 
@@ -3452,7 +3452,7 @@ class Model(object):
     EXAMPLE:
       lhs = model.getQCRow(qc)
     """
-        qcindex = _extract_constrlike_cindex(qc, model=self)
+        qcindex = _extract_constrlike_cindex(qc, model=self, kind=QConstr)
         self.__setup()
         return _bridge.getqcrow(self, qcindex, self.__vars)
 

@@ -87,7 +87,10 @@ def _extract_varlike_cindex(source, model=None):
     return cindex
 
 
-def _extract_constrlike_cindex(source, model=None):
+# kind, when given, is the one class (Constr or QConstr) the call takes:
+# linear and quadratic constraints are numbered apart, so the index of the
+# other kind would name an unrelated constraint.
+def _extract_constrlike_cindex(source, model=None, kind=None):
     if isinstance(source, (Constr, QConstr)):
         constr = source
     elif isinstance(source, (MConstr, MQConstr)):
@@ -97,6 +100,9 @@ def _extract_constrlike_cindex(source, model=None):
     cindex = constr.__cindex__()
     if cindex < 0 or (model is not None and not model._owns(constr)):
         raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Constraint not in model")
+    if kind is not None and not isinstance(constr, kind):
+        raise TypeError(format(source, "") + " is not a " + ("linear" if kind is Constr else "quadratic")
+                        + " constraint")
     return cindex
 
 

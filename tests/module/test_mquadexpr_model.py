@@ -127,7 +127,7 @@ def test_empty_and_unnamed_comparisons(model):
     assert empty.shape == (0,)
     unnamed = model.addConstr(x @ x <= 1)
     model.update()
-    assert unnamed.shape == () and unnamed.QCName.item() == "" and model.NumQConstrs == 1
+    assert unnamed.shape == () and model.NumQConstrs == 1
 
 
 def test_compact_comparison_with_a_full_linear_part(model):

@@ -183,14 +183,23 @@ def test_pending_removed_and_foreign_elements_are_refused(model, x, other, updat
     refused(NOT_IN_MODEL, "Variable not in model", model.getCol, x[0])
 
 
-def test_quadratic_row_handles_of_a_linear_row_read_the_quadratic_row_at_its_position(model, x):
-    # The readers take any constraint handle and read their own kind at its
-    # position; a position past the end is the library's to refuse.
+@pytest.mark.parametrize("read, wrong", [
+    (lambda m, c, q, x: m.getQCRow(c), "linear"),
+    (lambda m, c, q, x: m.getRow(q), "quadratic"),
+    (lambda m, c, q, x: m.getCoeff(q, x), "quadratic"),
+    (lambda m, c, q, x: m.chgCoeff(q, x, 5.0), "quadratic"),
+], ids=["getQCRow of a Constr", "getRow of a QConstr", "getCoeff of a QConstr", "chgCoeff of a QConstr"])
+def test_a_row_reader_or_writer_refuses_the_other_kind_of_row(model, x, read, wrong):
+    # Linear and quadratic rows are numbered apart: the handle of one kind
+    # must not reach the row of the other kind at its position.
     c = linear(model, [(1.0, x[0])])
+    q = model.addQConstr(x[1] * x[1] + 2 * x[0] <= 1)
     model.update()
-    with pytest.raises(VordalError) as info:
-        model.getQCRow(c)
-    assert info.value.errno == INDEX_OUT_OF_RANGE
+    with pytest.raises(TypeError, match="is not a"):
+        read(model, c, q, x[0])
+    model.update()
+    assert str(model.getRow(c)) == "x0" and model.getCoeff(c, x[0]) == 1.0
+    assert model.getQCRow(q).getLinExpr().getCoeff(0) == 2.0
 
 
 # ---- coefficients ---------------------------------------------------------------------

@@ -93,7 +93,15 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     }
     if (integer) {
         lp.integrality_.resize(n);
-        for (size_t j = 0; j < n; ++j) lp.integrality_[j] = varType(s.cols.vtype[j]);
+        for (size_t j = 0; j < n; ++j) {
+            lp.integrality_[j] = varType(s.cols.vtype[j]);
+            if (!semiBelowZero(s, j)) continue;
+            // HiGHS takes semi-continuous ranges from 0 up only: the column
+            // spans the hull of 0 and its range (reformulated below when the
+            // range excludes 0).
+            lp.integrality_[j] = s.cols.vtype[j] == 'N' ? HighsVarType::kInteger : HighsVarType::kContinuous;
+            lp.col_upper_[j] = std::max(lp.col_upper_[j], 0.0);
+        }
     }
 
     lp.row_lower_.resize(m);

@@ -35,10 +35,7 @@
 
 namespace {
 
-PyObject* fail(PyObject* type, const char* message) {
-    PyErr_SetString(type, message);
-    return nullptr;
-}
+using buffers::fail;
 
 // Every item a well-formed LinExpr, checked before anything changes.
 bool allLinExprs(const buffers::Typed<PyObject*>& items) {

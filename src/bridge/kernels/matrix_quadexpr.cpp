@@ -44,12 +44,8 @@
 
 namespace {
 
+using buffers::fail;
 using Objects = buffers::Typed<PyObject*>;
-
-PyObject* fail(PyObject* type, const char* message) {
-    PyErr_SetString(type, message);
-    return nullptr;
-}
 
 inline Py_ssize_t at(Py_ssize_t k, Py_ssize_t size) { return size == 1 ? 0 : k; }
 
