@@ -16,10 +16,8 @@
 
 namespace matrixterms {
 
-inline PyObject* fail(const char* message) {
-    PyErr_SetString(PyExc_ValueError, message);
-    return nullptr;
-}
+// A refused array: ValueError with a fixed text.
+inline PyObject* fail(const char* message) { return buffers::fail(PyExc_ValueError, message); }
 
 inline bool loadCodes(PyObject* o, buffers::View& view, const char* what) {
     if (!view.load(o, false, what)) return false;
