@@ -296,7 +296,7 @@ def test_quicksum_of_a_matrix_quadratic_expression_sums_its_first_axis(v):
     assert isinstance(total, MQuadExpr) and np.allclose(qevaluate(total, v.values), (v.Xv ** 2 + v.Xv).sum(axis=0))
 
 
-# ---- the spec-named examples: states and products --------------------------------------
+# ---- products of matrix variables and the states of the results ---------------------
 
 def test_products_of_matrix_variables(v):
     square, product = v.x ** 2, v.x * v.x
