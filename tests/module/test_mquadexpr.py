@@ -104,9 +104,11 @@ def test_in_place_sums_keep_the_receiver(qkeep, v, expr_name, operand_name, op):
     before, other = qevaluate(expr, v.values), value_of(operand, v.values)
     grows = broadcast(np.shape(before), np.shape(other)) != np.shape(before)
     if isinstance(operand, MVar) and op is operator.iadd:
-        # += refuses an MVar: Python falls back to +, binding a new object.
+        # += refuses an MVar: Python falls back to +, binding a new object
+        # and leaving the former one as it was.
         result = op(expr, operand)
-        assert result is not expr or grows
+        assert result is not expr and np.allclose(qevaluate(expr, v.values), before)
+        check(result, before + other, v.values)
         return
     if grows:
         with pytest.raises(ValueError):
@@ -311,7 +313,7 @@ def test_products_of_matrix_variables(v):
         v.x ** None
     with pytest.raises(ValueError):
         v.x ** np.array([2, 2])
-    single = v.x[0:1] * v.y_mvar if hasattr(v, "y_mvar") else v.x[0:1] * MVar.fromlist(v.y)
+    single = v.x[0:1] * MVar.fromlist(v.y)
     assert single._is_compact and single.shape == (1,) and single._quadparts[0][1].toarray().tolist() == [[1.0]]
     grid = v.col[0:2] * v.x
     assert grid.shape == (2, 3) and len({id(q) for q in grid._qearr.flat}) == 6
