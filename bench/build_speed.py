@@ -1,254 +1,680 @@
-"""Model building speed: the same models built with vordalpy and with
-PyOptInterface over HiGHS, timed from the empty model to the finished one
-(vordalpy's time includes the model update that applies the additions).
+"""Model building speed and memory: vordalpy against the other Python
+modelling layers, each model written as that library's users write it.
 
-Models, two sizes each:
-  fac-N  the facility-location model: N facilities on a grid of (N+1)^2
-         customers, binary assignments, distance and big-M rows.  Its
-         second-order cone rows are left out on both sides: HiGHS holds no
-         quadratic constraints, so the model built is the linear MILP part.
-  tra-N  a dense transportation LP: N sources, N sinks, every pair a
-         variable with a cost, one supply row per source and one demand row
-         per sink.
+Peers (benchmark-only installs, never dependencies of the package):
+PyOptInterface over HiGHS, highspy's modelling layer, python-mip, Pyomo and
+PuLP.  Every peer that imports is measured; the others are skipped.
+    pip install --target /tmp/peers pyoptinterface highspy mip pyomo pulp
+    PYTHONPATH=/tmp/peers:build/dev python bench/build_speed.py
 
-The vordalpy code is written as a user writes it with the API offered so
-far: rows from the expression operators and quicksum handed to addLConstr,
-objective coefficients through addVars (addConstr and setObjective arrive
-separately).
+Workloads (the timed part is the model or expression named):
+  fac-C×F      capacitated facility location, C customers, F facilities,
+               idiomatic: named variable groups, constraints from generators,
+               sums over a variable group, products with coefficient maps
+  facloop-C×F  the same model written with plain loops and scalar calls
+  tra-N        dense transportation LP, N sources, N sinks
+  rows-1e6     10^6 rows x[i] + y[i] <= 1 (variables made outside the timing)
+  qsum-1e6     quicksum of 10^6 products c[i] * x[i]
+  iadd-1e5     e += c[i] * x[i], 10^5 times
+  prod-1e5     the coefficient-map product of 10^5 variables
 
-PyOptInterface is a benchmark-only dependency, never one of the package:
-    pip install --target /tmp/poi_deps pyoptinterface
-    PYTHONPATH=/tmp/poi_deps:build/dev python bench/build_speed.py
-Without it the script says so and times a plain HiGHS baseline instead:
-the same rows handed to highspy in bulk arrays, when highspy is present.
+vordalpy's times include the model update that applies the additions.  The
+repetitions rotate the order of the libraries; medians and minimums are
+printed, and the ratio of vordalpy's median to the best peer's median.
+Peak memory (resident, above the process's state before the build) is taken
+per library in separate processes.
+
+Options: --only fac,rows (workload prefixes), --peers poi,highspy,... ,
+--reps N, --no-memory, --memory-only.
 """
+import argparse
 import gc
 import glob
-import math
 import os
+import statistics
+import subprocess
 import sys
 import time
 
-import vordalpy
-from vordalpy import VDL, quicksum
+FAC_SIZES = ((400, 60), (2000, 100))
+TRA_SIZES = (300, 1000)
+ROWS, QSUM, IADD, PROD = 10**6, 10**6, 10**5, 10**5
+SLOW = 10.0  # seconds: such a build is not repeated
 
-SIZES = {"fac": (25, 50), "tra": (200, 500)}
-RUNS = 3
+
+# ---------------------------------------------------------------------- data
+
+def fac_data(customers, facilities):
+    C, F = range(customers), range(facilities)
+    demand = {c: float(1 + (7 * c) % 10) for c in C}
+    capacity = {f: 3.0 * sum(demand.values()) / facilities for f in F}
+    fixed = {f: float(100 + (37 * f) % 50) for f in F}
+    cost = {(c, f): float(1 + (31 * c + 17 * f) % 97) for c in C for f in F}
+    return C, F, demand, capacity, fixed, cost
+
+
+def tra_data(n):
+    N = range(n)
+    supply = [float(10 + (7 * i) % 13) for i in N]
+    demand = [float(5 + (11 * j) % 9) for j in N]
+    cost = {(i, j): float(1 + (31 * i + 17 * j) % 23) for i in N for j in N}
+    return N, supply, demand, cost
+
+
+def coeffs(n):
+    return [float(1 + (13 * i) % 29) for i in range(n)]
 
 
 # ------------------------------------------------------------------ vordalpy
 
-def vdl_model():
-    env = vordalpy.Env(params={"OutputFlag": 0})
-    return vordalpy.Model("bench", env), env
+class Vordalpy:
+    name = "vordalpy"
+
+    def __init__(self):
+        import vordalpy
+        self.vp = vordalpy
+        self.env = vordalpy.Env(params={"OutputFlag": 0})
+
+    def model(self):
+        return self.vp.Model("bench", self.env)
+
+    def fac(self, size):
+        vp, VDL, quicksum = self.vp, self.vp.VDL, self.vp.quicksum
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = self.model()
+        is_open = m.addVars(F, vtype=VDL.BINARY, name="open")
+        x = m.addVars(C, F, name="assign")
+        m.addConstrs((x.sum(c, "*") == 1 for c in C), name="demand")
+        m.addConstrs((x[c, f] <= is_open[f] for c in C for f in F), name="link")
+        m.addConstrs((quicksum(demand[c] * x[c, f] for c in C) <= capacity[f] * is_open[f] for f in F),
+                     name="capacity")
+        m.setObjective(is_open.prod(fixed) + x.prod(cost), VDL.MINIMIZE)
+        m.update()
+        return m
+
+    def facloop(self, size):
+        VDL, quicksum = self.vp.VDL, self.vp.quicksum
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = self.model()
+        is_open = [m.addVar(vtype=VDL.BINARY) for f in F]
+        x = {(c, f): m.addVar() for c in C for f in F}
+        for c in C:
+            m.addConstr(quicksum(x[c, f] for f in F) == 1)
+        for c in C:
+            for f in F:
+                m.addConstr(x[c, f] <= is_open[f])
+        for f in F:
+            m.addConstr(quicksum(demand[c] * x[c, f] for c in C) <= capacity[f] * is_open[f])
+        m.setObjective(quicksum(fixed[f] * is_open[f] for f in F) + quicksum(cost[k] * x[k] for k in x))
+        m.update()
+        return m
+
+    def tra(self, n):
+        quicksum = self.vp.quicksum
+        N, supply, demand, cost = tra_data(n)
+        m = self.model()
+        x = m.addVars(N, N)
+        for i in N:
+            m.addConstr(quicksum(x[i, j] for j in N) <= supply[i])
+        for j in N:
+            m.addConstr(quicksum(x[i, j] for i in N) >= demand[j])
+        m.setObjective(x.prod(cost))
+        m.update()
+        return m
+
+    def vars(self, n):
+        m = self.model()
+        x = m.addVars(n)
+        m.update()
+        return m, x
+
+    def rows(self, n, prepared):
+        m, x, y = prepared
+        for i in range(n):
+            m.addConstr(x[i] + y[i] <= 1)
+        m.update()
+
+    def qsum(self, c, x):
+        return self.vp.quicksum(c[i] * x[i] for i in range(len(c)))
+
+    def iadd(self, c, x):
+        e = self.vp.LinExpr()
+        for i in range(len(c)):
+            e += c[i] * x[i]
+        return e
+
+    def prod(self, c, x):
+        return x.prod(dict(enumerate(c)))
 
 
-def vdl_fac(n):
-    m, env = vdl_model()
-    g, f_count = n, n
-    big_m = 2 * math.sqrt(2.0)
-    points = range(g + 1)
-    y = m.addVars(f_count, 2, ub=1.0)
-    s = m.addVars(points, points, f_count)
-    z = m.addVars(points, points, f_count, vtype=VDL.BINARY)
-    r = m.addVars(points, points, f_count, 2, lb=-VDL.INFINITY)
-    d = m.addVar(obj=1.0)
-    for i in points:
-        for j in points:
-            m.addLConstr(quicksum(z[i, j, f] for f in range(f_count)) == 1.0)
-            for f in range(f_count):
-                m.addLConstr(s[i, j, f] - d + big_m * z[i, j, f] == big_m)
-                m.addLConstr(r[i, j, f, 0] + y[f, 0] == i / g)
-                m.addLConstr(r[i, j, f, 1] + y[f, 1] == j / g)
-    m.update()
-    return m, env
+# ------------------------------------------------------------ PyOptInterface
 
+class PyOptInterface:
+    name = "PyOptInterface"
 
-def vdl_tra(n):
-    m, env = vdl_model()
-    supply, demand, cost = transport_data(n)
-    x = m.addVars(n, n, obj=[cost(i, j) for i in range(n) for j in range(n)])
-    for i in range(n):
-        m.addLConstr(quicksum(x[i, j] for j in range(n)) <= supply[i])
-    for j in range(n):
-        m.addLConstr(quicksum(x[i, j] for i in range(n)) >= demand[j])
-    m.update()
-    return m, env
-
-
-def vdl_dispose(built):
-    m, env = built
-    m.dispose()
-    env.dispose()
-
-
-# ----------------------------------------------------------- PyOptInterface
-
-def poi_setup():
-    try:
+    def __init__(self):
         import highsbox
+        import pyoptinterface
         from pyoptinterface import highs
-    except ImportError:
-        return None
-    libs = glob.glob(os.path.join(highsbox.highs_dist_dir(), "lib", "libhighs.so*"))
-    if not libs or not highs.load_library(libs[0]):
-        return None
-    return highs
+        libs = glob.glob(os.path.join(highsbox.highs_dist_dir(), "lib", "libhighs.so*"))
+        if not libs or not highs.load_library(libs[0]):
+            raise ImportError("no HiGHS library for PyOptInterface")
+        self.poi, self.highs = pyoptinterface, highs
+
+    def model(self):
+        m = self.highs.Model()
+        m.set_model_attribute(self.poi.ModelAttribute.Silent, True)
+        return m
+
+    def fac(self, size):
+        poi = self.poi
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = self.model()
+        is_open = m.add_variables(F, domain=poi.VariableDomain.Binary, name="open")
+        x = m.add_variables(C, F, lb=0.0, name="assign")
+        for c in C:
+            m.add_linear_constraint(poi.quicksum(x[c, f] for f in F), poi.Eq, 1.0, name=f"demand[{c}]")
+        for c in C:
+            for f in F:
+                m.add_linear_constraint(x[c, f] - is_open[f], poi.Leq, 0.0, name=f"link[{c},{f}]")
+        for f in F:
+            m.add_linear_constraint(poi.quicksum(demand[c] * x[c, f] for c in C) - capacity[f] * is_open[f],
+                                    poi.Leq, 0.0, name=f"capacity[{f}]")
+        m.set_objective(poi.quicksum(fixed[f] * is_open[f] for f in F) + poi.quicksum(cost[k] * x[k] for k in cost),
+                        poi.ObjectiveSense.Minimize)
+        return m
+
+    def facloop(self, size):
+        poi = self.poi
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = self.model()
+        is_open = [m.add_variable(domain=poi.VariableDomain.Binary) for f in F]
+        x = {(c, f): m.add_variable(lb=0.0) for c in C for f in F}
+        for c in C:
+            m.add_linear_constraint(poi.quicksum(x[c, f] for f in F), poi.Eq, 1.0)
+        for c in C:
+            for f in F:
+                m.add_linear_constraint(x[c, f] - is_open[f], poi.Leq, 0.0)
+        for f in F:
+            m.add_linear_constraint(poi.quicksum(demand[c] * x[c, f] for c in C) - capacity[f] * is_open[f],
+                                    poi.Leq, 0.0)
+        m.set_objective(poi.quicksum(fixed[f] * is_open[f] for f in F) + poi.quicksum(cost[k] * x[k] for k in x),
+                        poi.ObjectiveSense.Minimize)
+        return m
+
+    def tra(self, n):
+        poi = self.poi
+        N, supply, demand, cost = tra_data(n)
+        m = self.model()
+        x = m.add_variables(N, N, lb=0.0)
+        for i in N:
+            m.add_linear_constraint(poi.quicksum(x[i, j] for j in N), poi.Leq, supply[i])
+        for j in N:
+            m.add_linear_constraint(poi.quicksum(x[i, j] for i in N), poi.Geq, demand[j])
+        m.set_objective(poi.quicksum(cost[k] * x[k] for k in cost), poi.ObjectiveSense.Minimize)
+        return m
+
+    def vars(self, n):
+        m = self.model()
+        return m, m.add_variables(range(n), lb=0.0)
+
+    def rows(self, n, prepared):
+        m, x, y = prepared
+        poi = self.poi
+        for i in range(n):
+            m.add_linear_constraint(x[i] + y[i], poi.Leq, 1.0)
+
+    def qsum(self, c, x):
+        return self.poi.quicksum(c[i] * x[i] for i in range(len(c)))
+
+    def iadd(self, c, x):
+        e = self.poi.ExprBuilder()
+        for i in range(len(c)):
+            e += c[i] * x[i]
+        return e
+
+    def prod(self, c, x):
+        return self.poi.quicksum(v * x[k] for k, v in enumerate(c))
 
 
-def poi_fac(n):
-    import pyoptinterface as poi
-    from pyoptinterface import highs
-    m = highs.Model()
-    m.set_model_attribute(poi.ModelAttribute.Silent, True)
-    g, f_count = n, n
-    big_m = 2 * math.sqrt(2.0)
-    points = range(g + 1)
-    y = m.add_variables(range(f_count), range(2), lb=0.0, ub=1.0)
-    s = m.add_variables(points, points, range(f_count), lb=0.0)
-    z = m.add_variables(points, points, range(f_count), domain=poi.VariableDomain.Binary)
-    r = m.add_variables(points, points, range(f_count), range(2))
-    d = m.add_variable(lb=0.0)
-    m.set_objective(d, poi.ObjectiveSense.Minimize)
-    for i in points:
-        for j in points:
-            m.add_linear_constraint(poi.quicksum(z[i, j, f] for f in range(f_count)), poi.Eq, 1.0)
-            for f in range(f_count):
-                m.add_linear_constraint(s[i, j, f] - d + big_m * z[i, j, f], poi.Eq, big_m)
-                m.add_linear_constraint(r[i, j, f, 0] + y[f, 0], poi.Eq, i / g)
-                m.add_linear_constraint(r[i, j, f, 1] + y[f, 1], poi.Eq, j / g)
-    return m
+# ------------------------------------------------------------------- highspy
 
+class Highspy:
+    name = "highspy"
 
-def poi_tra(n):
-    import pyoptinterface as poi
-    from pyoptinterface import highs
-    m = highs.Model()
-    m.set_model_attribute(poi.ModelAttribute.Silent, True)
-    supply, demand, cost = transport_data(n)
-    x = m.add_variables(range(n), range(n), lb=0.0)
-    m.set_objective(poi.quicksum(cost(i, j) * x[i, j] for i in range(n) for j in range(n)),
-                    poi.ObjectiveSense.Minimize)
-    for i in range(n):
-        m.add_linear_constraint(poi.quicksum(x[i, j] for j in range(n)), poi.Leq, supply[i])
-    for j in range(n):
-        m.add_linear_constraint(poi.quicksum(x[i, j] for i in range(n)), poi.Geq, demand[j])
-    return m
-
-
-# ------------------------------------------------------ plain HiGHS baseline
-
-def highs_setup():
-    try:
+    def __init__(self):
         import highspy
-    except ImportError:
-        return None
-    return highspy
+        self.hp = highspy
+
+    def model(self):
+        h = self.hp.Highs()
+        h.silent()
+        return h
+
+    def fac(self, size):
+        hp = self.hp
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        h = self.model()
+        is_open = h.addVariables(F, type=hp.HighsVarType.kInteger, lb=0, ub=1, name_prefix="open")
+        x = h.addVariables(C, F, name_prefix="assign")
+        h.addConstrs((h.qsum(x[c, f] for f in F) == 1 for c in C), name_prefix="demand")
+        h.addConstrs((x[c, f] <= is_open[f] for c in C for f in F), name_prefix="link")
+        h.addConstrs((h.qsum(demand[c] * x[c, f] for c in C) <= capacity[f] * is_open[f] for f in F),
+                     name_prefix="capacity")
+        h.setObjective(h.qsum(fixed[f] * is_open[f] for f in F) + h.qsum(cost[k] * x[k] for k in cost))
+        return h
+
+    def facloop(self, size):
+        hp = self.hp
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        h = self.model()
+        is_open = [h.addVariable(lb=0, ub=1, type=hp.HighsVarType.kInteger) for f in F]
+        x = {(c, f): h.addVariable() for c in C for f in F}
+        for c in C:
+            h.addConstr(h.qsum(x[c, f] for f in F) == 1)
+        for c in C:
+            for f in F:
+                h.addConstr(x[c, f] <= is_open[f])
+        for f in F:
+            h.addConstr(h.qsum(demand[c] * x[c, f] for c in C) <= capacity[f] * is_open[f])
+        h.setObjective(h.qsum(fixed[f] * is_open[f] for f in F) + h.qsum(cost[k] * x[k] for k in x))
+        return h
+
+    def tra(self, n):
+        N, supply, demand, cost = tra_data(n)
+        h = self.model()
+        x = h.addVariables(N, N)
+        for i in N:
+            h.addConstr(h.qsum(x[i, j] for j in N) <= supply[i])
+        for j in N:
+            h.addConstr(h.qsum(x[i, j] for i in N) >= demand[j])
+        h.setObjective(h.qsum(cost[k] * x[k] for k in cost))
+        return h
+
+    def vars(self, n):
+        h = self.model()
+        return h, h.addVariables(n)
+
+    def rows(self, n, prepared):
+        h, x, y = prepared
+        for i in range(n):
+            h.addConstr(x[i] + y[i] <= 1)
+
+    def qsum(self, c, x):
+        return self.hp.Highs.qsum(c[i] * x[i] for i in range(len(c)))
+
+    def iadd(self, c, x):
+        e = self.hp.highs_linear_expression()
+        for i in range(len(c)):
+            e += c[i] * x[i]
+        return e
+
+    def prod(self, c, x):
+        return self.hp.Highs.qsum(v * x[k] for k, v in enumerate(c))
 
 
-def highs_model():
-    import highspy
-    h = highspy.Highs()
-    h.setOptionValue("output_flag", False)
-    return h
+# --------------------------------------------------------------- python-mip
+
+class PythonMip:
+    name = "python-mip"
+
+    def __init__(self):
+        import mip
+        self.mip = mip
+
+    def model(self):
+        m = self.mip.Model()
+        m.verbose = 0
+        return m
+
+    def fac(self, size):
+        mip = self.mip
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = self.model()
+        is_open = {f: m.add_var(name=f"open[{f}]", var_type=mip.BINARY) for f in F}
+        x = {(c, f): m.add_var(name=f"assign[{c},{f}]") for c in C for f in F}
+        for c in C:
+            m += mip.xsum(x[c, f] for f in F) == 1, f"demand[{c}]"
+        for c in C:
+            for f in F:
+                m += x[c, f] <= is_open[f], f"link[{c},{f}]"
+        for f in F:
+            m += mip.xsum(demand[c] * x[c, f] for c in C) <= capacity[f] * is_open[f], f"capacity[{f}]"
+        m.objective = mip.minimize(mip.xsum(fixed[f] * is_open[f] for f in F) + mip.xsum(cost[k] * x[k] for k in x))
+        return m
+
+    def facloop(self, size):
+        mip = self.mip
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = self.model()
+        is_open = [m.add_var(var_type=mip.BINARY) for f in F]
+        x = {(c, f): m.add_var() for c in C for f in F}
+        for c in C:
+            m += mip.xsum(x[c, f] for f in F) == 1
+        for c in C:
+            for f in F:
+                m += x[c, f] <= is_open[f]
+        for f in F:
+            m += mip.xsum(demand[c] * x[c, f] for c in C) <= capacity[f] * is_open[f]
+        m.objective = mip.minimize(mip.xsum(fixed[f] * is_open[f] for f in F) + mip.xsum(cost[k] * x[k] for k in x))
+        return m
+
+    def tra(self, n):
+        mip = self.mip
+        N, supply, demand, cost = tra_data(n)
+        m = self.model()
+        x = {(i, j): m.add_var() for i in N for j in N}
+        for i in N:
+            m += mip.xsum(x[i, j] for j in N) <= supply[i]
+        for j in N:
+            m += mip.xsum(x[i, j] for i in N) >= demand[j]
+        m.objective = mip.minimize(mip.xsum(cost[k] * x[k] for k in x))
+        return m
+
+    def vars(self, n):
+        m = self.model()
+        return m, [m.add_var() for _ in range(n)]
+
+    def rows(self, n, prepared):
+        m, x, y = prepared
+        for i in range(n):
+            m += x[i] + y[i] <= 1
+
+    def qsum(self, c, x):
+        return self.mip.xsum(c[i] * x[i] for i in range(len(c)))
+
+    def iadd(self, c, x):
+        e = self.mip.LinExpr()
+        for i in range(len(c)):
+            e += c[i] * x[i]
+        return e
+
+    def prod(self, c, x):
+        return self.mip.xsum(v * x[k] for k, v in enumerate(c))
 
 
-def highs_rows(h, rows):
-    """rows: list of (indices, values, lower, upper), added in one call."""
-    import numpy as np
-    starts, index, value, lower, upper = [], [], [], [], []
-    for ind, val, lo, hi in rows:
-        starts.append(len(index))
-        index.extend(ind)
-        value.extend(val)
-        lower.append(lo)
-        upper.append(hi)
-    h.addRows(len(rows), np.array(lower), np.array(upper), len(index), np.array(starts, dtype=np.int32),
-              np.array(index, dtype=np.int32), np.array(value))
+# --------------------------------------------------------------------- Pyomo
+
+class Pyomo:
+    name = "Pyomo"
+
+    def __init__(self):
+        import pyomo.environ as pyo
+        self.pyo = pyo
+
+    def fac(self, size):
+        pyo = self.pyo
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = pyo.ConcreteModel()
+        m.open = pyo.Var(F, within=pyo.Binary)
+        m.assign = pyo.Var(C, F, within=pyo.NonNegativeReals)
+        m.demand = pyo.Constraint(C, rule=lambda m, c: pyo.quicksum(m.assign[c, f] for f in F) == 1)
+        m.link = pyo.Constraint(C, F, rule=lambda m, c, f: m.assign[c, f] <= m.open[f])
+        m.capacity = pyo.Constraint(F, rule=lambda m, f: pyo.quicksum(demand[c] * m.assign[c, f] for c in C)
+                                    <= capacity[f] * m.open[f])
+        m.obj = pyo.Objective(expr=pyo.quicksum(fixed[f] * m.open[f] for f in F)
+                              + pyo.quicksum(cost[k] * m.assign[k] for k in cost))
+        return m
+
+    def facloop(self, size):
+        pyo = self.pyo
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = pyo.ConcreteModel()
+        m.open = pyo.Var(F, within=pyo.Binary)
+        m.assign = pyo.Var(C, F, within=pyo.NonNegativeReals)
+        m.rows = pyo.ConstraintList()
+        for c in C:
+            m.rows.add(pyo.quicksum(m.assign[c, f] for f in F) == 1)
+        for c in C:
+            for f in F:
+                m.rows.add(m.assign[c, f] <= m.open[f])
+        for f in F:
+            m.rows.add(pyo.quicksum(demand[c] * m.assign[c, f] for c in C) <= capacity[f] * m.open[f])
+        m.obj = pyo.Objective(expr=pyo.quicksum(fixed[f] * m.open[f] for f in F)
+                              + pyo.quicksum(cost[k] * m.assign[k] for k in cost))
+        return m
+
+    def tra(self, n):
+        pyo = self.pyo
+        N, supply, demand, cost = tra_data(n)
+        m = pyo.ConcreteModel()
+        m.x = pyo.Var(N, N, within=pyo.NonNegativeReals)
+        m.supply = pyo.Constraint(N, rule=lambda m, i: pyo.quicksum(m.x[i, j] for j in N) <= supply[i])
+        m.demand = pyo.Constraint(N, rule=lambda m, j: pyo.quicksum(m.x[i, j] for i in N) >= demand[j])
+        m.obj = pyo.Objective(expr=pyo.quicksum(cost[k] * m.x[k] for k in cost))
+        return m
+
+    def vars(self, n):
+        m = self.pyo.ConcreteModel()
+        m.x = self.pyo.Var(range(n))
+        return m, m.x
+
+    def rows(self, n, prepared):
+        m, x, y = prepared
+        m.rows = self.pyo.ConstraintList()
+        for i in range(n):
+            m.rows.add(x[i] + y[i] <= 1)
+
+    def qsum(self, c, x):
+        return self.pyo.quicksum(c[i] * x[i] for i in range(len(c)))
+
+    def iadd(self, c, x):
+        e = 0
+        for i in range(len(c)):
+            e += c[i] * x[i]
+        return e
+
+    def prod(self, c, x):
+        return self.pyo.quicksum(v * x[k] for k, v in enumerate(c))
 
 
-def highs_fac(n):
-    import numpy as np
-    h = highs_model()
-    g, f_count = n, n
-    big_m = 2 * math.sqrt(2.0)
-    p = g + 1
-    ny, ns = 2 * f_count, p * p * f_count
-    y0, s0, z0, r0, d = 0, ny, ny + ns, ny + 2 * ns, ny + 4 * ns
-    total = d + 1
-    lb = np.zeros(total)
-    ub = np.full(total, math.inf)
-    ub[y0:s0] = 1.0
-    ub[z0:r0] = 1.0
-    lb[r0:d] = -math.inf
-    cost = np.zeros(total)
-    cost[d] = 1.0
-    h.addVars(total, lb, ub)
-    h.changeColsCost(total, np.arange(total, dtype=np.int32), cost)
-    h.changeColsIntegrality(ns, np.arange(z0, r0, dtype=np.int32), np.ones(ns, dtype=np.uint8))
-    rows = []
-    for i in range(p):
-        for j in range(p):
-            k = (i * p + j) * f_count
-            rows.append((list(range(z0 + k, z0 + k + f_count)), [1.0] * f_count, 1.0, 1.0))
-            for f in range(f_count):
-                rows.append(([s0 + k + f, d, z0 + k + f], [1.0, -1.0, big_m], big_m, big_m))
-                rows.append(([r0 + 2 * (k + f), y0 + 2 * f], [1.0, 1.0], i / g, i / g))
-                rows.append(([r0 + 2 * (k + f) + 1, y0 + 2 * f + 1], [1.0, 1.0], j / g, j / g))
-    highs_rows(h, rows)
-    return h
+# ---------------------------------------------------------------------- PuLP
+
+class Pulp:
+    name = "PuLP"
+
+    def __init__(self):
+        import pulp
+        self.pulp = pulp
+
+    def fac(self, size):
+        pulp = self.pulp
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = pulp.LpProblem("fac", pulp.LpMinimize)
+        is_open = pulp.LpVariable.dicts("open", F, cat=pulp.LpBinary)
+        x = pulp.LpVariable.dicts("assign", (C, F), lowBound=0)
+        m += pulp.lpSum(fixed[f] * is_open[f] for f in F) + pulp.lpSum(cost[c, f] * x[c][f] for c, f in cost)
+        for c in C:
+            m += pulp.lpSum(x[c][f] for f in F) == 1, f"demand_{c}"
+        for c in C:
+            for f in F:
+                m += x[c][f] <= is_open[f], f"link_{c}_{f}"
+        for f in F:
+            m += pulp.lpSum(demand[c] * x[c][f] for c in C) <= capacity[f] * is_open[f], f"capacity_{f}"
+        return m
+
+    def facloop(self, size):
+        pulp = self.pulp
+        C, F, demand, capacity, fixed, cost = fac_data(*size)
+        m = pulp.LpProblem("fac", pulp.LpMinimize)
+        is_open = [pulp.LpVariable(f"open_{f}", cat=pulp.LpBinary) for f in F]
+        x = {(c, f): pulp.LpVariable(f"x_{c}_{f}", lowBound=0) for c in C for f in F}
+        m += pulp.lpSum(fixed[f] * is_open[f] for f in F) + pulp.lpSum(cost[k] * x[k] for k in x)
+        for c in C:
+            m += pulp.lpSum(x[c, f] for f in F) == 1
+        for c in C:
+            for f in F:
+                m += x[c, f] <= is_open[f]
+        for f in F:
+            m += pulp.lpSum(demand[c] * x[c, f] for c in C) <= capacity[f] * is_open[f]
+        return m
+
+    def tra(self, n):
+        pulp = self.pulp
+        N, supply, demand, cost = tra_data(n)
+        m = pulp.LpProblem("tra", pulp.LpMinimize)
+        x = pulp.LpVariable.dicts("x", (N, N), lowBound=0)
+        m += pulp.lpSum(cost[i, j] * x[i][j] for i, j in cost)
+        for i in N:
+            m += pulp.lpSum(x[i][j] for j in N) <= supply[i]
+        for j in N:
+            m += pulp.lpSum(x[i][j] for i in N) >= demand[j]
+        return m
+
+    def vars(self, n):
+        m = self.pulp.LpProblem("rows")
+        return m, [self.pulp.LpVariable(f"v{i}") for i in range(n)]
+
+    def rows(self, n, prepared):
+        m, x, y = prepared
+        for i in range(n):
+            m += x[i] + y[i] <= 1
+
+    def qsum(self, c, x):
+        return self.pulp.lpSum(c[i] * x[i] for i in range(len(c)))
+
+    def iadd(self, c, x):
+        e = self.pulp.LpAffineExpression()
+        for i in range(len(c)):
+            e += c[i] * x[i]
+        return e
+
+    def prod(self, c, x):
+        return self.pulp.lpSum(v * x[k] for k, v in enumerate(c))
 
 
-def highs_tra(n):
-    import numpy as np
-    h = highs_model()
-    supply, demand, cost = transport_data(n)
-    total = n * n
-    h.addVars(total, np.zeros(total), np.full(total, math.inf))
-    h.changeColsCost(total, np.arange(total, dtype=np.int32),
-                     np.array([cost(i, j) for i in range(n) for j in range(n)]))
-    rows = [(list(range(i * n, (i + 1) * n)), [1.0] * n, -math.inf, supply[i]) for i in range(n)]
-    rows += [(list(range(j, total, n)), [1.0] * n, demand[j], math.inf) for j in range(n)]
-    highs_rows(h, rows)
-    return h
+LIBRARIES = {"vordalpy": Vordalpy, "poi": PyOptInterface, "highspy": Highspy, "mip": PythonMip, "pyomo": Pyomo,
+             "pulp": Pulp}
 
 
-# -------------------------------------------------------------------- timing
+# ----------------------------------------------------------------- workloads
+# Each workload: (label, prepare(lib) -> state outside the timing,
+# run(lib, state) -> the built object).
 
-def transport_data(n):
-    supply = [float(10 + (7 * i) % 13) for i in range(n)]
-    demand = [float(5 + (11 * j) % 9) for j in range(n)]
-    return supply, demand, lambda i, j: float(1 + (i * 31 + j * 17) % 23)
+def model_workload(kind, size):
+    label = f"{kind}-{size[0]}x{size[1]}" if isinstance(size, tuple) else f"{kind}-{size}"
+    return label, lambda lib: None, lambda lib, _: getattr(lib, kind)(size)
 
 
-def best_time(build, n, dispose=None):
-    times = []
-    for _ in range(RUNS):
-        gc.collect()
-        start = time.perf_counter()
-        built = build(n)
-        times.append(time.perf_counter() - start)
-        if dispose:
-            dispose(built)
-        del built
-    return min(times)
+def rows_prepare(lib):
+    # x and y from one group of 2n variables, so that every peer's handles
+    # come from its own bulk call.
+    model, v = lib.vars(2 * ROWS)
+    return model, [v[i] for i in range(ROWS)], [v[ROWS + i] for i in range(ROWS)]
 
+
+def expr_prepare(n, group):
+    def prepare(lib):
+        model, v = lib.vars(n)
+        return model, coeffs(n), v if group else [v[i] for i in range(n)]
+    return prepare
+
+
+WORKLOADS = (
+    [model_workload("fac", s) for s in FAC_SIZES]
+    + [model_workload("facloop", s) for s in FAC_SIZES]
+    + [model_workload("tra", n) for n in TRA_SIZES]
+    + [("rows-1e6", rows_prepare, lambda lib, p: lib.rows(ROWS, p)),
+       ("qsum-1e6", expr_prepare(QSUM, False), lambda lib, p: lib.qsum(p[1], p[2])),
+       ("iadd-1e5", expr_prepare(IADD, False), lambda lib, p: lib.iadd(p[1], p[2])),
+       ("prod-1e5", expr_prepare(PROD, True), lambda lib, p: lib.prod(p[1], p[2]))]
+)
+
+
+def timed(lib, prepare, run):
+    state = prepare(lib)
+    gc.collect()
+    start = time.perf_counter()
+    built = run(lib, state)
+    elapsed = time.perf_counter() - start
+    del built, state
+    gc.collect()
+    return elapsed
+
+
+def load(keys):
+    libs = []
+    for key in keys:
+        try:
+            libs.append(LIBRARIES[key]())
+        except ImportError as error:
+            print(f"{LIBRARIES[key].name}: not measured ({error})")
+    return libs
+
+
+# ------------------------------------------------------------------- memory
+
+def rss_kb(field):
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith(field):
+                return int(line.split()[1])
+    return 0
+
+
+def memory_child(key, label):
+    """Runs one build in this process; prints the peak resident memory above
+    the state before it, in MB."""
+    lib = LIBRARIES[key]()
+    _, prepare, run = next(w for w in WORKLOADS if w[0] == label)
+    state = prepare(lib)
+    gc.collect()
+    base = rss_kb("VmRSS:")
+    with open("/proc/self/clear_refs", "w") as refs:
+        refs.write("5")  # resets the peak to the current size
+    built = run(lib, state)
+    print((rss_kb("VmHWM:") - base) / 1024.0)
+    del built
+
+
+def memory(keys, label):
+    result = {}
+    for key in keys:
+        out = subprocess.run([sys.executable, __file__, "--memory-child", key, label], capture_output=True, text=True)
+        if out.returncode == 0 and out.stdout.strip():
+            result[LIBRARIES[key].name] = float(out.stdout.split()[-1])
+    return result
+
+
+# --------------------------------------------------------------------- main
 
 def main():
-    if poi_setup():
-        peer_name, peers = "PyOptInterface", {"fac": poi_fac, "tra": poi_tra}
-    elif highs_setup():
-        print("PyOptInterface is not installed: comparing with a plain HiGHS array baseline")
-        peer_name, peers = "HiGHS arrays", {"fac": highs_fac, "tra": highs_tra}
-    else:
-        sys.exit("Neither PyOptInterface nor highspy is installed: nothing to compare with")
-    ours = {"fac": vdl_fac, "tra": vdl_tra}
-    print(f"{'model':<10}{'vordalpy s':>12}{peer_name + ' s':>20}{'ratio':>8}")
-    for kind, sizes in SIZES.items():
-        for n in sizes:
-            t_ours = best_time(ours[kind], n, vdl_dispose)
-            t_peer = best_time(peers[kind], n)
-            print(f"{kind}-{n:<6}{t_ours:>12.3f}{t_peer:>20.3f}{t_ours / t_peer:>8.2f}")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--only", default="")
+    parser.add_argument("--peers", default=",".join(k for k in LIBRARIES if k != "vordalpy"))
+    parser.add_argument("--reps", type=int, default=3)
+    parser.add_argument("--no-memory", action="store_true")
+    parser.add_argument("--memory-only", action="store_true")
+    parser.add_argument("--memory-child", nargs=2)
+    args = parser.parse_args()
+    if args.memory_child:
+        return memory_child(*args.memory_child)
+    keys = ["vordalpy"] + [k for k in args.peers.split(",") if k]
+    prefixes = [p for p in args.only.split(",") if p]
+    workloads = [w for w in WORKLOADS if not prefixes or any(w[0].startswith(p) for p in prefixes)]
+    if not args.memory_only:
+        libs = load(keys)
+        print(f"{'workload':<18}{'library':<16}{'median s':>10}{'min s':>10}")
+        for label, prepare, run in workloads:
+            times = {lib.name: [] for lib in libs}
+            for rep in range(args.reps):
+                shift = rep % len(libs)
+                for lib in libs[shift:] + libs[:shift]:
+                    # A build far slower than the rest is measured once.
+                    if rep == 0 or times[lib.name][0] < SLOW:
+                        times[lib.name].append(timed(lib, prepare, run))
+            medians = {name: statistics.median(t) for name, t in times.items()}
+            for name, t in times.items():
+                print(f"{label:<18}{name:<16}{medians[name]:>10.3f}{min(t):>10.3f}")
+            peers = {name: value for name, value in medians.items() if name != "vordalpy"}
+            if peers:
+                best = min(peers, key=peers.get)
+                print(f"{label:<18}ratio vordalpy/{best}: {medians['vordalpy'] / peers[best]:.2f}")
+            sys.stdout.flush()
+    if not args.no_memory:
+        label = f"fac-{FAC_SIZES[-1][0]}x{FAC_SIZES[-1][1]}"
+        for name, mb in memory(keys, label).items():
+            print(f"peak memory {label} {name:<16}{mb:>8.1f} MB")
 
 
 if __name__ == "__main__":
