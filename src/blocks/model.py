@@ -2155,6 +2155,11 @@ class Model(object):
       The form addConstr(lhs, sense, rhs, name) still works but is
       deprecated: pass a comparison or use addLConstr.
     """
+        # A linear comparison is added in one native step; every other case
+        # comes back as None, untouched, for the general path below.
+        constr = _bridge.addconstr(self, lhs, sense, name)
+        if constr is not None:
+            return constr
         _bridge.checkidle(self._cmodel)
         if isinstance(lhs, TempConstr):
             left, right = lhs._lhs, lhs._rhs

@@ -8,12 +8,16 @@
 //       variable at the next update under UpdateMode 1, 3 for a quadratic row
 //   _bridge.addlconstr(model, lhs, sense, rhs, name) -> None
 //       the row of Model.addLConstr from a TempConstr or from two sides
+//   _bridge.addconstr(model, constr, sense, name) -> Constr or None
+//       Model.addConstr's common case in one call (see addConstrFast below);
+//       None, with nothing touched, for every other case
 // Both raise before any library call when a variable is not in the model,
 // and VordalError(code, model) when the library refuses the row.
 #include "bridge/binding.h"
 #include "bridge/kernels/buildtext.h"
-#include "module.h"
+#include "bridge/kernels/handles.h"
 #include "bridge/kernels/rows.h"
+#include "module.h"
 
 namespace {
 
@@ -259,9 +263,130 @@ PyObject* addLConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return rows::guarded([&] { return addLConstrChecked(a); });
 }
 
+// ------------------------------------------------------------- addConstr
+
+// A flat expression of exactly the LinExpr type, readable as it is.
+bool isPlainLinExpr(PyObject* o) {
+    return isExactLinExpr(o) && expr::asLin(o)->cont == Py_None && expr::checkLin(o) == 0;
+}
+
+// One of the three senses of a comparison, as exactly a one-character text.
+bool comparisonSense(PyObject* o, char* out) {
+    if (!PyUnicode_CheckExact(o) || PyUnicode_GET_LENGTH(o) != 1) return false;
+    const Py_UCS4 c = PyUnicode_READ_CHAR(o, 0);
+    if (c != '<' && c != '>' && c != '=') return false;
+    *out = static_cast<char>(c);
+    return true;
+}
+
+// The fields the fast path reads, each by ordinary instance lookup.
+struct FastNames {
+    PyObject *lhs, *sense, *rhs, *constrs, *updateMode, *constrClass;
+};
+
+const FastNames& fastNames() {
+    static const FastNames names = {
+        PyUnicode_InternFromString("_lhs"),           PyUnicode_InternFromString("_sense"),
+        PyUnicode_InternFromString("_rhs"),           PyUnicode_InternFromString("_Model__constrs"),
+        PyUnicode_InternFromString("_Model__updatemode"), PyUnicode_InternFromString("Constr"),
+    };
+    return names;
+}
+
+// An instance attribute, or null with no exception left behind.
+PyObject* quietField(PyObject* o, PyObject* name) {
+    PyObject* v = name ? PyObject_GenericGetAttr(o, name) : nullptr;
+    if (!v) PyErr_Clear();
+    return v;
+}
+
+// A comparison the fast path takes: the left side a plain LinExpr, the right
+// side a plain LinExpr, exactly a Var, or exactly a float or an int.
+struct Comparison {
+    Ref lhs, senseField, rhs;
+    char sense = 0;
+    Side left, right;
+    double rightConstant = 0.0;
+    bool load(PyObject* tc) {
+        const FastNames& n = fastNames();
+        PyObject* tempConstr = expr::moduleName(expr::names().tempConstr);
+        PyObject* var = expr::moduleName(expr::names().var);
+        if (!tempConstr || !var || Py_TYPE(tc) != reinterpret_cast<PyTypeObject*>(tempConstr)) return false;
+        lhs.p = quietField(tc, n.lhs);
+        senseField.p = quietField(tc, n.sense);
+        rhs.p = quietField(tc, n.rhs);
+        if (!lhs.p || !senseField.p || !rhs.p || !comparisonSense(senseField.p, &sense) || !isPlainLinExpr(lhs.p))
+            return false;
+        left.expr = lhs.p;
+        if (isPlainLinExpr(rhs.p)) {
+            right.expr = rhs.p;
+            rightConstant = expr::asLin(rhs.p)->constant;
+        } else if (Py_TYPE(rhs.p) == reinterpret_cast<PyTypeObject*>(var)) {
+            right.var = rhs.p;
+        } else if (PyFloat_CheckExact(rhs.p)) {
+            rightConstant = PyFloat_AS_DOUBLE(rhs.p);
+        } else if (PyLong_CheckExact(rhs.p)) {
+            rightConstant = PyLong_AsDouble(rhs.p);
+            if (rightConstant == -1.0 && PyErr_Occurred()) {
+                PyErr_Clear();
+                return false;
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+// Model.addConstr(constr, name) for a linear comparison, on a model whose
+// handle lists are built and whose update mode is known.  It adds the row
+// the general path adds for the difference left - right, without forming
+// the difference: the left side's terms, then the right side's negated, the
+// bound 0.0 minus the difference's constant.  The checks and errors from
+// the idle test on are the general path's, in its order.  The new Constr
+// handle is appended to the model's list and returned.
+PyObject* addConstrFast(PyObject* const* a) {
+    PyObject* modelObject = a[0];
+    const FastNames& n = fastNames();
+    Comparison c;
+    if (!c.load(a[1])) Py_RETURN_NONE;
+    PyObject* constrClass = expr::moduleName(n.constrClass);
+    Ref constrs(quietField(modelObject, n.constrs)), mode(quietField(modelObject, n.updateMode));
+    if (!constrClass || !PyType_Check(constrClass) || !constrs.p || !PyList_CheckExact(constrs.p) || !mode.p ||
+        !PyLong_CheckExact(mode.p))
+        Py_RETURN_NONE;
+    const long updateMode = PyLong_AsLong(mode.p);
+    if (updateMode == -1) {
+        PyErr_Clear();
+        Py_RETURN_NONE;
+    }
+    Target t;
+    if (!t.load(modelObject)) {
+        PyErr_Clear();
+        Py_RETURN_NONE;
+    }
+    if (!checkModelIdle(t.cmodel)) return nullptr;
+    // With a comparison, the sense argument is the constraint's name.
+    PyObject* name = a[2] != Py_None ? a[2] : a[3];
+    const double difference = expr::asLin(c.lhs.p)->constant - c.rightConstant;
+    Terms terms;
+    if (!readSides(t, c.left, c.right, terms) || !addLinearRow(t, terms, c.sense, 0.0 - difference, name))
+        return nullptr;
+    const Py_ssize_t index = updateMode == 1 ? PyList_GET_SIZE(constrs.p) : -1;
+    Ref handle(handles::make(reinterpret_cast<PyTypeObject*>(constrClass), handles::kConstr, t.cmodel, index));
+    if (!handle.p || PyList_Append(constrs.p, handle.p) < 0) return nullptr;
+    return handle.release();
+}
+
+PyObject* addConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addconstr", 4, n)) return nullptr;
+    return rows::guarded([&] { return addConstrFast(a); });
+}
+
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("addrow", addRow),
     BRIDGE_FASTCALL("addlconstr", addLConstr),
+    BRIDGE_FASTCALL("addconstr", addConstr),
     {nullptr, nullptr, 0, nullptr},
 };
 
