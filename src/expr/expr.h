@@ -78,6 +78,8 @@ PyObject* quadSetState(PyObject* self, PyObject* state);
 PyObject* newLinExpr();                // empty flat LinExpr, base type
 PyObject* makeLinExpr(PyObject* arg);  // LinExpr(arg), base type
 PyObject* copyLinExpr(PyObject* src);  // LinExpr(src), base type
+// LinExpr(coeff, var) for a float object coeff and a variable var, base type.
+PyObject* termLinExpr(PyObject* coeff, PyObject* var);
 PyObject* copyQuadExpr(PyObject* src); // QuadExpr(src), base type
 
 // left + right, the + operators: NotImplemented when an operand fails the
@@ -104,6 +106,12 @@ PyObject* compareExpr(PyObject* self, PyObject* other, int op);
 PyObject* reflectedAdd(PyObject* self, PyObject* other);
 PyObject* reflectedSubtract(PyObject* self, PyObject* other);
 PyObject* reflectedMultiply(PyObject* self, PyObject* other);
+
+// ---- variable operators (expr/varops.cpp) --------------------------------------
+
+// Gives the handle class `var` native forms of its +, -, * and comparison
+// operators; its Python methods stay in place and keep the same meaning.
+int installVarOperators(PyObject* var);
 #define EXPR_REFLECTED_METHODS                                            \
     {"__radd__", expr::reflectedAdd, METH_O | METH_COEXIST, nullptr},      \
     {"__rsub__", expr::reflectedSubtract, METH_O | METH_COEXIST, nullptr}, \

@@ -747,6 +747,21 @@ PyObject* makeLinExpr(PyObject* arg) {
     return e;
 }
 
+PyObject* termLinExpr(PyObject* coeff, PyObject* var) {
+    PyObject* e = allocate(&g_type, nullptr, nullptr);
+    PyObject* coeffs = e ? PyList_New(1) : nullptr;
+    PyObject* vars = coeffs ? PyList_New(1) : nullptr;
+    if (!vars) {
+        Py_XDECREF(coeffs);
+        Py_XDECREF(e);
+        return nullptr;
+    }
+    PyList_SET_ITEM(coeffs, 0, Py_NewRef(coeff));
+    PyList_SET_ITEM(vars, 0, Py_NewRef(var));
+    setTerms(e, 0.0, coeffs, vars);
+    return e;
+}
+
 PyObject* newLinExpr() {
     PyObject* e = allocate(&g_type, nullptr, nullptr);
     if (e && setEmpty(e) < 0) Py_CLEAR(e);
