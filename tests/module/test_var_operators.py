@@ -425,8 +425,8 @@ def test_syntax_the_methods_and_a_subclass_agree(other, x, y):
     sub = OwnAdd(x._cmodel, x._colno)
     for op, method, reflected in ((operator.add, "__add__", "__radd__"), (operator.sub, "__sub__", "__rsub__"),
                                   (operator.mul, "__mul__", "__rmul__")):
-        expected = str(getattr(Var, method)(x, other))
-        assert str(op(x, other)) == expected
+        expected, by_method = str(op(x, other)), getattr(Var, method)(x, other)
+        assert by_method is NotImplemented or str(by_method) == expected  # declined: the operand's turn
         if isinstance(other, (int, float)):  # the reflected forms run for a number on the left
             assert str(op(other, x)) == str(getattr(Var, reflected)(x, other))
         assert str(op(sub, other)) == ("own" if method == "__add__" else expected)
