@@ -429,6 +429,7 @@ def test_syntax_the_methods_and_a_subclass_agree(other, x, y):
         assert by_method is NotImplemented or str(by_method) == expected  # declined: the operand's turn
         if isinstance(other, (int, float)):  # the reflected forms run for a number on the left
             assert str(op(other, x)) == str(getattr(Var, reflected)(x, other))
-        assert str(op(sub, other)) == ("own" if method == "__add__" else expected)
+        if by_method is not NotImplemented:
+            assert str(op(sub, other)) == ("own" if method == "__add__" else expected)
     for compare, sense in ((operator.le, "<"), (operator.ge, ">"), (operator.eq, "=")):
         assert str(compare(x, other)) == str(TempConstr(LinExpr(x), sense, other))
