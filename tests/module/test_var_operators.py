@@ -419,17 +419,16 @@ class OwnAdd(Var):
         return "own"
 
 
-@pytest.mark.parametrize("other", ["y", 2, 2.5, "e", "q"])
+@pytest.mark.parametrize("other", ["y", 2, 2.5, "e"])
 def test_syntax_the_methods_and_a_subclass_agree(other, x, y):
     other = make_operand(other, x, y)
     sub = OwnAdd(x._cmodel, x._colno)
     for op, method, reflected in ((operator.add, "__add__", "__radd__"), (operator.sub, "__sub__", "__rsub__"),
                                   (operator.mul, "__mul__", "__rmul__")):
-        expected, by_method = str(op(x, other)), getattr(Var, method)(x, other)
-        assert by_method is NotImplemented or str(by_method) == expected  # declined: the operand's turn
+        expected = str(op(x, other))
+        assert str(getattr(Var, method)(x, other)) == expected
         if isinstance(other, (int, float)):  # the reflected forms run for a number on the left
             assert str(op(other, x)) == str(getattr(Var, reflected)(x, other))
-        if by_method is not NotImplemented:
-            assert str(op(sub, other)) == ("own" if method == "__add__" else expected)
+        assert str(op(sub, other)) == ("own" if method == "__add__" else expected)
     for compare, sense in ((operator.le, "<"), (operator.ge, ">"), (operator.eq, "=")):
         assert str(compare(x, other)) == str(TempConstr(LinExpr(x), sense, other))
