@@ -124,6 +124,10 @@ int installVarOperators(PyObject* var);
 int linFlatten(PyObject* e);
 int linClear(PyObject* e);
 int linAdd(PyObject* e, PyObject* arg, PyObject* mult);  // mult may be null: 1.0
+// e += term when e is exactly a LinExpr and term exactly a flat LinExpr of one
+// term with a float coefficient (a number times a variable): 1 when added,
+// 0 when the operands are not such (nothing done), -1 on error.
+int linAddFloatTerm(PyObject* e, PyObject* term);
 int linAddConstant(PyObject* e, PyObject* constant);
 int linAddTerms(PyObject* e, PyObject* coeffs, PyObject* vars);
 int linMul(PyObject* e, PyObject* factor);

@@ -52,6 +52,8 @@ int accumulate(PyObject*& sum, PyObject* item, PyObject* varClass) {
         if (checkLin(sum) < 0) return -1;
         return appendAll({{asLin(sum)->coeffs, floatOne()}, {asLin(sum)->vars, item}});
     }
+    const int added = linAddFloatTerm(sum, item);
+    if (added) return added < 0 ? -1 : 0;
     PyObject* next = PyNumber_InPlaceAdd(sum, item);
     if (!next) return -1;
     Py_SETREF(sum, next);
