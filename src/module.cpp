@@ -221,8 +221,9 @@ int runBlocks(PyObject* moduleName, FailurePoint& where) {
 
 int runTail(PyObject* moduleName) {
     PyObject* var = PyDict_GetItemString(g_namespace, "Var");
-    if (!var || expr::installVarOperators(var) < 0) {
-        if (!PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "the module body bound no Var class");
+    PyObject* tempConstr = PyDict_GetItemString(g_namespace, "TempConstr");
+    if (!var || !tempConstr || expr::installVarOperators(var) < 0 || expr::recordTempConstr(tempConstr) < 0) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "the module body bound no Var or TempConstr class");
         return -1;
     }
     for (PyMethodDef* def : {linExprReconstructorDef(), quadExprReconstructorDef()}) {

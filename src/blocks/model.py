@@ -2334,16 +2334,11 @@ class Model(object):
             key = self.__genexpr_key(constrs)
         except AttributeError:
             raise KeyError("Missing constraint index") from None
-        result = tupledict()
-        for constr in constrs:
-            k = key()
-            if isinstance(name, dict):
-                constrname = name.get(k, "")
-            elif name == "_":
-                constrname = k
-            else:
-                constrname = self.__indexname(name, k)
-            result[k] = self.addConstr(constr, name=constrname)
+        # The loop runs natively; a linear comparison goes straight to the
+        # native step of addConstr unless a subclass has its own addConstr.
+        keys, added = _bridge.addconstrs(self, constrs, key, name, type(self).addConstr is Model.addConstr)
+        result = tupledict(zip(keys, added))
+        result.setord(keys)
         return result
 
     # _createX to setMObjective arrive with the matrix building, addSOS with

@@ -107,6 +107,14 @@ PyObject* reflectedAdd(PyObject* self, PyObject* other);
 PyObject* reflectedSubtract(PyObject* self, PyObject* other);
 PyObject* reflectedMultiply(PyObject* self, PyObject* other);
 
+// ---- pending constraints (expr/tempconstr.cpp) ---------------------------------
+
+// Records the module's own TempConstr class and its constructor (at start-up).
+int recordTempConstr(PyObject* cls);
+// cls(lhs, sense, rhs): the constructor's result, made directly for plain
+// scalar operands of the recorded class.
+PyObject* newTempConstr(PyObject* cls, PyObject* lhs, PyObject* sense, PyObject* rhs);
+
 // ---- variable operators (expr/varops.cpp) --------------------------------------
 
 // Gives the handle class `var` native forms of its +, -, * and comparison

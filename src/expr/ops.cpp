@@ -244,8 +244,7 @@ PyObject* pendingConstraint(PyObject* e, PyObject* senseName, PyObject* other) {
     }
     PyObject* sense = PyObject_GetAttr(vdl, senseName);
     if (!sense) return nullptr;
-    PyObject* args[] = {e, sense, other};
-    PyObject* constraint = PyObject_Vectorcall(tempConstr, args, 3, nullptr);
+    PyObject* constraint = newTempConstr(tempConstr, e, sense, other);
     Py_DECREF(sense);
     return constraint;
 }

@@ -15,6 +15,7 @@
 // and VordalError(code, model) when the library refuses the row.
 #include "bridge/binding.h"
 #include "bridge/kernels/buildtext.h"
+#include "bridge/kernels/constrs.h"
 #include "bridge/kernels/handles.h"
 #include "bridge/kernels/rows.h"
 #include "module.h"
@@ -338,18 +339,15 @@ struct Comparison {
     }
 };
 
-// Model.addConstr(constr, name) for a linear comparison, on a model whose
-// handle lists are built and whose update mode is known.  It adds the row
-// the general path adds for the difference left - right, without forming
-// the difference: the left side's terms, then the right side's negated, the
-// bound 0.0 minus the difference's constant.  The checks and errors from
-// the idle test on are the general path's, in its order.  The new Constr
-// handle is appended to the model's list and returned.
-PyObject* addConstrFast(PyObject* const* a) {
-    PyObject* modelObject = a[0];
+// The row is the one the general path adds for the difference left - right,
+// read without forming the difference: the left side's terms, then the
+// right side's negated, the bound 0.0 minus the difference's constant.  The
+// checks and errors from the idle test on are the general path's, in its
+// order.
+PyObject* addComparisonChecked(PyObject* modelObject, PyObject* constr, PyObject* senseArg, PyObject* nameArg) {
     const FastNames& n = fastNames();
     Comparison c;
-    if (!c.load(a[1])) Py_RETURN_NONE;
+    if (!c.load(constr)) Py_RETURN_NONE;
     PyObject* constrClass = expr::moduleName(n.constrClass);
     Ref constrs(quietField(modelObject, n.constrs)), mode(quietField(modelObject, n.updateMode));
     if (!constrClass || !PyType_Check(constrClass) || !constrs.p || !PyList_CheckExact(constrs.p) || !mode.p ||
@@ -367,7 +365,7 @@ PyObject* addConstrFast(PyObject* const* a) {
     }
     if (!checkModelIdle(t.cmodel)) return nullptr;
     // With a comparison, the sense argument is the constraint's name.
-    PyObject* name = a[2] != Py_None ? a[2] : a[3];
+    PyObject* name = senseArg != Py_None ? senseArg : nameArg;
     const double difference = expr::asLin(c.lhs.p)->constant - c.rightConstant;
     Terms terms;
     if (!readSides(t, c.left, c.right, terms) || !addLinearRow(t, terms, c.sense, 0.0 - difference, name))
@@ -378,9 +376,17 @@ PyObject* addConstrFast(PyObject* const* a) {
     return handle.release();
 }
 
+}  // namespace
+
+PyObject* constrs::addComparison(PyObject* modelObject, PyObject* constr, PyObject* senseArg, PyObject* nameArg) {
+    return rows::guarded([&] { return addComparisonChecked(modelObject, constr, senseArg, nameArg); });
+}
+
+namespace {
+
 PyObject* addConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("addconstr", 4, n)) return nullptr;
-    return rows::guarded([&] { return addConstrFast(a); });
+    return constrs::addComparison(a[0], a[1], a[2], a[3]);
 }
 
 PyMethodDef kMethods[] = {
