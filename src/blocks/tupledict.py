@@ -67,7 +67,14 @@ class tupledict(dict):
 
     def prod(self, d, *vals):
         if isinstance(d, dict):
-            if not vals and len(d) < len(self):
+            small = not vals and len(d) < len(self)
+            if type(d) in (dict, tupledict) and type(self) is tupledict:
+                # Summed natively in the order items() gives, while quicksum
+                # is the module's own (None otherwise).
+                total = _bridge.productsum(d.keys() if small else self.keys().select(*vals), d, self)
+                if total is not None:
+                    return total
+            if small:
                 return quicksum(c * self[k] for k, c in d.items() if k in self)
             return quicksum(d[k] * v for k, v in self.iteritems(*vals) if k in d)
         if isinstance(d, list) and not vals:

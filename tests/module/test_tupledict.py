@@ -344,3 +344,15 @@ def test_constructor_forms():
     td = tupledict(tupledict({"a": 1, "b": 2}, c=3))
     assert td.wild == "*" and td._tupledict__pos == {} and td._tupledict__keys is None
     assert list(td) == ["a", "b", "c"]
+
+
+def test_prod_on_model_variables_is_the_sum_of_the_products(model):
+    x = model.addVars(3, 2, name="x")
+    model.update()
+    coeffs = {(2, 0): 2, (0, 0): 0.5, (1, 1): vordalpy.LinExpr(3.0), (9, 9): 4.0}
+    for d in (coeffs, tupledict(coeffs), {(1, 1): 2.0, (0, 1): 1}):
+        for vals in ((), (1, "*")):
+            expected = vordalpy.quicksum(d[k] * v for k, v in x.iteritems(*vals) if k in d)
+            if not vals and len(d) < len(x):
+                expected = vordalpy.quicksum(c * x[k] for k, c in d.items() if k in x)
+            assert str(x.prod(d, *vals)) == str(expected)
