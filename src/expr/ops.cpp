@@ -130,6 +130,9 @@ PyObject* linPower(PyObject* base, PyObject* exponent, PyObject* modulus) {
 }
 
 PyObject* linInplaceAdd(PyObject* e, PyObject* other) {
+    // The hot path of e += c * x: a one-term product joins as its term.
+    const int added = linAddFloatTerm(e, other);
+    if (added) return added < 0 ? nullptr : self(e);
     if (!isLinExpr(e)) return notImplemented();
     const int isv = isVar(other);
     if (isv < 0) return nullptr;
