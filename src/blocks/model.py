@@ -229,7 +229,8 @@ class Model(object):
 
     class __listify(object):
         def __init__(self, *indexes, **kwargs):
-            xidx = [range(x) if type(x) is int else x for x in indexes]
+            # An int n stands for 0 to n - 1, as shared position ints.
+            xidx = [_bridge.positions(x) if type(x) is int else x for x in indexes]
             if len(xidx) < 2:
                 self.index = list(xidx[0])
             else:

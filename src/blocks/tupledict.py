@@ -11,10 +11,12 @@ class tupledict(dict):
         self.__keys = None
 
     def setord(self, ord):
-        # ord[i] for each position, without a Python-level loop.
+        # ord[i] for each position, without a Python-level loop; the
+        # positions are the shared ints the handles' indices use too.
         n = len(ord)
-        items = map(operator.getitem, itertools.repeat(ord, n), range(n))
-        self.__pos = dict(zip(items, range(n)))
+        positions = _bridge.positions(n)
+        items = map(operator.getitem, itertools.repeat(ord, n), positions)
+        self.__pos = dict(zip(items, positions))
 
     def keys(self):
         # The cached list is also stale when its length differs: setdefault

@@ -24,6 +24,7 @@
 #include "bridge/kernels/handles.h"
 
 #include "bridge/binding.h"
+#include "core/positions.h"
 #include "core/pyref.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool getIndex(PyObject* handle, PyObject* name, long* out) {
 // Stored in the instance dictionary, as the handles' own assignment of an
 // underscore name does.
 bool setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
-    PyObject* v = PyLong_FromSsize_t(value);
+    PyObject* v = positions::get(value);
     if (!v) return false;
     const int rc = PyObject_GenericSetAttr(handle, name, v);
     Py_DECREF(v);
@@ -190,6 +191,7 @@ PyObject* detachHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* releaseHandleFn(PyObject*, PyObject* capsule) {
     releaseHandle(capsule);
+    positions::trim();
     Py_RETURN_NONE;
 }
 
