@@ -25,9 +25,10 @@ class tupledict(dict):
         if not keys or len(keys) != len(self):
             keys = tuplelist(dict.keys(self), self.wild)
             pos = self.__pos
-            if pos:
-                # Positioned keys sort by position, all others share the
-                # value after the positions; the sort is stable.
+            # Positioned keys sort by position, all others share the value
+            # after the positions; the sort is stable.  Integer positions
+            # are sorted natively.
+            if pos and not _bridge.sortbyposition(keys, pos, len(pos) + 1):
                 rank = dict.fromkeys(keys, len(pos) + 1)
                 rank.update(pos)
                 keys.sort(key=rank.__getitem__)
