@@ -275,6 +275,28 @@ int VDLaddgenconstrOr(VDLmodel* model, const char* name, int resvar, int nvars, 
 int VDLaddgenconstrNorm(VDLmodel* model, const char* name, int resvar, int nvars, const int* vars, double which);
 int VDLaddgenconstrIndicator(VDLmodel* model, const char* name, int binvar, int binval, int nvars, const int* ind,
                              const double* val, char sense, double rhs);
+/* Constraints y = f(x) between two variables.  PWL: npts >= 2 finite
+ * breakpoints with x never decreasing (a repeated x is a jump); the first and
+ * last pieces continue beyond them.  Poly: plen >= 1 finite coefficients,
+ * highest power first.  ExpA: base a > 0; LogA: base a > 0 and a != 1; Pow:
+ * exponent a.  The options text steers the piecewise-linear approximation of
+ * this one constraint: blank-separated Name=value items overriding the
+ * parameters FuncPieces, FuncPieceLength, FuncPieceError and FuncPieceRatio;
+ * an unknown name or a bad value is refused naming the option.  Null or
+ * empty options: the model's parameters. */
+int VDLaddgenconstrPWL(VDLmodel* model, const char* name, int xvar, int yvar, int npts, const double* xpts,
+                       const double* ypts);
+int VDLaddgenconstrPoly(VDLmodel* model, const char* name, int xvar, int yvar, int plen, const double* p,
+                        const char* options);
+int VDLaddgenconstrExp(VDLmodel* model, const char* name, int xvar, int yvar, const char* options);
+int VDLaddgenconstrExpA(VDLmodel* model, const char* name, int xvar, int yvar, double a, const char* options);
+int VDLaddgenconstrLog(VDLmodel* model, const char* name, int xvar, int yvar, const char* options);
+int VDLaddgenconstrLogA(VDLmodel* model, const char* name, int xvar, int yvar, double a, const char* options);
+int VDLaddgenconstrPow(VDLmodel* model, const char* name, int xvar, int yvar, double a, const char* options);
+int VDLaddgenconstrSin(VDLmodel* model, const char* name, int xvar, int yvar, const char* options);
+int VDLaddgenconstrCos(VDLmodel* model, const char* name, int xvar, int yvar, const char* options);
+int VDLaddgenconstrTan(VDLmodel* model, const char* name, int xvar, int yvar, const char* options);
+int VDLaddgenconstrLogistic(VDLmodel* model, const char* name, int xvar, int yvar, const char* options);
 /* Readers of general constraint `id` of the last update; each refuses a
  * constraint of another kind.  Null outputs are skipped: a first call with
  * null arrays gives the counts. */
@@ -302,6 +324,8 @@ int VDLchgcoeffs(VDLmodel* model, int cnt, const int* cind, const int* vind, con
  * entries, beg[i] the offset of the i-th row (column) in ind and val, which
  * receive the variable (constraint) positions and coefficients in position
  * order. */
+/* The same with int counts and starts, for up to INT_MAX entries. */
+int VDLgetconstrs(VDLmodel* model, int* numnzP, int* cbeg, int* cind, double* cval, int start, int len);
 int VDLXgetconstrs(VDLmodel* model, size_t* numnzP, size_t* cbeg, int* cind, double* cval, int start, int len);
 int VDLXgetvars(VDLmodel* model, size_t* numnzP, size_t* vbeg, int* vind, double* vval, int start, int len);
 /* Quadratic constraint qc: its linear terms, then its quadratic triples
@@ -309,10 +333,8 @@ int VDLXgetvars(VDLmodel* model, size_t* numnzP, size_t* vbeg, int* vind, double
 int VDLgetqconstr(VDLmodel* model, int qc, int* numlnzP, int* lind, double* lval, int* numqnzP, int* qrow,
                   int* qcol, double* qval);
 /* Readers of the piecewise-linear, polynomial and function constraint kinds
- * (GENCONSTR_PWL .. GENCONSTR_LOGISTIC).  No adder stores these kinds and
- * their data has no defined layout: a constraint of another kind is refused
- * as by every reader, one of the reader's kind (read from a model file) with
- * VDL_ERROR_NOT_SUPPORTED. */
+ * (GENCONSTR_PWL .. GENCONSTR_LOGISTIC), as their adders stored them; a
+ * constraint of another kind is refused as by every reader. */
 int VDLgetgenconstrPWL(VDLmodel* model, int id, int* xvar, int* yvar, int* npts, double* xpts, double* ypts);
 int VDLgetgenconstrPoly(VDLmodel* model, int id, int* xvar, int* yvar, int* plen, double* p);
 int VDLgetgenconstrExp(VDLmodel* model, int id, int* xvar, int* yvar);
@@ -521,11 +543,13 @@ int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int objnum);
 #define VDL_BATCH_FAILED 4
 #define VDL_BATCH_COMPLETED 5
 
-/* No remote batch service exists: a batch request is solved at once, in the
- * calling process, by a local batch store that keeps the model copy and the
- * JSON solution under a new batch ID (written to batchID, at most 512 bytes
- * with the NUL).  Any started environment opens a request of this process by
- * its ID. */
+/* Batch requests live in a batch store that every process of the machine
+ * shares: an SQLite database file named by the QSManager parameter
+ * ("sqlite:PATH"; by default batch.db under the user's data directory).
+ * VDLoptimizebatch files the updated model as a SUBMITTED job under a new
+ * batch ID (written to batchID, at most 512 bytes with the NUL) and returns
+ * at once; vordal-batch-worker processes solve the jobs (one is started when
+ * none serves the store).  Any process opens a job by its ID. */
 int VDLoptimizebatch(VDLmodel* model, char* batchID);
 int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP);
 /* The batch handle's own environment (error messages of batch calls); freed
@@ -538,8 +562,9 @@ int VDLgetbatchintattr(VDLbatch* batch, const char* attrname, int* valueP);
 int VDLgetbatchstrattr(VDLbatch* batch, const char* attrname, const char** valueP);
 int VDLgetnumbatchattributes(VDLenv* env);
 int VDLgetbatchattrname(VDLenv* env, int i, const char** attrnameP);
-/* Abort works on requests not yet completed; retry solves an aborted or
- * failed request again; discard drops the stored model and solution; update
+/* Abort works on requests not yet completed (a running solve stops within a
+ * second); retry resubmits an aborted or failed request; discard deletes a
+ * request that is not running, model and solution included; update
  * refreshes the attribute values cached in the handle. */
 int VDLabortbatch(VDLbatch* batch);
 int VDLretrybatch(VDLbatch* batch);

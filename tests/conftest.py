@@ -1,9 +1,30 @@
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import textwrap
 
 import pytest
+
+# Batch jobs submitted without a store address go to the per-user default
+# store under the data directory: point it (for this process and every
+# interpreter it starts) at a temporary folder, never the user's own.
+_data_home = None
+
+
+def pytest_configure(config):
+    global _data_home
+    _data_home = tempfile.mkdtemp(prefix="vordal-test-data-")
+    os.environ["XDG_DATA_HOME"] = _data_home
+
+
+def pytest_unconfigure(config):
+    """Stops the workers of the default store and removes it."""
+    from batch_support import stop_workers
+
+    stop_workers(os.path.join(_data_home, "vordal", "batch.db"))
+    shutil.rmtree(_data_home, ignore_errors=True)
 
 
 @pytest.fixture

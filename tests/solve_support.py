@@ -1,6 +1,7 @@
 """Shared helpers of the solving tests: small models built through the bridge,
 solved, and their results read back."""
 import ctypes
+import random
 
 import pytest
 
@@ -124,3 +125,25 @@ def solve_with_callback(model, on_event):
     finally:
         modelmap[key] = None
         assert bridge.VDLsetcallbackfunc(model, None, None) == 0
+
+
+# Shared models: a small binary knapsack and a market-split instance.
+KNAPSACK = dict(obj=[5.0, 4.0, 3.0],
+                rows=[({0: 2.0, 1: 3.0, 2: 1.0}, "<", 5.0), ({0: 4.0, 1: 1.0, 2: 2.0}, "<", 11.0),
+                      ({0: 3.0, 1: 4.0, 2: 2.0}, "<", 8.0)],
+                vtype=b"BBB", sense=-1)
+
+
+def market_split(make, rows, seed=1):
+    """A market-split instance: binary x with sum_j a_ij x_j + s_i - t_i = b_i,
+    minimising the total deviation; hard for branch and bound."""
+    rng = random.Random(seed)
+    n = 10 * (rows - 1)
+    a = [[rng.randint(0, 99) for _ in range(n)] for _ in range(rows)]
+    obj = [0.0] * n + [1.0] * (2 * rows)
+    constrs = []
+    for i in range(rows):
+        terms = {j: float(a[i][j]) for j in range(n)}
+        terms[n + 2 * i], terms[n + 2 * i + 1] = 1.0, -1.0
+        constrs.append((terms, "=", float(sum(a[i]) // 2)))
+    return make(obj, constrs, vtype=b"B" * n + b"C" * (2 * rows))

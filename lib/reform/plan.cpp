@@ -10,16 +10,6 @@
 namespace vdl {
 namespace {
 
-std::string genConstrSubject(const GenConstr& g, size_t index) {
-    const char* kind = genKindName(g.type);
-    std::string s = "General constraint ";
-    s += g.name.empty() ? std::to_string(index) : "'" + g.name + "'";
-    s += " (";
-    s += kind ? kind : "unknown kind";
-    s += ")";
-    return s;
-}
-
 int reformGenConstr(SolverModel& sm, const GenConstr& g) {
     if (lostVariable(g))
         return sm.refuse(VDL_ERROR_NOT_SUPPORTED, "lost a variable it was defined by and cannot be solved");
@@ -31,19 +21,48 @@ int reformGenConstr(SolverModel& sm, const GenConstr& g) {
         case kGenOr: return reformAndOr(sm, g);
         case kGenNorm: return reformNorm(sm, g);
         case kGenIndicator: return reformIndicator(sm, g);
+        case kGenPwl:
+        case kGenPoly:
+        case kGenExp:
+        case kGenExpA:
+        case kGenLog:
+        case kGenLogA:
+        case kGenPow:
+        case kGenSin:
+        case kGenCos:
+        case kGenTan:
+        case kGenLogistic: return reformOneArgument(sm, g);
         default: return sm.refuse(VDL_ERROR_NOT_SUPPORTED, "is of a kind the HiGHS engine does not support");
     }
 }
 
 }  // namespace
 
+std::string genConstrSubject(const GenConstr& g, size_t index) {
+    const char* kind = genKindName(g.type);
+    std::string s = "General constraint ";
+    s += g.name.empty() ? std::to_string(index) : "'" + g.name + "'";
+    s += " (";
+    s += kind ? kind : "unknown kind";
+    s += ")";
+    return s;
+}
+
+int pwlSign(const ModelState& s) {
+    const int sense = s.modelSense == -1 ? -1 : 1;
+    if (s.objectives.size() <= 1) return sense;
+    const double w = s.objectives[0].weight;
+    return w > 0 ? sense : w < 0 ? -sense : 0;
+}
+
 int reformulate(SolverModel& sm, int pwlSign) {
     const ModelState& s = sm.state;
     for (size_t k = 0; k < s.kind(ElemKind::GenConstr).count; ++k) {
+        if (sm.native.genconstr && sm.native.genconstr(s.genconstrs[k])) continue;
         sm.setSubject(genConstrSubject(s.genconstrs[k], k));
         if (int rc = reformGenConstr(sm, s.genconstrs[k])) return rc;
     }
-    for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k) {
+    for (size_t k = 0; k < s.kind(ElemKind::Sos).count && !sm.native.sos; ++k) {
         sm.setSubject("SOS constraint " + std::to_string(k));
         if (int rc = reformSos(sm, s.sos[k])) return rc;
     }

@@ -19,6 +19,15 @@
 // A jump is no piece, so at its x the first or the last value there is
 // taken (values between them are not); where a jump lies at an end of the
 // domain, its outer value is a choice of its own beside the pieces.
+//
+// Piecewise-linear constraints y = f(x) (addPwlGraph) use the incremental
+// form over the same extended breakpoints, whose relaxation is the convex
+// hull of the graph, so that branching halves the domain:
+//     x = x_0 + sum d_k (x_(k+1) - x_k),  y = y_0 + sum d_k (y_(k+1) - y_k),
+//     0 <= d_k <= 1,  d_(k+1) <= z_k <= d_k,  z_k binary,
+// segment k + 1 starting only once segment k is full.  A jump is a segment of
+// zero width whose d_k is itself binary, so y takes the first or the last
+// value at its x.
 #include <algorithm>
 
 #include "reform/solver_model.h"
@@ -65,7 +74,9 @@ void addEpigraph(SolverModel& sm, int col, int t, const Pieces& p, int sign) {
     for (size_t k = 0; k + 1 < p.size(); ++k) line(p.slope(k), p.x[k], p.y[k]);
 }
 
-int addConvexCombination(SolverModel& sm, int col, int t, Pieces p) {
+// Adds the ends of the domain of `col` as breakpoints where they reach
+// beyond the first or last one; 0 or the refusal of an infinite bound.
+int extendToDomain(SolverModel& sm, int col, Pieces& p) {
     const double lo = sm.lower(col), hi = sm.upper(col);
     if (lo < p.x.front()) {
         if (SolverModel::infinite(lo)) return sm.refuseUnbounded(col, false);
@@ -77,6 +88,11 @@ int addConvexCombination(SolverModel& sm, int col, int t, Pieces p) {
         p.y.push_back(p.y.back() + p.slopeRight * (hi - p.x.back()));
         p.x.push_back(hi);
     }
+    return 0;
+}
+
+int addConvexCombination(SolverModel& sm, int col, int t, Pieces p) {
+    if (int rc = extendToDomain(sm, col, p)) return rc;
     const size_t n = p.size();
     std::vector<int> piece(n, -1);  // binary of the piece from point k to k + 1, -1 for a jump
     std::vector<Term> oneChoice;
@@ -119,6 +135,35 @@ double pwlValue(const PwlObj& f, double x) {
     if (x >= p.x.back()) return p.y.back() + p.slopeRight * (x - p.x.back());
     const size_t k = static_cast<size_t>(std::upper_bound(p.x.begin(), p.x.end(), x) - p.x.begin()) - 1;
     return p.y[k] + p.slope(k) * (x - p.x[k]);
+}
+
+int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f) {
+    Pieces p(f);
+    if (int rc = extendToDomain(sm, xcol, p)) return rc;
+    // At an x given more than twice only the first and last values count.
+    std::vector<double> xs, ys;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const bool inner = k > 0 && k + 1 < p.size() && p.x[k - 1] == p.x[k] && p.x[k + 1] == p.x[k];
+        if (inner) continue;
+        xs.push_back(p.x[k]);
+        ys.push_back(p.y[k]);
+    }
+    std::vector<Term> xsum{{xcol, -1.0}}, ysum{{ycol, -1.0}};
+    int previousFull = -1;
+    for (size_t k = 0; k + 1 < xs.size(); ++k) {
+        const bool jump = xs[k + 1] == xs[k];
+        const int fill = sm.addColumn(0.0, 1.0, jump);
+        xsum.push_back({fill, xs[k + 1] - xs[k]});
+        ysum.push_back({fill, ys[k + 1] - ys[k]});
+        if (previousFull >= 0) sm.addLessEqual({{fill, 1.0}, {previousFull, -1.0}}, 0.0);
+        if (k + 2 == xs.size()) break;
+        const int full = jump ? fill : sm.addBinary();
+        if (!jump) sm.addLessEqual({{full, 1.0}, {fill, -1.0}}, 0.0);
+        previousFull = full;
+    }
+    sm.addEqual(std::move(xsum), -xs.front());
+    sm.addEqual(std::move(ysum), -ys.front());
+    return 0;
 }
 
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign) {

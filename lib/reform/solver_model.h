@@ -37,6 +37,13 @@ struct PwlTermInfo {
     bool convex;
 };
 
+// Elements the engine takes in its own constraint kinds, left out of the
+// reformulation.
+struct NativeKinds {
+    bool sos = false;
+    bool (*genconstr)(const GenConstr&) = nullptr;
+};
+
 class SolverModel {
 public:
     explicit SolverModel(VDLmodel* model);
@@ -70,9 +77,11 @@ public:
     void appendTo(HighsLp& lp) const;
 
     std::vector<PwlTermInfo> pwl;
+    NativeKinds native;
 
     // ---- refusals: what is being reformulated, and why it cannot be
     void setSubject(std::string subject) { subject_ = std::move(subject); }
+    const std::string& subject() const { return subject_; }
     // ERROR_NOT_SUPPORTED naming the subject and the variable whose `side`
     // ("lower" or "upper") bound is infinite.
     int refuseUnbounded(int col, bool upperSide) const;
@@ -91,6 +100,14 @@ private:
     std::string subject_;
 };
 
+// "General constraint <name or index> (<KIND>)": how refusals name one.
+std::string genConstrSubject(const GenConstr& g, size_t index);
+
+// Direction in which the piecewise-linear terms of objective 0 are
+// optimised: the model sense, times the sign of objective 0's weight when
+// there are several objectives.
+int pwlSign(const ModelState& s);
+
 // Adds the reformulations of every general constraint, SOS constraint and
 // piecewise-linear objective term of the updated model; 0 or a code recorded
 // on the model.  `pwlSign` is +1 when objective 0 is minimised in the solve
@@ -105,6 +122,12 @@ int reformNorm(SolverModel& sm, const GenConstr& g);       // reform/norm.cpp
 int reformIndicator(SolverModel& sm, const GenConstr& g);  // reform/indicator.cpp
 int reformSos(SolverModel& sm, const Sos& set);            // reform/sos.cpp
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign);  // reform/pwl.cpp
+int reformOneArgument(SolverModel& sm, const GenConstr& g);  // reform/func.cpp: PWL, POLY, EXP .. LOGISTIC
+
+// y = f(x) for the piecewise-linear function f (as a PwlObj: jumps allowed,
+// the end pieces continued beyond the breakpoints), exactly, in the
+// incremental form with binaries (reform/pwl.cpp).
+int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f);
 
 // The affine arguments' extremum: r = max(args) for sign +1, min for -1.
 // An argument with col -1 is the constant `coef`.  Shared by MAX, MIN, ABS

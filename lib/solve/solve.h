@@ -72,6 +72,12 @@ struct Translation {
     int sense = 1;              // 1 minimise, -1 maximise
     bool auxiliaries = false;   // the solver model has columns or rows beyond the user's
     std::vector<PwlTermInfo> pwl;
+    // Set by the caller before translating: the model goes to SCIP (which
+    // takes quadratic constraints, integers with a quadratic objective and
+    // the `native` kinds), and the objective's convexity was checked already.
+    bool forScip = false;
+    bool objectiveChecked = false;
+    NativeKinds native;
 };
 // What the translation is for: a solve takes every objective; tuning times
 // solves of one objective; presolve derives a model from the translation,
@@ -123,6 +129,10 @@ int onTranslatedModel(VDLmodel* model, Purpose purpose, F&& body) {
         return body(t);
     });
 }
+
+// The relative MIP gap |objective - bound| / |objective|, infinite when
+// undefined.
+double mipGap(double objective, double bound);
 
 // Solves the updated model and stores the results (VDLoptimize's work).
 int optimizeModel(VDLmodel* model);

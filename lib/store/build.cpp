@@ -63,10 +63,9 @@ size_t dropZeros(size_t n, const double* val, Move move) {
     return kept;
 }
 
-// Long rows usually hold every index once (often ascending): a sorted copy
-// tells so more cheaply than merging through a hash map.
+// Long rows usually hold every index once: a sorted copy tells so more
+// cheaply than merging through a hash map.
 bool distinctIndices(const int* ind, size_t n) {
-    if (std::is_sorted(ind, ind + n, std::less_equal<int>())) return true;
     std::vector<int> sorted(ind, ind + n);
     std::sort(sorted.begin(), sorted.end());
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
@@ -79,7 +78,9 @@ size_t cleanSparse(int* ind, double* val, size_t n) {
         ind[to] = ind[from];
         val[to] = val[from];
     };
-    if (n > 16 && distinctIndices(ind, n)) return dropZeros(n, val, move);
+    // Rows usually come with ascending indices: nothing to merge then.
+    if (std::is_sorted(ind, ind + n, std::less_equal<int>()) || (n > 16 && distinctIndices(ind, n)))
+        return dropZeros(n, val, move);
     return dropZeros(mergeByKey(n, val, [&](size_t k) { return static_cast<long long>(ind[k]); }, move), val, move);
 }
 

@@ -2,7 +2,6 @@
 // records) and the readers of the updated ones.
 #include "store/genconstr.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "store/build.h"
@@ -57,12 +56,28 @@ int addPlain(VDLmodel* model, int type, const char* name, int resvar, int nvars,
     return append(model, type, name, resvar, nvars, vars, {});
 }
 
+// Resultant and operand list, shared by the readers of MAX, MIN, AND, OR
+// and NORM; `param` receives params[0] where the kind has one.
+int readOperands(VDLmodel* model, int id, int type, int* resvar, int* nvars, int* vars, double* param) {
+    put(resvar, 0);
+    put(nvars, 0);
+    put(param, 0.0);
+    const GenConstr* g = nullptr;
+    if (int rc = findUpdated(model, id, type, &g)) return rc;
+    put(resvar, g->resvar);
+    put(nvars, static_cast<int>(g->vars.size()));
+    if (vars) std::copy(g->vars.begin(), g->vars.end(), vars);
+    if (!g->params.empty()) put(param, g->params[0]);
+    return 0;
+}
+
+}  // namespace
+
 const char* kindName(int type) {
     const char* name = genKindName(type);
     return name ? name : "unknown";
 }
 
-// The updated general constraint `id` of kind `type` with all its variables.
 int findUpdated(VDLmodel* model, int id, int type, const GenConstr** out) {
     if (int rc = checkModel(model)) return rc;
     const ModelState& s = *model->state;
@@ -82,41 +97,6 @@ int findUpdated(VDLmodel* model, int id, int type, const GenConstr** out) {
     return 0;
 }
 
-template <typename T>
-void put(T* out, T value) {
-    if (out) *out = value;
-}
-
-// Resultant and operand list, shared by the readers of MAX, MIN, AND, OR
-// and NORM; `param` receives params[0] where the kind has one.
-int readOperands(VDLmodel* model, int id, int type, int* resvar, int* nvars, int* vars, double* param) {
-    put(resvar, 0);
-    put(nvars, 0);
-    put(param, 0.0);
-    const GenConstr* g = nullptr;
-    if (int rc = findUpdated(model, id, type, &g)) return rc;
-    put(resvar, g->resvar);
-    put(nvars, static_cast<int>(g->vars.size()));
-    if (vars) std::copy(g->vars.begin(), g->vars.end(), vars);
-    if (!g->params.empty()) put(param, g->params[0]);
-    return 0;
-}
-
-// No adder stores the piecewise-linear, polynomial and function kinds, and
-// their data has no defined layout: the position and kind are checked as by
-// every reader, and a constraint of the reader's kind (only a model file
-// makes one) is refused.
-int readUnstored(VDLmodel* model, int id, int type, std::initializer_list<int*> ints,
-                 std::initializer_list<double*> reals) {
-    for (int* out : ints) put(out, 0);
-    for (double* out : reals) put(out, 0.0);
-    const GenConstr* g = nullptr;
-    if (int rc = findUpdated(model, id, type, &g)) return rc;
-    return fail(model, VDL_ERROR_NOT_SUPPORTED, "Reading general constraints of type %s is not supported",
-                kindName(type));
-}
-
-}  // namespace
 }  // namespace vdl
 
 using namespace vdl;
@@ -215,50 +195,6 @@ int VDLgetgenconstrIndicator(VDLmodel* model, int id, int* binvar, int* binval, 
     put(sense, g->sense);
     put(rhs, indicatorRhs(*g));
     return 0;
-}
-
-int VDLgetgenconstrPWL(VDLmodel* model, int id, int* xvar, int* yvar, int* npts, double*, double*) {
-    return readUnstored(model, id, kGenPwl, {xvar, yvar, npts}, {});
-}
-
-int VDLgetgenconstrPoly(VDLmodel* model, int id, int* xvar, int* yvar, int* plen, double*) {
-    return readUnstored(model, id, kGenPoly, {xvar, yvar, plen}, {});
-}
-
-int VDLgetgenconstrExp(VDLmodel* model, int id, int* xvar, int* yvar) {
-    return readUnstored(model, id, kGenExp, {xvar, yvar}, {});
-}
-
-int VDLgetgenconstrExpA(VDLmodel* model, int id, int* xvar, int* yvar, double* a) {
-    return readUnstored(model, id, kGenExpA, {xvar, yvar}, {a});
-}
-
-int VDLgetgenconstrLog(VDLmodel* model, int id, int* xvar, int* yvar) {
-    return readUnstored(model, id, kGenLog, {xvar, yvar}, {});
-}
-
-int VDLgetgenconstrLogA(VDLmodel* model, int id, int* xvar, int* yvar, double* a) {
-    return readUnstored(model, id, kGenLogA, {xvar, yvar}, {a});
-}
-
-int VDLgetgenconstrPow(VDLmodel* model, int id, int* xvar, int* yvar, double* a) {
-    return readUnstored(model, id, kGenPow, {xvar, yvar}, {a});
-}
-
-int VDLgetgenconstrSin(VDLmodel* model, int id, int* xvar, int* yvar) {
-    return readUnstored(model, id, kGenSin, {xvar, yvar}, {});
-}
-
-int VDLgetgenconstrCos(VDLmodel* model, int id, int* xvar, int* yvar) {
-    return readUnstored(model, id, kGenCos, {xvar, yvar}, {});
-}
-
-int VDLgetgenconstrTan(VDLmodel* model, int id, int* xvar, int* yvar) {
-    return readUnstored(model, id, kGenTan, {xvar, yvar}, {});
-}
-
-int VDLgetgenconstrLogistic(VDLmodel* model, int id, int* xvar, int* yvar) {
-    return readUnstored(model, id, kGenLogistic, {xvar, yvar}, {});
 }
 
 }  // extern "C"

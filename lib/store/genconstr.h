@@ -8,6 +8,7 @@
 //   NORM        resvar, vars = operands, params = {which}
 //   INDICATOR   resvar = binvar, vars/coeffs = the row, sense,
 //               params = {rhs, binval}
+//   PWL, POLY, EXP .. LOGISTIC   see store/genconstr_func.h
 //
 // Deleting a variable renumbers or drops it in `resvar` and `vars`; a
 // constraint whose resultant, argument or indicator variable was deleted
@@ -24,6 +25,21 @@ inline double normWhich(const GenConstr& g) { return g.params[0]; }    // NORM
 inline double indicatorRhs(const GenConstr& g) { return g.params[0]; }
 inline int indicatorValue(const GenConstr& g) { return static_cast<int>(g.params[1]); }
 
-inline bool lostVariable(const GenConstr& g) { return g.resvar < 0 || (g.type == kGenAbs && g.vars.empty()); }
+// ABS and the kinds from PWL on have exactly one argument variable.
+inline bool lostVariable(const GenConstr& g) {
+    return g.resvar < 0 || ((g.type == kGenAbs || g.type >= kGenPwl) && g.vars.empty());
+}
+
+// The kind's name as the files write it, "unknown" for none.
+const char* kindName(int type);
+// The updated general constraint `id` of kind `type` with all its variables
+// (the readers' lookup); 0 or a code recorded on the model.
+int findUpdated(VDLmodel* model, int id, int type, const GenConstr** out);
+
+// Writes an output the caller asked for.
+template <typename T>
+void put(T* out, T value) {
+    if (out) *out = value;
+}
 
 }  // namespace vdl

@@ -2,6 +2,8 @@
 // rows) and queuing coefficient changes.  Reads see the model as of the last
 // update; changes wait for the next one (applied in update.cpp).
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "store/build.h"
 #include "store/errors.h"
@@ -116,6 +118,26 @@ int VDLXgetconstrs(VDLmodel* model, size_t* numnzP, size_t* cbeg, int* cind, dou
     const Rows& r = model->state->rows;
     readSparse(r.beg, r.ind, r.val, start, len, numnzP, cbeg, cind, cval);
     return 0;
+}
+
+int VDLgetconstrs(VDLmodel* model, int* numnzP, int* cbeg, int* cind, double* cval, int start, int len) {
+    put(numnzP, 0);
+    if (int rc = checkModel(model)) return rc;
+    if (int rc = checkUpdated(model, ElemKind::Constr, start, len)) return rc;
+    const Rows& r = model->state->rows;
+    const size_t first = r.beg[static_cast<size_t>(start)];
+    const size_t total = r.beg[static_cast<size_t>(start) + static_cast<size_t>(len)] - first;
+    if (total > static_cast<size_t>(INT_MAX))
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%zu entries do not fit an int count: use VDLXgetconstrs",
+                    total);
+    return guarded(model, [&] {
+        size_t numnz = 0;
+        std::vector<size_t> beg(cbeg ? static_cast<size_t>(len) : 0);
+        readSparse(r.beg, r.ind, r.val, start, len, &numnz, cbeg ? beg.data() : nullptr, cind, cval);
+        for (size_t i = 0; i < beg.size(); ++i) cbeg[i] = static_cast<int>(beg[i]);
+        put(numnzP, static_cast<int>(numnz));
+        return 0;
+    });
 }
 
 int VDLXgetvars(VDLmodel* model, size_t* numnzP, size_t* vbeg, int* vind, double* vval, int start, int len) {

@@ -1,1 +1,855 @@
+class MLinExpr(object):
+    """Matrix linear expression handle, acting as an array of LinExpr objects.
 
+  An MLinExpr is an n-dimensional array of linear expressions, with NumPy's
+  notions of shape, dimensions and broadcasting (see numpy.ndarray).  It is
+  made by operations on MVar objects, e.g. A @ x + b, or as an all-zero
+  expression with MLinExpr.zeros().
+
+  A vector-like expression is held compactly, as sparse matrices times
+  variable vectors plus a constant array, so that a whole block of rows
+  reaches the model in one call; any other shape holds one LinExpr per
+  element.
+  """
+
+    __array_priority__ = 100
+    _keep_compact = 1
+
+    def __init__(self, wraponly=None, matmulparts=None, b=None):
+        import numpy
+        import scipy.sparse
+        if wraponly is not None:
+            assert matmulparts is None
+            assert b is None
+            assert isinstance(wraponly, numpy.ndarray)
+            self._learr = wraponly
+            self._matmulparts = None
+            self._const = None
+            return
+        assert matmulparts is not None
+        assert b is not None
+        assert isinstance(b, numpy.ndarray)
+        assert b.size > 0 or len(matmulparts) == 0
+        for A, x in matmulparts:
+            assert isinstance(A, scipy.sparse.csr_matrix)
+            assert A.data.dtype == numpy.dtype(numpy.float64)
+            assert numpy.issubdtype(A.indptr.dtype, numpy.integer)
+            assert numpy.issubdtype(A.indices.dtype, numpy.integer)
+            rows, n = A.shape
+            assert isinstance(x, MVar)
+            assert x.shape == (n,)
+        self._learr = None
+        self._matmulparts = matmulparts
+        self._const = b
+
+    @property
+    def _is_compact(self):
+        compact = self._matmulparts is not None
+        if compact:
+            assert self._const is not None
+            assert self._learr is None
+        else:
+            assert self._const is None
+            assert self._learr is not None
+        return compact
+
+    @staticmethod
+    def _allows_compact(shape):
+        ndim_ok = len(shape) <= 2
+        nonsingleton_ok = sum(1 for d in shape if d > 1) <= 1
+        return ndim_ok and nonsingleton_ok
+
+    @classmethod
+    def zeros(cls, shape):
+        """
+    ROUTINE:
+      zeros(shape)
+
+    PURPOSE:
+      Construct an all-zero MLinExpr object of the given shape.
+
+    ARGUMENTS:
+      shape: An int, or a tuple of ints.
+
+    RETURN VALUE:
+      An MLinExpr filled with zeros.
+
+    EXAMPLE:
+      expr = MLinExpr.zeros(3)
+      expr += 2 * x  # x a matrix variable of 3 elements
+    """
+        import numpy
+        shape = _broadcast_shapes(shape)
+        if cls._keep_compact == 1 and cls._allows_compact(shape):
+            return cls(matmulparts=[], b=numpy.zeros(shape))
+        return cls._zeros_full(shape)
+
+    @classmethod
+    def _zeros_full(cls, shape):
+        import numpy
+        shape = _broadcast_shapes(shape)
+        out = numpy.empty(shape, dtype=object)
+        count = out.size
+        _bridge.linexprsfromcsr(numpy.zeros(count + 1, dtype=numpy.int64), numpy.zeros(0, dtype=numpy.int64),
+                                numpy.zeros(0), numpy.empty(0, dtype=object), 1, None, out, False)
+        return cls(out)
+
+    def _concat_matmulparts(self):
+        import numpy
+        import scipy.sparse
+        if len(self._matmulparts) < 2:
+            return
+        A_parts = [A for A, x in self._matmulparts]
+        x_parts = [x._vararr for A, x in self._matmulparts]
+        A_all = scipy.sparse.hstack(A_parts, format="csr")
+        x_all = MVar(numpy.concatenate(x_parts))
+        self._matmulparts = [(A_all, x_all)]
+
+    def _extract_Axb(self):
+        assert self._is_compact
+        if self._matmulparts:
+            self._concat_matmulparts()
+            A, x = self._matmulparts[0]
+        else:
+            A = x = None
+        return A, x, self._const
+
+    def _convert_to_full(self):
+        if not self._is_compact:
+            return
+        full = self._to_full()
+        self._learr = full._learr
+        self._matmulparts = None
+        self._const = None
+
+    def _to_full(self):
+        import numpy
+        shape = self.shape
+        out = numpy.empty(shape, dtype=object)
+        constants = numpy.ascontiguousarray(self._const, dtype=numpy.float64)
+        if self._matmulparts:
+            self._concat_matmulparts()
+            A, x = self._matmulparts[0]
+            indptr, indices, data = A.indptr, A.indices, A.data
+            variables = numpy.ascontiguousarray(x._vararr)
+        else:
+            indptr = numpy.zeros(out.size + 1, dtype=numpy.int64)
+            indices, data, variables = numpy.zeros(0, dtype=numpy.int64), numpy.zeros(0), numpy.empty(0, dtype=object)
+        # The terms as stored: no check, no merging.
+        _bridge.linexprsfromcsr(numpy.ascontiguousarray(indptr), numpy.ascontiguousarray(indices),
+                                numpy.ascontiguousarray(data, dtype=numpy.float64), variables, 1, constants, out, False)
+        return MLinExpr(out)
+
+    @classmethod
+    def _from_compact_affine_expr(cls, x_left=None, A=None, x_right=None, b=None):
+        import numpy
+        if x_left is None and x_right is not None:
+            shape_Ax = _matmul_shape(A.shape, x_right.shape, do_raise=True)
+        elif x_left is not None and x_right is None:
+            shape_Ax = _matmul_shape(x_left.shape, A.shape, do_raise=True)
+        elif x_left is None:
+            if A is not None:
+                raise ValueError("Matmul expression has no variables")
+            shape_Ax = None
+        else:
+            raise ValueError("Matmul expression has too many variables")
+        if b is None:
+            b = numpy.zeros(shape_Ax if shape_Ax is not None else (), dtype=numpy.float64)
+        else:
+            b = numpy.array(b, copy=True, dtype=numpy.float64)
+            if shape_Ax is not None:
+                total_shape = _broadcast_shapes(shape_Ax, b.shape)
+                # A constant that enlarges the product's shape would leave the
+                # part with fewer rows than the expression has elements.
+                if not MLinExpr._allows_compact(total_shape) or total_shape != tuple(shape_Ax):
+                    raise ValueError("Compact state cannot have shape " + str(total_shape))
+                b = numpy.broadcast_to(b, total_shape).copy()
+        if x_left is not None:
+            matmulparts = [cls.__compact_part(A.T, x_left, "Left", 0)]
+        elif x_right is not None:
+            matmulparts = [cls.__compact_part(A, x_right, "Right", 1)]
+        else:
+            matmulparts = []
+        return cls(matmulparts=matmulparts, b=b)
+
+    @staticmethod
+    def __compact_part(A, x, side, broadcast_axis):
+        # The part (CSR float64 copy of A, x flattened); a row or column
+        # vector meeting a 1 x 1 factor becomes that factor on a diagonal.
+        import numpy
+        import scipy.sparse
+        if not MLinExpr._allows_compact(x.shape):
+            raise ValueError(side + " variable's shape " + str(x.shape) + " is not compact")
+        flat = MVar(x._vararr.reshape(-1))
+        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=True)
+        if side == "Left":
+            A.sort_indices()
+        if x.ndim == 2 and x.shape[broadcast_axis] > 1:
+            assert A.shape == (1, 1)
+            n = x.shape[broadcast_axis]
+            d = numpy.empty(n)
+            d.fill(A[0, 0])
+            A = scipy.sparse.spdiags(d, 0, n, n, format="csr")
+        return A, flat
+
+    def _add_matmul_part(self, A, x):
+        import numpy
+        import scipy.sparse
+        assert A.ndim == 2
+        assert x.ndim == 1
+        assert A.shape[0] == self._leading_adim
+        assert A.shape[1] == x.shape[0]
+        assert self.size > 0
+        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
+        self._matmulparts.append((A, x))
+
+    @classmethod
+    def _from_matmul_right(cls, A, x):
+        import numpy
+        import scipy.sparse
+        if not isinstance(x, MVar):
+            raise ValueError("Cannot construct MLinExpr from " + str(x))
+        shape_right = x.shape
+        try:
+            shape_left = A.shape
+        except Exception:
+            raise ValueError("Cannot construct MLinExpr from " + str(A)) from None
+        shape_result = _matmul_shape(shape_left, shape_right, do_raise=True)
+        if 0 in shape_result:
+            return cls.zeros(shape_result)
+        if cls._keep_compact == 1 and cls._allows_compact(shape_result) and cls._allows_compact(shape_right):
+            return cls._from_compact_affine_expr(A=A, x_right=x)
+        if isinstance(A, numpy.ndarray):
+            return cls._from_matmul_right_ndarray(A, x)
+        if scipy.sparse.issparse(A):
+            return cls._from_matmul_right_spmatrix(A, x)
+        raise ValueError("Cannot construct MLinExpr from " + str(A))
+
+    @classmethod
+    def _from_matmul_left(cls, x, A):
+        import numpy
+        import scipy.sparse
+        if not isinstance(x, MVar):
+            raise ValueError("Cannot construct MLinExpr from " + str(x))
+        shape_left = x.shape
+        try:
+            shape_right = A.shape
+        except Exception:
+            raise ValueError("Cannot construct MLinExpr from " + str(A)) from None
+        shape_result = _matmul_shape(shape_left, shape_right, do_raise=True)
+        if shape_left[-1] == 0 or shape_right[0] == 0 or 0 in shape_result:
+            return cls.zeros(shape_result)
+        if cls._keep_compact == 1 and cls._allows_compact(shape_result) and cls._allows_compact(shape_left):
+            return cls._from_compact_affine_expr(x_left=x, A=A)
+        if isinstance(A, numpy.ndarray):
+            return cls._from_matmul_left_ndarray(x, A)
+        if scipy.sparse.issparse(A):
+            return cls._from_matmul_left_spmatrix(x, A)
+        raise ValueError("Cannot construct MLinExpr from " + str(A))
+
+    @classmethod
+    def _from_matmul_right_ndarray(cls, A, x):
+        # Every entry of A is a term, zeros included: A as a CSR pattern of
+        # all positions.
+        import numpy
+        squeeze = []
+        if A.ndim == 1:
+            A = numpy.expand_dims(A, 0)
+            squeeze.append(0)
+        vararr = x._vararr
+        if vararr.ndim == 1:
+            vararr = numpy.expand_dims(vararr, 1)
+            squeeze.append(1)
+        ret = MLinExpr.__product_terms(numpy.asarray(A, dtype=numpy.float64), None, vararr)
+        if squeeze:
+            ret = numpy.squeeze(ret, tuple(squeeze))
+        return cls(ret)
+
+    @classmethod
+    def _from_matmul_right_spmatrix(cls, A, x):
+        import numpy
+        import scipy.sparse
+        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
+        vararr = x._vararr
+        squeeze = vararr.ndim == 1
+        if squeeze:
+            vararr = numpy.expand_dims(vararr, 1)
+        ret = MLinExpr.__product_terms(None, A, vararr)
+        if squeeze:
+            ret = numpy.squeeze(ret, 1)
+        return MLinExpr(ret)
+
+    @classmethod
+    def _from_matmul_left_ndarray(cls, x, A):
+        # x @ A is (A.T @ x.T).T
+        import numpy
+        squeeze = []
+        vararr = x._vararr
+        if vararr.ndim == 1:
+            vararr = numpy.expand_dims(vararr, 0)
+            squeeze.append(0)
+        if A.ndim == 1:
+            A = numpy.expand_dims(A, 1)
+            squeeze.append(1)
+        ret = MLinExpr.__product_terms(numpy.asarray(A, dtype=numpy.float64).T, None, vararr.T).T
+        if squeeze:
+            ret = numpy.squeeze(ret, tuple(squeeze))
+        return cls(ret)
+
+    @classmethod
+    def _from_matmul_left_spmatrix(cls, x, A):
+        import numpy
+        import scipy.sparse
+        A = scipy.sparse.csc_matrix(A, dtype=numpy.float64, copy=False)
+        if not A.has_sorted_indices:
+            A = A.sorted_indices()
+        vararr = x._vararr
+        squeeze = vararr.ndim == 1
+        if squeeze:
+            vararr = numpy.expand_dims(vararr, 0)
+        # The CSC arrays of A are the CSR arrays of its transpose.
+        transposed = scipy.sparse.csr_matrix((A.data, A.indices, A.indptr), shape=(A.shape[1], A.shape[0]), copy=False)
+        ret = MLinExpr.__product_terms(None, transposed, vararr.T).T
+        if squeeze:
+            ret = numpy.squeeze(ret, 0)
+        return MLinExpr(ret)
+
+    @staticmethod
+    def __product_terms(dense, sparse, vararr):
+        # The object array (m, n) of the product of a dense or CSR (m, k)
+        # matrix with the (k, n) variable array, one new LinExpr per element.
+        import numpy
+        if sparse is None:
+            m, k = dense.shape
+            indptr = numpy.arange(m + 1, dtype=numpy.int64) * k
+            indices = numpy.tile(numpy.arange(k, dtype=numpy.int64), m)
+            data = numpy.ascontiguousarray(dense).reshape(-1)
+        else:
+            m = sparse.shape[0]
+            indptr, indices, data = sparse.indptr, sparse.indices, sparse.data
+        n = vararr.shape[1]
+        ret = numpy.empty((m, n), dtype="O")
+        _bridge.linexprsfromcsr(numpy.ascontiguousarray(indptr), numpy.ascontiguousarray(indices),
+                                numpy.ascontiguousarray(data), numpy.ascontiguousarray(vararr), n, None, ret, True)
+        return ret
+
+    @classmethod
+    def _from_mvar(cls, fromobj, force_full=False):
+        if cls._keep_compact == 1 and cls._allows_compact(fromobj.shape) and not force_full:
+            return cls._from_mvar_compact(fromobj)
+        return cls._from_mvar_full(fromobj)
+
+    @classmethod
+    def _from_mvar_compact(cls, x):
+        import numpy
+        import scipy.sparse
+        s = x.shape
+        if 0 in s:
+            return MLinExpr.zeros(s)
+        if len(s) == 0:
+            single = x.copy()
+            single._vararr = numpy.reshape(single._vararr, (1,))
+            return cls._from_compact_affine_expr(A=numpy.array([1.0]), x_right=single)
+        if len(s) == 1:
+            return cls._from_compact_affine_expr(A=scipy.sparse.eye(s[0]), x_right=x)
+        assert len(s) == 2
+        if s[0] <= 1:
+            return cls._from_compact_affine_expr(A=scipy.sparse.eye(s[1]), x_left=x)
+        assert s[1] <= 1
+        return cls._from_compact_affine_expr(A=scipy.sparse.eye(s[0]), x_right=x)
+
+    @classmethod
+    def _from_mvar_full(cls, fromobj):
+        import numpy
+        out = numpy.empty(fromobj.shape, dtype="object")
+        count = out.size
+        # 1.0 times each variable: the identity pattern over the variables.
+        _bridge.linexprsfromcsr(numpy.arange(count + 1, dtype=numpy.int64), numpy.arange(count, dtype=numpy.int64),
+                                numpy.ones(count), numpy.ascontiguousarray(fromobj._vararr).reshape(-1), 1, None,
+                                out, False)
+        return cls(out)
+
+    @classmethod
+    def _from_var(cls, fromobj):
+        import numpy
+        if isinstance(fromobj, Var):
+            return cls(numpy.array(LinExpr(fromobj)))
+        raise Exception("Wrong type")
+
+    @classmethod
+    def _from_linexpr(cls, fromobj):
+        import numpy
+        if isinstance(fromobj, LinExpr):
+            return cls(numpy.array(LinExpr(fromobj)))
+        raise Exception("Wrong type")
+
+    @classmethod
+    def _from_linexprs(cls, les):
+        import numpy
+
+        def single(item):
+            if isinstance(item, MLinExpr):
+                item = item.item()
+            return LinExpr(item)
+        convert = numpy.vectorize(single)
+        tmp = numpy.array(list(les), dtype="O")
+        return cls(convert(tmp))
+
+    def __repr__(self):
+        import numpy
+        if self._is_compact:
+            mark = " " * min(len(self._matmulparts) + 1, 3)
+            target = self._to_full()
+        else:
+            mark = ""
+            target = self
+        with numpy.printoptions(formatter={"object": lambda e: " " + str(e)}):
+            text = repr(target._learr)
+        text = text[:text.rfind(",")] + ")"
+        return "<MLinExpr " + str(target.shape) + mark + ">\n" + text
+
+    @property
+    def ndim(self):
+        """The number of dimensions of this expression"""
+        return self._const.ndim if self._is_compact else self._learr.ndim
+
+    @property
+    def shape(self):
+        """The shape of the expression, as a tuple of ints"""
+        import numpy
+        if self._is_compact:
+            assert not isinstance(self._const, numpy.matrix)
+            return self._const.shape
+        return self._learr.shape
+
+    @property
+    def size(self):
+        """The number of elements in this expression"""
+        return self._const.size if self._is_compact else self._learr.size
+
+    @property
+    def _leading_adim(self):
+        return self._const.size
+
+    def item(self):
+        """
+    ROUTINE:
+      item()
+
+    PURPOSE:
+      For a size-1 MLinExpr, return a copy of its sole element as a
+      LinExpr object.  Calling it on an MLinExpr of any other size raises
+      a ValueError.
+
+    RETURN VALUE:
+      A LinExpr.
+
+    EXAMPLE:
+      le = (x[0] + 1).item()
+    """
+        if self._is_compact:
+            return self._to_full().item()
+        return self._learr.item().copy()
+
+    def __add__(self, other):
+        import scipy.sparse
+        import numpy
+        if self._is_compact and self._keep_compact == 1:
+            if isinstance(other, MLinExpr):
+                return self._add_compact_mlinexpr(other)
+            if isinstance(other, MVar):
+                return self._add_compact_mlinexpr(MLinExpr._from_mvar(other))
+            if isinstance(other, numpy.ndarray):
+                return self._add_compact_mlinexpr(MLinExpr._from_compact_affine_expr(b=other))
+            if scipy.sparse.issparse(other):
+                return self._add_compact_mlinexpr(MLinExpr._from_compact_affine_expr(b=other.toarray()))
+            if __isscalar(other):
+                result = self.copy()
+                result._const += float(other)
+                return result
+            return NotImplemented
+        self._convert_to_full()
+        if isinstance(other, MLinExpr):
+            if other._is_compact:
+                other = other._to_full()
+            return self._add_full_mlinexpr(other)
+        if isinstance(other, MVar):
+            return self._add_full_mlinexpr(MLinExpr._from_mvar(other, force_full=True))
+        if isinstance(other, numpy.ndarray):
+            return self._add_full_ndarray(other)
+        if scipy.sparse.issparse(other):
+            return self._add_full_ndarray(other.toarray())
+        if __isscalar(other):
+            return self._add_full_ndarray(numpy.array(float(other)))
+        return NotImplemented
+
+    def _add_compact_mlinexpr(self, other):
+        result_shape = _broadcast_shapes(self.shape, other.shape)
+        if not other._is_compact:
+            return self._to_full()._add_full_mlinexpr(other)
+        if MLinExpr._allows_compact(result_shape):
+            return self._add_compact_mlinexpr_compact(other)
+        return self._to_full()._add_full_mlinexpr(other._to_full())
+
+    def _add_compact_mlinexpr_compact(self, other):
+        import numpy
+        import scipy.sparse
+        const = numpy.asarray(self._const + other._const)
+        n = const.size
+        assert MLinExpr._allows_compact(const.shape)
+        assert self._leading_adim == 1 or self._leading_adim == n
+        assert other._leading_adim == 1 or other._leading_adim == n
+        matrices, variables = [], []
+        for operand in (self, other):
+            if operand._matmulparts:
+                operand._concat_matmulparts()
+                A, x = operand._matmulparts[0]
+                if operand._leading_adim != n:
+                    A = scipy.sparse.kron(numpy.ones((n, 1)), A)
+                matrices.append(A)
+                variables.append(x)
+        parts = []
+        if len(matrices) == 1 and n > 0:
+            # One side with terms (A @ x + b): its part is shared, since
+            # part matrices and vectors are never changed in place.
+            parts = [(matrices[0], variables[0])]
+        elif matrices and n > 0:
+            parts = [(scipy.sparse.hstack(matrices, format="csr"),
+                      MVar(numpy.concatenate([x._vararr for x in variables])))]
+        return MLinExpr(matmulparts=parts, b=const)
+
+    def _add_full_mlinexpr(self, other):
+        return MLinExpr.__wrap_sum(self._learr + other._learr)
+
+    def _add_full_ndarray(self, other):
+        return MLinExpr.__wrap_sum(self._learr + other)
+
+    @staticmethod
+    def __wrap_sum(total):
+        import numpy
+        if isinstance(total, LinExpr):
+            total = numpy.array(total)
+        return MLinExpr(total)
+
+    def __radd__(self, other):
+        return self + other
+
+    def __sub__(self, other):
+        return self + (-1.0 * other)
+
+    def __rsub__(self, other):
+        return (-1.0 * self) + other
+
+    def __truediv__(self, other):
+        import numpy
+        import scipy.sparse
+        if isinstance(other, numpy.ndarray):
+            return self * (1.0 / other)
+        if scipy.sparse.issparse(other):
+            return self * (1.0 / other.toarray())
+        if __isscalar(other):
+            return self * (1.0 / float(other))
+        return NotImplemented
+
+    def __imul__(self, other):
+        import numpy
+        import scipy.sparse
+        if self._is_compact and MLinExpr._keep_compact == 1:
+            if isinstance(other, numpy.ndarray):
+                return self._imul_compact_ndarray(other)
+            if scipy.sparse.issparse(other):
+                return self._imul_compact_spmatrix(other)
+            if __isscalar(other):
+                return self._imul_compact_scalar(float(other))
+            return NotImplemented
+        self._convert_to_full()
+        if isinstance(other, numpy.ndarray):
+            return self._imul_ndarray(other)
+        if scipy.sparse.issparse(other):
+            return self._imul_full_spmatrix(other)
+        if __isscalar(other):
+            return self._imul_scalar(other)
+        return NotImplemented
+
+    def _imul_compact_scalar(self, value):
+        if value == 1.0:
+            return self
+        self._const *= value
+        if self._matmulparts:
+            self._concat_matmulparts()
+            self.__scale_part(value)
+        return self
+
+    def __scale_part(self, factors):
+        # The single part's matrix replaced by one with scaled values: part
+        # matrices may be shared with other expressions (and the caller's
+        # matrix given to _add_matmul_part), so none is changed in place.
+        import scipy.sparse
+        A, x = self._matmulparts[0]
+        scaled = scipy.sparse.csr_matrix((A.data * factors, A.indices, A.indptr), shape=A.shape)
+        self._matmulparts = [(scaled, x)]
+
+    def _imul_compact_ndarray(self, arr):
+        import numpy
+        if not numpy.all(numpy.isfinite(arr)):
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Multiplier is infinite or NaN")
+        self._const *= arr
+        assert arr.size == 1 or arr.size == self._leading_adim
+        if not self._matmulparts:
+            return self
+        self._concat_matmulparts()
+        if arr.size == 1:
+            self.__scale_part(float(arr.item()))
+        else:
+            # Multiplier r scales the stored entries of row r.
+            factors = numpy.require(arr, dtype=numpy.float64).reshape(-1)
+            self.__scale_part(numpy.repeat(factors, numpy.diff(self._matmulparts[0][0].indptr)))
+        return self
+
+    def _imul_compact_spmatrix(self, spmat):
+        return self._imul_compact_ndarray(spmat.toarray())
+
+    def _imul_full_spmatrix(self, spmat):
+        return self._imul_ndarray(spmat.toarray())
+
+    def _imul_scalar(self, other):
+        import numpy
+        x = float(other)
+        if x == 1.0:
+            return self
+        _bridge.linexprsscale(numpy.ascontiguousarray(self._learr).reshape(-1), numpy.full(self.size, x))
+        return self
+
+    def _imul_ndarray(self, other):
+        import numpy
+        factors = numpy.broadcast_to(numpy.asarray(other, dtype=numpy.float64), self.shape)
+        _bridge.linexprsscale(numpy.ascontiguousarray(self._learr).reshape(-1),
+                              numpy.ascontiguousarray(factors).reshape(-1))
+        return self
+
+    def __mul__(self, other):
+        import numpy
+        import scipy.sparse
+        if self._is_compact and MLinExpr._keep_compact == 1:
+            if isinstance(other, numpy.ndarray):
+                return self._mul_compact_ndarray(other)
+            if scipy.sparse.issparse(other):
+                return self._mul_compact_ndarray(other.toarray())
+            if __isscalar(other):
+                return self.copy()._imul_compact_scalar(float(other))
+            return NotImplemented
+        self._convert_to_full()
+        if isinstance(other, numpy.ndarray):
+            return self._mul_ndarray_numpy(other)
+        if scipy.sparse.issparse(other):
+            return self._mul_ndarray_numpy(other.toarray())
+        if __isscalar(other):
+            result = self.copy()
+            result *= float(other)
+            return result
+        return NotImplemented
+
+    def _mul_compact_ndarray(self, other):
+        import numpy
+        import scipy.sparse
+        result_shape = _broadcast_shapes(self.shape, other.shape)
+        if not MLinExpr._allows_compact(result_shape):
+            return self._to_full()._mul_ndarray_numpy(other)
+        b = numpy.array(numpy.broadcast_to(self._const, result_shape))
+        retval = MLinExpr(matmulparts=[], b=b)
+        if self._matmulparts and b.size > 0:
+            self._concat_matmulparts()
+            A_self, x_self = self._matmulparts[0]
+            if other.size == 1 or other.size == self._leading_adim:
+                A = A_self  # the scaling below makes the result's own matrix
+            else:
+                assert self._leading_adim == 1 and other.size > 1
+                A = scipy.sparse.kron(numpy.ones((b.size, 1)), A_self)
+            retval._add_matmul_part(A, MVar(x_self._vararr))
+        retval *= other
+        return retval
+
+    def _mul_ndarray_numpy(self, other):
+        import numpy
+        shape = _broadcast_shapes(self.shape, other.shape)
+        items = numpy.ascontiguousarray(numpy.broadcast_to(self._learr, shape)).reshape(-1)
+        out = numpy.empty(shape, dtype="object")
+        flat = out.reshape(-1)
+        _bridge.linexprseach(items, flat, "copy")
+        factors = numpy.broadcast_to(numpy.asarray(other, dtype=numpy.float64), shape)
+        _bridge.linexprsscale(flat, numpy.ascontiguousarray(factors).reshape(-1))
+        return MLinExpr(out)
+
+    def __rmul__(self, other):
+        return self * other
+
+    def __pos__(self):
+        return self.copy()
+
+    def __neg__(self):
+        return self * -1.0
+
+    def __le__(self, rhs):
+        return TempConstr(self, VDL.LESS_EQUAL, rhs)
+
+    def __ge__(self, rhs):
+        return TempConstr(self, VDL.GREATER_EQUAL, rhs)
+
+    def __eq__(self, rhs):
+        return TempConstr(self, VDL.EQUAL, rhs)
+
+    def __ne__(self, rhs):
+        raise VordalError(0, "Inequality constraints not supported")
+
+    def clear(self):
+        """
+    ROUTINE:
+      clear()
+
+    PURPOSE:
+      Reset this expression to all-zero.
+
+    ARGUMENTS:
+      None.
+
+    EXAMPLE:
+      expr = 2 * model.addMVar(3) + 1
+      expr.clear()  # All three entries are reset to constant 0.0
+    """
+        if self._is_compact:
+            return self._clear_compact()
+        return self._clear_full()
+
+    def _clear_compact(self):
+        self._matmulparts = []
+        self._const.fill(0.0)
+
+    def _clear_full(self):
+        self.__each("clear")
+
+    def getConstant(self):
+        """
+    ROUTINE:
+      getConstant()
+
+    PURPOSE:
+      Return the constant term from this matrix linear expression.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      Constant for expression.
+
+    EXAMPLE:
+      expr = A @ x + b
+      print(expr.getConstant())  # Prints b
+    """
+        if self._is_compact:
+            return self._const.copy()
+        return __linexprrows(self._learr)[3]
+
+    def copy(self):
+        """
+    ROUTINE:
+      copy()
+
+    PURPOSE:
+      Create a copy of this expression.
+
+    ARGUMENTS:
+      None.
+
+    EXAMPLE:
+      orig = 2 * model.addMVar(3) + 1.0
+      copy = orig.copy()
+      copy += 2.0  # Leaves 'orig' untouched
+    """
+        if self._is_compact and self._keep_compact == 1:
+            return self._copy_compact()
+        return self._copy_full()
+
+    def _copy_compact(self):
+        parts = []
+        if self._matmulparts:
+            self._concat_matmulparts()
+            A, x = self._matmulparts[0]
+            parts = [(A.copy(), x.copy())]
+        return MLinExpr(matmulparts=parts, b=self._const.copy())
+
+    def _copy_full(self):
+        import numpy
+        self._convert_to_full()
+        learr_copy = numpy.ndarray(self.shape, dtype="O")
+        _bridge.linexprseach(numpy.ascontiguousarray(self._learr).reshape(-1), learr_copy.reshape(-1), "copy")
+        return MLinExpr(learr_copy)
+
+    def _flatten(self):
+        if not self._is_compact:
+            self.__each("flatten")
+
+    def _normalize(self):
+        if not self._is_compact:
+            self.__each("normalize")
+
+    def __each(self, op):
+        # One in-place operation on every LinExpr element.
+        import numpy
+        _bridge.linexprseach(numpy.ascontiguousarray(self._learr).reshape(-1), None, op)
+
+    def sum(self, axis=None):
+        """
+    ROUTINE:
+      sum(axis=None)
+
+    PURPOSE:
+      Sum the elements of this matrix linear expression.
+
+    ARGUMENTS:
+      axis (int, optional):
+          Sum along the specified axis.  If set to None, summation takes
+          place along all axes of this MLinExpr.
+
+    RETURN VALUE:
+      An MLinExpr representing the sum.
+
+    EXAMPLE:
+      expr = 2 * model.addMVar((2, 2)) - 1
+      sum_row = expr.sum(axis=0)  # Sum along the rows
+      sum_col = expr.sum(axis=1)  # Sum along the columns
+      sum_all = expr.sum()  # Sum all elements, result is 0-D
+    """
+        self._convert_to_full()
+        return __sumalong(self._learr, axis)
+
+    def getValue(self):
+        """
+    ROUTINE:
+      getValue()
+
+    PURPOSE:
+      Compute the value of this expression, using the current solution.
+
+    ARGUMENTS:
+      None.
+
+    RETURN VALUE:
+      The computed matrix expression value, as a NumPy ndarray.
+
+    EXAMPLE:
+      expr = A @ x + b
+      print(expr.getValue())
+    """
+        import numpy
+        import scipy.sparse
+        if self._is_compact:
+            ret = self._const.copy()
+            if self._matmulparts:
+                self._concat_matmulparts()
+                A, x = self._matmulparts[0]
+                ret += (A @ x.X).reshape(ret.shape)
+            return ret
+        indptr, data, variables, constants = __linexprrows(self._learr)
+        values = MVar(variables).X
+        A = scipy.sparse.csr_matrix((data, numpy.arange(data.size), indptr), shape=(indptr.size - 1, data.size))
+        return constants + (A @ values).reshape(constants.shape)

@@ -760,7 +760,9 @@ class Model(object):
       batch = Batch(batchID)
 
     NOTES:
-      The request is solved on a copy of the model; the model's own
+      The call returns at once, with the request submitted to the batch
+      store named by the QSManager parameter ("sqlite:PATH", by default a
+      per-user store); a batch worker solves it meanwhile.  The model's own
       solution attributes do not change.
     """
         code, batchid = __busycall(self, _bridge.VDLoptimizebatch)
@@ -2067,7 +2069,64 @@ class Model(object):
         result.setord(f.index)
         return result
 
-    # addMVar arrives with the matrix building.
+    def addMVar(self, shape, lb=None, ub=None, obj=None, vtype=None, name=None):
+        """
+    ROUTINE:
+      addMVar(shape, lb=None, ub=None, obj=None, vtype=None, name=None)
+
+    PURPOSE:
+      Add an n-dimensional array of variables to the model in one call.
+
+    ARGUMENTS:
+      shape: A tuple of dimensions, or one dimension.
+      lb, ub, obj: Lower bounds, upper bounds and objective coefficients: a
+        number, or a list or array that broadcasts to the shape (default:
+        0, infinity and 0).
+      vtype: Variable types, one character or an array of them that
+        broadcasts to the shape (default: continuous).
+      name: A prefix (each variable is named prefix[i,j,...]) or an array of
+        names of the shape (default: no names).
+
+    RETURN VALUE:
+      An MVar of the new variables.
+
+    EXAMPLE:
+      x = model.addMVar((3, 4), ub=1.0, name="x")
+    """
+        import numpy
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        if type(shape) is not tuple:
+            shape = (shape,)
+        numel = 1
+        for dim in shape:
+            numel *= int(dim)
+            if not -2 ** 31 <= numel < 2 ** 31:
+                raise OverflowError("value too large to convert to int")
+        if numel == 0:
+            return MVar(numpy.empty(shape, dtype="O"))
+        vararr = numpy.ndarray(shape, dtype="O")
+
+        def flat(values, dtype):
+            return None if values is None else numpy.broadcast_to(numpy.array(values, dtype=dtype), shape).flatten()
+
+        clb, cub, cobj = flat(lb, numpy.float64), flat(ub, numpy.float64), flat(obj, numpy.float64)
+        ctype = None if vtype is None else flat(vtype, "S1").tobytes()
+        names = None
+        if isinstance(name, str):
+            names = Model._nd_indexed_names(name, shape)
+        elif name is not None:
+            namearr = numpy.array(name, dtype=str)
+            if namearr.shape != shape:
+                raise ValueError("name argument has incompatible shape")
+            names = namearr.flatten(order="C").tolist()
+        self.__setup()
+        _bridge.addmvar(self, numel, clb, cub, cobj, ctype, names)
+        start = len(self.__vars) if self.__getupdatemode() == 1 else -1
+        newvars = _bridge.makehandles(Var, 1, self._cmodel, numel, start)
+        self.__vars.extend(newvars)
+        _bridge.storeobjects(vararr, newvars)
+        return MVar(vararr)
 
     def addLConstr(self, lhs, sense=None, rhs=None, name=""):
         """
@@ -2123,7 +2182,26 @@ class Model(object):
         self.__constrs.append(constr)
         return constr
 
-    # _addNDConstr and _addNDQConstr arrive with the matrix building.
+    def _addNDConstr(self, ndle, sense, name):
+        import numpy
+        import scipy.sparse
+        names = self._nd_indexed_names(str(name), ndle.shape) if name else None
+        shape = ndle.shape
+        if ndle._is_compact and ndle._extract_Axb()[0] is not None:
+            A, x, b = ndle._extract_Axb()
+            rhs = -b.reshape(-1)
+        else:
+            # Elements read as one matrix: column k stands for the variable
+            # of term k, so every row keeps its terms as they are.
+            learr = ndle._to_full()._learr if ndle._is_compact else ndle._learr
+            indptr, data, variables, constants = __linexprrows(learr)
+            A = scipy.sparse.csr_matrix((data, numpy.arange(data.size), indptr), shape=(indptr.size - 1, data.size))
+            x = MVar(variables)
+            rhs = -constants.reshape(-1)
+        constrs = self.addMConstr(A, x, sense, rhs, names) if name else self.addMConstr(A, x, sense, rhs)
+        return MConstr(constrs._constrarr.reshape(shape))
+
+    # _addNDQConstr arrives with the matrix quadratic constraints.
 
     def addConstr(self, lhs, sense=None, rhs=None, name=""):
         """
@@ -2342,8 +2420,223 @@ class Model(object):
         result.setord(keys)
         return result
 
-    # _createX to setMObjective arrive with the matrix building, addSOS with
-    # the SOS constraints.
+    def _createX(self, x):
+        if isinstance(x, MVar):
+            return x
+        if x == None:  # noqa: E711 (an equality test, as the argument decides)
+            self.__setup()
+            return MVar.fromlist(self.__vars)
+        return MVar.fromlist(x)
+
+    @staticmethod
+    def _nd_indexed_names(prefix, shape):
+        return _bridge.ndindexednames(prefix, shape)
+
+    def addMConstr(self, A, x, sense, b, name=""):
+        """
+    ROUTINE:
+      addMConstr(A, x, sense, b, name="")
+
+    PURPOSE:
+      Add the linear constraints A @ x (sense) b, one per row of A.
+
+    ARGUMENTS:
+      A: The constraint matrix: a 2-D NumPy array or a SciPy sparse matrix.
+      x: The variables of the columns of A: an MVar, a list of Var, or None
+        for all variables of the model.
+      sense: One sense for every row ("<", ">" or "="), or one per row.
+      b: The right-hand sides, one per row.
+      name: A prefix (rows are named prefix[i]) or a list of names, one per
+        row (default: no names).
+
+    RETURN VALUE:
+      An MConstr of the new constraints, in row order.
+
+    EXAMPLE:
+      c = model.addMConstr(A, x, "<", b, name="c")
+
+    NOTES:
+      The stored entries of a sparse A are passed as they are (explicit
+      zeros and repeated positions included); the library merges them.
+    """
+        import numpy
+        import scipy.sparse
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        m, n = A.shape
+        x = self._createX(x)
+        self.__setup()
+        if x.shape[0] != n:
+            raise VordalError(-1, "Incompatible no. columns in argument 'A'")
+        if not __isstr(sense) and len(sense) != m:
+            raise VordalError(-1, "Incompatible 'sense' argument length")
+        if len(b) != m:
+            raise VordalError(-1, "Incompatible 'rhs' argument length")
+        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
+        if x.ndim != 1:
+            raise ValueError("Buffer has wrong number of dimensions (expected 1, got %d)" % x.ndim)
+        colmap = __indexarray(x._vararr, 1, self._cmodel)
+        added, code = _bridge.addmconstr(self, numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
+                                         numpy.ascontiguousarray(A.data), colmap, sense, b, name)
+        # Rows the library took before a refusal get their handles too, so
+        # that the handle list stays in step with the library's rows.
+        start = len(self.__constrs) if self.__getupdatemode() == 1 else -1
+        newconstrs = _bridge.makehandles(Constr, 2, self._cmodel, added, start)
+        self.__constrs.extend(newconstrs)
+        if code:
+            raise VordalError(code, self)
+        constrarr = numpy.empty(added, dtype="O")
+        _bridge.storeobjects(constrarr, newconstrs)
+        return MConstr(constrarr)
+
+    # addMQConstr arrives with the matrix quadratic constraints.
+
+    def getA(self):
+        """
+    ROUTINE:
+      getA()
+
+    PURPOSE:
+      The linear constraint matrix of the model.
+
+    RETURN VALUE:
+      A SciPy CSR matrix with one row per linear constraint and one column
+      per variable.
+
+    EXAMPLE:
+      A = model.getA()
+
+    NOTES:
+      Pending changes are applied first (update()).
+    """
+        import numpy
+        import scipy.sparse
+        self.update()
+        rows, cols, nnz = self.numConstrs, self.numVars, self.numNzs
+        beg = numpy.zeros(rows + 1, dtype=numpy.int32)
+        ind = numpy.empty(nnz, dtype=numpy.int32)
+        val = numpy.empty(nnz, dtype=numpy.float64)
+        if nnz > 0:
+            beg[rows] = _bridge.getconstrs(self, beg, ind, val)
+        return scipy.sparse.csr_matrix((val, ind, beg), shape=(rows, cols), copy=False)
+
+    def getQ(self):
+        """
+    ROUTINE:
+      getQ()
+
+    PURPOSE:
+      The quadratic objective terms of the model.
+
+    RETURN VALUE:
+      A SciPy COO matrix with one row and one column per variable, one
+      entry per quadratic objective term.
+
+    EXAMPLE:
+      Q = model.getQ()
+    """
+        import scipy.sparse
+        cols = self.numVars
+        val, row, col = _bridge.getq(self)
+        return scipy.sparse.coo_matrix((val, (row, col)), shape=(cols, cols))
+
+    def _v811_setMObjective(self, Q, c):
+        return self.setMObjective(Q, c, 0)
+
+    def setMObjective(self, Q, c, constant, xQ_L=None, xQ_R=None, xc=None, sense=None):
+        """
+    ROUTINE:
+      setMObjective(Q, c, constant, xQ_L=None, xQ_R=None, xc=None, sense=None)
+
+    PURPOSE:
+      Set the model objective equal to xQ_L' Q xQ_R + c' xc + constant.
+
+    ARGUMENTS:
+      Q: The quadratic coefficients: a 2-D NumPy array or a SciPy sparse
+        matrix, or None for no quadratic part.
+      c: The linear coefficients, a 1-D NumPy array, or None for no linear
+        part.
+      constant: The objective constant.
+      xQ_L, xQ_R: The variables of the rows and columns of Q: MVar objects
+        or lists of Var; None stands for all variables of the model.
+      xc: The variables of c, as xQ_L; None for all variables.
+      sense (optional): VDL.MINIMIZE or VDL.MAXIMIZE; None (the default)
+        leaves the sense to the ModelSense attribute.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      x = model.addMVar(2)
+      y = model.addMVar(3)
+      model.setMObjective(numpy.ones((2, 3)), None, 0.0, x, y, None)
+    """
+        import numpy
+        import scipy.sparse
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        self.__setup()
+        sense = 0 if sense is None else int(sense)
+        lcols = lvals = None
+        if c is not None:
+            if len(c.shape) != 1:
+                raise VordalError(-1, "'c' argument must be a 1-D array")
+            xc = self.__objectivevector(xc)
+            if xc.shape[0] != c.shape[0]:
+                raise VordalError(-1, "Incompatible 'c' argument length")
+            lcols = __indexarray(xc._vararr, 1, self._cmodel)
+            lvals = numpy.ascontiguousarray(c, dtype=numpy.float64)
+        qrow = qcol = qval = lcodes = rcodes = None
+        if Q is not None:
+            xQ_L = self._createX(xQ_L)
+            xQ_R = self._createX(xQ_R)
+            Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
+            m, n = Q.shape
+            if m != xQ_L.shape[0] or n != xQ_R.shape[0]:
+                raise VordalError(-1, "Q and x dimensions do not match")
+            if Q.nnz > 0:
+                lcodes = __indexarray(self.__objectivevector(xQ_L)._vararr, 1, self._cmodel)
+                rcodes = __indexarray(self.__objectivevector(xQ_R)._vararr, 1, self._cmodel)
+                qrow, qcol = numpy.ascontiguousarray(Q.row), numpy.ascontiguousarray(Q.col)
+                qval = numpy.ascontiguousarray(Q.data)
+        _bridge.setmobjective(self, sense, constant, lcols, lvals, qrow, qcol, qval, lcodes, rcodes)
+
+    # A variable vector of the objective: one-dimensional, every variable of
+    # this model (another model's column code would name a different one).
+    def __objectivevector(self, x):
+        x = self._createX(x)
+        if x.ndim != 1:
+            raise ValueError("Buffer has wrong number of dimensions (expected 1, got %d)" % x.ndim)
+        return x
+
+    def addSOS(self, type, vars, wts=None):
+        """
+    ROUTINE:
+      addSOS(type, vars, wts=None)
+
+    PURPOSE:
+      Add a special-ordered-set constraint of type 1 (at most one member
+      nonzero) or type 2 (at most two members nonzero, adjacent in the
+      order of their weights).
+
+    ARGUMENTS:
+      type (int): VDL.SOS_TYPE1 or VDL.SOS_TYPE2.
+      vars (list of Var): The members.
+      wts (list of float, optional): The members' weights; 1, 2, ... by
+        default.
+
+    RETURN VALUE:
+      The new SOS.
+
+    EXAMPLE:
+      s = model.addSOS(VDL.SOS_TYPE2, [x, y, z], [1, 2, 4])
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addsos(self, type, vars, wts)
+        sos = SOS(self._cmodel, -1)
+        self.__sos.append(sos)
+        return sos
 
     def addGenConstrMax(self, resvar, vars, constant=None, name=""):
         """
@@ -2593,8 +2886,344 @@ class Model(object):
         self.__genconstrs.append(genconstr)
         return genconstr
 
-    # addGenConstrPWL to getGenConstrTan, the other building methods and the
-    # queries, arrive with their own issues.
+    def addGenConstrPWL(self, xvar, yvar, xpts, ypts, name=""):
+        """
+    ROUTINE:
+      addGenConstrPWL(xvar, yvar, xpts, ypts, name="")
+
+    PURPOSE:
+      Add the piecewise-linear constraint yvar = f(xvar), f given by its
+      breakpoints (xpts[i], ypts[i]); the first and last pieces continue
+      beyond them.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable.
+      yvar (Var): The result variable.
+      xpts (list of float): The breakpoints' x values, never decreasing
+        (a repeated value makes a jump).
+      ypts (list of float): The breakpoints' y values.
+      name (string, optional): Constraint name.
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrPWL(x, y, [0, 1, 2], [1.5, 0, 3], "pwl")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        xind = _extract_varlike_cindex(xvar, model=self)
+        yind = _extract_varlike_cindex(yvar, model=self)
+        if xpts is None:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "xpts is None")
+        if ypts is None:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "ypts is None")
+        if len(xpts) != len(ypts):
+            raise VordalError(-1, "Arguments xpts and ypts must have the same length")
+        if len(xpts) < 2:
+            raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Less than 2 points for PWL constraint")
+        _bridge.addgenpwl(self, name, xind, yind, xpts, ypts)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrPoly(self, xvar, yvar, p, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrPoly(xvar, yvar, p, name="", options="")
+
+    PURPOSE:
+      Add the polynomial constraint yvar = p[0] xvar^d + ... + p[d]; it
+      is solved by a piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      p (list of float): The coefficients, highest power first.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrPoly(x, y, [2, 0, -1], "poly")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        xind = _extract_varlike_cindex(xvar, model=self)
+        yind = _extract_varlike_cindex(yvar, model=self)
+        if len(p) == 0:
+            raise VordalError(-1, "Error: empty polynomial function")
+        _bridge.addgenpoly(self, name, xind, yind, p, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrExp(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrExp(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = exp(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrExp(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_EXP, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrLogistic(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrLogistic(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = 1 / (1 + exp(-xvar)); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrLogistic(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOGISTIC, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrExpA(self, xvar, yvar, a, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrExpA(xvar, yvar, a, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = a^xvar; it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      a (float): The base.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrExpA(x, y, 2.0, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_EXPA, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrLog(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrLog(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = ln(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrLog(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOG, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrLogA(self, xvar, yvar, a, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrLogA(xvar, yvar, a, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = log_a(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      a (float): The base.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrLogA(x, y, 2.0, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_LOGA, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrPow(self, xvar, yvar, a, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrPow(xvar, yvar, a, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = xvar^a; it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      a (float): The exponent.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrPow(x, y, 2.0, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_POW, xvar, yvar, a, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrSin(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrSin(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = sin(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrSin(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_SIN, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrCos(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrCos(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = cos(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrCos(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_COS, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
+
+    def addGenConstrTan(self, xvar, yvar, name="", options=""):
+        """
+    ROUTINE:
+      addGenConstrTan(xvar, yvar, name="", options="")
+
+    PURPOSE:
+      Add the function constraint yvar = tan(xvar); it is solved by a
+      piecewise-linear approximation on the bounds of xvar.
+
+    ARGUMENTS:
+      xvar (Var): The argument variable, with finite bounds.
+      yvar (Var): The result variable.
+      name (string, optional): Constraint name.
+      options (string, optional): Approximation options of this
+        constraint, such as "FuncPieces=-1 FuncPieceError=1e-4".
+
+    RETURN VALUE:
+      The new GenConstr.
+
+    EXAMPLE:
+      g = model.addGenConstrTan(x, y, name="f")
+    """
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        _bridge.addgenfunc(self, VDL.GENCONSTR_TAN, xvar, yvar, None, name, options)
+        genconstr = GenConstr(self._cmodel, -1)
+        self.__genconstrs.append(genconstr)
+        return genconstr
 
     def getCoeff(self, constr, var):
         """

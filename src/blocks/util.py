@@ -8,12 +8,76 @@ def __isscalar(value):
     return True
 
 
+def __simpleexpr(expr):
+    # The matrix expression classes come from later work; a class this
+    # module does not bind matches nothing.
+    bound = globals().get
+    if __isscalar(expr) or isinstance(expr, (Var, LinExpr)):
+        result = LinExpr(expr)
+        result._normalize()
+        return result
+    if isinstance(expr, (bound("MVar", ()), bound("MLinExpr", ()))):
+        return LinExpr(expr.item())
+    if isinstance(expr, bound("MQuadExpr", ())):
+        assert not expr._is_compact
+        q = expr.item()
+        if q.size() == 0:
+            q = q.getLinExpr()
+        q._normalize()
+        return q
+    if isinstance(expr, QuadExpr):
+        result = LinExpr(expr.getLinExpr()) if expr.size() == 0 else QuadExpr(expr)
+        result._normalize()
+        return result
+    raise VordalError(-1, "Unable to convert argument to an expression")
+
+
+def _axis_to_axeslist(axis, ndim):
+    if axis is None:
+        return [-1] * ndim
+    if type(axis) is not tuple:
+        axis = (axis,)
+    axeslist = [1] * ndim
+    for ax in axis:
+        axeslist[ax] = -1
+    kept = 0
+    for i in range(ndim):
+        if axeslist[i] != -1:
+            axeslist[i] = kept
+            kept += 1
+    return axeslist
+
+
+def _matmul_shape(shape_left, shape_right, do_raise=False):
+    ndim_left, ndim_right = len(shape_left), len(shape_right)
+    shape = None
+    if ndim_left < 1:
+        msg = "Left operand has not enough dimensions (0)"
+    elif ndim_left > 2:
+        msg = "Left operand has too many dimensions (%d)" % ndim_left
+    elif ndim_right < 1:
+        msg = "Right operand has not enough dimensions (0)"
+    elif ndim_right > 2:
+        msg = "Right operand has too many dimensions (%d)" % ndim_right
+    elif shape_left[-1] != shape_right[0]:
+        msg = "Mismatching inner dimensions {:d} vs. {:d}".format(shape_left[-1], shape_right[0])
+    else:
+        shape = shape_left[:-1] + shape_right[1:]
+    if shape is None and do_raise:
+        raise ValueError(msg)
+    return shape
+
+
+def _broadcast_shapes(*shapes):
+    import numpy
+    # Items of size 0: no storage, whatever the shapes.
+    return numpy.broadcast(*[numpy.empty(shape, dtype=[]) for shape in shapes]).shape
+
+
 def _extract_varlike_cindex(source, model=None):
-    # The matrix classes come from later work; a class this module does not
-    # bind matches nothing.
     if isinstance(source, Var):
         var = source
-    elif isinstance(source, globals().get("MVar", ())):
+    elif isinstance(source, MVar):
         var = source.item()
     else:
         raise TypeError(format(source, "") + " is not a variable")
@@ -26,7 +90,7 @@ def _extract_varlike_cindex(source, model=None):
 def _extract_constrlike_cindex(source, model=None):
     if isinstance(source, (Constr, QConstr)):
         constr = source
-    elif isinstance(source, tuple(globals().get(name, ()) for name in ("MConstr", "MQConstr"))):
+    elif isinstance(source, (MConstr, MQConstr)):
         constr = source.item()
     else:
         raise TypeError(format(source, "") + " is not a constraint")
@@ -34,3 +98,135 @@ def _extract_constrlike_cindex(source, model=None):
     if cindex < 0 or (model is not None and not model._owns(constr)):
         raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Constraint not in model")
     return cindex
+
+
+def _all_refs_match(left, right):
+    import numpy
+    if left.shape != right.shape:
+        return False
+    with numpy.nditer([left, right], flags=["refs_ok", "external_loop", "buffered"],
+                      op_flags=[["readonly"], ["readonly"]], op_dtypes=["object", "object"]) as it:
+        for lhschunk, rhschunk in it:
+            for i in range(len(lhschunk)):
+                if lhschunk[i] is not rhschunk[i]:
+                    return False
+    return True
+
+
+# ---- what the three matrix handles (MVar, MConstr, MQConstr) share ----------
+
+# The index codes of the elements, in the elements' shape.  Given a model
+# capsule, every element must belong to that model: a bulk access hands the
+# codes to that model, where another model's element would stand for a
+# different one.
+def __indexarray(elements, kind, cmodel):
+    import numpy
+    codes = numpy.empty(elements.shape, dtype=numpy.int32)
+    _bridge.indexarray(numpy.ascontiguousarray(elements), codes, kind, cmodel)
+    return codes
+
+
+# `arrayname` names the handle's element array.
+def __matrixgetattr(handle, arrayname, attrname, wrongkind):
+    import numpy
+    # A handle made without its constructor (copy.copy probing for its
+    # hooks) has no state yet: reading it would come back here.
+    if "_cmodel" not in vars(handle):
+        raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (handle._typename, attrname))
+    if handle._cmodel is None:
+        return numpy.array([]).reshape(handle.shape)
+    attrtype, kind, settable = __getattrinfo(handle, attrname)
+    if kind != handle._typeenum:
+        raise AttributeError(wrongkind + attrname + "'")
+    codes = __indexarray(vars(handle)[arrayname], kind, handle._cmodel)
+    values = __gettypedattrlist(handle, attrname, attrtype, codes.ravel())
+    dtype = ("U1", numpy.int32, numpy.float64, "object")[attrtype]
+    return numpy.array(values, dtype=dtype).reshape(handle.shape)
+
+
+# The value list of a bulk write: one value per element, in C order.
+def __matrixvalues(handle, value):
+    import numpy
+    size = handle.size
+    if __isstr(value):
+        return [value] * size
+    if isinstance(value, numpy.ndarray):
+        if value.size == 1:
+            return [float(value.item())] * size
+        if value.shape != handle.shape:
+            raise AttributeError("Shape mismatch")
+        return value.ravel()
+    if __isscalar(value):
+        return [float(value)] * size
+    if isinstance(value, Iterable):
+        values = list(value)
+        if len(values) == 1:
+            return values * size
+        if handle.ndim != 1 or len(values) != handle.shape[0]:
+            raise AttributeError("Shape mismatch")
+        return values
+    raise AttributeError("Use scalar or ndarray to set attribute")
+
+
+def __matrixsetattr(handle, arrayname, attrname, value, wrongkind):
+    if handle._cmodel is None:
+        return None
+    attrtype, kind, settable = __getattrinfo(handle, attrname)
+    if kind != handle._typeenum:
+        raise AttributeError(wrongkind + attrname + "'")
+    if settable == 0:
+        raise AttributeError("Attribute '" + attrname + "' cannot be set")
+    values = __matrixvalues(handle, value)
+    codes = __indexarray(vars(handle)[arrayname], kind, handle._cmodel)
+    __settypedattrlist(handle, attrname, attrtype, codes.ravel(), values)
+
+
+def __matrixdir(handle):
+    names = __attrlist(handle._cmodel, handle._typeenum)
+    return sorted(set(dir(type(handle))) | set(handle.__dict__) | set(names))
+
+
+# The text form of MConstr and MQConstr: marks for pending and removed rows.
+def __constrarrayrepr(handle, head, count):
+    import numpy
+    text = head.format(handle.shape)
+    pending = removed = ""
+    if handle._cmodel is not None:
+        codes = handle._idxarr()
+        if numpy.any(codes == -1) or numpy.any(codes >= count):
+            pending = " *awaiting model update*"
+        if numpy.any(codes <= -2):
+            removed = " (some removed)"
+    return "<" + text + pending + removed + ">"
+
+
+# The sum of the elements (Var or LinExpr) of an object array over the axes
+# named, as a full MLinExpr: each result element gathers the terms and
+# constants of the elements that fall on it, in C order, nothing merged.
+def __sumalong(elements, axis):
+    import numpy
+    try:
+        axeslist = _axis_to_axeslist(axis, elements.ndim)
+    except IndexError:
+        raise VordalError(-1, "Invalid axis specifications: " + format(axis, "")) from None
+    kept = [d if a != -1 else 1 for d, a in zip(elements.shape, axeslist)]
+    out = MLinExpr._zeros_full(tuple(d for d, a in zip(elements.shape, axeslist) if a != -1))
+    groups = numpy.broadcast_to(numpy.arange(out.size, dtype=numpy.int64).reshape(kept), elements.shape)
+    _bridge.sumterms(numpy.ascontiguousarray(elements).reshape(-1), numpy.ascontiguousarray(groups).reshape(-1),
+                     out._learr.reshape(-1))
+    return out
+
+
+# An object array of LinExpr read as one CSR matrix over the terms:
+# (indptr, data, variables, constants), row i holding the terms of element i
+# in C order, constants in the array's shape.
+def __linexprrows(learr):
+    import numpy
+    items = numpy.ascontiguousarray(learr).reshape(-1)
+    indptr = numpy.empty(items.size + 1, dtype=numpy.int64)
+    _bridge.linexprsizes(items, indptr)
+    data = numpy.empty(indptr[-1])
+    variables = numpy.empty(indptr[-1], dtype=object)
+    constants = numpy.empty(learr.shape)
+    _bridge.linexprterms(items, indptr, data, variables, constants.reshape(-1))
+    return indptr, data, variables, constants

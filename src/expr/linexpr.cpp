@@ -462,8 +462,10 @@ int normalizeImpl(PyObject* e) {
     const Py_ssize_t n = vars ? PyList_GET_SIZE(vars) : 0;
     PyObject* keys = vars ? PyList_New(n) : nullptr;
     int rc = keys ? 0 : -1;
+    // Terms merge by variable identity: variables of two models may share
+    // a column number, and pending ones all have -1.
     for (Py_ssize_t i = 0; rc == 0 && i < n; ++i) {
-        PyObject* key = PyObject_GetAttr(PyList_GET_ITEM(vars, i), names().colno);
+        PyObject* key = PyLong_FromVoidPtr(PyList_GET_ITEM(vars, i));
         if (key) PyList_SET_ITEM(keys, i, key);
         else rc = -1;
     }

@@ -11,7 +11,7 @@ from store_support import (ERROR_DATA_NOT_AVAILABLE, ERROR_INDEX_OUT_OF_RANGE, E
 from vordalpy import VDL
 
 ERROR_NULL_ARGUMENT = VDL.ERROR_NULL_ARGUMENT
-MAX, MIN, ABS, AND, OR, NORM, INDICATOR = range(7)
+MAX, MIN, ABS, AND, OR, NORM, INDICATOR, PWL, POLY, EXP, EXPA, LOG, LOGA, POW, SIN, COS, TAN, LOGISTIC = range(18)
 
 
 @pytest.fixture
@@ -56,6 +56,22 @@ VALID = [
      "VDLgetgenconstrIndicator", (0, 1, [1, 2], [3.0, -1.5], ord("="), 4.5)),
     ("VDLaddgenconstrIndicator", (3, 0, 0, None, None, b">", 2.0), INDICATOR,
      "VDLgetgenconstrIndicator", (3, 0, [], [], ord(">"), 2.0)),
+    # breakpoints with a jump at x = 1
+    ("VDLaddgenconstrPWL", (1, 2, 3, [0.0, 1.0, 1.0], [2.0, 3.0, 5.0]), PWL, "VDLgetgenconstrPWL",
+     (1, 2, [0.0, 1.0, 1.0], [2.0, 3.0, 5.0])),
+    ("VDLaddgenconstrPoly", (0, 3, 3, [1.0, 0.0, -2.0], b"FuncPieces=5"), POLY, "VDLgetgenconstrPoly",
+     (0, 3, [1.0, 0.0, -2.0])),
+    ("VDLaddgenconstrPoly", (0, 3, 1, [5.0], b""), POLY, "VDLgetgenconstrPoly", (0, 3, [5.0])),
+    ("VDLaddgenconstrExp", (1, 2, b""), EXP, "VDLgetgenconstrExp", (1, 2)),
+    ("VDLaddgenconstrExpA", (1, 2, 2.5, b"funcpieceerror=1e-4"), EXPA, "VDLgetgenconstrExpA", (1, 2, 2.5)),
+    ("VDLaddgenconstrLog", (2, 1, b"FuncPieces=1 FuncPieceLength=0.5"), LOG, "VDLgetgenconstrLog", (2, 1)),
+    ("VDLaddgenconstrLogA", (2, 1, 10.0, b""), LOGA, "VDLgetgenconstrLogA", (2, 1, 10.0)),
+    ("VDLaddgenconstrPow", (3, 0, -1.5, b"FuncPieceRatio=0.5"), POW, "VDLgetgenconstrPow", (3, 0, -1.5)),
+    ("VDLaddgenconstrSin", (0, 1, b""), SIN, "VDLgetgenconstrSin", (0, 1)),
+    ("VDLaddgenconstrCos", (0, 0, b""), COS, "VDLgetgenconstrCos", (0, 0)),
+    ("VDLaddgenconstrTan", (3, 2, b""), TAN, "VDLgetgenconstrTan", (3, 2)),
+    ("VDLaddgenconstrLogistic", (3, 2, b"  FuncPieces=-2\tFuncPieceError=0.01 "), LOGISTIC,
+     "VDLgetgenconstrLogistic", (3, 2)),
 ]
 
 
@@ -92,6 +108,23 @@ def test_adder_stores_what_its_reader_gives_back(model, adder, args, kind, reade
     ("VDLaddgenconstrIndicator", (0, 1, 1, [1], [1.0], b"<", math.nan), ERROR_INVALID_ARGUMENT),
     ("VDLaddgenconstrIndicator", (0, 1, 1, [7], [1.0], b"<", 1.0), ERROR_INDEX_OUT_OF_RANGE),
     ("VDLaddgenconstrIndicator", (5, 1, 0, None, None, b"<", 1.0), ERROR_INDEX_OUT_OF_RANGE),
+    ("VDLaddgenconstrPWL", (0, 1, 3, [0.0, 2.0, 1.0], [0.0, 0.0, 0.0]), ERROR_INVALID_ARGUMENT),  # x decreases
+    ("VDLaddgenconstrPWL", (0, 1, 1, [0.0], [0.0]), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrPWL", (0, 1, 2, [0.0, math.inf], [0.0, 0.0]), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrPWL", (0, 1, 2, [0.0, 1.0], [math.nan, 0.0]), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrPWL", (0, 1, 2, None, None), ERROR_NULL_ARGUMENT),
+    ("VDLaddgenconstrPWL", (0, 1, -2, None, None), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrPWL", (0, 4, 2, [0.0, 1.0], [0.0, 1.0]), ERROR_INDEX_OUT_OF_RANGE),
+    ("VDLaddgenconstrPoly", (0, 1, 0, None, b""), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrPoly", (0, 1, 2, [1.0, -math.inf], b""), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrPoly", (0, 1, 2, [1.0, 2.0], b"FuncPieces"), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrExpA", (0, 1, 0.0, b""), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrExpA", (0, 1, -2.0, b""), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrLogA", (0, 1, 1.0, b""), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrLogA", (0, 1, -0.5, b""), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrPow", (0, 1, math.nan, b""), ERROR_INVALID_ARGUMENT),
+    ("VDLaddgenconstrSin", (0, 9, b""), ERROR_INDEX_OUT_OF_RANGE),
+    ("VDLaddgenconstrExp", (-1, 0, b""), ERROR_INDEX_OUT_OF_RANGE),
 ])
 def test_refused_adder_adds_nothing(model, adder, args, code):
     call(model, "VDLaddgenconstrAbs", model, b"kept", 0, 1)
@@ -102,6 +135,38 @@ def test_refused_adder_adds_nothing(model, adder, args, code):
     update(model)
     assert count(model) == 1
     assert call(model, "VDLgetstrattrelement", model, b"GenConstrName", 0) == b"kept"
+
+
+@pytest.mark.parametrize("options, message", [
+    (b"FuncPiece=3", "Unknown option 'FuncPiece'"),
+    (b"FuncPieces=2 Pieces=3", "Unknown option 'Pieces'"),
+    (b"FuncPieces=abc", "Invalid value 'abc' for option 'FuncPieces'"),
+    (b"FuncPieces=2.5", "Invalid value '2.5' for option 'FuncPieces'"),
+    (b"FuncPieceError=", "Invalid value '' for option 'FuncPieceError'"),
+    (b"FuncPieceError=0", "Invalid value '0' for option 'FuncPieceError'"),
+    (b"FuncPieceRatio=2", "Invalid value '2' for option 'FuncPieceRatio'"),
+    (b"FuncPieceLength=1e-9", "Invalid value '1e-9' for option 'FuncPieceLength'"),
+])
+def test_bad_options_are_named(model, options, message):
+    with pytest.raises(LibraryError) as err:
+        call(model, "VDLaddgenconstrExp", model, b"curve", 0, 1, options)
+    assert err.value.code == ERROR_INVALID_ARGUMENT
+    text = bridge.VDLgetmerrormsg(model).decode()
+    assert text.startswith("General constraint 'curve' (EXP): " + message)
+    update(model)
+    assert count(model) == 0
+
+
+@pytest.mark.parametrize("adder, args, message", [
+    ("VDLaddgenconstrPWL", (0, 1, 3, [0.0, 2.0, 1.0], [0.0, 0.0, 0.0]), "(PWL) has breakpoints whose x values decrease"),
+    ("VDLaddgenconstrPWL", (0, 1, 1, [0.0], [0.0]), "(PWL) needs at least two breakpoints"),
+    ("VDLaddgenconstrLogA", (0, 1, 1.0, b""), "(LOGA) needs a base greater than 0 and other than 1"),
+    ("VDLaddgenconstrExpA", (0, 1, 0.0, b""), "(EXPA) needs a base greater than 0"),
+])
+def test_bad_data_is_named(model, adder, args, message):
+    with pytest.raises(LibraryError):
+        call(model, adder, model, b"g7", *args)
+    assert bridge.VDLgetmerrormsg(model).decode().startswith("General constraint 'g7' " + message)
 
 
 @pytest.mark.parametrize("reader, index, code", [

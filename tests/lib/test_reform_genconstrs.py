@@ -7,7 +7,7 @@ import pytest
 from reform_support import (ERROR_INDEX_OUT_OF_RANGE, ERROR_NOT_SUPPORTED, INFINITY, LibraryError, add, call, dbl,
                             model, optimum, refusal, values)
 from solve_support import OPTIMAL, bridge, models, solve_with_callback  # noqa: F401  (models: fixture)
-from test_solve_mip import market_split
+from solve_support import market_split
 from vordalpy import VDL
 
 MIN, MAX = 1, -1
@@ -109,36 +109,33 @@ def test_results_show_the_users_elements_only(env):
         assert err.value.code == ERROR_INDEX_OUT_OF_RANGE
 
 
-@pytest.mark.parametrize("lb, ub, constraint, culprit", [
-    # a second argument makes the lower bound of x0 matter
-    ([-INF, 0, -20], [10, 10, 20], ("VDLaddgenconstrMax", (2, 2, [0, 1], -INF)), "'x0' has no finite lower bound"),
-    # neither r nor the arguments bound the maximum from above
-    ([0, 0, -INF], [INF, 10, INF], ("VDLaddgenconstrMax", (2, 2, [0, 1], -INF)), "'x0' has no finite upper bound"),
-    ([-10, 0, -INF], [10, INF, INF], ("VDLaddgenconstrMin", (2, 2, [0, 1], INF)), "'x1' has no finite upper bound"),
-    ([-INF, 0, 0], [INF, 0, INF], ("VDLaddgenconstrAbs", (2, 0)), "'x0' has no finite"),
-    ([-INF, -5, 0], [INF, 5, INF], ("VDLaddgenconstrNorm", (2, 2, [0, 1], 1.0)), "'x0' has no finite"),
-    ([0, -5, 0], [INF, 5, INF], ("VDLaddgenconstrNorm", (2, 2, [0, 1], INF)), "'x0' has no finite upper bound"),
-    ([0, -INF, 0], [10, 5, 1], ("VDLaddgenconstrIndicator", (2, 1, 2, [0, 1], [1.0, -1.0], b"<", 4.0)),
-     "'x1' has no finite lower bound"),
-    ([0, 0, 0], [INF, 5, 1], ("VDLaddgenconstrIndicator", (2, 0, 2, [0, 1], [-1.0, 1.0], b">", 4.0)),
-     "'x0' has no finite upper bound"),
+@pytest.mark.parametrize("lb, ub, rows, sense, constraint, best", [
+    # min r = max(x0, x1), x0 + x1 = 4, x0 free: 2
+    ([-INF, 0, -20], [INF, 10, 20], [({0: 1, 1: 1}, "=", 4)], 1, ("VDLaddgenconstrMax", (2, 2, [0, 1], -INF)), 2),
+    # min r = max(x0, x1, 1), x0 + x1 >= 3, x0 and r without upper bound: 1.5
+    ([0, 0, -INF], [INF, 10, INF], [({0: 1, 1: 1}, ">", 3)], 1, ("VDLaddgenconstrMax", (2, 2, [0, 1], 1.0)), 1.5),
+    # max r = min(x0, x1), x0 + x1 <= 6, x1 without upper bound: 3
+    ([-10, 0, -INF], [10, INF, INF], [({0: 1, 1: 1}, "<", 6)], -1, ("VDLaddgenconstrMin", (2, 2, [0, 1], INF)), 3),
+    # min r = |x0|, x0 + x1 = 3, x1 in [0, 1], x0 free: 2
+    ([-INF, 0, 0], [INF, 1, INF], [({0: 1, 1: 1}, "=", 3)], 1, ("VDLaddgenconstrAbs", (2, 0)), 2),
+    # min r = |x0| + |x1|, x0 - x1 = 3: 3
+    ([-INF, -5, 0], [INF, 5, INF], [({0: 1, 1: -1}, "=", 3)], 1, ("VDLaddgenconstrNorm", (2, 2, [0, 1], 1.0)), 3),
+    # min r = max(|x0|, |x1|), x0 - x1 = 3: 1.5
+    ([0, -5, 0], [INF, 5, INF], [({0: 1, 1: -1}, "=", 3)], 1, ("VDLaddgenconstrNorm", (2, 2, [0, 1], INF)), 1.5),
 ])
-def test_unbounded_argument_refused(env, lb, ub, constraint, culprit):
-    vtype = b"CCB" if constraint[0] == "VDLaddgenconstrIndicator" else None
-    m = model(env, [0, 0, 1], lb, ub, vtype, names=["x0", "x1", "r"])
+def test_unbounded_argument_solved_by_scip(env, lb, ub, rows, sense, constraint, best):
+    """No big-M form exists without the bounds: SCIP solves the constraint in
+    its own constraint kinds instead."""
+    m = model(env, [0, 0, 1], lb, ub, rows=rows, sense=sense, names=["x0", "x1", "r"])
     fn, args = constraint
     add(m, fn, *args, name=b"gc")
-    code, text = refusal(m)
-    assert code == ERROR_NOT_SUPPORTED
-    assert "General constraint 'gc'" in text and culprit in text
+    assert optimum(m)[0] == pytest.approx(best, abs=1e-6)
 
 
 @pytest.mark.parametrize("vtype, constraint, why", [
     (b"CBB", ("VDLaddgenconstrAnd", (2, 2, [0, 1])), "variable 'x0' is not binary"),
     (b"BBC", ("VDLaddgenconstrOr", (2, 2, [0, 1])), "variable 'r' is not binary"),
     (b"CCC", ("VDLaddgenconstrIndicator", (2, 1, 1, [0], [1.0], b"<", 1.0)), "variable 'r' is not binary"),
-    (b"CCC", ("VDLaddgenconstrNorm", (2, 2, [0, 1], 2.0)), "2-norm"),
-    (b"CCC", ("VDLaddgenconstrNorm", (2, 2, [0, 1], 0.0)), "0-norm"),
 ])
 def test_constraints_without_exact_form_refused(env, vtype, constraint, why):
     m = model(env, [0, 0, 1], [0, 0, 0], [1, 1, 1], vtype, names=["x0", "x1", "r"])
@@ -160,7 +157,8 @@ def test_constraint_that_lost_its_resultant_refused(env):
 def test_refusal_leaves_the_last_solution(env):
     m = model(env, [1, 0, 0], [-INF, 0, 0], [INF, 0, 10], names=["x0", "x1", "r"], rows=[({0: 1}, ">", 2)])
     assert optimum(m)[0] == pytest.approx(2)
-    call(m, "VDLaddgenconstrAbs", m, b"", 2, 0)
+    add(m, "VDLaddgenconstrMax", 2, 1, [0], -INF)
+    call(m, "VDLdelvars", m, 1, [2])  # the resultant: the constraint states nothing any more
     call(m, "VDLupdatemodel", m)
     refusal(m)
     # the update dropped the solution; the refused solve invents none

@@ -91,10 +91,12 @@ def test_convex_term_beside_a_quadratic_objective(env):
     assert x == [pytest.approx(0.5, abs=1e-5), pytest.approx(1.5, abs=1e-5)]
 
 
-def test_term_needing_binaries_beside_a_quadratic_objective_refused(env):
+def test_term_needing_binaries_beside_a_quadratic_objective_solved(env):
+    # min WAVE(x) + (y - 1)^2 on SCIP (binaries and a quadratic objective): x = 3, y = 1
     m = pwl_model(env, WAVE, 0, 3, MIN)
-    call(m, "VDLsetobjective", m, 0, 0.0, 0, None, None, 1, [1], [1], [1.0])
+    call(m, "VDLsetobjective", m, 0, 1.0, 2, [0, 1], [0.0, -2.0], 1, [1], [1], [1.0])
     call(m, "VDLsetpwlobj", m, 0, 4, [float(v) for v in WAVE[0]], [float(v) for v in WAVE[1]])
     call(m, "VDLupdatemodel", m)
-    code, text = refusal(m)
-    assert code == ERROR_NOT_SUPPORTED and "quadratic objective" in text and "binary variables" in text
+    objective, x = optimum(m)
+    # y is found within the square root of the feasibility tolerance
+    assert objective == pytest.approx(-1.0, abs=1e-6) and x == [pytest.approx(3.0), pytest.approx(1.0, abs=3e-3)]

@@ -1,7 +1,8 @@
-"""SOS constraints solved through big-M rows from the members' bounds."""
+"""SOS constraints solved through big-M rows from the members' bounds, and by
+SCIP's own SOS constraints where a member has no finite bound."""
 import pytest
 
-from reform_support import ERROR_NOT_SUPPORTED, INFINITY, add_sos, model, optimum, refusal
+from reform_support import INFINITY, add_sos, model, optimum
 
 MAX = -1
 
@@ -30,8 +31,9 @@ def test_member_that_must_be_nonzero_excludes_the_others(env):
     assert optimum(m) == (pytest.approx(2), [pytest.approx(2), 0, 0])
 
 
-def test_unbounded_member_refused(env):
-    m = model(env, [1, 1], [0, 0], [10, INFINITY], sense=MAX, names=["a", "b"])
+def test_unbounded_member_solved_by_scip(env):
+    # max a + b, a + 2b <= 8, a <= 10, b unbounded above, at most one nonzero:
+    # no big-M form, so SCIP's own SOS constraint: a = 8
+    m = model(env, [1, 1], [0, 0], [10, INFINITY], rows=[({0: 1, 1: 2}, "<", 8)], sense=MAX, names=["a", "b"])
     add_sos(m, 1, [0, 1], [1, 2])
-    code, text = refusal(m)
-    assert code == ERROR_NOT_SUPPORTED and text.startswith("SOS constraint 0 ") and "'b' has no finite upper" in text
+    assert optimum(m) == (pytest.approx(8), [pytest.approx(8), pytest.approx(0)])

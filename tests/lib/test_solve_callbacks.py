@@ -10,7 +10,7 @@ import pytest
 
 from solve_support import (INTERRUPTED, OPTIMAL, bridge, call, dbl, models, set_param, solve, solve_with_callback,
                            values)  # noqa: F401  (models: fixture)
-from test_solve_mip import KNAPSACK, market_split
+from solve_support import KNAPSACK, market_split
 from vordalpy import VDL
 
 CB = VDL.Callback

@@ -1,32 +1,10 @@
 """Solving MILPs: hand-solved models with binary, integer, semi-continuous and
 semi-integer variables, MIP starts, and the termination parameters."""
-import random
-
 import pytest
 
-from solve_support import (CUTOFF, ERROR_DATA_NOT_AVAILABLE, INFEASIBLE, NODE_LIMIT, OPTIMAL, SOLUTION_LIMIT,
-                           TIME_LIMIT, USER_OBJ_LIMIT, call, dbl, error_of, models, set_param, solve,
-                           values)  # noqa: F401  (models: fixture)
-
-KNAPSACK = dict(obj=[5.0, 4.0, 3.0],
-                rows=[({0: 2.0, 1: 3.0, 2: 1.0}, "<", 5.0), ({0: 4.0, 1: 1.0, 2: 2.0}, "<", 11.0),
-                      ({0: 3.0, 1: 4.0, 2: 2.0}, "<", 8.0)],
-                vtype=b"BBB", sense=-1)
-
-
-def market_split(make, rows, seed=1):
-    """A market-split instance: binary x with sum_j a_ij x_j + s_i - t_i = b_i,
-    minimising the total deviation; hard for branch and bound."""
-    rng = random.Random(seed)
-    n = 10 * (rows - 1)
-    a = [[rng.randint(0, 99) for _ in range(n)] for _ in range(rows)]
-    obj = [0.0] * n + [1.0] * (2 * rows)
-    constrs = []
-    for i in range(rows):
-        terms = {j: float(a[i][j]) for j in range(n)}
-        terms[n + 2 * i], terms[n + 2 * i + 1] = 1.0, -1.0
-        constrs.append((terms, "=", float(sum(a[i]) // 2)))
-    return make(obj, constrs, vtype=b"B" * n + b"C" * (2 * rows))
+from solve_support import (CUTOFF, ERROR_DATA_NOT_AVAILABLE, INFEASIBLE, KNAPSACK, NODE_LIMIT, OPTIMAL,  # noqa: F401
+                           SOLUTION_LIMIT, TIME_LIMIT, USER_OBJ_LIMIT, call, dbl, error_of, market_split, models,
+                           set_param, solve, values)
 
 
 def test_knapsack(models):

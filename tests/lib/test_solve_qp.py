@@ -1,9 +1,10 @@
 """Quadratic objectives (diagonal terms doubled for HiGHS, off-diagonal pairs in
-either order), convexity checks, and the model classes refused at optimize."""
+either order), convexity checks under NonConvex, and the classes beyond HiGHS
+that SCIP solves."""
 import pytest
 
-from solve_support import (ERROR_NOT_SUPPORTED, ERROR_Q_NOT_PSD, OPTIMAL, call, dbl, error_of, message, models, solve,
-                           status, values)  # noqa: F401  (models: fixture)
+from solve_support import (ERROR_Q_NOT_PSD, OPTIMAL, call, dbl, error_of, message, models, set_param, solve, status,
+                           values)  # noqa: F401  (models: fixture)
 
 
 def test_projection_qp_primal_and_dual(models):
@@ -50,22 +51,26 @@ def test_semidefinite_objective_is_accepted(models):
     (1, [(0, 0, 1.0), (0, 1, 3.0), (1, 1, 1.0)]),   # off-diagonal too large
     (-1, [(0, 0, 1.0)]),                            # maximising a convex term
 ])
-def test_non_convex_objective_refused(models, sense, q):
+@pytest.mark.parametrize("nonconvex", [0, 1])
+def test_non_convex_objective_refused(models, sense, q, nonconvex):
     m = models([0.0, 0.0], [({0: 1.0, 1: 1.0}, "<", 1.0)], sense=sense, q=q)
+    set_param(m, "NonConvex", nonconvex)
     assert error_of("VDLoptimize", m) == ERROR_Q_NOT_PSD
     assert "not" in message(m)
     assert status(m) == 1  # nothing invented
 
 
-def test_unsupported_classes_refused(env, models):
-    integer_qp = models([0.0, 0.0], vtype=b"IC", q=[(0, 0, 1.0)])
-    assert error_of("VDLoptimize", integer_qp) == ERROR_NOT_SUPPORTED
-    assert "quadratic objective" in message(integer_qp)
+def test_classes_beyond_highs_solved(models):
+    # min (x - 0.6)^2 over an integer x: x = 1, objective 0.16
+    integer_qp = models([-1.2], vtype=b"I", constant=0.36, q=[(0, 0, 1.0)])
+    assert solve(integer_qp) == OPTIMAL
+    assert dbl(integer_qp, "ObjVal") == pytest.approx(0.16, abs=1e-6)
+    assert values(integer_qp, "X") == [pytest.approx(1.0)]
 
-    quadratic_constraint = models([1.0])
-    call(quadratic_constraint, "VDLaddqconstr", quadratic_constraint, 0, None, None, 1, [0], [0], [1.0], b"<", 1.0,
+    # max x with x^2 <= 2: sqrt(2)
+    quadratic_constraint = models([1.0], sense=-1)
+    call(quadratic_constraint, "VDLaddqconstr", quadratic_constraint, 0, None, None, 1, [0], [0], [1.0], b"<", 2.0,
          b"q")
     call(quadratic_constraint, "VDLupdatemodel", quadratic_constraint)
-    assert error_of("VDLoptimize", quadratic_constraint) == ERROR_NOT_SUPPORTED
-    assert "Quadratic constraints" in message(quadratic_constraint)
-    assert status(quadratic_constraint) == 1
+    assert solve(quadratic_constraint) == OPTIMAL
+    assert dbl(quadratic_constraint, "ObjVal") == pytest.approx(2 ** 0.5, rel=1e-6)

@@ -1,17 +1,19 @@
-"""Tuning, the local batch store, per-solve environments and reset."""
+"""Tuning, batch requests on the default batch store, per-solve environments
+and reset."""
 import json
+import time
 
 import pytest
 
 from solve_support import (OPTIMAL, bridge, call, error_of, models, set_param, solve,
                            values)  # noqa: F401  (models: fixture)
-from test_solve_mip import KNAPSACK
+from solve_support import KNAPSACK
 from vordalpy import VDL
 
 ERROR_INVALID_ARGUMENT = VDL.ERROR_INVALID_ARGUMENT
 ERROR_UNKNOWN_ATTRIBUTE = VDL.ERROR_UNKNOWN_ATTRIBUTE
 ERROR_DATA_NOT_AVAILABLE = VDL.ERROR_DATA_NOT_AVAILABLE
-BATCH_FAILED, BATCH_COMPLETED = VDL.BATCH_FAILED, VDL.BATCH_COMPLETED
+BATCH_SUBMITTED, BATCH_FAILED, BATCH_COMPLETED = VDL.BATCH_SUBMITTED, VDL.BATCH_FAILED, VDL.BATCH_COMPLETED
 LP = dict(obj=[3.0, 5.0], rows=[({0: 1.0}, "<", 4.0), ({1: 2.0}, "<", 12.0), ({0: 3.0, 1: 2.0}, "<", 18.0)], sense=-1)
 
 
@@ -55,13 +57,24 @@ def batch_attr(batch, name):
     return value
 
 
+def opened(env, batch_id):
+    """The batch handle of the request, once a worker has finished it."""
+    code, batch = bridge.VDLgetbatch(env, batch_id)
+    assert code == 0
+    deadline = time.monotonic() + 60
+    while batch_attr(batch, b"BatchStatus") == BATCH_SUBMITTED:
+        assert time.monotonic() < deadline
+        time.sleep(0.05)
+        assert bridge.VDLupdatebatch(batch) == 0
+    return batch
+
+
 def test_batch_request_solved_and_collected(env, models):
     m = models(**LP)
     code, batch_id = bridge.VDLoptimizebatch(m)
     assert code == 0 and len(batch_id) == 36
     assert call(m, "VDLgetintattr", m, b"Status") == 1  # the model's own results are untouched
-    code, batch = bridge.VDLgetbatch(env, batch_id)
-    assert code == 0
+    batch = opened(env, batch_id)
     assert batch_attr(batch, b"batchstatus") == BATCH_COMPLETED
     assert batch_attr(batch, b"BatchID") == batch_id
     assert batch_attr(batch, b"BATCHERRORCODE") == 0
@@ -83,22 +96,25 @@ def test_batch_request_solved_and_collected(env, models):
 
 
 def test_failed_batch_request_reports_its_error(env, models):
-    m = models([0.0, 0.0], q=[(0, 1, 1.0)])  # not convex
+    m = models([0.0, 0.0], q=[(0, 1, 1.0)])  # not convex, refused under NonConvex 0
+    set_param(m, "NonConvex", 0)
     code, batch_id = bridge.VDLoptimizebatch(m)
     assert code == 0
-    code, batch = bridge.VDLgetbatch(env, batch_id)
+    batch = opened(env, batch_id)
     assert batch_attr(batch, b"BatchStatus") == BATCH_FAILED
     assert batch_attr(batch, b"BatchErrorCode") == 10020
     assert b"not PSD" in batch_attr(batch, b"BatchErrorMessage")
     assert bridge.VDLgetbatchjsonsolution(batch)[0] == ERROR_DATA_NOT_AVAILABLE
-    assert bridge.VDLretrybatch(batch) == 0 and bridge.VDLupdatebatch(batch) == 0
+    assert bridge.VDLretrybatch(batch) == 0
+    bridge.VDLfreebatch(batch)
+    batch = opened(env, batch_id)
     assert batch_attr(batch, b"BatchStatus") == BATCH_FAILED
     bridge.VDLfreebatch(batch)
 
 
 def test_batch_solution_written_to_a_file(env, models, tmp_path):
     m = models(**KNAPSACK)
-    batch = bridge.VDLgetbatch(env, bridge.VDLoptimizebatch(m)[1])[1]
+    batch = opened(env, bridge.VDLoptimizebatch(m)[1])
     path = tmp_path / "solution.json"
     assert bridge.VDLwritebatchjsonsolution(batch, str(path).encode()) == 0
     assert json.loads(path.read_text())["SolutionInfo"]["ObjVal"] == pytest.approx(9.0)

@@ -18,3 +18,11 @@ def model(env):
     m = vordalpy.Model("m", env)
     yield m
     m.dispose()
+
+
+@pytest.fixture
+def lazy(model):
+    """The model fixture with UpdateMode 0: new elements wait for update()."""
+    model.Params.UpdateMode = 0
+    model.update()
+    return model

@@ -6,7 +6,7 @@ import pytest
 
 import vordalpy
 from solve_support import build
-from test_solve_mip import market_split
+from solve_support import market_split
 
 bridge = vordalpy._bridge
 VDL = vordalpy.VDL
@@ -98,6 +98,12 @@ class Maker:
         path = self.directory / f"model{len(self.made)}.lp"
         path.write_text(text)
         return self.read(path)
+
+    def refused(self, nonconvex=0):
+        """The non-convex model under a NonConvex setting that refuses it."""
+        model = self.lp(NONCONVEX)
+        model.Params.NonConvex = nonconvex
+        return model
 
     def hard(self):
         """A market-split MIP that runs for minutes; a time limit guards it."""

@@ -1,11 +1,13 @@
-"""Batch requests: submitted with Model.optimizeBatch to the local batch
-store, opened, watched and collected through Batch."""
+"""Batch requests on the default batch store (a temporary one, see
+conftest): submitted with Model.optimizeBatch, opened, watched and collected
+through Batch."""
 import json
 
 import pytest
 
 import vordalpy
-from optimize_support import LP, NONCONVEX, VDL, make, raises  # noqa: F401
+from batch_support import wait_done
+from optimize_support import LP, VDL, make, raises  # noqa: F401
 
 
 @pytest.fixture
@@ -14,6 +16,7 @@ def submitted(make, env):
     environment."""
     batch_id = make.lp(LP).optimizeBatch()
     batch = vordalpy.Batch(batch_id, env)
+    wait_done(batch)
     yield batch_id, batch
     batch.dispose()
 
@@ -79,12 +82,12 @@ def test_disposed_batch(submitted):
 
 
 def test_failed_request_and_control_calls(make, env):
-    batch = vordalpy.Batch(make.lp(NONCONVEX).optimizeBatch(), env)
-    assert batch.BatchStatus == VDL.BATCH_FAILED
+    batch = vordalpy.Batch(make.refused().optimizeBatch(), env)
+    assert wait_done(batch) == VDL.BATCH_FAILED
     assert batch.BatchErrorCode == VDL.ERROR_Q_NOT_PSD and "PSD" in batch.BatchErrorMessage
     raises(VDL.ERROR_DATA_NOT_AVAILABLE, batch.getJSONSolution)
-    assert batch.retry() is None and batch.update() is None
-    assert batch.BatchStatus == VDL.BATCH_FAILED
+    assert batch.retry() is None
+    assert wait_done(batch) == VDL.BATCH_FAILED and batch.BatchErrorCode == VDL.ERROR_Q_NOT_PSD
     batch.dispose()
 
 

@@ -30,11 +30,12 @@ def shape(m):
 # ------------------------------------------------------------ feasRelaxS
 
 # vrelax, crelax -> artificial variables, bound rows, minimum of the penalty
-# (types 0, 1, 2), optimum of min x + 2y under the minimal type-0 relaxation
+# (types 0, 1, 2), optimum of min x + 2y under the minimal relaxation of each
+# type (one violation of any size under type 2: the row alone gives 0)
 FLAGS = {
-    (True, False): (4, 4, (1.0, 0.5, 1.0), 4.0),
-    (False, True): (1, 0, (1.0, 1.0, 1.0), 3.0),
-    (True, True): (5, 4, (1.0, 1.0 / 3.0, 1.0), 3.0),
+    (True, False): (4, 4, (1.0, 0.5, 1.0), (4.0, 4.5, 3.0)),
+    (False, True): (1, 0, (1.0, 1.0, 1.0), (3.0, 3.0, 0.0)),
+    (True, True): (5, 4, (1.0, 1.0 / 3.0, 1.0), (3.0, 4.0, 0.0)),
 }
 
 
@@ -44,13 +45,6 @@ FLAGS = {
 def test_flag_combinations(infeasible, relaxobjtype, minrelax, flags):
     artificials, rows, minimum, optimum = FLAGS[flags]
     nv, nc, nq, ng = shape(infeasible)
-    if relaxobjtype == 2 and minrelax:
-        # The count needs indicator constraints, which the HiGHS engine refuses.
-        with pytest.raises(VordalError) as info:
-            infeasible.feasRelaxS(relaxobjtype, minrelax, *flags)
-        assert info.value.errno == VDL.ERROR_NOT_SUPPORTED
-        assert shape(infeasible) == (nv, nc, nq, ng)
-        return
     value = infeasible.feasRelaxS(relaxobjtype, minrelax, *flags)
     assert type(value) is float
     binaries = artificials if relaxobjtype == 2 else 0
@@ -61,13 +55,11 @@ def test_flag_combinations(infeasible, relaxobjtype, minrelax, flags):
         assert value == pytest.approx(minimum[relaxobjtype], abs=1e-6)
     else:
         assert value == 0.0
-    if relaxobjtype == 2 or bound_qconstr:
-        with pytest.raises(VordalError) as info:
-            optimize(infeasible)
-        assert info.value.errno == VDL.ERROR_NOT_SUPPORTED
-    else:
-        expected = optimum if minrelax else minimum[relaxobjtype]
-        assert objval(infeasible) == pytest.approx(expected, abs=1e-6)
+    # The count (indicators on unbounded violations) and the squared bound (a
+    # quadratic constraint) are solved by SCIP; the squared bound holds the
+    # penalty at its minimum within the solver's tolerances.
+    expected = optimum[relaxobjtype] if minrelax else minimum[relaxobjtype]
+    assert objval(infeasible) == pytest.approx(expected, abs=1e-3 if bound_qconstr else 1e-6)
 
 
 def test_relaxation_names_and_new_handles(infeasible):

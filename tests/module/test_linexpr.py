@@ -278,11 +278,13 @@ def test_mul_by_one_keeps_a_chain(x):
 
 
 def test_normalize_merges_and_cancels(x, y):
+    # Terms merge by variable, not by column number: another handle with
+    # x's column number (another model's variable) stays a term of its own.
     twin = StandInVar("x-twin", x._colno)
     e = LinExpr([(1, x), (2, y), (3, x), (-2, y), (0.5, twin)])
     e.addConstant(7)
     e._normalize()
-    assert lin_terms(e) == (7.0, [(4.5, x)])
+    assert lin_terms(e) == (7.0, [(4.0, x), (0.5, twin)])
 
 
 def test_normalize_drops_zeros_and_keeps_nan(x, y):

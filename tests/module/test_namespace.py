@@ -285,6 +285,8 @@ def check_members(cls_name, cls, spec):
             if stored_name(cls_name, name) not in ns:
                 continue
             kind = kind.kind
+        if isinstance(kind, Extra):
+            kind = kind.kind
         key = stored_name(cls_name, name)
         assert actual[position:position + 1] == [key], f"{cls_name}: expected {key} at {position}"
         qualname = cls_name + "." + (key if isinstance(kind, Cls) else name)
@@ -359,6 +361,21 @@ FUNCTION_CONSTR = M("self, xvar, yvar, name, options", ("", ""))
 FUNCTION_CONSTR_A = M("self, xvar, yvar, a, name, options", ("", ""))
 ROW = M("self, lhs, sense, rhs, name", (None, None, ""))
 
+def matrix_constr_members(arrayname, countname, listname):
+    """MConstr and MQConstr: the same members, three names apart."""
+    return [
+        ("__init__", M("self, " + arrayname)),
+        *plain("__dir__", "__repr__", "__getitem__", "__getattr__", "__setattr__", "item", "_idxarr", countname,
+               "tolist"),
+        ("_fromlist", ClassM("cls, " + listname)),
+        *plain("getAttr", "setAttr", "prefetchAttr"),
+        ("shape", Prop()), ("size", Prop()), ("ndim", Prop()), ("_typename", Prop()), ("_typeenum", Prop()),
+    ]
+
+
+MVAR_ARITHMETIC = "the arithmetic of matrix variables"
+MLINEXPR_ARITHMETIC = "element access and the remaining arithmetic of matrix linear expressions"
+MQUADEXPR = "matrix quadratic expressions"
 BUILDING = "model building"
 MATRIX = "matrix building"
 QUERIES = "model queries"
@@ -415,33 +432,36 @@ MODEL_MEMBERS = [
              "printStats"),
     *pending(BUILDING, ("addVar", M("self, lb, ub, obj, vtype, name, column", (0.0, 1e100, 0.0, "C", "", None))),
              ("addVars", M("self, *indexes, **kwargs"))),
-    *pending(MATRIX, ("addMVar", M("self, shape, lb, ub, obj, vtype, name", (None,) * 5))),
+    ("addMVar", M("self, shape, lb, ub, obj, vtype, name", (None,) * 5)),
     *pending(BUILDING, ("addLConstr", ROW), "__addConstr"),
-    *pending(MATRIX, "_addNDConstr", "_addNDQConstr"),
+    ("_addNDConstr", M("self, ndle, sense, name")),
+    *pending(MATRIX, "_addNDQConstr"),
     *pending(BUILDING, ("addConstr", ROW), ("addQConstr", ROW),
              ("addRange", M("self, expr, lower, upper, name", ("",))),
              ("addConstrs", M("self, constrs, name", ("",)))),
-    *pending(MATRIX, "_createX"),
-    *pending(BUILDING, ("_nd_indexed_names", Static("prefix, shape"))),
-    *pending(MATRIX, ("addMConstr", M("self, A, x, sense, b, name", ("",))),
-             ("addMQConstr", M("self, Q, c, sense, rhs, xQ_L, xQ_R, xc, name", (None, None, None, ""))),
-             "getA", "getQ", "_v811_setMObjective",
-             ("setMObjective", M("self, Q, c, constant, xQ_L, xQ_R, xc, sense", (None,) * 4))),
-    *pending(BUILDING, ("addSOS", M("self, type, vars, wts", (None,))),
-             ("addGenConstrMax", M("self, resvar, vars, constant, name", (None, ""))),
+    ("_createX", M("self, x")),
+    ("_nd_indexed_names", Static("prefix, shape")),
+    ("addMConstr", M("self, A, x, sense, b, name", ("",))),
+    *pending(MATRIX, ("addMQConstr", M("self, Q, c, sense, rhs, xQ_L, xQ_R, xc, name", (None, None, None, "")))),
+    *plain("getA", "getQ"),
+    ("_v811_setMObjective", M("self, Q, c")),
+    ("setMObjective", M("self, Q, c, constant, xQ_L, xQ_R, xc, sense", (None,) * 4)),
+    ("__objectivevector", Extra(M("self, x"), "a one-dimensional variable vector of an objective, of this model")),
+    ("addSOS", M("self, type, vars, wts", (None,))),
+    *pending(BUILDING, ("addGenConstrMax", M("self, resvar, vars, constant, name", (None, ""))),
              ("addGenConstrMin", M("self, resvar, vars, constant, name", (None, ""))),
              ("addGenConstrAbs", M("self, resvar, argvar, name", ("",))),
              ("addGenConstrAnd", M("self, resvar, vars, name", ("",))),
              ("addGenConstrOr", M("self, resvar, vars, name", ("",))),
              ("addGenConstrNorm", M("self, resvar, vars, which, name", ("",))),
-             ("addGenConstrIndicator", M("self, binvar, binval, lhs, sense, rhs, name", (None, None, ""))),
-             ("addGenConstrPWL", M("self, xvar, yvar, xpts, ypts, name", ("",))),
-             ("addGenConstrPoly", M("self, xvar, yvar, p, name, options", ("", ""))),
-             ("addGenConstrExp", FUNCTION_CONSTR), ("addGenConstrLogistic", FUNCTION_CONSTR),
-             ("addGenConstrExpA", FUNCTION_CONSTR_A), ("addGenConstrLog", FUNCTION_CONSTR),
-             ("addGenConstrLogA", FUNCTION_CONSTR_A), ("addGenConstrPow", FUNCTION_CONSTR_A),
-             ("addGenConstrSin", FUNCTION_CONSTR), ("addGenConstrCos", FUNCTION_CONSTR),
-             ("addGenConstrTan", FUNCTION_CONSTR)),
+             ("addGenConstrIndicator", M("self, binvar, binval, lhs, sense, rhs, name", (None, None, "")))),
+    ("addGenConstrPWL", M("self, xvar, yvar, xpts, ypts, name", ("",))),
+    ("addGenConstrPoly", M("self, xvar, yvar, p, name, options", ("", ""))),
+    ("addGenConstrExp", FUNCTION_CONSTR), ("addGenConstrLogistic", FUNCTION_CONSTR),
+    ("addGenConstrExpA", FUNCTION_CONSTR_A), ("addGenConstrLog", FUNCTION_CONSTR),
+    ("addGenConstrLogA", FUNCTION_CONSTR_A), ("addGenConstrPow", FUNCTION_CONSTR_A),
+    ("addGenConstrSin", FUNCTION_CONSTR), ("addGenConstrCos", FUNCTION_CONSTR),
+    ("addGenConstrTan", FUNCTION_CONSTR),
     *pending(QUERIES, "getCoeff"),
     *pending(BUILDING, "chgCoeff"),
     *pending(QUERIES, "getCol", "getRow", "getSOS", "getQCRow", *["getGenConstr" + kind for kind in GENCONSTR_KINDS]),
@@ -542,12 +562,111 @@ BLOCKS = {
     "quadexpr": [
         ("math", Import("math")),
     ],
+    "mvar": [
+        ("MVar", Cls((object,), "Matrix variable handle, acting as an array of Var objects.", [
+            ("__array_priority__", Attr(100)),
+            *plain("__init__", "__dir__", "__repr__", "copy", "tolist"),
+            ("fromlist", Static("varlist")), ("fromvar", Static("var")),
+            ("transpose", M("self")), ("T", Prop()),
+            ("reshape", M("self, *shape, order")),
+            *plain("__getitem__", "item"),
+            ("_typename", Prop()), ("_typeenum", Prop()),
+            *plain("__getattr__", "__setattr__"),
+            ("__mul__", M("self, other")),
+            *pending(MQUADEXPR, "__pow__"),
+            *methods(*[(name, "self, other") for name in ("__matmul__", "__add__", "__radd__", "__sub__", "__rsub__",
+                                                          "__rmul__", "__rmatmul__")]),
+            ("__neg__", M("self")), ("__pos__", M("self")), ("__truediv__", M("self, other")),
+            ("_squeeze", M("self, axis", (None,))),
+            ("_toexpr", M("self")),
+            ("_idxarr", M("self")),
+            ("sum", M("self, axis", (None,))),
+            ("diagonal", M("self, offset, axis1, axis2", (0, 0, 1))),
+            ("_indexed_data", M("self, a, dtype")),
+            *plain("getAttr", "setAttr", "prefetchAttr"),
+            ("shape", Prop()), ("ndim", Prop()), ("size", Prop()),
+            *methods(("__le__", "self, rhs"), ("__ge__", "self, rhs"), ("__eq__", "self, rhs"), ("__ne__", "self, rhs")),
+        ], defines_eq=True)),
+    ],
+    "mlinexpr": [
+        ("MLinExpr", Cls((object,), "Matrix linear expression handle, acting as an array of LinExpr objects.", [
+            ("__array_priority__", Attr(100)), ("_keep_compact", Attr(1)),
+            ("__init__", M("self, wraponly, matmulparts, b", (None,) * 3)),
+            ("_is_compact", Prop()), ("_allows_compact", Static("shape")),
+            ("zeros", ClassM("cls, shape")), ("_zeros_full", ClassM("cls, shape")),
+            *plain("_concat_matmulparts", "_extract_Axb", "_convert_to_full", "_to_full"),
+            ("_from_compact_affine_expr", ClassM("cls, x_left, A, x_right, b", (None,) * 4)),
+            ("__compact_part", Extra(Static("A, x, side, broadcast_axis"),
+                                     "a matmul part from a matrix and a variable vector of either side")),
+            ("_add_matmul_part", M("self, A, x")),
+            *[(name, ClassM("cls, A, x")) for name in ("_from_matmul_right",)],
+            ("_from_matmul_left", ClassM("cls, x, A")),
+            ("_from_matmul_right_ndarray", ClassM("cls, A, x")), ("_from_matmul_right_spmatrix", ClassM("cls, A, x")),
+            ("_from_matmul_left_ndarray", ClassM("cls, x, A")), ("_from_matmul_left_spmatrix", ClassM("cls, x, A")),
+            ("__product_terms", Extra(Static("dense, sparse, vararr"),
+                                      "the element expressions of a dense or sparse matrix times a variable array")),
+            ("_from_mvar", ClassM("cls, fromobj, force_full", (False,))),
+            ("_from_mvar_compact", ClassM("cls, x")), ("_from_mvar_full", ClassM("cls, fromobj")),
+            ("_from_var", ClassM("cls, fromobj")), ("_from_linexpr", ClassM("cls, fromobj")),
+            ("_from_linexprs", ClassM("cls, les")),
+            ("__repr__", M("self")),
+            ("ndim", Prop()), ("shape", Prop()), ("size", Prop()), ("_leading_adim", Prop()),
+            ("item", M("self")),
+            *pending(MLINEXPR_ARITHMETIC, "__getitem__", "__setitem__", "_setitem_linexpr", "_setitem_mlinexpr",
+                     "_setitem_iaddable"),
+            *plain("__add__", "_add_compact_mlinexpr", "_add_compact_mlinexpr_compact", "_add_full_mlinexpr",
+                   "_add_full_ndarray"),
+            ("__wrap_sum", Extra(Static("total"), "an object-array sum wrapped as a full expression")),
+            ("__radd__", M("self, other")),
+            *pending(MLINEXPR_ARITHMETIC, "__iadd__", "_iadd_compact_mlinexpr_compact", "_iadd_compact_var",
+                     "_iadd_compact_linexpr", "_iadd_compact_mlinexpr", "_iadd_full_scalar", "_iadd_full_ndarray",
+                     "_iadd_full_mlinexpr"),
+            *plain("__sub__", "__rsub__"),
+            *pending(MLINEXPR_ARITHMETIC, "__isub__", "__itruediv__"),
+            *plain("__truediv__", "__imul__", "_imul_compact_scalar"),
+            ("__scale_part", Extra(M("self, factors"), "a scaled copy of the part matrix, never changed in place")),
+            *plain("_imul_compact_ndarray", "_imul_compact_spmatrix", "_imul_full_spmatrix", "_imul_scalar",
+                   "_imul_ndarray", "__mul__", "_mul_compact_ndarray", "_mul_ndarray_numpy"),
+            *pending(MQUADEXPR, "_mul_full_mlinexpr_mvar"),
+            ("__rmul__", M("self, other")),
+            *pending(MQUADEXPR, ("_split_lin_quad", Static("mixarr"))),
+            *pending(MLINEXPR_ARITHMETIC, "__matmul__", "_matmul_compact_spmatrix_or_ndarray",
+                     "_matmul_full_spmatrix_or_ndarray"),
+            *pending(MQUADEXPR, "_matmul_compact_mvar", "_matmul_full_mvar", "_matmul_compact_mlinexpr",
+                     "_matmul_compact_mlinexpr_compact", "_matmul_full_mlinexpr"),
+            *pending(MLINEXPR_ARITHMETIC, "__rmatmul__", "_rmatmul_compact_spmatrix_or_ndarray",
+                     "_rmatmul_full_spmatrix_or_ndarray"),
+            *pending(MQUADEXPR, "_rmatmul_full_mvar", "_rmatmul_compact_mvar"),
+            *plain("__pos__", "__neg__", "__le__", "__ge__", "__eq__", "__ne__", "clear", "_clear_compact",
+                   "_clear_full", "getConstant", "copy", "_copy_compact", "_copy_full", "_flatten", "_normalize"),
+            ("__each", Extra(M("self, op"), "one in-place operation on every element of the full state")),
+            ("sum", M("self, axis", (None,))),
+            ("getValue", M("self")),
+        ], defines_eq=True)),
+    ],
+    "mconstr": [
+        ("MConstr", Cls((object,), "Matrix constraint handle, acting as an array of Constr objects.",
+                        matrix_constr_members("constrarr", "_numrows", "constrlist"))),
+    ],
+    "mqconstr": [
+        ("MQConstr", Cls((object,), "Matrix quadratic constraint handle, acting as an array of QConstr objects.",
+                         matrix_constr_members("qconstrarr", "_numqconstrs", "qconstrlist"))),
+    ],
     "util": [
         ("__isscalar", Fn("one")),
-        ("__simpleexpr", Pending(Fn("one"), MATRIX)),
-        *[(name, Pending(Fn("args"), MATRIX))
+        ("__simpleexpr", Fn("one")),
+        *[(name, Fn("args"))
           for name in ("_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes", "_extract_varlike_cindex",
                        "_extract_constrlike_cindex", "_all_refs_match")],
+        *[(name, Extra(Fn(form, None), why)) for name, form, why in (
+            ("__indexarray", "args", "the index codes of a matrix handle's elements, checked against a model"),
+            ("__matrixgetattr", "args", "getAttr of the three matrix handles"),
+            ("__matrixvalues", "args", "the value list of a matrix handle's bulk attribute write"),
+            ("__matrixsetattr", "args", "setAttr of the three matrix handles"),
+            ("__matrixdir", "one", "__dir__ of the three matrix handles"),
+            ("__constrarrayrepr", "args", "the text form of MConstr and MQConstr"),
+            ("__sumalong", "args", "the sums of MVar and MLinExpr over chosen axes"),
+            ("__linexprrows", "one", "the elements of a full MLinExpr read as one sparse matrix"))],
     ],
     "column": [
         ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [
@@ -726,8 +845,7 @@ BLOCKS = {
 
 # The blocks without a row yet, with the module-level names each will bind.
 UNBUILT_BLOCKS = {
-    "mvar": ["MVar"], "mlinexpr": ["MLinExpr"], "mquadexpr": ["MQuadExpr"], "mconstr": ["MConstr"],
-    "mqconstr": ["MQConstr"],
+    "mquadexpr": ["MQuadExpr"],
 }
 
 BLOCK_ORDER = [

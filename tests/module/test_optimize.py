@@ -68,8 +68,9 @@ def test_statuses_without_a_solution(make, text, statuses):
         m.ObjVal
 
 
-def test_nonconvex_objective_is_refused(make):
-    m = make.lp(NONCONVEX)
+@pytest.mark.parametrize("nonconvex", [0, 1])
+def test_nonconvex_objective_is_refused(make, nonconvex):
+    m = make.refused(nonconvex)
     assert "PSD" in raises(VDL.ERROR_Q_NOT_PSD, m.optimize)
 
 
@@ -112,7 +113,7 @@ def test_callback_must_be_a_plain_function(make, callback):
 
 
 def test_failed_solve_with_callback_reports_and_unregisters(make):
-    m = make.lp(NONCONVEX)
+    m = make.refused()
     message = raises(VDL.ERROR_Q_NOT_PSD, m.optimize, lambda model, where: None)
     assert message == bridge.VDLgetmerrormsg(m._cmodel).decode() and "PSD" in message
     # Made solvable, the model is solved with the entry point directly: were
@@ -135,7 +136,7 @@ def test_failed_solve_with_callback_reports_and_unregisters(make):
                          ids=["solved", "failed"])
 def test_failed_callback_removal_is_raised(make, monkeypatch, text, raised):
     """A removal that fails is reported; a failed solve's own error wins."""
-    m = make.lp(text)
+    m = make.refused() if text is NONCONVEX else make.lp(text)
     register = bridge.VDLsetcallbackfunc
 
     def refuse_removal(cmodel, entry, usrdata):
@@ -328,7 +329,7 @@ def test_changes_from_another_thread_are_refused(make):
 
 
 def test_busy_mark_is_dropped_after_failures(make):
-    m = make.lp(NONCONVEX)
+    m = make.refused()
     raises(VDL.ERROR_Q_NOT_PSD, m.optimize)
     raises(-1, m.optimize, print)
     raises(VDL.ERROR_Q_NOT_PSD, m.tune)

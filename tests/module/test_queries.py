@@ -367,8 +367,7 @@ def test_front_door_adders_read_back(model, x):
 def test_general_constraint_refusals(model, x):
     g = add_genconstr(model, "VDLaddgenconstrAbs", x[0], x[1].index)
     model.update()
-    # The wrong reader, and the readers of kinds this library does not store:
-    # the library refuses the kind.
+    # A reader of another kind: the library refuses the kind.
     for reader in ("Max", "Indicator", "PWL", "Poly", "Exp", "ExpA", "Pow", "Logistic"):
         with pytest.raises(VordalError) as info:
             read_general(reader, model, g)
@@ -388,18 +387,23 @@ def test_general_constraint_refusals(model, x):
     refused(NOT_IN_MODEL, "general constraint not in model", model.getGenConstrAbs, g)
 
 
-def test_kinds_without_a_layout_are_refused_when_read_from_a_file(env, tmp_path):
+def test_kinds_read_from_a_file_are_read_back(env, tmp_path):
     path = tmp_path / "pwl.lp"
     path.write_text("Minimize\n obj: x\nSubject To\nGeneral Constraints\n"
-                    " g0: PWL | y | x | | 0 1 2 0 1 4 | |\n g1: EXPA | y | x | | 2 | |\nEnd\n")
+                    " g0: PWL | y | x | | 0 1 2 0 1 4 | |\n g1: EXPA | y | x | | 2 | |\n"
+                    " g2: PWL | y | x | | 0 1 2 | |\nEnd\n")
     code, cmodel = bridge.VDLreadmodel(env._cenv, str(path).encode())
     assert code == 0
     m = vordalpy.Model(cmodel=cmodel, env=env)
     try:
-        pwl, expa = m.getGenConstrs()
-        for reader, g, kind in (("PWL", pwl, "PWL"), ("ExpA", expa, "EXPA")):
-            message = "Reading general constraints of type %s is not supported" % kind
-            refused(NOT_SUPPORTED, message, read_general, reader, m, g)
+        pwl, expa, odd = m.getGenConstrs()
+        x, y = m.getVars()
+        assert m.getGenConstrPWL(pwl) == (x, y, [0.0, 1.0, 2.0], [0.0, 1.0, 4.0])
+        assert m.getGenConstrExpA(expa) == (x, y, 2.0)
+        # a record without the layout of its kind is refused, not misread
+        with pytest.raises(VordalError) as info:
+            m.getGenConstrPWL(odd)
+        assert info.value.message == "General constraint 2 needs at least two breakpoints, each with an x and a y value"
     finally:
         m.dispose()
 

@@ -1,10 +1,10 @@
-// VDLoptimize: the updated model solved by HiGHS, and the results written
-// back as attributes.
+// The HiGHS engine: the updated model solved by HiGHS, and the results
+// written back as attributes.
 #include <cmath>
 
+#include "solve/engine.h"
 #include "store/attrs.h"
 #include "store/errors.h"
-#include "solve/solve.h"
 
 namespace vdl {
 namespace {
@@ -37,12 +37,6 @@ void passStart(VDLmodel* model, Highs& highs) {
         value.push_back(it->second.num[j]);
     }
     if (!index.empty()) highs.setSolution(static_cast<HighsInt>(index.size()), index.data(), value.data());
-}
-
-double mipGap(double objective, double bound) {
-    if (objective == bound) return 0.0;
-    if (objective == 0.0 || std::fabs(bound) >= kInfinity) return kInfinity;
-    return std::fabs(objective - bound) / std::fabs(objective);
 }
 
 void storeResults(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run, int status,
@@ -155,6 +149,12 @@ private:
 
 }  // namespace
 
+double mipGap(double objective, double bound) {
+    if (objective == bound) return 0.0;
+    if (objective == 0.0 || std::fabs(bound) >= kInfinity) return kInfinity;
+    return std::fabs(objective - bound) / std::fabs(objective);
+}
+
 // A Highs instance with our options and the model loaded; output stays off
 // while the model is passed, so only the run's own log is routed.
 int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, const VDLenv* paramEnv) {
@@ -165,34 +165,53 @@ int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, c
     return 0;
 }
 
-int optimizeModel(VDLmodel* model) {
-    // HiGHS cannot take rows during its search, so a model that announces
-    // lazy constraints would be solved without them and reported optimal.
-    if (intParam(model->state->env, ParamId::LazyConstraints) == 1)
-        return fail(model, VDL_ERROR_NOT_SUPPORTED,
-                    "Lazy constraints (LazyConstraints=1) are not supported by the HiGHS engine");
-    return onTranslatedModel(model, Purpose::Solve, [&](Translation& t) {
-        ModelState& s = *model->state;
-        const std::vector<ObjectiveLevel> levels = objectiveLevels(s, t);
-        ReusedHighs reused(solveState(model));
-        Highs& highs = reused.get();
-        if (int rc = loadHighs(model, highs, std::move(t.highs), t.kind, s.env)) return rc;
-        if (t.kind == ModelClass::MIP) passStart(model, highs);
-        const RunOutcome run =
-            levels.empty() ? runHighs(model, highs, t.kind, s.env) : solveLevels(model, highs, t.kind, levels);
-        const HighsModelStatus ms = highs.getModelStatus();
-        if (run.status == HighsStatus::kError &&
-            (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))
-            return fail(model, VDL_ERROR_INTERNAL, "HiGHS failed to solve the model (%s)",
-                        highs.modelStatusToString(ms).c_str());
-        Solution sol;
-        storeResults(s, highs, t, run, statusCode(highs, run, t.kind, s.env), sol);
-        storeObjectiveValues(s, highs, t, !levels.empty(), sol);
-        sol.qualityDue = true;
-        s.solution = std::move(sol);
+namespace {
+
+// HiGHS behind the engine interface: today's road, the model handed over in
+// bulk and solved on the model's reused instance.
+class HighsEngine : public Engine {
+public:
+    explicit HighsEngine(VDLmodel* model) : model_(model), reused_(solveState(model)) {}
+
+    int load(Translation& t) override {
+        t_ = &t;
+        const ModelState& s = *model_->state;
+        levels_ = objectiveLevels(s, t);
+        if (int rc = loadHighs(model_, reused_.get(), std::move(t.highs), t.kind, s.env)) return rc;
+        if (t.kind == ModelClass::MIP) passStart(model_, reused_.get());
         return 0;
-    });
-}
+    }
+
+    int run() override {
+        Highs& highs = reused_.get();
+        run_ = levels_.empty() ? runHighs(model_, highs, t_->kind, model_->state->env)
+                               : solveLevels(model_, highs, t_->kind, levels_);
+        const HighsModelStatus ms = highs.getModelStatus();
+        if (run_.status == HighsStatus::kError &&
+            (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))
+            return fail(model_, VDL_ERROR_INTERNAL, "HiGHS failed to solve the model (%s)",
+                        highs.modelStatusToString(ms).c_str());
+        return 0;
+    }
+
+    void results(Solution& sol) override {
+        const ModelState& s = *model_->state;
+        Highs& highs = reused_.get();
+        storeResults(s, highs, *t_, run_, statusCode(highs, run_, t_->kind, s.env), sol);
+        storeObjectiveValues(s, highs, *t_, !levels_.empty(), sol);
+    }
+
+private:
+    VDLmodel* model_;
+    ReusedHighs reused_;
+    Translation* t_ = nullptr;
+    std::vector<ObjectiveLevel> levels_;
+    RunOutcome run_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model) { return std::make_unique<HighsEngine>(model); }
 
 bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, double timeLimit, int* statusOut) {
     Highs highs;
@@ -232,13 +251,3 @@ VDLmodel* snapshotModel(VDLmodel* model) {
 
 }  // namespace vdl
 
-using namespace vdl;
-
-extern "C" {
-
-int VDLoptimize(VDLmodel* model) {
-    if (int rc = checkModel(model)) return rc;
-    return optimizeModel(model);
-}
-
-}  // extern "C"

@@ -7,127 +7,30 @@
 // flags; their log text and incumbents are queued and handed over on the
 // calling thread at its next callback or when the run ends, so user code and
 // log lines always run on the thread that called into the library.
-#include <chrono>
-#include <csignal>
 #include <mutex>
 #include <thread>
 
-#include "solve/callback.h"
-#include "store/log.h"
-#include "solve/solve.h"
+#include "solve/run_events.h"
 
 namespace vdl {
 namespace {
 
-// ------------------------------------------------------------------ Ctrl-C
-
-std::atomic<int> gInterrupted{0};
-std::mutex gSignalMutex;
-int gSignalUsers = 0;
-struct sigaction gPreviousAction;
-
-extern "C" void onSigint(int) { gInterrupted.store(1); }
-
-// Catches SIGINT for the life of the scope when the model asked for it; the
-// previous handler comes back when the last such run ends.
-class SignalScope {
-public:
-    explicit SignalScope(bool wanted) : active_(wanted) {
-        if (!active_) return;
-        std::lock_guard<std::mutex> lock(gSignalMutex);
-        if (gSignalUsers++ == 0) {
-            gInterrupted.store(0);
-            struct sigaction action {};
-            action.sa_handler = onSigint;
-            sigemptyset(&action.sa_mask);
-            sigaction(SIGINT, &action, &gPreviousAction);
-        }
-    }
-    ~SignalScope() {
-        if (!active_) return;
-        std::lock_guard<std::mutex> lock(gSignalMutex);
-        if (--gSignalUsers == 0) sigaction(SIGINT, &gPreviousAction, nullptr);
-    }
-    SignalScope(const SignalScope&) = delete;
-    SignalScope& operator=(const SignalScope&) = delete;
-
-private:
-    bool active_;
-};
-
-// ------------------------------------------------------------- the context
-
-using Clock = std::chrono::steady_clock;
-constexpr double kPollingInterval = 0.05;  // seconds between POLLING events
-
-struct Incumbent {
-    std::vector<double> x;
-    double objective, bound, nodes;
-};
-
-struct RunContext {
-    VDLmodel* model;
-    SolveState& state;
-    CallbackData& cb;
+struct RunContext : EventSink {
+    RunContext(VDLmodel* m, SolveState& s, CallbackData& c) : EventSink(m, s, c) {}
     std::thread::id caller = std::this_thread::get_id();
-    bool userEvents;
     int sense;
     double bestBdStop;
     size_t columns = 0;  // of the solver model
-    Clock::time_point start = Clock::now();
-    double lastPolling = -kPollingInterval;
-    StopReason stop = StopReason::None;
-    int incumbents = 0;
 
     std::mutex queueMutex;  // guards the two queues
     std::string queuedLog;
     std::vector<Incumbent> queuedIncumbents;
 
-    double elapsed() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
-    bool wantsEvents() const { return userEvents && state.callback; }
     bool onCaller() const { return std::this_thread::get_id() == caller; }
 };
 
-bool stopRequested(RunContext& c) {
-    if (c.state.terminate.load() || (c.state.signalHandling && gInterrupted.load())) {
-        c.stop = StopReason::Terminate;
-        return true;
-    }
-    return false;
-}
-
 // HiGHS's infinite bounds are ours.
 double fromHighs(double v) { return std::isinf(v) ? std::copysign(kInfinity, v) : v; }
-
-void startEvent(RunContext& c) {
-    c.cb.values.clear();
-    c.cb.values[kRuntime] = c.elapsed();
-}
-
-void deliver(RunContext& c, int where) {
-    if (deliverEvent(c.model, c.cb, where) != 0) c.state.terminate.store(true);
-}
-
-void deliverIncumbent(RunContext& c, Incumbent& inc) {
-    startEvent(c);
-    c.cb.solution = std::move(inc.x);
-    c.cb.values[kMipSolObj] = inc.objective;
-    c.cb.values[kMipSolObjBst] = inc.objective;
-    c.cb.values[kMipSolObjBnd] = inc.bound;
-    c.cb.values[kMipSolNodCnt] = inc.nodes;
-    c.cb.values[kMipSolSolCnt] = c.incumbents;
-    deliver(c, kMipSol);
-    c.cb.solution.clear();
-}
-
-void deliverLog(RunContext& c, const std::string& text) {
-    logText(c.model->state->env, text);
-    if (!c.wantsEvents()) return;
-    startEvent(c);
-    c.cb.message = text;
-    deliver(c, kMessage);
-    c.cb.message.clear();
-}
 
 // Hands over what worker threads queued; calling thread only.
 void drainQueues(RunContext& c) {
@@ -181,12 +84,7 @@ void onInterruptPoint(RunContext& c, int type, const HighsCallbackOutput& out, H
     if (!c.onCaller()) return;
     drainQueues(c);
     if (!c.wantsEvents()) return;
-    const double now = c.elapsed();
-    if (now - c.lastPolling >= kPollingInterval) {
-        c.lastPolling = now;
-        startEvent(c);
-        deliver(c, kPolling);
-    }
+    deliverPolling(c);
     int where;
     startEvent(c);
     fillProgress(c, type, out, where);
@@ -259,7 +157,7 @@ RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv
     SolveState& state = solveState(model);
     CallbackData& cb = *state.cbdata;
     cb.hasUserSolution = false;
-    RunContext c{model, state, cb};
+    RunContext c(model, state, cb);
     c.userEvents = userEvents;
     c.sense = highs.getLp().sense_ == ObjSense::kMaximize ? -1 : 1;
     c.columns = static_cast<size_t>(highs.getNumCol());

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <map>
 
+#include "solve/convexity.h"
+#include "solve/solve.h"
 #include "store/attrs.h"
 #include "store/errors.h"
-#include "solve/psd.h"
-#include "solve/solve.h"
 
 namespace vdl {
 namespace {
@@ -31,11 +31,12 @@ bool hasPwlObjective(const ModelState& s) {
 
 // What HiGHS cannot take for this purpose, even reformulated; null when
 // the model can go.
-const char* unsupportedFeature(const ModelState& s, Purpose purpose) {
-    if (s.kind(ElemKind::QConstr).count) return "Quadratic constraints";
+const char* unsupportedFeature(const ModelState& s, Purpose purpose, bool forScip) {
+    if (s.kind(ElemKind::QConstr).count && !forScip) return "Quadratic constraints";
     const bool multi = s.objectives.size() > 1;
     switch (purpose) {
         case Purpose::Solve:
+            if (multi && forScip) return "Multiple objectives";
             return multi && s.qobj.size() > 0 ? "Quadratic objectives in a multi-objective model" : nullptr;
         case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
         case Purpose::Presolve:
@@ -59,38 +60,6 @@ const char* purposeSuffix(Purpose purpose) {
     }
 }
 
-// Direction in which the piecewise-linear terms of objective 0 are
-// optimised: the model sense, times the sign of objective 0's weight when
-// there are several objectives.
-int pwlSign(const ModelState& s) {
-    const int sense = s.modelSense == -1 ? -1 : 1;
-    if (s.objectives.size() <= 1) return sense;
-    const double w = s.objectives[0].weight;
-    return w > 0 ? sense : w < 0 ? -sense : 0;
-}
-
-// v x_i x_j for each triple, duplicates and (i, j) / (j, i) summed: HiGHS
-// minimises c'x + x'Qx / 2, so Q holds v off the diagonal and 2v on it.
-void buildHessian(const QuadTerms& q, int n, HighsHessian& h) {
-    std::map<std::pair<int, int>, double> lower;  // (column, row >= column)
-    for (size_t k = 0; k < q.size(); ++k) {
-        const int i = std::min(q.row[k], q.col[k]), j = std::max(q.row[k], q.col[k]);
-        lower[{i, j}] += i == j ? 2.0 * q.val[k] : q.val[k];
-    }
-    h.dim_ = n;
-    h.format_ = HessianFormat::kTriangular;
-    h.start_.assign(n + 1, 0);
-    h.index_.clear();
-    h.value_.clear();
-    for (const auto& [at, v] : lower) {
-        if (v == 0.0) continue;
-        ++h.start_[at.first + 1];
-        h.index_.push_back(at.second);
-        h.value_.push_back(v);
-    }
-    for (int c = 0; c < n; ++c) h.start_[c + 1] += h.start_[c];
-}
-
 }  // namespace
 
 int translate(VDLmodel* model, Translation& t, Purpose purpose) {
@@ -99,8 +68,9 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
     bool integer = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
     const bool quadratic = !forIIS && s.qobj.size() > 0;
-    if (const char* feature = unsupportedFeature(s, purpose))
-        return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the HiGHS engine%s", feature,
+    if (const char* feature = unsupportedFeature(s, purpose, t.forScip))
+        return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the %s engine%s", feature,
+                    t.forScip ? "SCIP" : "HiGHS",
                     purposeSuffix(purpose));
 
     t.kind = integer ? ModelClass::MIP : quadratic ? ModelClass::QP : ModelClass::LP;
@@ -143,6 +113,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
 
     if (purpose == Purpose::Solve || purpose == Purpose::Tune) {
         SolverModel sm(model);
+        sm.native = t.native;
         if (int rc = reformulate(sm, pwlSign(s))) return rc;
         t.auxiliaries = sm.hasAuxiliaries();
         if (t.auxiliaries) sm.appendTo(lp);
@@ -152,7 +123,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
         }
         t.pwl = std::move(sm.pwl);
     }
-    if (integer && quadratic)
+    if (integer && quadratic && !t.forScip)
         return fail(model, VDL_ERROR_NOT_SUPPORTED,
                     "Integer or semi-continuous variables with a quadratic objective are not supported by the HiGHS "
                     "engine%s",
@@ -160,19 +131,13 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
                                     "need binary variables)"
                                   : "");
 
-    if (quadratic) {
+    if (quadratic && !t.forScip) {
         buildHessian(s.qobj, lp.num_col_, t.highs.hessian_);
         if (t.highs.hessian_.index_.empty()) {
             t.highs.hessian_.clear();
             t.kind = ModelClass::LP;
-        } else {
-            double scale = 1.0;
-            for (double v : t.highs.hessian_.value_) scale = std::max(scale, std::fabs(v));
-            const double tol = dblParam(s.env, ParamId::PSDTol) * scale;
-            if (!hessianSemidefinite(t.highs.hessian_, t.sense, tol))
-                return fail(model, VDL_ERROR_Q_NOT_PSD,
-                            t.sense == 1 ? "Objective Q not PSD (the quadratic objective of a minimisation is not convex)"
-                                         : "Objective Q not NSD (the quadratic objective of a maximisation is not concave)");
+        } else if (!t.objectiveChecked && !hessianConvex(t.highs.hessian_, t.sense, dblParam(s.env, ParamId::PSDTol))) {
+            return fail(model, VDL_ERROR_Q_NOT_PSD, "%s", objectiveNotConvexMessage(t.sense));
         }
     }
     return 0;

@@ -22,6 +22,7 @@
 #include "bridge/kernels/buildtext.h"
 #include "expr/expr.h"
 #include "bridge/kernels/rows.h"
+#include "bridge/kernels/varlike.h"
 
 namespace {
 
@@ -33,21 +34,13 @@ using rows::Terms;
 enum Kind { kMax = 0, kMin = 1, kAnd = 3, kOr = 4, kNorm = 5 };
 
 using rows::Ref;
-
-// None stands for the empty name.
-bool loadOptionalName(PyObject* name, Ref& holder, const char** out) {
-    if (name == Py_None) {
-        *out = "";
-        return true;
-    }
-    return rows::loadName(name, holder, out);
-}
+using varlike::loadOptionalName;
 
 // Resolves the entries of an operand list: variables to their columns,
 // numbers (where the kind folds them) into the constant.
 class Operands {
 public:
-    Operands(const Target& t, int fold) : vars_(t.cmodel, rows::Element::Var), model_(t.owner), fold_(fold) {}
+    Operands(const Target& t, int fold) : vars_(t), fold_(fold) {}
 
     bool read(PyObject* list, std::vector<int>& out, double& constant) {
         if (!vars_.ready()) return false;
@@ -67,11 +60,9 @@ private:
     bool take(PyObject* entry, std::vector<int>& out, double& constant) {
         const int isVar = expr::isVar(entry);
         if (isVar < 0) return false;
-        if (isVar) return push(vars_.index(entry), out);
-        PyObject* mvar = expr::moduleName(mvarName());
-        const int isMVar = mvar ? PyObject_IsInstance(entry, mvar) : 0;
+        const int isMVar = isVar ? 0 : varlike::isMVar(entry);
         if (isMVar < 0) return false;
-        if (isMVar) return push(matrixIndex(entry), out);
+        if (isVar || isMVar) return push(vars_.index(entry), out);
         if (fold_ != 0) {
             Ref number(PyNumber_Float(entry));
             if (number.p) {
@@ -86,35 +77,13 @@ private:
         return false;
     }
 
-    // A one-element matrix variable, through the module's own extractor.
-    int matrixIndex(PyObject* entry) const {
-        PyObject* extract = expr::moduleName(extractName());
-        if (!extract) {
-            PyErr_SetString(PyExc_NameError, "name '_extract_varlike_cindex' is not defined");
-            return -1;
-        }
-        Ref index(PyObject_CallFunctionObjArgs(extract, entry, model_, nullptr));
-        int j;
-        return index.p && binding::toInt(index.p, &j) ? j : -1;
-    }
-
     static bool push(int j, std::vector<int>& out) {
         if (j < 0) return false;
         out.push_back(j);
         return true;
     }
 
-    static PyObject* mvarName() {
-        static PyObject* name = PyUnicode_InternFromString("MVar");
-        return name;
-    }
-    static PyObject* extractName() {
-        static PyObject* name = PyUnicode_InternFromString("_extract_varlike_cindex");
-        return name;
-    }
-
-    IndexReader vars_;
-    PyObject* model_;
+    varlike::Resolver vars_;
     int fold_;
 };
 

@@ -1,0 +1,43 @@
+// The library's batch handle: a job of a batch store, opened by its ID, with
+// the job's attributes as of the last refresh.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "batch/job_store.h"
+#include "store/errors.h"
+#include "store/handles.h"
+#include "store/objects.h"
+
+struct _VDLbatch : vdl::Handle {
+    static constexpr vdl::Kind kKind = vdl::Kind::Batch;
+    _VDLbatch() : vdl::Handle(kKind) {}
+    VDLenv* env = nullptr;  // the handle's own, for error messages
+    std::string path;  // the store's database file
+    std::unique_ptr<vdl::batch::JobStore> store;
+    std::string id;
+    vdl::batch::JobState cached;
+};
+
+namespace vdl::batch {
+
+// 0 for a live batch handle, else the error code (nothing recorded: a bad
+// handle has no environment to record it on).
+int checkBatch(VDLbatch* batch);
+
+// Runs f (which talks to the store), turning store failures into an error
+// recorded on `where` (an environment or a model).
+template <typename Where, typename F>
+int storeCall(Where* where, F&& f) {
+    try {
+        return f();
+    } catch (const StoreError& e) {
+        return fail(where, VDL_ERROR_NETWORK, "Batch store failure: %s", e.what());
+    } catch (const std::bad_alloc&) {
+        return fail(where, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+    } catch (...) {
+        return fail(where, VDL_ERROR_INTERNAL, "Unexpected internal error");
+    }
+}
+
+}  // namespace vdl::batch

@@ -1,0 +1,178 @@
+// Batch requests over the job store: VDLoptimizebatch files the model as a
+// SUBMITTED job and returns at once (a worker solves it); VDLgetbatch opens a
+// job of the store by its ID, from any process; the control calls change the
+// job's state in the store, where every process and worker sees it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "batch/batch_handle.h"
+#include "batch/job_codec.h"
+#include "batch/store_location.h"
+#include "batch/worker_launch.h"
+#include "store/env.h"
+#include "store/model.h"
+
+namespace vdl::batch {
+namespace {
+
+// The store's file from the QSManager parameter of env, or an error code
+// recorded on `where`.
+template <typename Where>
+int locateStore(Where* where, const VDLenv* env, std::string* path) {
+    std::string error;
+    if (int rc = storePath(strParam(env, ParamId::QSManager), path, &error))
+        return fail(where, rc, "%s", error.c_str());
+    return 0;
+}
+
+int noSuchJob(VDLenv* env, const char* id) {
+    return fail(env, VDL_ERROR_INVALID_ARGUMENT, "No batch request with ID '%s'", id);
+}
+
+int discarded(VDLbatch* batch) {
+    return fail(batch->env, VDL_ERROR_INVALID_ARGUMENT, "Batch request '%s' was discarded", batch->id.c_str());
+}
+
+int refused(VDLbatch* batch, const char* why) {
+    return fail(batch->env, VDL_ERROR_INVALID_ARGUMENT, "Batch request '%s' %s", batch->id.c_str(), why);
+}
+
+// Applies one state change to the handle's job; `why` completes the message
+// when the job's status does not allow it.
+int changeJob(VDLbatch* batch, Change (JobStore::*change)(const std::string&), const char* why) {
+    if (int rc = checkBatch(batch)) return rc;
+    return storeCall(batch->env, [&] {
+        switch ((batch->store.get()->*change)(batch->id)) {
+            case Change::Done: return 0;
+            case Change::Missing: return discarded(batch);
+            case Change::Refused: break;
+        }
+        return refused(batch, why);
+    });
+}
+
+}  // namespace
+}  // namespace vdl::batch
+
+using namespace vdl;
+using namespace vdl::batch;
+
+extern "C" {
+
+int VDLoptimizebatch(VDLmodel* model, char* batchID) {
+    if (batchID) batchID[0] = '\0';
+    if (int rc = checkModel(model)) return rc;
+    if (!batchID) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No buffer for the batch ID");
+    std::string path;
+    if (int rc = locateStore(model, model->state->env, &path)) return rc;
+    JobInput input;
+    if (int rc = encodeJob(model, &input)) return rc;
+    return storeCall(model, [&] {
+        JobStore store(path);
+        std::string error;
+        if (int rc = ensureWorker(store, path, &error)) return fail(model, rc, "%s", error.c_str());
+        const std::string id = newIdentifier();
+        store.submit(id, input);
+        std::snprintf(batchID, 512, "%s", id.c_str());
+        return 0;
+    });
+}
+
+int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
+    if (batchP) *batchP = nullptr;
+    if (!env) return VDL_ERROR_NULL_ARGUMENT;
+    const EnvState* s = envState(env);
+    if (!s) return invalidEnv(env);
+    if (!batchID || !batchP) return fail(env, VDL_ERROR_NULL_ARGUMENT, "No batch ID or no place for the batch");
+    if (!s->started) return fail(env, VDL_ERROR_INVALID_ARGUMENT, "Environment not started");
+    std::string path;
+    if (int rc = locateStore(env, env, &path)) return rc;
+    // Looking a job up creates no store.
+    if (access(path.c_str(), F_OK) != 0) return noSuchJob(env, batchID);
+    return storeCall(env, [&] {
+        auto store = std::make_unique<JobStore>(path);
+        JobState state;
+        if (!store->state(batchID, &state)) return noSuchJob(env, batchID);
+        auto* batch = new (std::nothrow) _VDLbatch();
+        if (!batch) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+        batch->env = copyEnv(env);
+        if (!batch->env) {
+            batch->alive = false;
+            return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+        }
+        batch->path = path;
+        batch->store = std::move(store);
+        batch->id = batchID;
+        batch->cached = state;
+        *batchP = batch;
+        return 0;
+    });
+}
+
+int VDLabortbatch(VDLbatch* batch) { return changeJob(batch, &JobStore::abort, "is not running"); }
+
+int VDLretrybatch(VDLbatch* batch) {
+    if (int rc = checkBatch(batch)) return rc;
+    const char* why = "has not failed or been aborted";
+    // A worker first, so that a failure leaves the job as it was.
+    int rc = storeCall(batch->env, [&] {
+        JobState state;
+        if (!batch->store->state(batch->id, &state)) return discarded(batch);
+        if (state.status != VDL_BATCH_ABORTED && state.status != VDL_BATCH_FAILED) return refused(batch, why);
+        std::string error;
+        const int code = ensureWorker(*batch->store, batch->path, &error);
+        return code ? fail(batch->env, code, "%s", error.c_str()) : 0;
+    });
+    return rc ? rc : changeJob(batch, &JobStore::retry, why);
+}
+
+int VDLdiscardbatch(VDLbatch* batch) { return changeJob(batch, &JobStore::discard, "is running; abort it first"); }
+
+int VDLupdatebatch(VDLbatch* batch) {
+    if (int rc = checkBatch(batch)) return rc;
+    return storeCall(batch->env, [&] {
+        JobState state;
+        if (!batch->store->state(batch->id, &state)) return discarded(batch);
+        batch->cached = std::move(state);
+        return 0;
+    });
+}
+
+int VDLgetbatchjsonsolution(VDLbatch* batch, char** jsonsolP) {
+    if (jsonsolP) *jsonsolP = nullptr;
+    if (int rc = checkBatch(batch)) return rc;
+    if (!jsonsolP) return fail(batch->env, VDL_ERROR_NULL_ARGUMENT, "No place to store the JSON text");
+    return storeCall(batch->env, [&] {
+        std::string json;
+        switch (batch->store->solution(batch->id, &json)) {
+            case Change::Missing: return discarded(batch);
+            case Change::Refused:
+                return fail(batch->env, VDL_ERROR_DATA_NOT_AVAILABLE, "Batch request '%s' has no solution",
+                            batch->id.c_str());
+            case Change::Done: break;
+        }
+        char* copy = static_cast<char*>(std::malloc(json.size() + 1));
+        if (!copy) return fail(batch->env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+        std::memcpy(copy, json.c_str(), json.size() + 1);
+        *jsonsolP = copy;
+        return 0;
+    });
+}
+
+int VDLwritebatchjsonsolution(VDLbatch* batch, const char* filename) {
+    if (int rc = checkBatch(batch)) return rc;
+    if (!filename) return fail(batch->env, VDL_ERROR_NULL_ARGUMENT, "No file name given");
+    char* json = nullptr;
+    if (int rc = VDLgetbatchjsonsolution(batch, &json)) return rc;
+    std::FILE* f = std::fopen(filename, "w");
+    bool ok = f && std::fputs(json, f) >= 0;
+    if (f) ok = std::fclose(f) == 0 && ok;
+    VDLfree(json);
+    if (!ok) return fail(batch->env, VDL_ERROR_FILE_WRITE, "Unable to write file '%s'", filename);
+    return 0;
+}
+
+}  // extern "C"

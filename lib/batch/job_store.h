@@ -1,0 +1,88 @@
+// The job store: batch jobs and the workers that run them, in one SQLite
+// database (WAL mode) that every process of the machine opens by its path.
+//
+// A job is SUBMITTED until a worker finishes it; while a worker runs it, the
+// job row names that worker.  Workers keep a heartbeat row; a job whose
+// worker has no fresh heartbeat goes back to the queue.  Every statement
+// binds its values.  Failures throw StoreError.
+#pragma once
+#include <string>
+
+#include "batch/sqlite_db.h"
+
+namespace vdl::batch {
+
+// Seconds between heartbeats (and abort checks) of a worker, and the age
+// after which a silent worker counts as dead.
+inline constexpr double kHeartbeatInterval = 0.25;
+inline constexpr double kHeartbeatTimeout = 5.0;
+
+// What a job holds to be solved: the model and its attributes and
+// parameters in the library's file formats, and which variables and linear
+// constraints have no name (one '1' or '0' per element; the model file has
+// to name every element).
+struct JobInput {
+    std::string model, attributes, params, unnamedVars, unnamedConstrs;
+};
+
+struct JobState {
+    int status = 0;
+    int errorCode = 0;
+    std::string errorMessage;
+};
+
+// How a requested change of a job's state came out.
+enum class Change { Done, Missing, Refused };
+
+class JobStore {
+public:
+    explicit JobStore(const std::string& path);
+
+    // Files a new job as SUBMITTED.
+    void submit(const std::string& id, const JobInput& input);
+    // False when there is no such job.
+    bool state(const std::string& id, JobState* out);
+    // The JSON solution of a COMPLETED job; Refused for any other status.
+    Change solution(const std::string& id, std::string* json);
+
+    Change abort(const std::string& id);    // CREATED or SUBMITTED -> ABORTED
+    Change retry(const std::string& id);    // ABORTED or FAILED -> SUBMITTED
+    Change discard(const std::string& id);  // deletes a job that is not SUBMITTED
+
+    // ---- workers
+    // Registers the worker (or refreshes its row) with this process's id.
+    void registerWorker(const std::string& worker);
+    // Registers a worker about to be started, unless a live one exists;
+    // true when the caller should start it.
+    bool reserveWorker(const std::string& worker);
+    void setWorkerPid(const std::string& worker, long pid);
+    // The heartbeat; false when the worker's row is gone (it was taken for
+    // dead and its job handed back).
+    bool beat(const std::string& worker);
+    void removeWorker(const std::string& worker);
+    // Drops workers without a fresh heartbeat and requeues their jobs.
+    void recoverStale();
+    // Takes the oldest queued job for the worker; false when none waits.
+    bool claim(const std::string& worker, std::string* id, JobInput* input);
+    // Whether the job is still SUBMITTED and held by the worker.
+    bool holds(const std::string& worker, const std::string& id);
+    // Records the outcome when the worker still holds the job; false when it
+    // no longer does (aborted, requeued or discarded meanwhile).
+    bool finish(const std::string& worker, const std::string& id, int status, int errorCode,
+                const std::string& errorMessage, const std::string& json);
+    // Puts a held job back into the queue.
+    void release(const std::string& worker, const std::string& id);
+
+private:
+    template <typename... Values>
+    Change changeStatus(const char* sql, const std::string& id, const Values&... values);
+    void recoverStaleLocked();
+    Db db_;
+};
+
+// A fresh random identifier in the 8-4-4-4-12 hex layout.
+std::string newIdentifier();
+// Seconds since the epoch, the clock every process of the store shares.
+double now();
+
+}  // namespace vdl::batch

@@ -1,0 +1,147 @@
+#include "batch/worker.h"
+
+#include <chrono>
+#include <thread>
+
+#include "batch/job_codec.h"
+
+namespace vdl::batch {
+namespace {
+
+void pause() { std::this_thread::sleep_for(std::chrono::duration<double>(kHeartbeatInterval)); }
+
+// A started environment that writes no log of its own.
+VDLenv* quietEnv() {
+    VDLenv* env = nullptr;
+    if (VDLemptyenvadvinternal(&env, 0, VDL_VERSION_MAJOR, VDL_VERSION_MINOR, VDL_VERSION_TECHNICAL, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr) ||
+        VDLsetintparam(env, "OutputFlag", 0) || VDLstartenv(env)) {
+        VDLfreeenv(env);
+        return nullptr;
+    }
+    return env;
+}
+
+}  // namespace
+
+Worker::Worker(WorkerOptions options, std::function<bool()> stopRequested, std::ostream& log)
+    : options_(std::move(options)), stopRequested_(std::move(stopRequested)), log_(log) {}
+
+void Worker::say(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_ << "worker " << options_.id << ": " << line << std::endl;
+}
+
+int Worker::run() {
+    VDLenv* env = quietEnv();
+    if (!env) {
+        say("unable to start an environment");
+        return 1;
+    }
+    int code = 0;
+    try {
+        JobStore store(options_.storePath);
+        store.registerWorker(options_.id);
+        say("serving " + options_.storePath);
+        std::thread watcher(&Worker::watch, this);
+        try {
+            serve(store, env);
+        } catch (const std::exception& e) {
+            say(std::string("batch store failure: ") + e.what());
+            code = 1;
+        }
+        done_ = true;
+        watcher.join();
+        store.removeWorker(options_.id);
+    } catch (const std::exception& e) {
+        say(std::string("batch store failure: ") + e.what());
+        code = 1;
+    }
+    VDLfreeenv(env);
+    say("stopped");
+    return code;
+}
+
+void Worker::serve(JobStore& store, VDLenv* env) {
+    double idleSince = now();
+    while (!leaving()) {
+        store.recoverStale();
+        std::string id;
+        JobInput input;
+        if (store.claim(options_.id, &id, &input)) {
+            runJob(store, env, id, input);
+            idleSince = now();
+        } else if (options_.idleExit > 0 && now() - idleSince > options_.idleExit) {
+            say("idle, exiting");
+            return;
+        } else {
+            pause();
+        }
+    }
+}
+
+void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const JobInput& input) {
+    VDLmodel* model = nullptr;
+    std::string error;
+    if (int rc = decodeJob(env, input, &model, &error)) {
+        store.finish(options_.id, id, VDL_BATCH_FAILED, rc, error, "");
+        say("job " + id + " failed: " + error);
+        return;
+    }
+    // The solve's log stays in the job's log file, if it names one.
+    VDLsetintparam(VDLgetenv(model), "LogToConsole", 0);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobId_ = id;
+        model_ = model;
+    }
+    const int rc = VDLoptimize(model);
+    char* json = nullptr;
+    const int jsonRc = rc ? rc : VDLgetjsonsolution(model, &json);
+    const std::string message = jsonRc ? VDLgetmerrormsg(model) : "";
+    const std::string solution = json ? json : "";
+    VDLfree(json);
+    int status = 0;
+    VDLgetintattr(model, "Status", &status);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobId_.clear();
+        model_ = nullptr;
+    }
+    VDLfreemodel(model);
+    if (leaving() && status == VDL_INTERRUPTED) {
+        // Cut short by this worker's own stop: another worker takes it on.
+        store.release(options_.id, id);
+        say("job " + id + " released");
+        return;
+    }
+    const bool recorded = jsonRc ? store.finish(options_.id, id, VDL_BATCH_FAILED, jsonRc, message, "")
+                                 : store.finish(options_.id, id, VDL_BATCH_COMPLETED, 0, "", solution);
+    say("job " + id +
+        (!recorded ? " dropped (aborted or taken back meanwhile)" : jsonRc ? " failed: " + message : " completed"));
+}
+
+void Worker::watch() {
+    try {
+        JobStore store(options_.storePath);
+        while (!done_) {
+            if (!store.beat(options_.id)) lost_ = true;
+            std::string job;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                job = jobId_;
+            }
+            if (!job.empty() && (leaving() || !store.holds(options_.id, job))) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (jobId_ == job && model_) VDLterminate(model_);
+            }
+            pause();
+        }
+    } catch (const std::exception& e) {
+        // Without a heartbeat the store hands this worker's job to another.
+        lost_ = true;
+        say(std::string("watcher stopped: ") + e.what());
+    }
+}
+
+}  // namespace vdl::batch

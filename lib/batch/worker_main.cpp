@@ -1,0 +1,68 @@
+// vordal-batch-worker: serves one batch store until stopped (SIGTERM,
+// SIGINT) or, with --idle-exit, until no job came for that many seconds.
+//
+//   vordal-batch-worker [--store sqlite:PATH] [--idle-exit SECONDS] [--id ID]
+//
+// Without --store it serves the per-user default store.  Several workers may
+// serve one store; each job is taken by exactly one of them.
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "batch/store_location.h"
+#include "batch/worker.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void onSignal(int) { gStop = 1; }
+
+int usage(const char* problem) {
+    std::cerr << "vordal-batch-worker: " << problem << "\n"
+              << "usage: vordal-batch-worker [--store sqlite:PATH] [--idle-exit SECONDS] [--id ID]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string address;
+    vdl::batch::WorkerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage("serves a batch store");
+            return 0;
+        }
+        if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
+        const std::string value = argv[++i];
+        if (arg == "--store") {
+            address = value;
+        } else if (arg == "--id") {
+            options.id = value;
+        } else if (arg == "--idle-exit") {
+            char* end = nullptr;
+            const long seconds = std::strtol(value.c_str(), &end, 10);
+            if (*end || seconds < 0 || seconds > 86400 * 365) return usage("--idle-exit takes a number of seconds");
+            options.idleExit = static_cast<int>(seconds);
+        } else {
+            return usage(("unknown option " + arg).c_str());
+        }
+    }
+    std::string error;
+    if (vdl::batch::storePath(address, &options.storePath, &error)) return usage(error.c_str());
+    if (options.id.empty()) options.id = vdl::batch::newIdentifier();
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    vdl::batch::Worker worker(options, [] { return gStop != 0; }, std::cout);
+    return worker.run();
+}

@@ -1,0 +1,105 @@
+#include "solve/convexity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "solve/psd.h"
+
+namespace vdl {
+namespace {
+
+// The terms summed by unordered pair, zeros dropped.
+std::map<std::pair<int, int>, double> byPair(const QuadTerms& q) {
+    std::map<std::pair<int, int>, double> pairs;
+    for (size_t k = 0; k < q.size(); ++k)
+        pairs[{std::min(q.row[k], q.col[k]), std::max(q.row[k], q.col[k])}] += q.val[k];
+    for (auto it = pairs.begin(); it != pairs.end();) it = it->second == 0.0 ? pairs.erase(it) : std::next(it);
+    return pairs;
+}
+
+}  // namespace
+
+void buildHessian(const QuadTerms& q, int n, HighsHessian& h) {
+    h.dim_ = n;
+    h.format_ = HessianFormat::kTriangular;
+    h.start_.assign(n + 1, 0);
+    h.index_.clear();
+    h.value_.clear();
+    for (const auto& [at, v] : byPair(q)) {
+        ++h.start_[at.first + 1];
+        h.index_.push_back(at.second);
+        h.value_.push_back(at.first == at.second ? 2.0 * v : v);
+    }
+    for (int c = 0; c < n; ++c) h.start_[c + 1] += h.start_[c];
+}
+
+bool hessianConvex(const HighsHessian& h, int sign, double psdTol) {
+    double scale = 1.0;
+    for (double v : h.value_) scale = std::max(scale, std::fabs(v));
+    return hessianSemidefinite(h, sign, psdTol * scale);
+}
+
+namespace {
+
+// The terms over the columns they use only, renumbered in order, so that
+// checking one small row of a large model costs what the row holds.
+QuadTerms compacted(const QuadTerms& q, int* count) {
+    std::vector<int> cols(q.row);
+    cols.insert(cols.end(), q.col.begin(), q.col.end());
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    auto local = [&](int j) { return static_cast<int>(std::lower_bound(cols.begin(), cols.end(), j) - cols.begin()); };
+    QuadTerms out;
+    out.val = q.val;
+    for (size_t k = 0; k < q.size(); ++k) {
+        out.row.push_back(local(q.row[k]));
+        out.col.push_back(local(q.col[k]));
+    }
+    *count = static_cast<int>(cols.size());
+    return out;
+}
+
+}  // namespace
+
+bool quadraticConvex(const QuadTerms& q, int sign, double psdTol) {
+    int n = 0;
+    const QuadTerms local = compacted(q, &n);
+    HighsHessian h;
+    buildHessian(local, n, h);
+    return h.index_.empty() || hessianConvex(h, sign, psdTol);
+}
+
+bool qconstrFunctionConvex(const QConstr& c, double psdTol) {
+    if (byPair(c.q).empty()) return true;  // linear after all
+    return c.sense != '=' && quadraticConvex(c.q, c.sense == '<' ? 1 : -1, psdTol);
+}
+
+// No linear part, right-hand side 0, positive squares and one negative term
+// over columns with lower bound 0 or more that are not among the squares.
+bool qconstrIsCone(const QConstr& c, const Columns& cols) {
+    if (c.sense != '<' || c.rhs != 0.0) return false;
+    if (std::any_of(c.lval.begin(), c.lval.end(), [](double v) { return v != 0.0; })) return false;
+    std::vector<int> negative;  // the columns of the one negative term
+    std::vector<int> squares;
+    for (const auto& [at, v] : byPair(c.q)) {
+        const bool diagonal = at.first == at.second;
+        if (v > 0.0 && diagonal) {
+            squares.push_back(at.first);
+            continue;
+        }
+        if (v > 0.0 || !negative.empty()) return false;
+        negative = diagonal ? std::vector<int>{at.first} : std::vector<int>{at.first, at.second};
+    }
+    if (negative.empty()) return false;
+    for (int j : negative)
+        if (cols.lb[j] < 0.0 || std::find(squares.begin(), squares.end(), j) != squares.end()) return false;
+    return true;
+}
+
+const char* objectiveNotConvexMessage(int sense) {
+    return sense == 1 ? "Objective Q not PSD (the quadratic objective of a minimisation is not convex)"
+                      : "Objective Q not NSD (the quadratic objective of a maximisation is not concave)";
+}
+
+}  // namespace vdl

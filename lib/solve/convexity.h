@@ -1,0 +1,33 @@
+// Convexity of the quadratic parts of a model: the objective and the
+// quadratic constraints, as the engine choice and the HiGHS translation need.
+#pragma once
+#include "Highs.h"
+#include "store/model.h"
+
+namespace vdl {
+
+// v x_i x_j for each triple, duplicates and (i, j) / (j, i) summed, as
+// HiGHS's lower-triangular Hessian of x'Qx (v off the diagonal, 2v on it).
+void buildHessian(const QuadTerms& q, int n, HighsHessian& h);
+
+// Whether sign * H is positive semidefinite, within psdTol scaled by the
+// largest entry of H.
+bool hessianConvex(const HighsHessian& h, int sign, double psdTol);
+
+// Whether sign * x'Qx is convex.
+bool quadraticConvex(const QuadTerms& q, int sign, double psdTol);
+
+// Whether a quadratic constraint's function is convex where it is bounded
+// above (concave where bounded below); an equation only when linear.
+bool qconstrFunctionConvex(const QConstr& c, double psdTol);
+
+// Whether a quadratic constraint is a second-order cone (sum a_i x_i^2 <=
+// b t^2 with t >= 0) or a rotated cone (sum a_i x_i^2 <= b y z with y, z >=
+// 0): convex sets on the domain their bounds give, though their functions
+// are not convex.
+bool qconstrIsCone(const QConstr& c, const Columns& cols);
+
+// The refusal text of a non-convex objective (sense 1 minimise, -1 maximise).
+const char* objectiveNotConvexMessage(int sense);
+
+}  // namespace vdl

@@ -1,0 +1,64 @@
+// The engine boundary: a solve of the updated model goes through one small
+// interface (load the translated model with the environment's parameters,
+// run it with the callback bridge, write status, solution, duals, bounds
+// and counts back as attributes), with HiGHS and SCIP behind it.  Which one
+// solves is decided by chooseEngine, from one table of reasons.
+#pragma once
+#include <memory>
+
+#include "solve/solve.h"
+
+namespace vdl {
+
+enum class EngineId { Highs, Scip };
+
+// The model classes, each with the engine that solves it.
+enum class Road {
+    Linear,                // HiGHS
+    MixedIntegerLinear,    // HiGHS
+    ConvexQuadratic,       // HiGHS: continuous, convex quadratic objective
+    QuadraticConstraints,  // SCIP
+    IntegerQuadratic,      // SCIP: integer variables with a quadratic objective
+    NonConvexObjective,    // SCIP: solved globally
+    NormConstraints,       // SCIP: 2-norm and 0-norm general constraints
+    UnboundedLogical,      // SCIP: general or SOS constraints HiGHS cannot take (no big-M without finite bounds)
+};
+
+struct EngineChoice {
+    Road road = Road::Linear;
+    EngineId engine = EngineId::Highs;
+    // Every quadratic part (objective and constraints) describes a convex
+    // problem (solvable under NonConvex 0 and 1).
+    bool convex = true;
+    // ... and convex as functions too: a cone x'x <= t^2 is a convex set
+    // but its function is not, which an interior-point method needs.
+    bool convexFunctions = true;
+    bool integer = false;  // integer, semi-continuous or reformulated discrete parts
+};
+
+// The engine for solving the updated model, logged in one line; 0, or the
+// refusal of a non-convex model under NonConvex 0 or 1 (ERROR_Q_NOT_PSD),
+// recorded on the model.
+int chooseEngine(VDLmodel* model, EngineChoice& out);
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+    // Sets what the translation must leave to this engine.
+    virtual void prepare(Translation& t) const { (void)t; }
+    // Takes the translated model and the environment's parameters.
+    virtual int load(Translation& t) = 0;
+    // Solves, delivering callback events; 0 or an error recorded on the model.
+    virtual int run() = 0;
+    // The outcome as attributes.
+    virtual void results(Solution& sol) = 0;
+};
+
+// Whether SCIP takes a general constraint in its own constraint kinds, so
+// that it needs no reformulation there (scip/genconstrs.cpp).
+bool scipTakesNatively(const GenConstr& g);
+
+std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model);                                // highs/optimize.cpp
+std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice);     // scip/engine.cpp
+
+}  // namespace vdl

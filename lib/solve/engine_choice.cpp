@@ -1,0 +1,130 @@
+// Which engine solves the updated model, and why: one table of model
+// classes, the first that applies wins, logged in one line per solve.
+#include <algorithm>
+#include <string>
+
+#include "solve/convexity.h"
+#include "solve/engine.h"
+#include "store/errors.h"
+#include "store/genconstr.h"
+#include "reform/solver_model.h"
+
+namespace vdl {
+namespace {
+
+struct RoadInfo {
+    Road road;
+    EngineId engine;
+    const char* why;
+};
+
+const RoadInfo kRoads[] = {
+    {Road::QuadraticConstraints, EngineId::Scip, "quadratic constraints"},
+    {Road::NormConstraints, EngineId::Scip, "2-norm or 0-norm general constraints"},
+    {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
+    {Road::IntegerQuadratic, EngineId::Scip, "discrete variables with a quadratic objective"},
+    {Road::UnboundedLogical, EngineId::Scip, "general or SOS constraints without the finite bounds of a big-M form"},
+    {Road::ConvexQuadratic, EngineId::Highs, "continuous convex quadratic objective"},
+    {Road::MixedIntegerLinear, EngineId::Highs, "mixed-integer linear model"},
+    {Road::Linear, EngineId::Highs, "linear model"},
+};
+
+const RoadInfo& roadInfo(Road road) {
+    return *std::find_if(std::begin(kRoads), std::end(kRoads), [&](const RoadInfo& r) { return r.road == road; });
+}
+
+bool isHardNorm(const GenConstr& g) {
+    return g.type == kGenNorm && (normWhich(g) == 2.0 || normWhich(g) == 0.0);
+}
+
+// Index of the first quadratic constraint that is not convex, -1 if none;
+// *functions is false when some constraint is convex only as a cone.
+int firstNonConvexQConstr(const ModelState& s, double psdTol, bool* functions) {
+    *functions = true;
+    for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
+        const QConstr& c = s.qconstrs[i];
+        if (qconstrFunctionConvex(c, psdTol)) continue;
+        *functions = false;
+        if (!qconstrIsCone(c, s.cols)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool scipLacksKind(const GenConstr& g) { return !scipTakesNatively(g); }
+
+// Whether the general and SOS constraints SCIP takes in its own kinds have
+// the big-M form HiGHS needs (finite bounds on what they constrain): their
+// reformulation alone, tried on the side.  What SCIP has no kind for is left
+// out: it meets the same reformulation on either engine.
+bool bigMFormExists(VDLmodel* model) {
+    const ModelState& s = *model->state;
+    // Every column these constraints touch has finite bounds: the common
+    // case, settled without the trial.
+    SolverModel trial(model);
+    auto bounded = [&](int col) {
+        return col < 0 || (!SolverModel::infinite(trial.lower(col)) && !SolverModel::infinite(trial.upper(col)));
+    };
+    bool allBounded = true;
+    for (size_t k = 0; k < s.kind(ElemKind::GenConstr).count && allBounded; ++k) {
+        const GenConstr& g = s.genconstrs[k];
+        allBounded = !scipTakesNatively(g) || (bounded(g.resvar) && std::all_of(g.vars.begin(), g.vars.end(), bounded));
+    }
+    for (size_t k = 0; k < s.kind(ElemKind::Sos).count && allBounded; ++k)
+        allBounded = std::all_of(s.sos[k].ind.begin(), s.sos[k].ind.end(), bounded);
+    if (allBounded) return true;
+    trial.native.genconstr = scipLacksKind;
+    return reformulate(trial, pwlSign(s)) == 0;
+}
+
+std::string qconstrLabel(const ModelState& s, int i) {
+    const std::string& name = s.qconstrs[i].name;
+    return name.empty() ? std::to_string(i) : "'" + name + "'";
+}
+
+}  // namespace
+
+int chooseEngine(VDLmodel* model, EngineChoice& out) {
+    const ModelState& s = *model->state;
+    const size_t n = s.kind(ElemKind::Var).count;
+    const double psdTol = dblParam(s.env, ParamId::PSDTol);
+    const bool discrete = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
+    const bool reformulated = s.kind(ElemKind::Sos).count || s.kind(ElemKind::GenConstr).count ||
+                              std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + std::min(n, s.pwlobj.size()),
+                                          [](const PwlObj& p) { return !p.empty(); });
+    const auto gens = s.genconstrs.begin();
+    const bool norms = std::any_of(gens, gens + s.kind(ElemKind::GenConstr).count, isHardNorm);
+    const bool qobj = s.qobj.size() > 0;
+    const int sense = s.modelSense == -1 ? -1 : 1;
+    const bool convexObjective = !qobj || quadraticConvex(s.qobj, sense, psdTol);
+    bool convexFunctions = true;
+    const int nonConvexRow = firstNonConvexQConstr(s, psdTol, &convexFunctions);
+
+    out.integer = discrete || reformulated;
+    out.convex = convexObjective && nonConvexRow < 0;
+    out.convexFunctions = out.convex && convexFunctions;
+    out.road = s.kind(ElemKind::QConstr).count ? Road::QuadraticConstraints
+               : norms                         ? Road::NormConstraints
+               : !convexObjective              ? Road::NonConvexObjective
+               : qobj && out.integer           ? Road::IntegerQuadratic
+               : !bigMFormExists(model)        ? Road::UnboundedLogical
+               : qobj                          ? Road::ConvexQuadratic
+               : discrete                      ? Road::MixedIntegerLinear
+                                               : Road::Linear;
+    const RoadInfo& info = roadInfo(out.road);
+    out.engine = info.engine;
+
+    // NonConvex 0 and 1 refuse what only a global solve can take.
+    const int nonConvex = intParam(s.env, ParamId::NonConvex);
+    if (!out.convex && (nonConvex == 0 || nonConvex == 1)) {
+        if (!convexObjective) return fail(model, VDL_ERROR_Q_NOT_PSD, "%s", objectiveNotConvexMessage(sense));
+        return fail(model, VDL_ERROR_Q_NOT_PSD,
+                    "Quadratic constraint %s is not convex (Q not PSD for a <= constraint, not NSD for >=); "
+                    "set NonConvex to 2 to solve it globally",
+                    qconstrLabel(s, nonConvexRow).c_str());
+    }
+    const char* engine = out.engine == EngineId::Scip ? "SCIP" : "HiGHS";
+    logModel(model, std::string("Engine: ") + engine + " (" + info.why + ")");
+    return 0;
+}
+
+}  // namespace vdl

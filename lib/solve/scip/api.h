@@ -1,0 +1,171 @@
+// Our own declarations of the part of SCIP's C API the library uses.  The
+// pyscipopt wheel ships SCIP's shared library without headers, so the types,
+// enum values and signatures below are written from SCIP 10.0's documented
+// interface; only sizes, order and values matter.  The functions are
+// resolved at run time (library.cpp) into one table, `scipApi()`.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+namespace vdl::scip {
+
+extern "C" {
+using Real = double;
+using Bool = unsigned int;  // SCIP_Bool is 4 bytes, not C++ bool
+using Longint = long long;
+using Retcode = int;        // SCIP_RETCODE; 1 is success
+using EventType = uint64_t;
+
+struct Scip;
+struct Var;
+struct Cons;
+struct Sol;
+struct Expr;
+struct Eventhdlr;
+struct Event;
+struct Msghdlr;
+struct Nlpi;
+struct NlpiProblem;
+
+// SCIP_NLPPARAM, passed by value: layout must match exactly (72 bytes).
+struct NlpParam {
+    Real lobjlimit, feastol, opttol, solvertol, timelimit;
+    int iterlimit;
+    unsigned short verblevel;
+    int fastfail;
+    Bool expectinfeas, warmstart;
+    const char* caller;
+};
+
+// SCIP_NLPSTATISTICS.
+struct NlpStatistics {
+    int niterations;
+    Real totaltime, evaltime, consviol, boundviol;
+};
+
+using EventExec = Retcode (*)(Scip*, Eventhdlr*, Event*, void*);
+using EventInit = Retcode (*)(Scip*, Eventhdlr*);
+using MessageOut = void (*)(Msghdlr*, FILE*, const char*);
+using MessageFree = Retcode (*)(Msghdlr*);
+using ErrorPrinter = void (*)(void*, FILE*, const char*);
+}
+
+static_assert(sizeof(NlpParam) == 72, "SCIP_NLPPARAM layout");
+
+enum : int { kOkay = 1 };
+enum Status : int {
+    kStatusUnknown = 0, kStatusOptimal = 1, kStatusInfeasible = 2, kStatusUnbounded = 3, kStatusInfOrUnbd = 4,
+    kStatusUserInterrupt = 10, kStatusTerminate = 11, kStatusNodeLimit = 20, kStatusTotalNodeLimit = 21,
+    kStatusStallNodeLimit = 22, kStatusTimeLimit = 23, kStatusMemLimit = 24, kStatusGapLimit = 25,
+    kStatusPrimalLimit = 26, kStatusDualLimit = 27, kStatusSolLimit = 28, kStatusBestSolLimit = 29,
+    kStatusRestartLimit = 30
+};
+enum VarType : int { kBinary = 0, kInteger = 1, kContinuous = 3 };
+enum BoundType : int { kLower = 0, kUpper = 1 };
+enum ObjSense : int { kMaximize = -1, kMinimize = 1 };
+enum ParamSetting : int { kSettingDefault = 0, kSettingAggressive = 1, kSettingFast = 2, kSettingOff = 3 };
+enum NlpSolStat : int { kNlpGlobOpt = 0, kNlpLocOpt = 1, kNlpFeasible = 2, kNlpLocInfeasible = 3,
+                        kNlpGlobInfeasible = 4, kNlpUnbounded = 5, kNlpUnknown = 6 };
+enum NlpTermStat : int { kNlpOkay = 0, kNlpTimeLimit = 1, kNlpIterLimit = 2, kNlpLobjLimit = 3, kNlpInterrupt = 4 };
+
+constexpr EventType kEventNodeSolved = 0x700000;  // feasible | infeasible | branched
+constexpr EventType kEventLpSolved = 0x4000000;
+constexpr EventType kEventBestSolFound = 0x10000000;
+
+// The table of functions: X(return type, name, parameter list).
+#define VDL_SCIP_FUNCTIONS(X)                                                                                      \
+    X(int, SCIPmajorVersion, (void))                                                                              \
+    X(int, SCIPminorVersion, (void))                                                                              \
+    X(int, SCIPtechVersion, (void))                                                                               \
+    X(Retcode, SCIPcreate, (Scip**))                                                                              \
+    X(Retcode, SCIPfree, (Scip**))                                                                                \
+    X(Retcode, SCIPincludeDefaultPlugins, (Scip*))                                                                \
+    X(Retcode, SCIPcreateProbBasic, (Scip*, const char*))                                                        \
+    X(Retcode, SCIPsetObjsense, (Scip*, int))                                                                     \
+    X(Retcode, SCIPaddOrigObjoffset, (Scip*, Real))                                                              \
+    X(Retcode, SCIPsetObjlimit, (Scip*, Real))                                                                    \
+    X(Real, SCIPinfinity, (Scip*))                                                                                \
+    X(Real, SCIPfeastol, (Scip*))                                                                                 \
+    X(Real, SCIPdualfeastol, (Scip*))                                                                             \
+    X(Retcode, SCIPcreateVarBasic, (Scip*, Var**, const char*, Real, Real, Real, int))                            \
+    X(Retcode, SCIPaddVar, (Scip*, Var*))                                                                         \
+    X(Retcode, SCIPreleaseVar, (Scip*, Var**))                                                                    \
+    X(Retcode, SCIPgetNegatedVar, (Scip*, Var*, Var**))                                                           \
+    X(Retcode, SCIPcreateConsBasicLinear, (Scip*, Cons**, const char*, int, Var**, Real*, Real, Real))            \
+    X(Retcode, SCIPcreateConsBasicQuadraticNonlinear,                                                             \
+      (Scip*, Cons**, const char*, int, Var**, Real*, int, Var**, Var**, Real*, Real, Real))                      \
+    X(Retcode, SCIPcreateConsBasicNonlinear, (Scip*, Cons**, const char*, Expr*, Real, Real))                     \
+    X(Retcode, SCIPcreateConsBasicSOS1, (Scip*, Cons**, const char*, int, Var**, Real*))                          \
+    X(Retcode, SCIPcreateConsBasicSOS2, (Scip*, Cons**, const char*, int, Var**, Real*))                          \
+    X(Retcode, SCIPcreateConsBasicIndicator, (Scip*, Cons**, const char*, Var*, int, Var**, Real*, Real))         \
+    X(Retcode, SCIPcreateConsBasicBounddisjunction, (Scip*, Cons**, const char*, int, Var**, int*, Real*))        \
+    X(Retcode, SCIPcreateConsBasicAnd, (Scip*, Cons**, const char*, Var*, int, Var**))                            \
+    X(Retcode, SCIPcreateConsBasicOr, (Scip*, Cons**, const char*, Var*, int, Var**))                             \
+    X(Retcode, SCIPaddCons, (Scip*, Cons*))                                                                       \
+    X(Retcode, SCIPreleaseCons, (Scip*, Cons**))                                                                  \
+    X(Retcode, SCIPcreateExprVar, (Scip*, Expr**, Var*, void*, void*))                                            \
+    X(Retcode, SCIPcreateExprVaridx, (Scip*, Expr**, int, void*, void*))                                          \
+    X(Retcode, SCIPcreateExprSum, (Scip*, Expr**, int, Expr**, Real*, Real, void*, void*))                        \
+    X(Retcode, SCIPcreateExprProduct, (Scip*, Expr**, int, Expr**, Real, void*, void*))                           \
+    X(Retcode, SCIPcreateExprPow, (Scip*, Expr**, Expr*, Real, void*, void*))                                     \
+    X(Retcode, SCIPcreateExprAbs, (Scip*, Expr**, Expr*, void*, void*))                                           \
+    X(Retcode, SCIPreleaseExpr, (Scip*, Expr**))                                                                  \
+    X(Retcode, SCIPsetIntParam, (Scip*, const char*, int))                                                        \
+    X(Retcode, SCIPsetRealParam, (Scip*, const char*, Real))                                                      \
+    X(Retcode, SCIPsetLongintParam, (Scip*, const char*, Longint))                                                \
+    X(Retcode, SCIPsetBoolParam, (Scip*, const char*, Bool))                                                      \
+    X(Retcode, SCIPsetHeuristics, (Scip*, int, Bool))                                                             \
+    X(Retcode, SCIPsetPresolving, (Scip*, int, Bool))                                                             \
+    X(Retcode, SCIPsolve, (Scip*))                                                                                \
+    X(int, SCIPgetStatus, (Scip*))                                                                                \
+    X(Sol*, SCIPgetBestSol, (Scip*))                                                                              \
+    X(int, SCIPgetNSols, (Scip*))                                                                                 \
+    X(Real, SCIPgetSolVal, (Scip*, Sol*, Var*))                                                                   \
+    X(Real, SCIPgetSolOrigObj, (Scip*, Sol*))                                                                     \
+    X(Real, SCIPgetPrimalbound, (Scip*))                                                                          \
+    X(Real, SCIPgetDualbound, (Scip*))                                                                            \
+    X(Longint, SCIPgetNNodes, (Scip*))                                                                            \
+    X(Longint, SCIPgetNLPIterations, (Scip*))                                                                     \
+    X(Longint, SCIPgetNBestSolsFound, (Scip*))                                                                    \
+    X(Retcode, SCIPinterruptSolve, (Scip*))                                                                       \
+    X(Retcode, SCIPcreateSol, (Scip*, Sol**, void*))                                                              \
+    X(Retcode, SCIPsetSolVal, (Scip*, Sol*, Var*, Real))                                                          \
+    X(Retcode, SCIPaddSolFree, (Scip*, Sol**, Bool*))                                                             \
+    X(Retcode, SCIPincludeEventhdlrBasic, (Scip*, Eventhdlr**, const char*, const char*, EventExec, void*))       \
+    X(Retcode, SCIPsetEventhdlrInit, (Scip*, Eventhdlr*, EventInit))                                              \
+    X(void*, SCIPeventhdlrGetData, (Eventhdlr*))                                                                  \
+    X(Retcode, SCIPcatchEvent, (Scip*, EventType, Eventhdlr*, void*, int*))                                       \
+    X(EventType, SCIPeventGetType, (Event*))                                                                      \
+    X(Sol*, SCIPeventGetSol, (Event*))                                                                            \
+    X(Retcode, SCIPmessagehdlrCreate,                                                                             \
+      (Msghdlr**, Bool, const char*, Bool, MessageOut, MessageOut, MessageOut, MessageFree, void*))               \
+    X(Retcode, SCIPsetMessagehdlr, (Scip*, Msghdlr*))                                                             \
+    X(Retcode, SCIPmessagehdlrRelease, (Msghdlr**))                                                               \
+    X(void*, SCIPmessagehdlrGetData, (Msghdlr*))                                                                  \
+    X(void, SCIPmessageSetErrorPrinting, (ErrorPrinter, void*))                                                   \
+    X(void, SCIPsetMessagehdlrQuiet, (Scip*, Bool))                                                               \
+    X(Nlpi*, SCIPfindNlpi, (Scip*, const char*))                                                                  \
+    X(Retcode, SCIPcreateNlpiProblem, (Scip*, Nlpi*, NlpiProblem**, const char*))                                 \
+    X(Retcode, SCIPfreeNlpiProblem, (Scip*, Nlpi*, NlpiProblem**))                                                \
+    X(Retcode, SCIPaddNlpiVars, (Scip*, Nlpi*, NlpiProblem*, int, const Real*, const Real*, const char**))        \
+    X(Retcode, SCIPaddNlpiConstraints,                                                                            \
+      (Scip*, Nlpi*, NlpiProblem*, int, const Real*, const Real*, const int*, int* const*, Real* const*, Expr**,  \
+       const char**))                                                                                             \
+    X(Retcode, SCIPsetNlpiObjective, (Scip*, Nlpi*, NlpiProblem*, int, const int*, const Real*, Expr*, Real))     \
+    X(Retcode, SCIPsolveNlpiParam, (Scip*, Nlpi*, NlpiProblem*, NlpParam))                                        \
+    X(int, SCIPgetNlpiSolstat, (Scip*, Nlpi*, NlpiProblem*))                                                      \
+    X(int, SCIPgetNlpiTermstat, (Scip*, Nlpi*, NlpiProblem*))                                                     \
+    X(Retcode, SCIPgetNlpiSolution, (Scip*, Nlpi*, NlpiProblem*, Real**, Real**, Real**, Real**, Real*))          \
+    X(Retcode, SCIPgetNlpiStatistics, (Scip*, Nlpi*, NlpiProblem*, NlpStatistics*))
+
+struct Api {
+#define VDL_SCIP_DECLARE(ret, name, args) ret(*name) args = nullptr;
+    VDL_SCIP_FUNCTIONS(VDL_SCIP_DECLARE)
+#undef VDL_SCIP_DECLARE
+};
+
+// The loaded library's functions, or null when it cannot be loaded; *why
+// then says what failed.  Loaded once per process, on first need.
+const Api* scipApi(const char** why);
+
+}  // namespace vdl::scip

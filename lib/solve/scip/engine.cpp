@@ -1,0 +1,186 @@
+// SCIP behind the engine interface.  A fresh instance per solve (making one
+// costs a few milliseconds); the continuous convex QCP goes to SCIP's
+// interior-point NLP path, everything else to SCIPsolve's branch-and-bound,
+// which solves non-convex models globally.
+#include <algorithm>
+#include <cmath>
+
+#include "store/errors.h"
+#include "solve/scip/engine.h"
+
+namespace vdl::scip {
+
+Instance::Instance(const Api& a) : api(a) {
+    VDL_SCIP_CALL(api, SCIPcreate, &scip_);
+    try {
+        VDL_SCIP_CALL(api, SCIPincludeDefaultPlugins, scip_);
+        VDL_SCIP_CALL(api, SCIPcreateProbBasic, scip_, "vordal");
+        VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "misc/catchctrlc", 0);
+    } catch (...) {
+        api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
+        throw;
+    }
+    infinity_ = api.SCIPinfinity(scip_);
+}
+
+Instance::~Instance() {
+    if (scip_) api.SCIPfree(&scip_);
+}
+
+double Instance::bound(double v) const { return std::max(-infinity_, std::min(infinity_, v)); }
+
+double Instance::fromScip(double v) const {
+    return std::fabs(v) >= infinity_ ? std::copysign(kInfinity, v) : v;
+}
+
+RowWise rowWise(const HighsLp& lp) {
+    RowWise r;
+    r.ind.resize(lp.num_row_);
+    r.val.resize(lp.num_row_);
+    const HighsSparseMatrix& a = lp.a_matrix_;
+    for (HighsInt j = 0; j < lp.num_col_; ++j)
+        for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) {
+            r.ind[a.index_[k]].push_back(j);
+            r.val[a.index_[k]].push_back(a.value_[k]);
+        }
+    return r;
+}
+
+void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol) {
+    const Rows& r = s.rows;
+    std::vector<double> slack(s.kind(ElemKind::Constr).count);
+    for (size_t i = 0; i < slack.size(); ++i) {
+        double activity = 0.0;
+        for (size_t k = r.beg[i]; k < r.beg[i + 1]; ++k) activity += r.val[k] * x[r.ind[k]];
+        slack[i] = r.rhs[i] - activity;
+    }
+    sol.setElement("Slack", std::move(slack));
+    std::vector<double> qslack(s.kind(ElemKind::QConstr).count);
+    for (size_t i = 0; i < qslack.size(); ++i) {
+        const QConstr& c = s.qconstrs[i];
+        double activity = 0.0;
+        for (size_t k = 0; k < c.lind.size(); ++k) activity += c.lval[k] * x[c.lind[k]];
+        for (size_t k = 0; k < c.q.size(); ++k) activity += c.q.val[k] * x[c.q.row[k]] * x[c.q.col[k]];
+        qslack[i] = c.rhs - activity;
+    }
+    sol.setElement("QCSlack", std::move(qslack));
+}
+
+namespace {
+
+class ScipEngine : public Engine {
+public:
+    ScipEngine(VDLmodel* model, const EngineChoice& choice)
+        : model_(model), choice_(choice), sink_(model, solveState(model), *solveState(model).cbdata) {}
+
+    void prepare(Translation& t) const override {
+        t.forScip = true;
+        t.native.sos = true;
+        t.native.genconstr = scipTakesNatively;
+    }
+
+    int load(Translation& t) override {
+        const char* why = nullptr;
+        const Api* api = scipApi(&why);
+        if (!api)
+            return fail(model_, VDL_ERROR_NOT_SUPPORTED, "The model needs the SCIP engine, which is not available: %s",
+                        why);
+        t_ = &t;
+        nlp_ = choice_.convexFunctions && !choice_.integer && !t.auxiliaries;
+        return calling([&] {
+            inst_ = std::make_unique<Instance>(*api);
+            return nlp_ ? 0 : buildBranchAndBound();
+        });
+    }
+
+    int run() override {
+        return calling([&] {
+            if (nlp_) {
+                bool decided = false;
+                if (int rc = solveByNlp(model_, *t_, *inst_, nlpSolution_, &decided)) return rc;
+                if (decided) return 0;
+                nlp_ = false;
+                if (int rc = buildBranchAndBound()) return rc;
+            }
+            run_ = runScip(model_, *inst_, problem_, sink_);
+            if (run_.solveCode != kOkay)
+                logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
+            else if (!run_.errorText.empty())
+                logModel(model_, run_.errorText);
+            return 0;
+        });
+    }
+
+    void results(Solution& sol) override {
+        if (nlp_) {
+            sol = std::move(nlpSolution_);
+            return;
+        }
+        const ModelState& s = *model_->state;
+        const Api& api = inst_->api;
+        Scip* scip = inst_->get();
+        const int status = statusCode(*inst_, run_, s.env);
+        sol.setModel("Status", status);
+        sol.setModel("Runtime", run_.runtime);
+        sol.setModel("IterCount", static_cast<double>(api.SCIPgetNLPIterations(scip)));
+        sol.setModel("BarIterCount", 0);
+        sol.setModel("NodeCount", static_cast<double>(api.SCIPgetNNodes(scip)));
+        // No values for an unbounded or failed solve, whatever points SCIP stored.
+        Sol* best = status == 3 || status == 4 || status == 5 || status == 6 || status == 12 ? nullptr
+                                                                                            : api.SCIPgetBestSol(scip);
+        sol.setModel("SolCount", best ? std::max(1, api.SCIPgetNSols(scip)) : 0);
+        const double bound = inst_->fromScip(api.SCIPgetDualbound(scip));
+        if (!best) {
+            if (std::fabs(bound) < kInfinity && status != 5 && status != 12) sol.setModel("ObjBound", bound);
+            sol.setModel("MIPGap", kInfinity);
+            return;
+        }
+        const double objective = api.SCIPgetSolOrigObj(scip, best);
+        sol.setModel("ObjVal", objective);
+        sol.setModel("ObjBound", status == 2 && std::fabs(bound) >= kInfinity ? objective : bound);
+        sol.setModel("MIPGap", mipGap(objective, bound));
+        sol.setElement("ObjNVal", {objective});
+        const size_t n = s.kind(ElemKind::Var).count;
+        std::vector<double> x(n);
+        for (size_t j = 0; j < n; ++j) x[j] = api.SCIPgetSolVal(scip, best, problem_.vars[j]);
+        storeSlacks(s, x, sol);
+        sol.setElement("X", std::move(x));
+    }
+
+private:
+    int buildBranchAndBound() {
+        applyParams(*inst_, model_->state->env);
+        return buildProblem(model_, *t_, *inst_, problem_);
+    }
+
+    // Runs body, turning a failed SCIP call into an error recorded on the model.
+    template <typename F>
+    int calling(F&& body) {
+        try {
+            return body();
+        } catch (const CallFailed& e) {
+            return fail(model_, VDL_ERROR_INTERNAL, "SCIP failed in %s (code %d)", e.call, e.code);
+        }
+    }
+
+    VDLmodel* model_;
+    EngineChoice choice_;
+    EventSink sink_;  // outlives the instance, whose handlers point to it
+    Translation* t_ = nullptr;
+    bool nlp_ = false;
+    Problem problem_;
+    RunResult run_;
+    Solution nlpSolution_;
+    std::unique_ptr<Instance> inst_;
+};
+
+}  // namespace
+}  // namespace vdl::scip
+
+namespace vdl {
+
+std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice) {
+    return std::make_unique<scip::ScipEngine>(model, choice);
+}
+
+}  // namespace vdl

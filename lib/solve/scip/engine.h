@@ -1,0 +1,88 @@
+// Inside the SCIP engine: the instance, the checked-call convention, and the
+// pieces the engine is made of (translation, parameters, run, NLP path).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "solve/engine.h"
+#include "solve/run_events.h"
+#include "solve/scip/api.h"
+
+namespace vdl::scip {
+
+// A failed SCIP call inside the engine; turned into an error code at the
+// engine boundary.
+struct CallFailed {
+    Retcode code;
+    const char* call;
+};
+inline void check(Retcode rc, const char* call) {
+    if (rc != kOkay) throw CallFailed{rc, call};
+}
+// Calls a function of the table `api` and checks its result.
+#define VDL_SCIP_CALL(api, fn, ...) ::vdl::scip::check((api).fn(__VA_ARGS__), #fn)
+
+// One SCIP instance with the default plugins and an empty problem, freed
+// with the object; Ctrl-C is left to the library (misc/catchctrlc off).
+class Instance {
+public:
+    explicit Instance(const Api& api);
+    ~Instance();
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+    Scip* get() const { return scip_; }
+    const Api& api;
+    // Bounds, sides and values at or beyond SCIP's infinity as its infinity.
+    double bound(double v) const;
+    // SCIP's infinite values as the library's (1e100).
+    double fromScip(double v) const;
+
+private:
+    Scip* scip_ = nullptr;
+    double infinity_ = 1e20;
+};
+
+// The SCIP problem built from a translated model: the solver model's
+// columns (the user's first) and, when the objective is quadratic, the
+// column that carries it (minimised or maximised with it).
+struct Problem {
+    std::vector<Var*> vars;
+    Var* epigraph = nullptr;
+};
+
+// Builds the problem in the instance; 0 or a refusal recorded on the model.
+int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out);
+
+// The environment's parameters that SCIP has a counterpart for, through one
+// table (scip/params.cpp).
+void applyParams(Instance& inst, const VDLenv* env);
+
+// One SCIPsolve with the user callback's events, the log routed through the
+// model's log path and VDLterminate / Ctrl-C interrupting it.
+struct RunResult {
+    Retcode solveCode = kOkay;
+    std::string errorText;  // what SCIP's error printer said
+    double runtime = 0.0;
+};
+RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& sink);
+
+// The VDL status of a finished SCIPsolve.
+int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);
+
+// The continuous convex QCP solved by the interior-point method behind
+// SCIP's NLP interface, results written to `sol`; *decided is false when
+// the run proved nothing (no optimum, no limit hit), so that
+// branch-and-bound must answer instead.
+int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& sol, bool* decided);
+
+// The translation's linear rows, row by row: column indices and values.
+struct RowWise {
+    std::vector<std::vector<int>> ind;
+    std::vector<std::vector<double>> val;
+};
+RowWise rowWise(const HighsLp& lp);
+
+// Slack (linear rows) and QCSlack at the user's column values x.
+void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol);
+
+}  // namespace vdl::scip

@@ -1,0 +1,104 @@
+// Finds and loads SCIP's shared library from the pyscipopt wheel, once per
+// process.  Places tried, in order:
+//   1. the file named by VDL_SCIP_LIBRARY (tests, installs without the wheel);
+//   2. pyscipopt.libs/libscip-*.so.* next to the file holding this code (the
+//      module installed at the top of site-packages, beside the wheel);
+//   3. the same in site-packages (or dist-packages) of the prefix whose
+//      scripts folder holds the file (the batch worker program);
+//   4. the wheel's library folder found when the library was built (a build
+//      tree used in place).
+// The file name carries a hash that changes between wheel builds, so it is
+// always matched by pattern.  The library is opened RTLD_LOCAL: its many
+// exported symbols (BLAS, Ipopt, ...) stay out of the process's global scope.
+#include <dlfcn.h>
+#include <glob.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "solve/scip/api.h"
+
+namespace vdl::scip {
+namespace {
+
+std::string firstMatch(const std::string& dir) {
+    const std::string pattern = dir + "/libscip-*.so.*";
+    glob_t g{};
+    std::string found;
+    if (glob(pattern.c_str(), 0, nullptr, &g) == 0 && g.gl_pathc >= 1) found = g.gl_pathv[0];
+    globfree(&g);
+    return found;
+}
+
+// The folder of the file holding this code.
+std::string ownFolder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname) return ".";
+    const std::string file = info.dli_fname;
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "." : file.substr(0, slash);
+}
+
+std::string libraryPath() {
+    if (const char* path = std::getenv("VDL_SCIP_LIBRARY"); path && *path) return path;
+    const std::string own = ownFolder();
+    std::vector<std::string> folders{own + "/pyscipopt.libs"};
+#ifdef VDL_PYTHON_LIBDIR
+    for (const char* packages : {"/site-packages", "/dist-packages"})
+        folders.push_back(own + "/../" VDL_PYTHON_LIBDIR + packages + "/pyscipopt.libs");
+#endif
+#ifdef VDL_SCIP_BUILD_LIBDIR
+    folders.push_back(VDL_SCIP_BUILD_LIBDIR);
+#endif
+    for (const std::string& folder : folders)
+        if (std::string found = firstMatch(folder); !found.empty()) return found;
+    return "";
+}
+
+struct Loaded {
+    Api api;
+    bool ok = false;
+    std::string why;
+};
+
+void load(Loaded& out) {
+    const std::string path = libraryPath();
+    if (path.empty()) {
+        out.why = "the SCIP library of the pyscipopt package was not found (install pyscipopt==6.3.0)";
+        return;
+    }
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* err = dlerror();
+        out.why = "the SCIP library could not be loaded: " + std::string(err ? err : path.c_str());
+        return;
+    }
+#define VDL_SCIP_RESOLVE(ret, name, args)                                               \
+    out.api.name = reinterpret_cast<ret(*) args>(dlsym(lib, #name));                    \
+    if (!out.api.name) {                                                                \
+        out.why = "the SCIP library " + path + " lacks the function " #name;            \
+        return;                                                                         \
+    }
+    VDL_SCIP_FUNCTIONS(VDL_SCIP_RESOLVE)
+#undef VDL_SCIP_RESOLVE
+    if (out.api.SCIPmajorVersion() != 10) {
+        out.why = "the SCIP library " + path + " is version " + std::to_string(out.api.SCIPmajorVersion()) +
+                  ", version 10 is needed";
+        return;
+    }
+    out.ok = true;
+}
+
+}  // namespace
+
+const Api* scipApi(const char** why) {
+    static Loaded loaded;
+    static std::once_flag once;
+    std::call_once(once, [] { load(loaded); });
+    if (why) *why = loaded.why.c_str();
+    return loaded.ok ? &loaded.api : nullptr;
+}
+
+}  // namespace vdl::scip

@@ -1,0 +1,102 @@
+// The one table from our parameters to SCIP's.
+//
+// As for HiGHS (highs/params.cpp), a parameter at its default leaves SCIP at
+// its own default.  Parameters not in the table are accepted and stored but
+// do not change a SCIP solve.  SCIP's search runs on one thread, and it has
+// no integrality tolerance of its own (FeasibilityTol serves both).
+#include <climits>
+#include <cmath>
+
+#include "solve/scip/engine.h"
+
+namespace vdl::scip {
+namespace {
+
+enum class Conv {
+    Real,        // the value; +-1e100 becomes SCIP's infinity
+    Int,         // the value as an int; beyond INT_MAX becomes -1 (no limit)
+    Longint,     // as Int, 64 bits
+    MegaBytes,   // gigabytes as megabytes
+    Off,         // 0 turns the integer parameter to 0
+    ObjLimit,    // SCIPsetObjlimit
+    Presolve,    // 0 off, 1 fast, 2 aggressive
+    Heuristics,  // 0 off, below the default fast, above it aggressive
+};
+
+struct ScipParam {
+    ParamId id;
+    const char* name;
+    Conv conv;
+};
+
+const ScipParam kTable[] = {
+    {ParamId::TimeLimit, "limits/time", Conv::Real},
+    {ParamId::NodeLimit, "limits/nodes", Conv::Longint},
+    {ParamId::SolutionLimit, "limits/solutions", Conv::Int},
+    {ParamId::MIPGap, "limits/gap", Conv::Real},
+    {ParamId::MIPGapAbs, "limits/absgap", Conv::Real},
+    {ParamId::SoftMemLimit, "limits/memory", Conv::MegaBytes},
+    {ParamId::BestObjStop, "limits/primal", Conv::Real},
+    {ParamId::BestBdStop, "limits/dual", Conv::Real},
+    {ParamId::Cutoff, nullptr, Conv::ObjLimit},
+    {ParamId::FeasibilityTol, "numerics/feastol", Conv::Real},
+    {ParamId::OptimalityTol, "numerics/dualfeastol", Conv::Real},
+    {ParamId::Seed, "randomization/randomseedshift", Conv::Int},
+    {ParamId::Threads, "lp/threads", Conv::Int},
+    {ParamId::Symmetry, "misc/usesymmetry", Conv::Off},
+    {ParamId::Presolve, nullptr, Conv::Presolve},
+    {ParamId::Heuristics, nullptr, Conv::Heuristics},
+};
+
+void apply(Instance& inst, const ScipParam& p, double v) {
+    const Api& api = inst.api;
+    Scip* scip = inst.get();
+    switch (p.conv) {
+        case Conv::Real:
+            VDL_SCIP_CALL(api, SCIPsetRealParam, scip, p.name, inst.bound(v));
+            return;
+        case Conv::Int:
+            VDL_SCIP_CALL(api, SCIPsetIntParam, scip, p.name,
+                          v >= static_cast<double>(INT_MAX) ? -1 : static_cast<int>(v));
+            return;
+        case Conv::Longint:
+            VDL_SCIP_CALL(api, SCIPsetLongintParam, scip, p.name, v >= 9e18 ? -1LL : static_cast<Longint>(v));
+            return;
+        case Conv::MegaBytes:
+            VDL_SCIP_CALL(api, SCIPsetRealParam, scip, p.name, std::min(v * 1024.0, 8796093022207.0));
+            return;
+        case Conv::Off:
+            if (v == 0.0) VDL_SCIP_CALL(api, SCIPsetIntParam, scip, p.name, 0);
+            return;
+        case Conv::ObjLimit:
+            VDL_SCIP_CALL(api, SCIPsetObjlimit, scip, inst.bound(v));
+            return;
+        case Conv::Presolve: {
+            const int setting = v == 0.0 ? kSettingOff : v == 1.0 ? kSettingFast : kSettingAggressive;
+            VDL_SCIP_CALL(api, SCIPsetPresolving, scip, setting, 1);
+            return;
+        }
+        case Conv::Heuristics: {
+            const double usual = paramDef(ParamId::Heuristics).numDefault;
+            const int setting = v == 0.0 ? kSettingOff : v < usual ? kSettingFast : kSettingAggressive;
+            VDL_SCIP_CALL(api, SCIPsetHeuristics, scip, setting, 1);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void applyParams(Instance& inst, const VDLenv* env) {
+    // SCIP's log reaches the console only through our log path (the
+    // message handler of run.cpp); with OutputFlag 0 it makes none.
+    const int verbosity = intParam(env, ParamId::OutputFlag) ? 4 : 0;
+    VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "display/verblevel", verbosity);
+    for (const ScipParam& p : kTable) {
+        const double v = dblParam(env, p.id);
+        if (v == paramDef(p.id).numDefault) continue;
+        apply(inst, p, v);
+    }
+}
+
+}  // namespace vdl::scip

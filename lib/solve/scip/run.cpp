@@ -1,0 +1,180 @@
+// One SCIPsolve with the library's callback bridge: SCIP's log lines go to
+// the model's log path (and MESSAGE events), solved nodes give POLLING and
+// MIP events, improved solutions MIPSOL events; VDLterminate and Ctrl-C
+// (after VDLsetsignal) interrupt the search at its next event.  SCIP runs
+// its search on the calling thread, so every event is delivered there.
+#include <cmath>
+
+#include "solve/scip/engine.h"
+
+namespace vdl::scip {
+namespace {
+
+struct RunData {
+    EventSink& sink;
+    Instance& inst;
+    const Problem& p;
+    size_t userCols;
+    std::string pendingLog;  // text up to the next line end
+};
+
+// SCIP's error messages go to one process-wide printer; the run on this
+// thread collects them.
+thread_local std::string* tErrors = nullptr;
+extern "C" void collectError(void*, FILE*, const char* msg) {
+    if (!tErrors || !msg) return;
+    try {
+        tErrors->append(msg);
+    } catch (...) {
+        // out of memory: the error's text is lost, its code is still reported
+    }
+}
+
+void flushLines(RunData& d, bool all) {
+    const size_t end = all ? d.pendingLog.size() : d.pendingLog.rfind('\n') + 1;  // npos + 1 is 0
+    if (end == 0) return;
+    std::string lines = d.pendingLog.substr(0, end);
+    d.pendingLog.erase(0, end);
+    deliverLog(d.sink, lines);
+}
+
+// What SCIP's handlers point to: the run while it lasts.  SCIP keeps the
+// handlers until the instance is freed, so the link is owned by the message
+// handler (freed with it) and cut when the run ends.
+struct Link {
+    RunData* run = nullptr;
+};
+
+extern "C" Retcode freeLink(Msghdlr* h) {
+    delete static_cast<Link*>(scipApi(nullptr)->SCIPmessagehdlrGetData(h));
+    return kOkay;
+}
+
+extern "C" void onMessage(Msghdlr* h, FILE*, const char* msg) {
+    RunData* d = static_cast<Link*>(scipApi(nullptr)->SCIPmessagehdlrGetData(h))->run;
+    if (!d) return;
+    try {
+        if (msg) d->pendingLog += msg;
+        flushLines(*d, false);
+    } catch (...) {
+        d->pendingLog.clear();  // out of memory: the log text is lost, the run goes on
+    }
+}
+
+std::vector<double> userValues(RunData& d, Sol* sol) {
+    std::vector<double> x(d.userCols);
+    for (size_t j = 0; j < d.userCols; ++j) x[j] = d.inst.api.SCIPgetSolVal(d.inst.get(), sol, d.p.vars[j]);
+    return x;
+}
+
+void progress(RunData& d) {
+    const Api& api = d.inst.api;
+    Scip* scip = d.inst.get();
+    EventSink& c = d.sink;
+    deliverPolling(c);
+    startEvent(c);
+    c.cb.values[kMipObjBst] = d.inst.fromScip(api.SCIPgetPrimalbound(scip));
+    c.cb.values[kMipObjBnd] = d.inst.fromScip(api.SCIPgetDualbound(scip));
+    c.cb.values[kMipNodCnt] = static_cast<double>(api.SCIPgetNNodes(scip));
+    c.cb.values[kMipSolCnt] = c.incumbents;
+    c.cb.values[kMipItrCnt] = static_cast<double>(api.SCIPgetNLPIterations(scip));
+    deliver(c, kMip);
+}
+
+extern "C" Retcode onEvent(Scip* scip, Eventhdlr* h, Event* ev, void*) {
+    const Api& api = *scipApi(nullptr);
+    RunData* run = static_cast<Link*>(api.SCIPeventhdlrGetData(h))->run;
+    if (!run) return kOkay;
+    RunData& d = *run;
+    EventSink& c = d.sink;
+    try {
+        const EventType type = api.SCIPeventGetType(ev);
+        if (type & kEventBestSolFound) {
+            ++c.incumbents;
+            if (c.wantsEvents()) {
+                Sol* sol = api.SCIPeventGetSol(ev);
+                Incumbent inc{userValues(d, sol), d.inst.fromScip(api.SCIPgetSolOrigObj(scip, sol)),
+                              d.inst.fromScip(api.SCIPgetDualbound(scip)),
+                              static_cast<double>(api.SCIPgetNNodes(scip))};
+                deliverIncumbent(c, inc);
+            }
+        }
+        if ((type & kEventNodeSolved) && c.wantsEvents()) progress(d);
+        else if (c.wantsEvents()) deliverPolling(c);
+    } catch (...) {
+        c.state.terminate.store(true);  // out of memory while delivering: stop rather than lose the run
+    }
+    if (c.stop == StopReason::None && stopRequested(c)) return api.SCIPinterruptSolve(scip);
+    return kOkay;
+}
+
+extern "C" Retcode onEventInit(Scip* scip, Eventhdlr* h) {
+    const Api& api = *scipApi(nullptr);
+    return api.SCIPcatchEvent(scip, kEventBestSolFound | kEventNodeSolved | kEventLpSolved, h, nullptr, nullptr);
+}
+
+}  // namespace
+
+RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& sink) {
+    const Api& api = inst.api;
+    Scip* scip = inst.get();
+    RunData d{sink, inst, p, model->state->kind(ElemKind::Var).count, {}};
+
+    auto* link = new Link{&d};
+    Msghdlr* handler = nullptr;
+    const Retcode created =
+        api.SCIPmessagehdlrCreate(&handler, 0, nullptr, 0, onMessage, onMessage, onMessage, freeLink, link);
+    if (created != kOkay) delete link;
+    check(created, "SCIPmessagehdlrCreate");
+    const Retcode installed = api.SCIPsetMessagehdlr(scip, handler);
+    VDL_SCIP_CALL(api, SCIPmessagehdlrRelease, &handler);
+    check(installed, "SCIPsetMessagehdlr");
+    // From here the link lives as long as the instance.
+    struct Cut {
+        Link* link;
+        ~Cut() { link->run = nullptr; }
+    } cut{link};
+    Eventhdlr* events = nullptr;
+    VDL_SCIP_CALL(api, SCIPincludeEventhdlrBasic, scip, &events, "vordal", "library callbacks", onEvent, link);
+    VDL_SCIP_CALL(api, SCIPsetEventhdlrInit, scip, events, onEventInit);
+
+    RunResult result;
+    sink.start = Clock::now();  // Runtime and the events' times count from here
+    tErrors = &result.errorText;
+    api.SCIPmessageSetErrorPrinting(collectError, nullptr);
+    {
+        SignalScope signals(sink.state.signalHandling);
+        result.solveCode = api.SCIPsolve(scip);
+    }
+    tErrors = nullptr;
+    while (!result.errorText.empty() && result.errorText.back() == '\n') result.errorText.pop_back();
+    flushLines(d, true);
+    result.runtime = sink.elapsed();
+    return result;
+}
+
+int statusCode(Instance& inst, const RunResult& run, const VDLenv* env) {
+    if (run.solveCode != kOkay) return 12;  // SCIP gave up (e.g. numerical trouble on an unbounded non-convex model)
+    const Api& api = inst.api;
+    switch (api.SCIPgetStatus(inst.get())) {
+        case kStatusOptimal:
+        case kStatusGapLimit: return 2;
+        case kStatusInfeasible: return std::fabs(dblParam(env, ParamId::Cutoff)) < kInfinity ? 6 : 3;
+        case kStatusInfOrUnbd: return 4;
+        case kStatusUnbounded: return 5;
+        case kStatusNodeLimit:
+        case kStatusTotalNodeLimit:
+        case kStatusStallNodeLimit: return 8;
+        case kStatusTimeLimit: return 9;
+        case kStatusSolLimit:
+        case kStatusBestSolLimit: return 10;
+        case kStatusUserInterrupt:
+        case kStatusTerminate: return 11;
+        case kStatusPrimalLimit:
+        case kStatusDualLimit: return 15;
+        case kStatusMemLimit: return 17;
+        default: return api.SCIPgetNSols(inst.get()) > 0 ? 13 : 12;
+    }
+}
+
+}  // namespace vdl::scip

@@ -1,0 +1,96 @@
+// The translated model as a SCIP problem.  Columns and linear rows come from
+// the translation (with the reformulations of what SCIP has no kind for);
+// quadratic constraints, the quadratic objective, SOS and the general
+// constraints go to SCIP's own constraint kinds (genconstrs.cpp).
+#include <algorithm>
+
+#include "solve/scip/build.h"
+
+namespace vdl::scip {
+namespace {
+
+struct Translator {
+    const ModelState& s;
+    const Translation& t;
+    ProblemBuilder& b;
+    Problem& p;
+
+    std::vector<Var*> select(const std::vector<int>& cols) const {
+        std::vector<Var*> v(cols.size());
+        for (size_t k = 0; k < cols.size(); ++k) v[k] = p.vars[cols[k]];
+        return v;
+    }
+
+    // Semi-continuous and semi-integer columns: 0 or within [low, high],
+    // their hull as bounds and a disjunction when 0 lies apart.
+    void columns() {
+        const HighsLp& lp = t.highs.lp_;
+        const size_t userCols = s.kind(ElemKind::Var).count;
+        p.vars.resize(lp.num_col_);
+        for (HighsInt j = 0; j < lp.num_col_; ++j) {
+            const HighsVarType type = lp.integrality_.empty() ? HighsVarType::kContinuous : lp.integrality_[j];
+            const double low = lp.col_lower_[j], high = lp.col_upper_[j];
+            const bool semi = type == HighsVarType::kSemiContinuous || type == HighsVarType::kSemiInteger;
+            const bool integer = type == HighsVarType::kInteger || type == HighsVarType::kSemiInteger;
+            const double lb = semi ? std::min(low, 0.0) : low, ub = semi ? std::max(high, 0.0) : high;
+            const int vt = !integer ? kContinuous : (lb >= 0.0 && ub <= 1.0 && !semi) ? kBinary : kInteger;
+            const char* name = static_cast<size_t>(j) < userCols ? s.cols.name[j].c_str() : "";
+            Var* v = p.vars[j] = b.newVar(name, lb, ub, lp.col_cost_[j], vt);
+            if (semi && low > 0.0) b.disjunction({v, v}, {kUpper, kLower}, {0.0, low});
+            if (semi && high < 0.0) b.disjunction({v, v}, {kLower, kUpper}, {0.0, high});
+        }
+    }
+
+    void rows() {
+        const HighsLp& lp = t.highs.lp_;
+        const RowWise r = rowWise(lp);
+        const size_t userRows = s.kind(ElemKind::Constr).count;
+        for (HighsInt i = 0; i < lp.num_row_; ++i)
+            b.linear(static_cast<size_t>(i) < userRows ? s.rows.name[i].c_str() : "", select(r.ind[i]), r.val[i],
+                     lp.row_lower_[i], lp.row_upper_[i]);
+    }
+
+    void quadratic(const char* name, std::vector<Var*> linVars, std::vector<double> linVals, const QuadTerms& q,
+                   double lo, double hi) {
+        b.quadratic(name, std::move(linVars), std::move(linVals), select(q.row), select(q.col), q.val, lo, hi);
+    }
+
+    // Minimise c'x + x'Qx + k as min c'x + z with x'Qx - z <= 0 (>= 0 when
+    // maximising): SCIP has no quadratic objective.
+    void quadraticObjective() {
+        if (s.qobj.size() == 0) return;
+        p.epigraph = b.newVar("", -kInfinity, kInfinity, 1.0, kContinuous);
+        const bool maximise = t.sense == -1;
+        quadratic("objective", {p.epigraph}, {-1.0}, s.qobj, maximise ? 0.0 : -kInfinity, maximise ? kInfinity : 0.0);
+    }
+
+    void qconstrs() {
+        for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
+            const QConstr& c = s.qconstrs[i];
+            quadratic(c.name.c_str(), select(c.lind), c.lval, c.q, c.sense == '<' ? -kInfinity : c.rhs,
+                      c.sense == '>' ? kInfinity : c.rhs);
+        }
+    }
+
+    void sos() {
+        for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k)
+            b.sos(s.sos[k].type, select(s.sos[k].ind), s.sos[k].weight);
+    }
+};
+
+}  // namespace
+
+int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out) {
+    VDL_SCIP_CALL(inst.api, SCIPsetObjsense, inst.get(), t.sense == -1 ? kMaximize : kMinimize);
+    if (t.highs.lp_.offset_ != 0.0) VDL_SCIP_CALL(inst.api, SCIPaddOrigObjoffset, inst.get(), t.highs.lp_.offset_);
+    ProblemBuilder b(inst);
+    Translator tr{*model->state, t, b, out};
+    tr.columns();
+    tr.rows();
+    tr.quadraticObjective();
+    tr.qconstrs();
+    tr.sos();
+    return addNativeGenConstrs(model, b, out.vars);
+}
+
+}  // namespace vdl::scip

@@ -1,0 +1,267 @@
+// Kernels of the matrix rows: Model.addMConstr's row loop, and the
+// constraint matrix and quadratic objective read back for getA and getQ.
+//
+//   _bridge.addmconstr(model, indptr, indices, data, colmap, sense, rhs, names)
+//       -> (rows added, library code)
+//       one VDLaddconstr per CSR row; column position p stands for model
+//       column colmap[p].  The CSR arrays (int32 or int64 indices, float64
+//       data), every sense, right-hand side and name are checked and
+//       converted before the first row goes to the library, so a bad
+//       argument raises and adds nothing.  A library refusal at row i stops
+//       the loop: rows 0..i-1 stay added and (i, code) is returned.
+//       sense: a str (its first character for every row) or a sequence;
+//       rhs: a sequence of numbers; names: "" (no names), another str (a
+//       prefix: prefix[i]) or a sequence of str / bytes.
+//   _bridge.getconstrs(model, beg, ind, val) -> number of entries
+//       the rows 0..len(beg)-2 written into the int32 / int32 / float64
+//       arrays (beg's first len(beg)-1 entries set); arrays too small for
+//       the model's rows raise ValueError before anything is written
+//   _bridge.getq(model) -> ([values], [rows], [columns]) of the quadratic
+//       objective, one entry per term
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bridge/arrays.h"
+#include "bridge/binding.h"
+#include "bridge/kernels/buffers.h"
+#include "bridge/kernels/buildtext.h"
+#include "bridge/kernels/rows.h"
+
+namespace {
+
+using rows::Target;
+
+bool refuse(PyObject* type, const char* message) {
+    PyErr_SetString(type, message);
+    return false;
+}
+
+PyObject* raiseValue(PyObject* type, const char* message) {
+    refuse(type, message);
+    return nullptr;
+}
+
+// A CSR matrix over n columns, checked in full.
+struct Csr {
+    buffers::Integers indptr, indices;
+    buffers::Typed<double> data;
+    Py_ssize_t rows = 0;
+    int longestRow = 0;
+
+    bool load(PyObject* const* a, Py_ssize_t ncols) {
+        if (!indptr.load(a[0], false, "indptr") || !indices.load(a[1], false, "indices") ||
+            !data.load(a[2], false, "data"))
+            return false;
+        if (indptr.size() < 1) return refuse(PyExc_ValueError, "indptr must hold at least one entry");
+        rows = indptr.size() - 1;
+        if (rows > INT_MAX) return refuse(PyExc_OverflowError, "more rows than an int32 can count");
+        if (indptr[0] != 0) return refuse(PyExc_ValueError, "indptr must start at 0");
+        for (Py_ssize_t i = 0; i < rows; ++i) {
+            const int64_t length = indptr[i + 1] - indptr[i];
+            if (length < 0) return refuse(PyExc_ValueError, "indptr must not decrease");
+            if (indptr[i + 1] > INT_MAX) return refuse(PyExc_OverflowError, "more entries than an int32 can count");
+            longestRow = std::max(longestRow, static_cast<int>(length));
+        }
+        const int64_t nnz = indptr[rows];
+        if (nnz > indices.size() || nnz > data.size())
+            return refuse(PyExc_ValueError, "indptr points beyond the indices or data arrays");
+        for (Py_ssize_t p = 0; p < nnz; ++p) {
+            const int64_t j = indices[p];
+            if (j < INT_MIN || j > INT_MAX) return refuse(PyExc_OverflowError, "column index beyond the int32 range");
+            if (j < 0 || j >= ncols) return refuse(PyExc_IndexError, "column index out of range");
+        }
+        return true;
+    }
+};
+
+// Item i of a sequence held by PySequence_Fast; IndexError past its end.
+PyObject* itemAt(PyObject* seq, Py_ssize_t i) {
+    if (i < PySequence_Fast_GET_SIZE(seq)) return PySequence_Fast_GET_ITEM(seq, i);
+    PyErr_SetString(PyExc_IndexError, "list index out of range");
+    return nullptr;
+}
+
+bool loadSenses(PyObject* sense, Py_ssize_t m, std::vector<char>& out) {
+    out.resize(static_cast<size_t>(m));
+    if (PyUnicode_CheckExact(sense)) {
+        char c;
+        const bool ok = PyUnicode_GET_LENGTH(sense) == 0 ? buildtext::charCode(sense, &c)
+                                                         : buildtext::firstCharCode(sense, &c);
+        if (!ok) return false;
+        std::fill(out.begin(), out.end(), c);
+        return true;
+    }
+    PyRef seq(PySequence_Fast(sense, "sense must be a str or a sequence"));
+    if (!seq.p) return false;
+    for (Py_ssize_t i = 0; i < m; ++i) {
+        PyObject* item = itemAt(seq.p, i);
+        if (!item || !buildtext::charCode(item, &out[static_cast<size_t>(i)])) return false;
+    }
+    return true;
+}
+
+bool loadRhs(PyObject* rhs, Py_ssize_t m, std::vector<double>& out) {
+    out.resize(static_cast<size_t>(m));
+    if (PyObject_CheckBuffer(rhs)) {  // a float64 array: taken as it is
+        buffers::Typed<double> values;
+        if (values.load(rhs, false, "rhs") && values.ndim() == 1 && values.size() >= m) {
+            std::copy(values.data(), values.data() + m, out.begin());
+            return true;
+        }
+        PyErr_Clear();
+    }
+    PyRef seq(PySequence_Fast(rhs, "rhs must be a sequence"));
+    if (!seq.p) return false;
+    for (Py_ssize_t i = 0; i < m; ++i) {
+        PyObject* item = itemAt(seq.p, i);
+        if (!item || !rows::floatValue(item, &out[static_cast<size_t>(i)])) return false;
+    }
+    return true;
+}
+
+// Row names back to back, each ending in NUL; none stored means every row
+// goes unnamed.
+struct RowNames {
+    std::string store;
+    std::vector<size_t> starts;
+
+    const char* operator[](Py_ssize_t i) const {
+        return starts.empty() ? "" : store.data() + starts[static_cast<size_t>(i)];
+    }
+
+    void add(const char* text, size_t size) {
+        starts.push_back(store.size());
+        store.append(text, size);
+        store.push_back('\0');
+    }
+
+    bool load(PyObject* names, Py_ssize_t m) {
+        starts.reserve(static_cast<size_t>(m));
+        if (PyUnicode_CheckExact(names)) {
+            if (PyUnicode_GET_LENGTH(names) == 0) return true;
+            Py_ssize_t size;
+            const char* prefix = PyUnicode_AsUTF8AndSize(names, &size);
+            if (!prefix) return false;
+            for (Py_ssize_t i = 0; i < m; ++i) {
+                const std::string name = std::string(prefix, static_cast<size_t>(size)) + "[" + std::to_string(i) + "]";
+                add(name.data(), name.size());
+            }
+            return true;
+        }
+        PyRef seq(PySequence_Fast(names, "name must be a str or a sequence of names"));
+        if (!seq.p) return false;
+        for (Py_ssize_t i = 0; i < m; ++i) {
+            PyObject* item = itemAt(seq.p, i);
+            PyRef bytes(item ? buildtext::nameBytes(item) : nullptr);
+            const char* text;
+            if (!bytes.p || !binding::toText(bytes.p, &text)) return false;
+            add(text, std::strlen(text));
+        }
+        return true;
+    }
+};
+
+bool strictlyIncreasing(const buffers::Integers& map) {
+    for (Py_ssize_t k = 1; k < map.size(); ++k)
+        if (map[k] <= map[k - 1]) return false;
+    return true;
+}
+
+PyObject* addMConstrChecked(PyObject* const* a) {
+    buffers::Integers colmap;
+    if (!colmap.load(a[4], false, "colmap")) return nullptr;
+    if (!colmap.isInt32()) return raiseValue(PyExc_TypeError, "colmap must hold int32 items");
+    Csr csr;
+    std::vector<char> senses;
+    std::vector<double> rhs;
+    RowNames names;
+    if (!csr.load(a + 1, colmap.size()) || !loadSenses(a[5], csr.rows, senses) || !loadRhs(a[6], csr.rows, rhs) ||
+        !names.load(a[7], csr.rows))
+        return nullptr;
+    Target t;
+    if (!t.load(a[0]) || !checkModelIdle(t.cmodel)) return nullptr;
+    std::vector<int> ind(static_cast<size_t>(csr.longestRow));
+    std::vector<double> val(static_cast<size_t>(csr.longestRow));
+    const bool increasing = strictlyIncreasing(colmap);
+    const int32_t* map = colmap.int32Data();
+    for (Py_ssize_t i = 0; i < csr.rows; ++i) {
+        const int64_t first = csr.indptr[i];
+        int count = static_cast<int>(csr.indptr[i + 1] - first);
+        for (int j = 0; j < count; ++j) {
+            ind[static_cast<size_t>(j)] = map[csr.indices[first + j]];
+            val[static_cast<size_t>(j)] = csr.data[first + j];
+        }
+        if (!increasing) VDLclean2(&count, ind.data(), val.data());
+        const int rc = VDLaddconstr(t.model, count, ind.data(), val.data(), senses[static_cast<size_t>(i)],
+                                    rhs[static_cast<size_t>(i)], names[i]);
+        if (rc) return Py_BuildValue("(ni)", i, rc);
+    }
+    return Py_BuildValue("(ni)", csr.rows, 0);
+}
+
+PyObject* addMConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addmconstr", 8, n)) return nullptr;
+    try {
+        return addMConstrChecked(a);
+    } catch (const std::exception&) {
+        return PyErr_NoMemory();
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+PyObject* getConstrs(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("getconstrs", 4, n)) return nullptr;
+    buffers::View beg, ind;
+    buffers::Typed<double> val;
+    Target t;
+    if (!t.load(a[0]) || !beg.load(a[1], true, "beg") || !ind.load(a[2], true, "ind") || !val.load(a[3], true, "val"))
+        return nullptr;
+    if (!beg.holdsIntegers(4) || !ind.holdsIntegers(4))
+        return raiseValue(PyExc_TypeError, "beg and ind must hold int32 items");
+    if (beg.size() < 1 || beg.size() - 1 > INT_MAX) return raiseValue(PyExc_ValueError, "beg must hold rows + 1 entries");
+    const int rows = static_cast<int>(beg.size() - 1);
+    int count = 0;
+    if (!t.check(VDLgetconstrs(t.model, &count, nullptr, nullptr, nullptr, 0, rows))) return nullptr;
+    if (count > ind.size() || count > val.size())
+        return raiseValue(PyExc_ValueError, "ind and val are too small for the constraint matrix");
+    if (!t.check(VDLgetconstrs(t.model, &count, static_cast<int*>(beg.data()), static_cast<int*>(ind.data()),
+                               val.data(), 0, rows)))
+        return nullptr;
+    return PyLong_FromLong(count);
+}
+
+PyObject* getQChecked(PyObject* const* a) {
+    Target t;
+    int count = 0;
+    if (!t.load(a[0]) || !t.check(VDLgetq(t.model, &count, nullptr, nullptr, nullptr))) return nullptr;
+    std::vector<int> row(static_cast<size_t>(count)), col(static_cast<size_t>(count));
+    std::vector<double> val(static_cast<size_t>(count));
+    if (!t.check(VDLgetq(t.model, &count, row.data(), col.data(), val.data()))) return nullptr;
+    PyRef values(arrays::toList(val, count)), rowList(arrays::toList(row, count)), colList(arrays::toList(col, count));
+    if (!values.p || !rowList.p || !colList.p) return nullptr;
+    return PyTuple_Pack(3, values.p, rowList.p, colList.p);
+}
+
+PyObject* getQ(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("getq", 1, n)) return nullptr;
+    try {
+        return getQChecked(a);
+    } catch (const std::exception&) {
+        return PyErr_NoMemory();
+    }
+}
+
+PyMethodDef kMethods[] = {
+    BRIDGE_FASTCALL("addmconstr", addMConstr),
+    BRIDGE_FASTCALL("getconstrs", getConstrs),
+    BRIDGE_FASTCALL("getq", getQ),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions registered(kMethods);
+
+}  // namespace

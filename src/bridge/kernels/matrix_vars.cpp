@@ -1,0 +1,271 @@
+// Kernels of the matrix handles and of Model.addMVar: every loop over the
+// elements of a matrix handle runs here.
+//
+//   _bridge.indexarray(elements, out, kind, cmodel) -> None
+//       out (int32, one entry per element, C order) receives the index code
+//       of each element handle of the object array `elements` as the handle
+//       holds it (kind 1: _colno, 2: _rowno, 4: _qconstrno).  With a capsule
+//       as cmodel every element must belong to that model, else
+//       VordalError(ERROR_NOT_IN_MODEL, "<kind> not in model") and `out` is
+//       left unspecified.
+//   _bridge.ndindexednames(prefix, shape) -> [names]
+//       prefix[i,j,...] for every index of shape in C order; the prefix alone
+//       for the shape ()
+//   _bridge.storeobjects(out, items) -> None
+//       the items of the list stored into the object array `out` (C order,
+//       one per element), without NumPy looking into them
+//   _bridge.addmvar(model, count, lb, ub, obj, vtype, names) -> None
+//       one VDLaddvars call for count new variables; lb, ub, obj None or
+//       float64 arrays of count entries, vtype None or bytes of count type
+//       characters, names None or a list of count texts
+#include <climits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bridge/binding.h"
+#include "bridge/kernels/buffers.h"
+#include "bridge/kernels/rows.h"
+
+namespace {
+
+struct ElementKind {
+    long code;
+    const char* indexName;
+    const char* typeName;
+};
+
+const ElementKind* elementKind(PyObject* code) {
+    static const ElementKind kinds[] = {{1, "_colno", "Var"}, {2, "_rowno", "Constr"}, {4, "_qconstrno", "QConstr"}};
+    const long c = PyLong_AsLong(code);
+    for (const ElementKind& k : kinds)
+        if (k.code == c) return &k;
+    if (!PyErr_Occurred()) PyErr_Format(PyExc_ValueError, "no index array for element kind %ld", c);
+    return nullptr;
+}
+
+bool notInModel(const ElementKind& kind) {
+    PyObject* text = PyUnicode_FromFormat("%s not in model", kind.typeName);
+    PyObject* code = PyLong_FromLong(VDL_ERROR_NOT_IN_MODEL);
+    if (text && code) raiseVordalError(code, text);
+    Py_XDECREF(text);
+    Py_XDECREF(code);
+    return false;
+}
+
+// The handles' state lives in their instance dictionaries: read there
+// directly, past the classes' __getattr__ hooks (which would ask the library
+// about a missing name).
+bool readIndex(PyObject* element, PyObject* name, int* out) {
+    PyRef value(PyObject_GenericGetAttr(element, name));
+    if (!value.p) return false;
+    const long v = PyLong_AsLong(value.p);
+    if (v == -1 && PyErr_Occurred()) return false;
+    if (v < INT_MIN || v > INT_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "index code does not fit an int32");
+        return false;
+    }
+    *out = static_cast<int>(v);
+    return true;
+}
+
+PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("indexarray", 4, n)) return nullptr;
+    buffers::Typed<PyObject*> elements;
+    buffers::View out;
+    const ElementKind* kind = elementKind(a[2]);
+    if (!kind || !elements.load(a[0], false, "elements") || !out.load(a[1], true, "out")) return nullptr;
+    if (!out.holdsIntegers(4) || out.size() != elements.size()) {
+        PyErr_SetString(PyExc_ValueError, "out must be an int32 array with one entry per element");
+        return nullptr;
+    }
+    PyObject* cmodel = a[3] == Py_None ? nullptr : a[3];
+    static PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
+    PyRef indexName(PyUnicode_InternFromString(kind->indexName));
+    if (!indexName.p || !cmodelName) return nullptr;
+    int* codes = static_cast<int*>(out.data());
+    for (Py_ssize_t k = 0; k < elements.size(); ++k) {
+        PyObject* element = elements[k];
+        if (cmodel) {
+            PyRef owner(PyObject_GenericGetAttr(element, cmodelName));
+            if (!owner.p) return nullptr;
+            if (owner.p != cmodel) {
+                notInModel(*kind);
+                return nullptr;
+            }
+        }
+        if (!readIndex(element, indexName.p, &codes[k])) return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* storeObjects(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("storeobjects", 2, n)) return nullptr;
+    buffers::Typed<PyObject*> out;
+    if (!out.load(a[0], true, "out")) return nullptr;
+    if (!PyList_Check(a[1]) || PyList_GET_SIZE(a[1]) != out.size()) {
+        PyErr_SetString(PyExc_ValueError, "items must be a list with one item per element");
+        return nullptr;
+    }
+    for (Py_ssize_t k = 0; k < out.size(); ++k) {
+        PyObject* old = out[k];
+        out[k] = Py_NewRef(PyList_GET_ITEM(a[1], k));
+        Py_XDECREF(old);
+    }
+    Py_RETURN_NONE;
+}
+
+// The shape as a list of non-negative dimensions.
+bool loadShape(PyObject* shape, std::vector<Py_ssize_t>& dims) {
+    PyRef seq(PyLong_Check(shape) ? PyTuple_Pack(1, shape) : PySequence_Fast(shape, "shape must be a tuple"));
+    if (!seq.p) return false;
+    for (Py_ssize_t k = 0; k < PySequence_Fast_GET_SIZE(seq.p); ++k) {
+        const Py_ssize_t d = PyNumber_AsSsize_t(PySequence_Fast_GET_ITEM(seq.p, k), PyExc_OverflowError);
+        if (d == -1 && PyErr_Occurred()) return false;
+        if (d < 0) {
+            PyErr_SetString(PyExc_ValueError, "negative dimensions are not allowed");
+            return false;
+        }
+        dims.push_back(d);
+    }
+    return true;
+}
+
+PyObject* ndIndexedNamesChecked(PyObject* prefix, PyObject* shape) {
+    std::vector<Py_ssize_t> dims;
+    if (!loadShape(shape, dims)) return nullptr;
+    if (dims.empty()) return Py_BuildValue("[O]", prefix);
+    if (!PyUnicode_Check(prefix)) {
+        PyErr_Format(PyExc_TypeError, "the name prefix must be a str, not %.200s", Py_TYPE(prefix)->tp_name);
+        return nullptr;
+    }
+    Py_ssize_t count = 1;
+    for (Py_ssize_t d : dims) {
+        if (d && count > PY_SSIZE_T_MAX / d) {
+            PyErr_SetString(PyExc_OverflowError, "shape too large");
+            return nullptr;
+        }
+        count *= d;
+    }
+    Py_ssize_t size;
+    const char* head = PyUnicode_AsUTF8AndSize(prefix, &size);
+    if (!head) return nullptr;
+    PyRef list(PyList_New(count));
+    if (!list.p) return nullptr;
+    std::vector<Py_ssize_t> index(dims.size(), 0);
+    std::string text;
+    for (Py_ssize_t k = 0; k < count; ++k) {
+        text.assign(head, static_cast<size_t>(size));
+        text += '[';
+        for (size_t d = 0; d < dims.size(); ++d) {
+            if (d) text += ',';
+            text += std::to_string(index[d]);
+        }
+        text += ']';
+        PyObject* name = PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+        if (!name) return nullptr;
+        PyList_SET_ITEM(list.p, k, name);
+        for (size_t d = dims.size(); d-- > 0;) {  // the next index in C order
+            if (++index[d] < dims[d]) break;
+            index[d] = 0;
+        }
+    }
+    return list.release();
+}
+
+PyObject* ndIndexedNames(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("ndindexednames", 2, n)) return nullptr;
+    try {
+        return ndIndexedNamesChecked(a[0], a[1]);
+    } catch (const std::exception&) {
+        return PyErr_NoMemory();
+    }
+}
+
+// A float64 array of `count` values, or null for None.
+bool loadValues(PyObject* o, Py_ssize_t count, buffers::Typed<double>& view, const double** out, const char* what) {
+    *out = nullptr;
+    if (o == Py_None) return true;
+    if (!view.load(o, false, what)) return false;
+    if (view.size() != count) {
+        PyErr_Format(PyExc_ValueError, "%s must have %zd entries", what, count);
+        return false;
+    }
+    *out = view.data();
+    return true;
+}
+
+bool loadTypes(PyObject* o, Py_ssize_t count, const char** out) {
+    *out = nullptr;
+    if (o == Py_None) return true;
+    if (!PyBytes_Check(o) || PyBytes_GET_SIZE(o) != count) {
+        PyErr_Format(PyExc_ValueError, "vtype must be bytes of %zd type characters", count);
+        return false;
+    }
+    *out = PyBytes_AS_STRING(o);
+    return true;
+}
+
+// UTF-8 texts of the names, owned by the list's str objects.
+bool loadNames(PyObject* o, Py_ssize_t count, std::vector<const char*>& names) {
+    if (o == Py_None) return true;
+    if (!PyList_Check(o) || PyList_GET_SIZE(o) != count) {
+        PyErr_Format(PyExc_ValueError, "names must be a list of %zd texts", count);
+        return false;
+    }
+    names.resize(static_cast<size_t>(count));
+    for (Py_ssize_t k = 0; k < count; ++k) {
+        PyObject* name = PyList_GET_ITEM(o, k);
+        if (!PyUnicode_Check(name)) {
+            PyErr_Format(PyExc_TypeError, "a name must be a str, not %.200s", Py_TYPE(name)->tp_name);
+            return false;
+        }
+        names[static_cast<size_t>(k)] = PyUnicode_AsUTF8(name);
+        if (!names[static_cast<size_t>(k)]) return false;
+    }
+    return true;
+}
+
+PyObject* addMVarChecked(PyObject* const* a) {
+    const Py_ssize_t count = PyNumber_AsSsize_t(a[1], PyExc_OverflowError);
+    if (count == -1 && PyErr_Occurred()) return nullptr;
+    if (count < 0 || count > INT_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "variable count out of the int32 range");
+        return nullptr;
+    }
+    buffers::Typed<double> lbView, ubView, objView;
+    const double *lb, *ub, *obj;
+    const char* vtype;
+    std::vector<const char*> names;
+    if (!loadValues(a[2], count, lbView, &lb, "lb") || !loadValues(a[3], count, ubView, &ub, "ub") ||
+        !loadValues(a[4], count, objView, &obj, "obj") || !loadTypes(a[5], count, &vtype) ||
+        !loadNames(a[6], count, names))
+        return nullptr;
+    rows::Target t;
+    if (!t.load(a[0]) || !checkModelIdle(t.cmodel)) return nullptr;
+    if (!t.check(VDLaddvars(t.model, static_cast<int>(count), 0, nullptr, nullptr, nullptr, obj, lb, ub, vtype,
+                            names.empty() ? nullptr : names.data())))
+        return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* addMVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addmvar", 7, n)) return nullptr;
+    try {
+        return addMVarChecked(a);
+    } catch (const std::exception&) {
+        return PyErr_NoMemory();
+    }
+}
+
+PyMethodDef kMethods[] = {
+    BRIDGE_FASTCALL("indexarray", indexArray),
+    BRIDGE_FASTCALL("ndindexednames", ndIndexedNames),
+    BRIDGE_FASTCALL("storeobjects", storeObjects),
+    BRIDGE_FASTCALL("addmvar", addMVar),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions registered(kMethods);
+
+}  // namespace
