@@ -88,6 +88,27 @@ PyObject* neighbours(PyObject*, PyObject* args) {
     return map.release();
 }
 
+// True when the position map holds exactly the list's items, in list
+// order, at the positions 0, 1, 2, ...: the sort would change nothing.  The
+// test compares objects by identity and reads no hash, so a family of
+// variables whose order was set from its own key list costs one pass.
+bool inPositionOrder(PyObject* list, PyObject* positions) {
+    if (PyDict_GET_SIZE(positions) != PyList_GET_SIZE(list)) return false;
+    Py_ssize_t at = 0, i = 0;
+    PyObject *key, *value;
+    while (PyDict_Next(positions, &at, &key, &value)) {
+        if (i >= PyList_GET_SIZE(list) || PyList_GET_ITEM(list, i) != key || !PyLong_CheckExact(value))
+            return false;
+        const Py_ssize_t position = PyLong_AsSsize_t(value);
+        if (position != i) {
+            PyErr_Clear();  // an overflowing position is simply not i
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
 // _bridge.sortbyposition(keys, positions, unpositioned) -> bool: sorts the
 // list `keys` in place, stably, by each key's entry in the dict `positions`,
 // `unpositioned` for a key without one: the order list.sort(key=...) gives
@@ -101,6 +122,7 @@ PyObject* sortByPosition(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     }
     const Py_ssize_t size = PyList_GET_SIZE(list);
+    if (inPositionOrder(list, positions)) Py_RETURN_TRUE;
     struct Held {  // strong references to the items read, released at exit
         std::vector<PyObject*> p;
         ~Held() {
