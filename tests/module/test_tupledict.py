@@ -356,3 +356,16 @@ def test_prod_on_model_variables_is_the_sum_of_the_products(model):
             if not vals and len(d) < len(x):
                 expected = vordalpy.quicksum(c * x[k] for k, c in d.items() if k in x)
             assert str(x.prod(d, *vals)) == str(expected)
+
+
+@pytest.mark.parametrize("positions, order", [
+    ({"c": 0, "a": 1}, ["c", "a", "b"]),
+    ({"a": 0, "b": 1, "c": 2}, ["a", "b", "c"]),    # already in order
+    ({"c": 0.5, "a": 2.5}, ["c", "a", "b"]),        # not ints: the interpreted sort
+    ({"c": 2**70, "b": -1}, ["b", "a", "c"]),       # beyond a machine word
+])
+def test_key_order_from_the_position_map(positions, order):
+    td = tupledict({"a": 1, "b": 2, "c": 3})
+    td._tupledict__pos = positions
+    td.clean()
+    assert td.keys() == order
