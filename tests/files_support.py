@@ -36,7 +36,7 @@ End
 """
 
 # A model holding every element kind the formats carry.
-RICH_LP = r"""\ Model: rich model
+RICH_LP = r"""\ Model: rich_model
 Maximize
  obj: 3 x - 2.5 y + 0.1 z + [ 2 x ^ 2 - 4 x * y + 6 z ^ 2 ] / 2 + 7.25
 Subject To

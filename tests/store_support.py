@@ -75,6 +75,8 @@ class Mirror:
         "genconstr": ("VDLdelgenconstrs", "GenConstrName", "NumGenConstrs"),
     }
     ALWAYS_PENDING = ("sos", "qconstr", "genconstr")
+    # What an element without a name of its own reads back as, with its index.
+    GENERIC_NAMES = {"var": "C", "constr": "R", "qconstr": "QC", "genconstr": "GC"}
 
     def __init__(self, model):
         self.model = model
@@ -197,4 +199,5 @@ class Mirror:
             if name_attr is None:
                 continue
             names = attr_list(self.model, "VDLgetstrattrlist", name_attr, len(handles))
-            assert [n.decode() for n in names] == [h.name for h in handles]
+            generic = self.GENERIC_NAMES[kind]
+            assert [n.decode() for n in names] == [h.name or f"{generic}{k}" for k, h in enumerate(handles)]

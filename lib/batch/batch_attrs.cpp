@@ -46,11 +46,7 @@ VDLenv* VDLgetbatchenv(VDLbatch* batch) { return checkBatch(batch) ? nullptr : b
 int VDLfreebatch(VDLbatch* batch) {
     if (int rc = checkBatch(batch)) return rc;
     releaseEnv(batch->env);
-    batch->store.reset();  // closes the store connection
-    batch->path = std::string();
-    batch->id = std::string();
-    batch->cached = JobState();
-    batch->alive = false;
+    retire(batch);  // closes the store connection
     return 0;
 }
 

@@ -100,7 +100,7 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
         if (!batch) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
         batch->env = copyEnv(env);
         if (!batch->env) {
-            batch->alive = false;
+            retire(batch);
             return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
         }
         batch->path = path;

@@ -34,8 +34,7 @@ VDLmodel* adoptState(VDLmodel* source, ModelState&& state) {
     made->state->origin = source->state->origin;
     made->state->env = copyEnv(source->state->env);
     if (made->state->env) return made;
-    made->alive = false;  // stays behind as a tombstone, as every freed handle does
-    made->state.reset();
+    retire(made);
     return nullptr;
 }
 
@@ -50,13 +49,23 @@ double modelExtra(const ModelState& s, const char* attr) {
     return it == extras.end() || it->second.num.empty() ? extraDefault(attrId(attr)) : it->second.num[0];
 }
 
+// The model as its next update makes it (pending additions, deletions and
+// changes applied), the model itself left as it is.
+ModelState updatedCopy(const ModelState& s) {
+    if (!s.hasPending()) return committedCopy(s);
+    ModelState pending = s;
+    pending.solve.reset();
+    applyUpdate(pending);
+    return committedCopy(pending);
+}
+
 // ------------------------------------------------------------- relaxation
 
 // Integrality goes; binaries keep their [0, 1] box and semi-continuous
 // variables take the hull of {0} and their range.  SOS and general
 // constraints are dropped: what remains is a relaxation of the model.
 int relaxState(VDLmodel* model, ModelState& d) {
-    d = committedCopy(*model->state);
+    d = updatedCopy(*model->state);
     Columns& c = d.cols;
     for (size_t j = 0; j < c.size(); ++j) {
         switch (c.vtype[j]) {

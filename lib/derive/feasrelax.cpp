@@ -4,8 +4,10 @@
 // a x - v <= hi); every relaxed finite bound gets one and a row
 // (x + v >= l, x - v <= u) while the bound itself goes.  The penalty is
 // sum p v (type 0), sum p v^2 (type 1) or sum p b with a binary b per
-// violation and the indicator b = 0 -> v <= 0 (type 2).  The model is built
+// violation and the indicator b = 0 -> v <= 0 (type 2; a violation that
+// nothing bounds is kept within FeasRelaxBigM).  The model is built
 // in a copy and swapped in only when everything succeeded.
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -68,16 +70,32 @@ int relaxBounds(VDLmodel* model, ModelState& r, const double* lbpen, const doubl
     return 0;
 }
 
+// The least and greatest activity of row i over the column bounds.
+std::pair<double, double> activityRange(const ModelState& r, size_t i) {
+    double least = 0.0, greatest = 0.0;
+    for (size_t k = r.rows.beg[i]; k < r.rows.beg[i + 1]; ++k) {
+        const double a = r.rows.val[k], lb = r.cols.lb[r.rows.ind[k]], ub = r.cols.ub[r.rows.ind[k]];
+        least += a > 0 ? a * lb : a * ub;
+        greatest += a > 0 ? a * ub : a * lb;
+    }
+    return {least <= -kInfinity ? -kInfinity : least, greatest >= kInfinity ? kInfinity : greatest};
+}
+
+// A row side's violation never needs to exceed the distance from the side to
+// the row's activity range, which bounds its variable.
 void relaxRows(ModelState& r, const double* rhspen, std::vector<Penalty>& out) {
     const size_t m = r.kind(ElemKind::Constr).count;
     for (size_t i = 0; i < m; ++i) {
         if (!relaxed(rhspen, i)) continue;
         const Rows& rows = r.rows;
         const auto [lo, hi] = rows.interval(i);
+        const auto [least, greatest] = activityRange(r, i);
         const std::string name = nameOr(rows.name, i, "R");
         for (const bool lowerSide : {true, false}) {
             if (lowerSide ? lo <= -kInfinity : hi >= kInfinity) continue;
-            const int v = appendColumn(r, 0.0, kInfinity, 0.0, 'C', (lowerSide ? "ArtL_" : "ArtU_") + name);
+            const double most = lowerSide ? lo - least : greatest - hi;
+            const int v = appendColumn(r, 0.0, std::isfinite(most) && most < kInfinity ? std::max(most, 0.0) : kInfinity,
+                                       0.0, 'C', (lowerSide ? "ArtL_" : "ArtU_") + name);
             r.pendingEntries.push_back({static_cast<int>(i), v, lowerSide ? 1.0 : -1.0});
             out.push_back({v, rhspen[i]});
         }
@@ -85,8 +103,12 @@ void relaxRows(ModelState& r, const double* rhspen, std::vector<Penalty>& out) {
 }
 
 // Type 2: the penalty counts violations, through a binary per violation.
+// The indicator is solved as v <= M b, so a violation without a bound of
+// its own is kept within FeasRelaxBigM.
 void countViolations(ModelState& r, std::vector<Penalty>& penalties) {
+    const double bigM = dblParam(r.env, ParamId::FeasRelaxBigM);
     for (Penalty& p : penalties) {
+        if (r.cols.ub[p.column] >= kInfinity) r.cols.ub[p.column] = bigM;
         const int b = appendColumn(r, 0.0, 1.0, 0.0, 'B', "ArtB_" + r.cols.name[p.column]);
         GenConstr g;
         g.type = kGenIndicator;
@@ -136,10 +158,9 @@ int minimisePenalty(VDLmodel* model, const ModelState& relaxedState, const std::
     } else {
         *minimum = objective->second;
     }
-    // The environment belongs to the model; the handle stays a tombstone.
+    // The environment belongs to the model.
     p.env = nullptr;
-    phase1->alive = false;
-    phase1->state.reset();
+    retire(phase1);
     return rc;
 }
 

@@ -236,6 +236,7 @@ void readAttributes(std::string_view text, ModelState& s, std::vector<Values>& o
         Values& v = out[it->second];
         v.ind.push_back(index);
         if (a.type == AttrType::String) {
+            needUtf8(rest, lineno);
             v.str.push_back(unescapeText(rest.empty() ? rest : rest.substr(1)));
             continue;
         }

@@ -15,6 +15,7 @@
 #include <bzlib.h>
 #endif
 
+#include "store/utf8.h"
 #include "vordal.h"
 
 namespace vdl {
@@ -121,6 +122,10 @@ double needNumber(std::string_view word, int line, const char* what) {
     return v;
 }
 
+void needUtf8(std::string_view text, int line) {
+    if (!isUtf8(text)) throw ParseError(line, "names must be valid UTF-8 text");
+}
+
 void appendNumber(std::string& out, double v) {
     char buf[64];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -182,10 +187,23 @@ int readGzip(const char* name, std::string* text, std::string* error) {
     int n;
     while ((n = gzread(f, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
     int errnum = Z_OK;
-    const char* msg = n < 0 ? gzerror(f, &errnum) : nullptr;
-    if (n < 0) *error = std::string("damaged compressed data (") + (msg ? msg : "") + ")";
-    gzclose(f);
-    return n < 0 ? VDL_ERROR_FILE_READ : 0;
+    const char* msg = gzerror(f, &errnum);
+    const std::string why = msg ? msg : "";  // the text dies with the stream
+    const bool plain = gzdirect(f) == 1;
+    // A stream cut short ends without an error from gzread; gzclose reports
+    // it (Z_BUF_ERROR), so the end state decides.
+    const int closed = gzclose(f);
+    if (n < 0 || errnum != Z_OK) {
+        *error = "damaged compressed data (" + why + ")";
+    } else if (closed != Z_OK) {
+        *error = "damaged compressed data (truncated)";
+    } else if (plain) {
+        *error = "not gzip-compressed data";
+    } else {
+        return 0;
+    }
+    text->clear();
+    return VDL_ERROR_FILE_READ;
 }
 
 int writeGzip(const char* name, const std::string& text, std::string* error) {

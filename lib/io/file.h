@@ -49,6 +49,10 @@ struct ParseError : std::runtime_error {
     ParseError(int l, const std::string& what) : std::runtime_error(what), line(l) {}
 };
 
+// Throws a ParseError at `line` unless `text` (names read from a file) is
+// well-formed UTF-8, as every name handed out must be.
+void needUtf8(std::string_view text, int line);
+
 // Lines of a text, '\r' stripped, counted from 1.
 class LineReader {
 public:

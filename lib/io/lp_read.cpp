@@ -7,6 +7,7 @@
 #include "store/genconstr_kinds.h"
 #include "io/file.h"
 #include "io/formats.h"
+#include "io/lp_names.h"
 #include "io/model_names.h"
 
 namespace vdl {
@@ -23,7 +24,6 @@ struct Token {
     size_t pos = 0;
 };
 
-bool isOpChar(char c) { return std::string_view("+-*^/<>=:[]|").find(c) != std::string_view::npos; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 class Lexer {
@@ -48,7 +48,7 @@ public:
                 return n;
             }
         }
-        if (isOpChar(c)) {
+        if (isLpOperator(c)) {
             static const char* const kTwo[] = {"<=", "=<", ">=", "=>", "->", "::"};
             tok.kind = Tok::Op;
             size_t len = 1;
@@ -59,9 +59,10 @@ public:
             return tok;
         }
         const size_t start = p_;
-        while (!atWordEnd()) ++p_;
+        p_ += lpNameLength(t_.substr(p_));
         tok.kind = Tok::Name;
         tok.text = t_.substr(start, p_ - start);
+        needUtf8(tok.text, tok.line);
         return tok;
     }
 
@@ -83,7 +84,7 @@ private:
     bool atWordEnd() const {
         if (p_ >= t_.size()) return true;
         const char c = t_[p_];
-        return isBlank(c) || c == '\n' || c == '\\' || isOpChar(c);
+        return isBlank(c) || c == '\n' || c == '\\' || isLpOperator(c);
     }
 
     void skipSpace() {
@@ -159,6 +160,7 @@ public:
             std::string_view rest = text.substr(kHead.size());
             m_.modelName = std::string(rest.substr(0, std::min(rest.find('\n'), rest.size())));
             if (!m_.modelName.empty() && m_.modelName.back() == '\r') m_.modelName.pop_back();
+            needUtf8(m_.modelName, 1);
         }
     }
 
@@ -325,7 +327,7 @@ private:
                 bracket(e, sign * coef);
             } else if (tok_.kind == Tok::Name && !isInf(tok_) && !atSectionStart()) {
                 e.ind.push_back(column(tok_.text));
-                e.val.push_back(sign * coef);
+                e.val.push_back(finite(sign * coef, tok_.text));
                 advance();
             } else if (haveNumber) {
                 e.constant += sign * coef;
@@ -366,7 +368,7 @@ private:
             }
             e.quad.row.push_back(i);
             e.quad.col.push_back(j);
-            e.quad.val.push_back(sign * coef);
+            e.quad.val.push_back(finite(sign * coef, m_.cols.name[i]));
         }
         advance();
         double divisor = 1.0;
@@ -376,7 +378,14 @@ private:
             divisor = tok_.num;
             advance();
         }
-        for (size_t k = start; k < e.quad.size(); ++k) e.quad.val[k] = e.quad.val[k] * factor / divisor;
+        for (size_t k = start; k < e.quad.size(); ++k)
+            e.quad.val[k] = finite(e.quad.val[k] * factor / divisor, m_.cols.name[e.quad.row[k]]);
+    }
+
+    // A coefficient of `variable`, refused when infinite.
+    double finite(double coef, std::string_view variable) {
+        if (infiniteCoefficient(coef)) fail("infinite coefficient of variable '" + std::string(variable) + "'");
+        return coef;
     }
 
     std::string elementName() {
@@ -465,6 +474,7 @@ private:
     }
 
     void indicator(const std::string& name) {
+        genLines_.push_back(tok_.line);
         GenConstr g;
         g.type = kGenIndicator;
         g.name = name;
@@ -574,6 +584,7 @@ private:
     void genLine() {
         const int line = tok_.line;
         std::string_view text = lex_.restOfLine(tok_.pos);
+        needUtf8(text, line);
         const size_t colon = text.find(':');
         if (colon == std::string_view::npos) throw ParseError(line, "general constraint without a name");
         GenConstr g;
@@ -599,6 +610,7 @@ private:
         g.sense = field[5].empty() ? 0 : field[5][0];
         g.options = unescapeText(field[6]);
         m_.genconstrs.push_back(std::move(g));
+        genLines_.push_back(line);
         advance();
     }
 
@@ -610,6 +622,7 @@ private:
             m_.cols.ub[j] = 1.0;
         }
         cleanQuadratics(m_);
+        checkGenConstrRecords(m_, genLines_);
     }
 
     Lexer lex_;
@@ -618,6 +631,7 @@ private:
     NameIndex cols_;
     std::vector<char> bounded_;
     std::vector<int> binaries_;
+    std::vector<int> genLines_;  // the line that started each general constraint
 };
 
 }  // namespace

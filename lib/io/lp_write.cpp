@@ -22,7 +22,9 @@
 #include "store/genconstr_kinds.h"
 #include "io/file.h"
 #include "io/formats.h"
+#include "io/lp_names.h"
 #include "io/model_names.h"
+#include "store/log.h"
 
 namespace vdl {
 namespace {
@@ -35,10 +37,9 @@ const char* const kReserved[] = {"min",  "minimize", "minimum", "max",     "maxi
 // Names may start with a digit: the reader takes a word as a number only
 // when all of it is one.
 bool usableLpRowName(std::string_view n) {
-    if (n.empty()) return false;
+    if (n.empty() || lpNameLength(n) != n.size()) return false;
     for (unsigned char c : n)
-        if (c <= ' ' || c == 0x7f || std::string_view("+-*^/<>=:[]|\\").find(static_cast<char>(c)) != std::string_view::npos)
-            return false;
+        if (c <= ' ' || c == 0x7f) return false;
     return true;
 }
 
@@ -287,10 +288,29 @@ private:
     bool first_ = true;
 };
 
+// Says in the log how many names the file could not hold as they are.
+void reportGenericNames(const ModelState& s, const ElementNames& names) {
+    size_t replaced = 0;
+    std::string first;
+    auto count = [&](const std::string& given, const std::string& written) {
+        if (given.empty() || given == written) return;
+        if (!replaced++) first = given;
+    };
+    for (size_t j = 0; j < numCols(s); ++j) count(s.cols.name[j], names.col[j]);
+    for (size_t i = 0; i < numRows(s); ++i) count(s.rows.name[i], names.row[i]);
+    for (size_t k = 0; k < numQConstrs(s); ++k) count(s.qconstrs[k].name, names.qc[k]);
+    for (size_t k = 0; k < numGenConstrs(s); ++k) count(s.genconstrs[k].name, names.gc[k]);
+    if (replaced)
+        logLine(s.env, "Warning: " + std::to_string(replaced) + " name" + (replaced > 1 ? "s" : "") +
+                           " cannot be written to an LP file as given (such as '" + oneLine(first) +
+                           "'); generic names written instead");
+}
+
 }  // namespace
 
 std::string writeLp(ModelState& s, bool genericNames) {
     const ElementNames names = elementNames(s, genericNames, usableLpName, usableLpRowName);
+    if (!genericNames) reportGenericNames(s, names);
     LpWriter plain(s, names, false);
     std::string text = plain.run();
     if (plain.inOrder()) return text;

@@ -2,8 +2,10 @@
 
 #include <unordered_set>
 
+#include "io/file.h"
 #include "store/build.h"
 #include "store/genconstr_kinds.h"
+#include "store/genconstr_shape.h"
 
 namespace vdl {
 namespace {
@@ -150,6 +152,18 @@ std::string oneLine(std::string s) {
 bool isIndicator(const GenConstr& g) {
     return g.type == kGenIndicator && g.resvar >= 0 && g.coeffs.size() == g.vars.size() && g.params.size() == 2 &&
            legalSense(g.sense) && (g.params[1] == 0.0 || g.params[1] == 1.0);
+}
+
+void checkGenConstrRecords(const ModelState& read, const std::vector<int>& lines) {
+    for (size_t k = 0; k < read.genconstrs.size(); ++k) {
+        const GenConstr& g = read.genconstrs[k];
+        const std::string fault = genConstrShapeFault(g, read.cols.size());
+        if (fault.empty()) continue;
+        const std::string record = g.name.empty() ? std::to_string(k) : "'" + g.name + "'";
+        const char* kind = genKindName(g.type);
+        throw ParseError(lines.at(k), "general constraint " + record + (kind ? " (" + std::string(kind) + ") " : " ") +
+                                          fault);
+    }
 }
 
 }  // namespace vdl

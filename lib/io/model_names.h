@@ -57,6 +57,11 @@ std::string oneLine(std::string s);
 // Whether general constraint g is an indicator in the layout the files use.
 bool isIndicator(const GenConstr& g);
 
+// Refuses the first general constraint a reader made whose layout is not
+// its kind's (genconstr_shape.h), with a ParseError at lines[k], the line
+// that started record k.
+void checkGenConstrRecords(const ModelState& read, const std::vector<int>& lines);
+
 // Counts of the updated elements.
 inline size_t numCols(const ModelState& s) { return s.kind(ElemKind::Var).count; }
 inline size_t numRows(const ModelState& s) { return s.kind(ElemKind::Constr).count; }

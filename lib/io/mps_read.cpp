@@ -89,6 +89,7 @@ public:
         while (lines_.next(&line)) {
             if (line.empty() || line[0] == '*') continue;
             if (trim(line).empty()) continue;
+            needUtf8(line, lines_.lineno());
             if (!isBlank(line[0])) {
                 section = sectionHeader(line);
                 if (section == Section::End) break;
@@ -104,12 +105,16 @@ private:
     [[noreturn]] void fail(const std::string& what) { throw ParseError(lines_.lineno(), what); }
 
     Section sectionHeader(std::string_view line) {
+        genOpen_ = false;  // data lines of a general constraint follow its header directly
         std::string_view rest = line;
         const std::string_view word = nextWord(rest);
         for (const SectionName& s : kSections) {
             if (word != s.name) continue;
             switch (s.section) {
-                case Section::Name: m_.modelName = std::string(trim(rest)); return Section::Name;
+                case Section::Name:
+                    // The name is the first word; anything after it is commentary.
+                    m_.modelName = std::string(nextWord(rest));
+                    return Section::Name;
                 case Section::ObjSense:
                     if (!trim(rest).empty()) objSense(trim(rest));
                     return Section::ObjSense;
@@ -171,6 +176,15 @@ private:
         return i;
     }
     double number(std::string_view word, const char* what) { return needNumber(word, lines_.lineno(), what); }
+    // A coefficient, refused when infinite; `of` names where it stands.
+    double coefficient(std::string_view word, const std::string& of) {
+        const double v = number(word, "coefficient");
+        if (infiniteCoefficient(v)) fail("infinite coefficient of " + of);
+        return v;
+    }
+    static std::string pairName(const Words& w) {
+        return "columns '" + std::string(w.w[0]) + "' and '" + std::string(w.w[1]) + "'";
+    }
 
     // Whether words (from `first` on) are known rows and numbers in turn, as
     // a free-format line must hold; otherwise the line is read in fixed format.
@@ -228,7 +242,8 @@ private:
         }
         for (int p = 1; p < w.n; p += 2) {
             const int i = row(w.w[p]);
-            const double v = number(w.w[p + 1], "coefficient");
+            const double v =
+                coefficient(w.w[p + 1], "column '" + m_.cols.name[j] + "' in row '" + std::string(w.w[p]) + "'");
             if (i == kObjRow) m_.cols.obj[j] += v;
             else if (i >= 0) entries_.push_back({i, j, v});
         }
@@ -328,7 +343,7 @@ private:
         const Words w = splitFree(line);
         if (w.n != 3) fail("quadratic objective line needs two columns and a value");
         const int i = column(w.w[0]), j = column(w.w[1]);
-        const double q = number(w.w[2], "coefficient");
+        const double q = coefficient(w.w[2], pairName(w));
         m_.qobj.row.push_back(i);
         m_.qobj.col.push_back(j);
         m_.qobj.val.push_back(full || i == j ? 0.5 * q : q);
@@ -340,6 +355,7 @@ private:
         const int i = row(name);
         if (i < 0) fail("QCMATRIX for the objective row");
         if (rows_[i].quad >= 0) fail("second QCMATRIX for row '" + std::string(name) + "'");
+        if (rows_[i].indicator >= 0) fail("row '" + std::string(name) + "' is both an indicator and quadratic");
         rows_[i].quad = static_cast<int>(quadRows_.size());
         quadRows_.push_back(i);
         m_.qconstrs.emplace_back();
@@ -351,7 +367,7 @@ private:
         QuadTerms& q = m_.qconstrs.back().q;
         q.row.push_back(column(w.w[0]));
         q.col.push_back(column(w.w[1]));
-        q.val.push_back(number(w.w[2], "coefficient"));
+        q.val.push_back(coefficient(w.w[2], pairName(w)));
     }
 
     void indicatorLine(std::string_view line) {
@@ -368,6 +384,7 @@ private:
         g.params = {0.0, value};
         rows_[i].indicator = static_cast<int>(m_.genconstrs.size());
         m_.genconstrs.push_back(std::move(g));
+        genLines_.push_back(lines_.lineno());
     }
 
     void genLine(std::string_view line) {
@@ -383,6 +400,8 @@ private:
                 return;
             }
             if (arg.empty()) fail(std::string(key) + " without a value");
+            if ((key == "RES" && g.resvar >= 0) || (key == "SENSE" && g.sense != 0))
+                fail("second " + std::string(key) + " line of a general constraint");
             if (key == "RES") g.resvar = column(arg);
             else if (key == "VAR") g.vars.push_back(column(arg));
             else if (key == "COEF") g.coeffs.push_back(number(arg, "coefficient"));
@@ -399,6 +418,7 @@ private:
         g.type = type;
         g.name = std::string(trim(rest));
         m_.genconstrs.push_back(std::move(g));
+        genLines_.push_back(lines_.lineno());
         genOpen_ = true;
     }
 
@@ -415,6 +435,7 @@ private:
                 q.rhs = f.rhs;
                 if (f.hasRange) fail("range on quadratic row '" + f.name + "'");
             } else if (f.indicator >= 0) {
+                if (f.hasRange) fail("range on indicator row '" + f.name + "'");
                 GenConstr& g = m_.genconstrs[f.indicator];
                 g.name = f.name;
                 g.sense = f.sense;
@@ -453,6 +474,7 @@ private:
         }
         fillRows(r, linear);
         cleanQuadratics(m_);
+        checkGenConstrRecords(m_, genLines_);
     }
 
     static constexpr int kObjRow = -1, kFreeRow = -2, kNoRow = -1000;
@@ -470,6 +492,7 @@ private:
     std::vector<FileRow> rows_;
     std::vector<int> quadRows_;
     std::vector<Entry> entries_;
+    std::vector<int> genLines_;  // the line that started each general constraint
     std::vector<char> lbSet_;
     std::string lastColumn_;
     bool haveColumns_ = false, haveObjective_ = false, integer_ = false, genOpen_ = false;

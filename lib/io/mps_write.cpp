@@ -15,8 +15,10 @@
 namespace vdl {
 namespace {
 
+// A name the reader would take for something else (a comment, a marker
+// line) gets a generic one.
 bool usableMpsName(std::string_view n) {
-    if (n.empty() || n[0] == '*' || n[0] == '$') return false;
+    if (n.empty() || n[0] == '*' || n[0] == '$' || n == "'MARKER'") return false;
     for (unsigned char c : n)
         if (c <= ' ' || c == 0x7f) return false;
     return true;

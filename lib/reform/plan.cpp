@@ -1,5 +1,6 @@
 // Which reformulation each element of the updated model gets, in model order:
-// general constraints, SOS constraints, then piecewise-linear objective terms.
+// general constraints, SOS constraints, semi-continuous ranges below 0, then
+// piecewise-linear objective terms.
 #include <algorithm>
 #include <string>
 
@@ -65,6 +66,11 @@ int reformulate(SolverModel& sm, int pwlSign) {
     for (size_t k = 0; k < s.kind(ElemKind::Sos).count && !sm.native.sos; ++k) {
         sm.setSubject("SOS constraint " + std::to_string(k));
         if (int rc = reformSos(sm, s.sos[k])) return rc;
+    }
+    for (size_t j = 0; j < sm.userCols; ++j) {
+        if (!semiBelowZero(s, j)) continue;
+        sm.setSubject("The semi-continuous variable " + sm.varLabel(static_cast<int>(j)));
+        if (int rc = reformSemiBelowZero(sm, static_cast<int>(j))) return rc;
     }
     const size_t n = std::min(s.pwlobj.size(), sm.userCols);
     for (size_t j = 0; j < n; ++j) {

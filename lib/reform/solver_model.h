@@ -129,6 +129,13 @@ int reformOneArgument(SolverModel& sm, const GenConstr& g);  // reform/func.cpp:
 // incremental form with binaries (reform/pwl.cpp).
 int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f);
 
+// Semi-continuous and semi-integer columns with a range below 0: the
+// translation solves them as ordinary columns over their hull, and the
+// reformulation adds the choice between 0 and a range that excludes it
+// (reform/semicont.cpp).
+bool semiBelowZero(const ModelState& s, size_t col);
+int reformSemiBelowZero(SolverModel& sm, int col);
+
 // The affine arguments' extremum: r = max(args) for sign +1, min for -1.
 // An argument with col -1 is the constant `coef`.  Shared by MAX, MIN, ABS
 // and the norms (reform/minmax.cpp).

@@ -1,6 +1,7 @@
 // VDLoptimize: the engine chosen for the updated model, the model translated
 // for it, solved, and the results written back as attributes.
 #include "solve/engine.h"
+#include "solve/pool.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -26,6 +27,7 @@ int optimizeModel(VDLmodel* model) {
         if (int rc = engine->run()) return rc;
         Solution sol;
         engine->results(sol);
+        poolOfTheSolution(sol);
         sol.qualityDue = true;
         model->state->solution = std::move(sol);
         return 0;

@@ -3,6 +3,7 @@
 // and Ctrl-C after VDLsetsignal) and the run clock.  Events are delivered
 // on the thread that called into the library.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -42,7 +43,9 @@ struct EventSink {
     Clock::time_point start = Clock::now();
     double lastPolling = -kPollingInterval;
     StopReason stop = StopReason::None;
-    int incumbents = 0;
+    // Written by whichever thread the engine reports a solution on, read by
+    // the calling thread's events.
+    std::atomic<int> incumbents{0};
 
     double elapsed() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
     bool wantsEvents() const { return userEvents && state.callback; }

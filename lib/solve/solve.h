@@ -95,7 +95,7 @@ int translate(VDLmodel* model, Translation& out, Purpose purpose);
 void applyParams(Highs& highs, const VDLenv* env, ModelClass kind);
 
 // Why our own callback stopped HiGHS, when it did.
-enum class StopReason { None, Terminate, BestBdStop };
+enum class StopReason { None, Terminate, BestBdStop, SolutionLimit };
 
 // One HiGHS run on the calling thread: routes HiGHS's log to the model's
 // environment, delivers the user callback's events, honours VDLterminate,
@@ -107,6 +107,9 @@ struct RunOutcome {
     StopReason stop = StopReason::None;
     double runtime = 0.0;
     int incumbents = 0;
+    // The improving solutions of a MIP run over the user's columns, best
+    // first, at most PoolSolutions of them.
+    std::vector<PoolSolution> pool;
 };
 RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* paramEnv, bool userEvents = true);
 

@@ -49,12 +49,8 @@ const char* const kSolveInputs[] = {"Start", "PStart", "DStart", "VBasis", "CBas
 
 SolveState::SolveState() : cbdata(new CallbackData()) {}
 
-// The callback data header stays behind as a tombstone, as every handle does.
 SolveState::~SolveState() {
-    cbdata->alive = false;
-    cbdata->values.clear();
-    cbdata->solution = {};
-    cbdata->userSolution = {};
+    retire(cbdata);
     releaseAll(concurrentEnvs);
     releaseAll(multiobjEnvs);
 }
@@ -108,6 +104,8 @@ int VDLreset(VDLmodel* model, int clearall) {
     if (int rc = refuseWhileSolving(model)) return rc;
     ModelState& s = *model->state;
     s.solution.clear();
+    // The next solve starts from scratch: not from the kept instance's basis.
+    if (s.solve) s.solve->highs.reset();
     if (clearall) {
         for (const char* name : kSolveInputs) {
             const int id = attrId(name);

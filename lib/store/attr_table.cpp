@@ -11,9 +11,11 @@
 #include <unordered_map>
 
 #include "store/attrs.h"
+#include "store/env.h"
 #include "store/errors.h"
 #include "store/objective.h"
 #include "solve/quality.h"
+#include "solve/sensitivity.h"
 
 namespace vdl {
 namespace {
@@ -82,6 +84,19 @@ void applyRowSense(ModelState& s, const AttrDef&, int i, double num, const std::
     s.rows.rangeLower[i] = -HUGE_VAL;
 }
 
+// An element without a name of its own reads as the generic name the model
+// files write for it: C<j>, R<i>, QC<k>, GC<k>.
+constexpr char kVarPrefix[] = "C", kConstrPrefix[] = "R", kQConstrPrefix[] = "QC", kGenConstrPrefix[] = "GC";
+template <AttrReader Read, const char* Prefix>
+int readName(VDLmodel* m, const AttrDef& a, int i, double& num, const char*& str) {
+    if (int rc = Read(m, a, i, num, str)) return rc;
+    if (*str) return 0;
+    std::deque<std::string>& out = m->state->handedOut;
+    out.push_back(Prefix + std::to_string(i));
+    str = out.back().c_str();
+    return 0;
+}
+
 // ------------------------------------------------------------------ extras
 
 ExtraValues* findExtra(ModelState& s, const AttrDef& a) {
@@ -135,6 +150,28 @@ int readResult(VDLmodel* m, const AttrDef& a, int i, double& num, const char*&) 
             num = it->second[i];
             return 0;
         }
+    }
+    return fail(m, VDL_ERROR_DATA_NOT_AVAILABLE, "Unable to retrieve attribute '%s'", a.name);
+}
+
+// Sensitivity ranges and condition numbers are computed on their first read
+// after a solve.
+int readSensitivity(VDLmodel* m, const AttrDef& a, int i, double& num, const char*& str) {
+    if (int rc = guarded(m, [&] {
+            settleSensitivity(m);
+            return 0;
+        }))
+        return rc;
+    return readResult(m, a, i, num, str);
+}
+
+// Pool attributes read the solution that SolutionNumber selects.
+int readPool(VDLmodel* m, const AttrDef& a, int i, double& num, const char*&) {
+    const std::vector<PoolSolution>& pool = m->state->solution.pool;
+    const auto k = static_cast<size_t>(intParam(m->state->env, ParamId::SolutionNumber));
+    if (k < pool.size()) {
+        num = a.kind == ElemKind::Model ? pool[k].objective : pool[k].x[static_cast<size_t>(i)];
+        return 0;
     }
     return fail(m, VDL_ERROR_DATA_NOT_AVAILABLE, "Unable to retrieve attribute '%s'", a.name);
 }
@@ -272,6 +309,12 @@ constexpr AttrDef extra(const char* n, T t, K k, double dflt = 0.0) {
 constexpr AttrDef result(const char* n, T t, K k) {
     return {n, t, k, false, readResult, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
 }
+constexpr AttrDef sensitivity(const char* n, K k) {
+    return {n, T::Double, k, false, readSensitivity, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
+}
+constexpr AttrDef pooled(const char* n, K k) {
+    return {n, T::Double, k, false, readPool, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
+}
 constexpr AttrDef quality(const char* n, T t) {
     return {n, t, K::Model, false, readQuality, nullptr, nullptr, 0.0, false, false, nullptr, nullptr};
 }
@@ -295,6 +338,7 @@ constexpr AttrDef batch(const char* n, T t) {
 
 constexpr double U = kUndefined;
 constexpr bool notNegative(double v) { return v >= 0.0; }
+bool finiteCoefficient(double v) { return !infiniteCoefficient(v); }
 const char* const kSenses = "<>=";
 const char* const kVTypes = "CBISN";
 
@@ -327,8 +371,8 @@ const AttrDef kTable[] = {
     stat("IsQCP", T::Int, [](ModelState& s) { return double(countOf(s, K::QConstr) > 0); }),
     stat("IsMultiObj", T::Int, [](ModelState& s) { return double(s.objectives.size() > 1); }),
     result("IISMinimal", T::Int, K::Model),
-    result("Kappa", T::Double, K::Model),
-    result("KappaExact", T::Double, K::Model),
+    sensitivity("Kappa", K::Model),
+    sensitivity("KappaExact", K::Model),
     stat("MaxCoeff", T::Double, rangeStat<visitCoeffs, true>),
     stat("MinCoeff", T::Double, rangeStat<visitCoeffs, false>),
     stat("MaxBound", T::Double, rangeStat<visitBounds, true>),
@@ -349,7 +393,7 @@ const AttrDef kTable[] = {
     result("ObjBound", T::Double, K::Model),
     result("ObjBoundC", T::Double, K::Model),
     result("PoolObjBound", T::Double, K::Model),
-    result("PoolObjVal", T::Double, K::Model),
+    pooled("PoolObjVal", K::Model),
     result("MIPGap", T::Double, K::Model),
     result("Runtime", T::Double, K::Model),
     result("Work", T::Double, K::Model),
@@ -367,14 +411,14 @@ const AttrDef kTable[] = {
     field("LB", T::Double, K::Var, ColumnField<double, &Columns::lb>::read, ColumnField<double, &Columns::lb>::apply),
     field("UB", T::Double, K::Var, ColumnField<double, &Columns::ub>::read, ColumnField<double, &Columns::ub>::apply),
     field("Obj", T::Double, K::Var, ColumnField<double, &Columns::obj>::read,
-          ColumnField<double, &Columns::obj>::apply),
+          ColumnField<double, &Columns::obj>::apply, false, nullptr, finiteCoefficient),
     field("VType", T::Char, K::Var, ColumnField<char, &Columns::vtype>::read,
           ColumnField<char, &Columns::vtype>::apply, false, kVTypes),
-    field("VarName", T::String, K::Var, ColumnField<std::string, &Columns::name>::read,
+    field("VarName", T::String, K::Var, readName<ColumnField<std::string, &Columns::name>::read, kVarPrefix>,
           ColumnField<std::string, &Columns::name>::apply, true),
     result("X", T::Double, K::Var),
     result("RC", T::Double, K::Var),
-    result("Xn", T::Double, K::Var),
+    pooled("Xn", K::Var),
     result("BarX", T::Double, K::Var),
     extra("Start", T::Double, K::Var, U),
     extra("VarHintVal", T::Double, K::Var, U),
@@ -388,12 +432,12 @@ const AttrDef kTable[] = {
     result("IISUB", T::Int, K::Var),
     extra("IISLBForce", T::Int, K::Var, -1),
     extra("IISUBForce", T::Int, K::Var, -1),
-    result("SAObjLow", T::Double, K::Var),
-    result("SAObjUp", T::Double, K::Var),
-    result("SALBLow", T::Double, K::Var),
-    result("SALBUp", T::Double, K::Var),
-    result("SAUBLow", T::Double, K::Var),
-    result("SAUBUp", T::Double, K::Var),
+    sensitivity("SAObjLow", K::Var),
+    sensitivity("SAObjUp", K::Var),
+    sensitivity("SALBLow", K::Var),
+    sensitivity("SALBUp", K::Var),
+    sensitivity("SAUBLow", K::Var),
+    sensitivity("SAUBUp", K::Var),
     result("UnbdRay", T::Double, K::Var),
     extra("PStart", T::Double, K::Var, U),
     extra("PreFixVal", T::Double, K::Var, U),
@@ -402,15 +446,15 @@ const AttrDef kTable[] = {
     // linear constraints
     field("Sense", T::Char, K::Constr, RowField<char, &Rows::sense>::read, applyRowSense, false, kSenses),
     field("RHS", T::Double, K::Constr, RowField<double, &Rows::rhs>::read, RowField<double, &Rows::rhs>::apply),
-    field("ConstrName", T::String, K::Constr, RowField<std::string, &Rows::name>::read,
+    field("ConstrName", T::String, K::Constr, readName<RowField<std::string, &Rows::name>::read, kConstrPrefix>,
           RowField<std::string, &Rows::name>::apply, true),
     result("Pi", T::Double, K::Constr),
     result("Slack", T::Double, K::Constr),
     startResult("CBasis", T::Int, K::Constr),
     result("IISConstr", T::Int, K::Constr),
     extra("IISConstrForce", T::Int, K::Constr, -1),
-    result("SARHSLow", T::Double, K::Constr),
-    result("SARHSUp", T::Double, K::Constr),
+    sensitivity("SARHSLow", K::Constr),
+    sensitivity("SARHSUp", K::Constr),
     result("FarkasDual", T::Double, K::Constr),
     extra("DStart", T::Double, K::Constr, U),
     extra("Lazy", T::Int, K::Constr),
@@ -423,7 +467,7 @@ const AttrDef kTable[] = {
           QConstrField<char, &QConstr::sense>::apply, false, kSenses),
     field("QCRHS", T::Double, K::QConstr, QConstrField<double, &QConstr::rhs>::read,
           QConstrField<double, &QConstr::rhs>::apply),
-    field("QCName", T::String, K::QConstr, QConstrField<std::string, &QConstr::name>::read,
+    field("QCName", T::String, K::QConstr, readName<QConstrField<std::string, &QConstr::name>::read, kQConstrPrefix>,
           QConstrField<std::string, &QConstr::name>::apply, true),
     result("IISQConstr", T::Int, K::QConstr),
     extra("IISQConstrForce", T::Int, K::QConstr, -1),
@@ -432,7 +476,7 @@ const AttrDef kTable[] = {
     extra("QCTag", T::String, K::QConstr),
     // general constraints
     field("GenConstrType", T::Int, K::GenConstr, GenConstrField<int, &GenConstr::type>::read, nullptr),
-    field("GenConstrName", T::String, K::GenConstr, GenConstrField<std::string, &GenConstr::name>::read,
+    field("GenConstrName", T::String, K::GenConstr, readName<GenConstrField<std::string, &GenConstr::name>::read, kGenConstrPrefix>,
           GenConstrField<std::string, &GenConstr::name>::apply, true),
     result("IISGenConstr", T::Int, K::GenConstr),
     extra("IISGenConstrForce", T::Int, K::GenConstr, -1),
@@ -479,7 +523,7 @@ const AttrDef kTable[] = {
     quality("IntVioIndex", T::Int),
     quality("IntVioSum", T::Double),
     // multiple objectives (values of the objective selected by ObjNumber)
-    perObjective("ObjN", T::Double, K::Var, readObjN, applyObjN),
+    perObjective("ObjN", T::Double, K::Var, readObjN, applyObjN, finiteCoefficient),
     perObjective("ObjNCon", T::Double, K::Model, readObjNCon, applyObjNCon),
     perObjective("ObjNPriority", T::Int, K::Model, ObjectiveField<int, &Objective::priority>::read,
                  ObjectiveField<int, &Objective::priority>::apply),
@@ -565,7 +609,10 @@ int numModelAttrs() {
 double extraDefault(int id) { return kTable[id].dflt; }
 
 bool elementAttrAvailable(const ModelState& s, int id) {
-    return kTable[id].read != readResult || s.solution.element.count(id) > 0;
+    const AttrReader read = kTable[id].read;
+    if (read == readPool) return !s.solution.pool.empty();
+    if (read == readSensitivity) return s.solution.sensitivityDue || s.solution.element.count(id) > 0;
+    return read != readResult || s.solution.element.count(id) > 0;
 }
 
 void Solution::setModel(const char* attr, double value) { model[attrId(attr)] = value; }

@@ -21,6 +21,7 @@ int resolve(VDLmodel* model, const char* name, AttrType type, bool element, cons
     if (int rc = checkModel(model)) return rc;
     if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
     if (!name) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No attribute name given");
+    model->state->handedOut.clear();
     const int id = attrId(name);
     if (id < 0) return fail(model, VDL_ERROR_UNKNOWN_ATTRIBUTE, "Unknown attribute '%s'", name);
     const AttrDef& a = attrDef(id);
@@ -50,8 +51,8 @@ int checkReadIndex(VDLmodel* model, const AttrDef& a, int index) {
     return checkIndex(model, a.kind, index, count);
 }
 
-// Checks and normalises one value to be written.
-int checkValue(VDLmodel* model, const AttrDef& a, double& num) {
+// Checks and normalises one value to be written to `element` (-1: the model).
+int checkValue(VDLmodel* model, const AttrDef& a, int element, double& num) {
     switch (a.type) {
         case AttrType::Double:
             if (std::isnan(num))
@@ -68,8 +69,12 @@ int checkValue(VDLmodel* model, const AttrDef& a, double& num) {
         case AttrType::Int:
         case AttrType::String: break;
     }
-    if (a.check && !a.check(num))
-        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid value %.17g of attribute '%s'", num, a.name);
+    if (a.check && !a.check(num)) {
+        if (element < 0)
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid value %.17g of attribute '%s'", num, a.name);
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid value %.17g of attribute '%s' of %s %d", num, a.name,
+                    kindNoun(a.kind), element);
+    }
     return 0;
 }
 
@@ -88,8 +93,8 @@ int queueWrite(VDLmodel* model, const AttrDef& a, Write& w) {
         for (int i : w.index)
             if (int rc = checkIndex(model, a.kind, i, limit)) return rc;
     }
-    for (double& v : w.num)
-        if (int rc = checkValue(model, a, v)) return rc;
+    for (size_t k = 0; k < w.num.size(); ++k)
+        if (int rc = checkValue(model, a, k < w.index.size() ? w.index[k] : -1, w.num[k])) return rc;
     int objective = -1;
     if (a.applyObjective)
         if (int rc = selectedObjective(model, a, true, &objective)) return rc;

@@ -111,14 +111,15 @@ int checkValues(VDLmodel* model, int n, const double* v, const char* what) {
     return 0;
 }
 
-// Coefficients must be finite: an infinite one means nothing in a row or an
-// objective, and it could never be read back as an expression.
-int checkCoefficients(VDLmodel* model, int n, const double* v, const char* what) {
+// Coefficients must be finite (see infiniteCoefficient); the refusal names
+// the element the coefficient belongs to: `noun` ind[k], or the k-th when
+// there is no index array.
+int checkCoefficients(VDLmodel* model, int n, const int* ind, const double* v, const char* what, const char* noun) {
     if (!v) return 0;
     for (int k = 0; k < n; ++k)
-        if (!std::isfinite(v[k]))
-            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%s given as %s", std::isnan(v[k]) ? "NaN" : "Infinity",
-                        what);
+        if (infiniteCoefficient(v[k]))
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%s given as %s of %s %d",
+                        std::isnan(v[k]) ? "NaN" : "Infinity", what, noun, ind ? ind[k] : k);
     return 0;
 }
 
@@ -135,7 +136,7 @@ int checkTerms(VDLmodel* model, int n, const int* ind, const double* val, const 
     if (int rc = checkArray(model, n, ind, what)) return rc;
     if (int rc = checkArray(model, n, val, what)) return rc;
     if (int rc = checkIndices(model, ElemKind::Var, n, ind)) return rc;
-    return checkCoefficients(model, n, val, "coefficient");
+    return checkCoefficients(model, n, ind, val, "coefficient", "variable");
 }
 
 int checkSense(VDLmodel* model, char sense) {
@@ -224,9 +225,9 @@ int appendVars(VDLmodel* model, int n, int numnz, const int* vbeg, const int* vi
                 return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Column starts not ascending within 0..%d", numnz);
         }
         if (int rc = checkIndices(model, ElemKind::Constr, numnz, vind)) return rc;
-        if (int rc = checkCoefficients(model, numnz, vval, "coefficient")) return rc;
+        if (int rc = checkCoefficients(model, numnz, vind, vval, "coefficient", "constraint")) return rc;
     }
-    if (int rc = checkCoefficients(model, n, obj, "objective coefficient")) return rc;
+    if (int rc = checkCoefficients(model, n, nullptr, obj, "objective coefficient", "new variable")) return rc;
     if (int rc = checkValues(model, n, lb, "lower bound")) return rc;
     if (int rc = checkValues(model, n, ub, "upper bound")) return rc;
     for (int j = 0; vtype && j < n; ++j)
@@ -242,9 +243,12 @@ int appendVars(VDLmodel* model, int n, int numnz, const int* vbeg, const int* vi
         reserveAll(after, c.lb, c.ub, c.obj, c.vtype, c.name);
         for (int j = 0; j < n; ++j) {
             c.lb.push_back(lb ? clampInfinity(lb[j]) : 0.0);
-            c.ub.push_back(ub ? clampInfinity(ub[j]) : kInfinity);
+            const char type = vtype ? vtype[j] : 'C';
+            const double upper = ub ? clampInfinity(ub[j]) : kInfinity;
+            // A binary variable's upper bound is 1 unless one was given.
+            c.ub.push_back(type == 'B' && upper >= kInfinity ? 1.0 : upper);
             c.obj.push_back(obj ? clampInfinity(obj[j]) : 0.0);
-            c.vtype.push_back(vtype ? vtype[j] : 'C');
+            c.vtype.push_back(type);
             c.name.emplace_back(names && names[j] ? names[j] : "");
         }
         for (int j = 0; j < n && numnz > 0; ++j) {

@@ -81,9 +81,7 @@ VDLenv* copyEnv(const VDLenv* env) {
 }
 
 void releaseEnv(VDLenv* env) {
-    if (!live(env)) return;
-    env->alive = false;
-    env->state.reset();
+    if (live(env)) retire(env);
 }
 
 int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChanges) {

@@ -50,7 +50,7 @@ int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChan
 // log file and log callback: the private environment of a model.  Null when
 // env is not a live environment.  Release it with releaseEnv.
 VDLenv* copyEnv(const VDLenv* env);
-// Frees the state of a live environment; its handle stays a tombstone.
+// Frees a live environment (its handle is retired).
 void releaseEnv(VDLenv* env);
 
 }  // namespace vdl

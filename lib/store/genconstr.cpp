@@ -6,6 +6,7 @@
 
 #include "store/build.h"
 #include "store/errors.h"
+#include "store/genconstr_shape.h"
 
 namespace vdl {
 
@@ -34,6 +35,9 @@ int append(VDLmodel* model, int type, const char* name, int resvar, int nvars, c
         g.vars.assign(vars, vars + nvars);
         g.params = std::move(params);
         finish(g);
+        const std::string fault = genConstrShapeFault(g, model->state->referable(ElemKind::Var));
+        if (!fault.empty())
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "General constraint (%s) %s", kindName(type), fault.c_str());
         model->state->genconstrs.push_back(std::move(g));
         return 0;
     });

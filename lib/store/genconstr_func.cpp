@@ -12,6 +12,7 @@
 #include "store/env.h"
 #include "store/errors.h"
 #include "store/genconstr.h"
+#include "store/genconstr_shape.h"
 #include "store/params.h"
 
 namespace vdl {
@@ -130,8 +131,8 @@ std::string subjectOf(const GenConstr& g) {
 int appendChecked(VDLmodel* model, GenConstr g) {
     const int cols[] = {g.vars.empty() ? -1 : g.vars[0], g.resvar};
     if (int rc = checkIndices(model, ElemKind::Var, 2, cols)) return rc;
-    if (const char* fault = oneArgumentFault(g))
-        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%s %s", subjectOf(g).c_str(), fault);
+    const std::string fault = genConstrShapeFault(g, model->state->referable(ElemKind::Var));
+    if (!fault.empty()) return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%s %s", subjectOf(g).c_str(), fault.c_str());
     FuncSettings unused;
     std::string why;
     if (int rc = applyFuncOptions(g.options, unused, &why))

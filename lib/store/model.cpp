@@ -205,9 +205,7 @@ int VDLfreemodel(VDLmodel* model) {
     if (int rc = checkModel(model)) return rc;
     if (int rc = refuseWhileSolving(model)) return rc;
     releaseEnv(model->state->env);
-    model->alive = false;
-    model->state.reset();
-    model->error.clear();
+    retire(model);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <new>
@@ -137,19 +138,33 @@ struct PwlObj {
     bool empty() const { return x.empty(); }
 };
 
+// One solution of the pool: the user's columns and the objective value.
+struct PoolSolution {
+    std::vector<double> x;
+    double objective = 0.0;
+};
+
 // Results written by the solving code and read through the attribute table.
 // Values are kept by attribute id (see attrs.h: attrId) as doubles, ints
 // included; everything is dropped whenever an update changes the model.
 struct Solution {
     std::unordered_map<int, double> model;
     std::unordered_map<int, std::vector<double>> element;
+    // The solutions found, best first (SolutionNumber selects one for Xn and
+    // PoolObjVal); the first is the reported solution.
+    std::vector<PoolSolution> pool;
     // The quality attributes (quality.h) are measured on first read, not
     // after every solve: set while they are owed.
     bool qualityDue = false;
+    // Likewise the sensitivity ranges and condition numbers (sensitivity.h),
+    // which the solver computes from the instance that solved the model.
+    bool sensitivityDue = false;
     void clear() {
         model.clear();
         element.clear();
+        pool.clear();
         qualityDue = false;
+        sensitivityDue = false;
     }
     // Convenience for the solving code: store by attribute name.
     void setModel(const char* attr, double value);
@@ -211,7 +226,9 @@ struct ModelState {
 
     Solution solution;
     std::shared_ptr<struct SolveState> solve;  // callbacks, interrupts, tuning results (solve.h)
-    std::string scratch;  // text handed out that is not stored elsewhere
+    // Texts an attribute call hands out that are not stored elsewhere (the
+    // generic names of unnamed elements); kept until the next attribute call.
+    std::deque<std::string> handedOut;
 
     // Element totals including the pending tail.
     size_t total(ElemKind k) const;
@@ -266,6 +283,10 @@ int checkFinite(VDLmodel* model, double v, const char* what);
 // IEEE infinities become +-1e100, the library's infinity; finite values stay
 // (1e101, UNDEFINED, is a legal value of several attributes).
 inline double clampInfinity(double v) { return std::isinf(v) ? std::copysign(kInfinity, v) : v; }
+// A coefficient (of a row, an objective, a quadratic term) must be a finite
+// number below the library's infinity: an infinite one means nothing in an
+// expression and could never be read back as one.  One rule for every input.
+inline bool infiniteCoefficient(double v) { return !(std::fabs(v) < kInfinity); }
 const char* kindNoun(ElemKind k);
 
 int failUnexpected(VDLmodel* model, bool outOfMemory);

@@ -1,5 +1,5 @@
-// The library's handle types.  Each is allocated once and never deleted: on
-// free its state is released and the header stays behind as a tombstone.
+// The library's handle types, made with `new` from the handle range; on
+// free it is destroyed (retire in handles.h); its address is never reused.
 #pragma once
 #include <memory>
 #include <string>

@@ -209,8 +209,8 @@
        "primal simplex, 1 dual simplex, 2 barrier, -1 automatic.")                          \
     PI(NonConvex, -1, 2, -1, 0,                                                             \
        "Controls how non-convex quadratic objectives and constraints are\n"                 \
-       "handled: 0 and 1 refuse them, 2 solves them by reformulation, -1\n"                 \
-       "chooses automatically.")                                                            \
+       "handled: 0 and 1 refuse them, 2 solves them globally, -1 chooses\n"                 \
+       "automatically (a global solve).")                                                   \
     PD(NoRelHeurTime, 0, INF, 0, 0,                                                         \
        "Limits the time (in seconds) spent in the no-relaxation heuristic,\n"               \
        "which looks for solutions before the root relaxation is solved.")                   \

@@ -97,7 +97,10 @@ int VDLchgcoeffs(VDLmodel* model, int cnt, const int* cind, const int* vind, con
     if (int rc = checkArray(model, cnt, val, "coefficients")) return rc;
     if (int rc = checkIndices(model, ElemKind::Constr, cnt, cind)) return rc;
     if (int rc = checkIndices(model, ElemKind::Var, cnt, vind)) return rc;
-    if (int rc = checkValues(model, cnt, val, "coefficient")) return rc;
+    for (int k = 0; k < cnt; ++k)
+        if (infiniteCoefficient(val[k]))
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT, "%s given as coefficient of variable %d in constraint %d",
+                        std::isnan(val[k]) ? "NaN" : "Infinity", vind[k], cind[k]);
     ModelState& s = *model->state;
     const size_t before = s.pendingCoeffs.size();
     return guarded(model, [&] {

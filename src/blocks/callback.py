@@ -288,6 +288,19 @@ def __dropsolveenvs(handedout):
     del handedout[:]
 
 
+# The callback state the model's callback methods read.  Outside any solve
+# with a user function there is none; they then get a state of no event,
+# which no where test accepts and which gives the library no callback data,
+# so each method raises its own error rather than failing on None.
+def __cbstate(model):
+    cb = model._callback
+    if cb is None:
+        cb = CallbackClass.__new__(CallbackClass)
+        cb._cbdata = cb._where = cb._sol = cb._noderel = cb._setsol = None
+        cb._n = 0
+    return cb
+
+
 # Column data of a vector item of the current event (one value per
 # variable); `failure` is the message when the library has none.
 def __cbcoldata(cb, what, failure):
@@ -301,7 +314,7 @@ def __cbcoldata(cb, what, failure):
 # `accepted` (names of VDL.Callback codes, tested in order); else the
 # callback error with `text`.
 def __cbwhere(model, accepted, text):
-    cb = model._callback
+    cb = __cbstate(model)
     for name in accepted:
         if cb._where == getattr(VDL.Callback, name):
             return cb

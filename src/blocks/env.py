@@ -28,7 +28,7 @@ class Env(object):
         self._cenv = cenv
         if code:
             raise VordalError(code, self)
-        code = _bridge.VDLsetstrparam(self._cenv, b"LogFile", __stringtobytes(logfilename))
+        code = _bridge.VDLsetstrparam(self._cenv, b"LogFile", __filenametobytes(logfilename))
         if code:
             raise VordalError(code, self)
         code = _bridge.VDLsetlogcallbackfuncenv(self._cenv, __capi__["logcallbackstub"], None)
@@ -119,7 +119,10 @@ class Env(object):
         elif paraminfo[1] == float:
             code = _bridge.VDLsetdblparam(self._cenv, name, newval)
         elif paraminfo[1] == str:
-            code = _bridge.VDLsetstrparam(self._cenv, name, __stringtobytes(newval))
+            # The library reads a text up to its first NUL: a log file name
+            # holding one would name another file.
+            convert = __filenametobytes if paraminfo[0].lower() == "logfile" else __stringtobytes
+            code = _bridge.VDLsetstrparam(self._cenv, name, convert(newval))
         else:
             return False
         if code:

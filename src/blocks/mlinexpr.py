@@ -361,13 +361,7 @@ class MLinExpr(object):
     @classmethod
     def _from_mvar_full(cls, fromobj):
         import numpy
-        out = numpy.empty(fromobj.shape, dtype="object")
-        count = out.size
-        # 1.0 times each variable: the identity pattern over the variables.
-        _bridge.linexprsfromcsr(numpy.arange(count + 1, dtype=numpy.int64), numpy.arange(count, dtype=numpy.int64),
-                                numpy.ones(count), numpy.ascontiguousarray(fromobj._vararr).reshape(-1), 1, None,
-                                out, False)
-        return cls(out)
+        return cls(__scaledvars(fromobj._vararr, numpy.ones(())))
 
     @classmethod
     def _from_var(cls, fromobj):
@@ -451,6 +445,106 @@ class MLinExpr(object):
             return self._to_full().item()
         return self._learr.item().copy()
 
+    def __getitem__(self, obj):
+        import numpy
+        self._convert_to_full()
+        selected = self._learr[obj]
+        if isinstance(selected, LinExpr):
+            return MLinExpr(MLinExpr.__zero_d(selected))
+        result = MLinExpr(selected)
+        # A view lies inside the indexed array's memory; advanced indexing
+        # allocates a new array (whose base need not be None), which must
+        # not hand out the indexed expression's elements.
+        if numpy.may_share_memory(selected, self._learr):
+            return result
+        return result.copy()
+
+    def __setitem__(self, obj, value):
+        import numpy
+        self._convert_to_full()
+        if isinstance(value, LinExpr):
+            self._setitem_linexpr(obj, value)
+        elif isinstance(value, Var):
+            self._setitem_linexpr(obj, LinExpr(value))
+        elif isinstance(value, (MVar, numpy.ndarray)):
+            self._setitem_iaddable(obj, value)
+        elif isinstance(value, MLinExpr):
+            if value._is_compact:
+                value = value.copy()
+                value._convert_to_full()
+            self._setitem_mlinexpr(obj, value)
+        elif __isscalar(value):
+            self._setitem_iaddable(obj, value)
+        else:
+            try:
+                converted = numpy.asarray(value, dtype=numpy.float64)
+            except Exception:
+                raise ValueError("Cannot assign " + str(type(value)) + " to MLinExpr")
+            self._setitem_iaddable(obj, converted)
+
+    def _setitem_linexpr(self, obj, value):
+        selection = self.__selection(obj)
+        _bridge.linexprsassign(MLinExpr.__flat(selection), MLinExpr.__flat(MLinExpr.__zero_d(value)))
+
+    def _setitem_mlinexpr(self, obj, value):
+        import numpy
+        selection = self.__selection(obj)
+        # The last step of expr[key] += v: the addition already changed the
+        # shared elements.
+        if _all_refs_match(selection, value._learr):
+            return
+        # A copy: the value may hold elements of the selection.
+        sources = numpy.broadcast_to(value.copy()._learr, selection.shape)
+        _bridge.linexprsassign(MLinExpr.__flat(selection), MLinExpr.__flat(sources))
+
+    def _setitem_iaddable(self, obj, value):
+        import numpy
+        key = obj + (Ellipsis,) if type(obj) is tuple else (obj, Ellipsis)
+        target = MLinExpr(self._learr[key])
+        # The value must fit the selection before the selection is cleared:
+        # a refused assignment leaves every element as it was.
+        if isinstance(value, MVar):
+            numpy.broadcast_to(numpy.empty(value.shape, dtype=[]), target.shape)
+        elif isinstance(value, numpy.ndarray):
+            value = MLinExpr.__as_constants(value, target.shape)
+        else:
+            value = float(value)
+        target.clear()
+        target += value
+
+    def __selection(self, obj):
+        # The selected elements as an array (0-D for a single one); an empty
+        # selection is refused, as there is nothing to assign to.
+        selection = self._learr[obj]
+        if isinstance(selection, LinExpr):
+            selection = MLinExpr.__zero_d(selection)
+        if selection.size == 0:
+            raise ValueError("Iteration of zero-sized operands is not enabled")
+        return selection
+
+    @staticmethod
+    def __zero_d(element):
+        import numpy
+        array = numpy.empty((), dtype=object)
+        array[()] = element
+        return array
+
+    @staticmethod
+    def __flat(array):
+        # The elements in C order; a strided view is copied, which copies
+        # references only: the kernels change the elements themselves.
+        import numpy
+        return numpy.ascontiguousarray(array).reshape(-1)
+
+    @staticmethod
+    def __as_constants(values, shape):
+        # float64 values broadcast to shape: TypeError for values that do
+        # not convert safely (complex, object, text), ValueError for a shape
+        # that would have to grow.
+        import numpy
+        converted = numpy.asarray(values).astype(numpy.float64, casting="safe", copy=False)
+        return numpy.broadcast_to(converted, shape)
+
     def __add__(self, other):
         import scipy.sparse
         import numpy
@@ -463,10 +557,10 @@ class MLinExpr(object):
                 return self._add_compact_mlinexpr(MLinExpr._from_compact_affine_expr(b=other))
             if scipy.sparse.issparse(other):
                 return self._add_compact_mlinexpr(MLinExpr._from_compact_affine_expr(b=other.toarray()))
+            if isinstance(other, (Var, LinExpr)):
+                return self.__copy_plus(other)
             if __isscalar(other):
-                result = self.copy()
-                result._const += float(other)
-                return result
+                return self.__copy_plus(float(other))
             return NotImplemented
         self._convert_to_full()
         if isinstance(other, MLinExpr):
@@ -479,14 +573,22 @@ class MLinExpr(object):
             return self._add_full_ndarray(other)
         if scipy.sparse.issparse(other):
             return self._add_full_ndarray(other.toarray())
-        if __isscalar(other):
-            return self._add_full_ndarray(numpy.array(float(other)))
+        if __isscalar(other) or isinstance(other, (Var, LinExpr)):
+            return self.__copy_plus(other)
         return NotImplemented
+
+    def __copy_plus(self, other):
+        result = self.copy()
+        result += other
+        return result
 
     def _add_compact_mlinexpr(self, other):
         result_shape = _broadcast_shapes(self.shape, other.shape)
         if not other._is_compact:
-            return self._to_full()._add_full_mlinexpr(other)
+            full = self._to_full()
+            if result_shape == full.shape:
+                return full._iadd_full_mlinexpr(other)
+            return full._add_full_mlinexpr(other)
         if MLinExpr._allows_compact(result_shape):
             return self._add_compact_mlinexpr_compact(other)
         return self._to_full()._add_full_mlinexpr(other._to_full())
@@ -505,7 +607,7 @@ class MLinExpr(object):
                 operand._concat_matmulparts()
                 A, x = operand._matmulparts[0]
                 if operand._leading_adim != n:
-                    A = scipy.sparse.kron(numpy.ones((n, 1)), A)
+                    A = scipy.sparse.kron(numpy.ones((n, 1)), A, format="csr")
                 matrices.append(A)
                 variables.append(x)
         parts = []
@@ -519,10 +621,24 @@ class MLinExpr(object):
         return MLinExpr(matmulparts=parts, b=const)
 
     def _add_full_mlinexpr(self, other):
-        return MLinExpr.__wrap_sum(self._learr + other._learr)
+        shape = _broadcast_shapes(self.shape, other.shape)
+        return self.__broadcast_copy(shape)._iadd_full_mlinexpr(other)
 
     def _add_full_ndarray(self, other):
-        return MLinExpr.__wrap_sum(self._learr + other)
+        import numpy
+        if not numpy.can_cast(other.dtype, numpy.float64):
+            # Not numbers (objects, complex): element by element, as NumPy adds.
+            return MLinExpr.__wrap_sum(self._learr + other)
+        shape = _broadcast_shapes(self.shape, other.shape)
+        return self.__broadcast_copy(shape)._iadd_full_ndarray(other)
+
+    def __broadcast_copy(self, shape):
+        # New elements: a copy of self's element at each position of shape,
+        # for a sum to be accumulated into by the element kernels.
+        import numpy
+        out = numpy.empty(shape, dtype=object)
+        _bridge.linexprseach(MLinExpr.__flat(numpy.broadcast_to(self._learr, shape)), out.reshape(-1), "copy")
+        return MLinExpr(out)
 
     @staticmethod
     def __wrap_sum(total):
@@ -534,22 +650,157 @@ class MLinExpr(object):
     def __radd__(self, other):
         return self + other
 
+    def __iadd__(self, other):
+        import numpy
+        import scipy.sparse
+        if self._is_compact and MLinExpr._keep_compact == 1:
+            if isinstance(other, Var):
+                return self._iadd_compact_var(other)
+            if isinstance(other, LinExpr):
+                return self._iadd_compact_linexpr(other)
+            if isinstance(other, MVar):
+                return self._iadd_compact_mlinexpr(MLinExpr._from_mvar(other))
+            if isinstance(other, MLinExpr):
+                return self._iadd_compact_mlinexpr(other)
+            if isinstance(other, numpy.ndarray):
+                self._const += other
+                return self
+            if scipy.sparse.issparse(other):
+                self._const += other.toarray()
+                return self
+            if __isscalar(other):
+                self._const += other
+                return self
+            return NotImplemented
+        self._convert_to_full()
+        if isinstance(other, MLinExpr):
+            if other._is_compact:
+                other = other._to_full()
+            return self._iadd_full_mlinexpr(other)
+        if isinstance(other, MVar):
+            return self._iadd_full_mlinexpr(MLinExpr._from_mvar(other, force_full=True))
+        if isinstance(other, LinExpr):
+            return self._iadd_full_mlinexpr(MLinExpr._from_linexpr(other))
+        if isinstance(other, Var):
+            return self._iadd_full_mlinexpr(MLinExpr._from_var(other))
+        if isinstance(other, numpy.ndarray):
+            return self._iadd_full_ndarray(other)
+        if scipy.sparse.issparse(other):
+            return self._iadd_full_ndarray(other.toarray())
+        if __isscalar(other):
+            return self._iadd_full_scalar(other)
+        return NotImplemented
+
+    def _iadd_compact_mlinexpr_compact(self, other):
+        import numpy
+        import scipy.sparse
+        assert self._is_compact
+        assert other._is_compact
+        _broadcast_shapes(self.shape, other.shape)
+        self._const += other._const
+        if not other._matmulparts:
+            return self
+        other._concat_matmulparts()
+        A, x = other._matmulparts[0]
+        n = self._leading_adim
+        if A.shape[0] == n:
+            self.__append_part(A.copy(), x.copy())
+        elif A.shape[0] == 1:
+            self.__append_part(scipy.sparse.kron(numpy.ones((n, 1)), A), x.copy())
+        else:
+            # Only an empty self gets here: (0, 3) += (3,).
+            assert n == 0
+        return self
+
+    def __append_part(self, A, x):
+        # An expression without elements holds no part: whatever is added
+        # to it, it stays empty.
+        if self.size > 0:
+            self._add_matmul_part(A, x)
+
+    def _iadd_compact_var(self, other):
+        import numpy
+        variables = numpy.empty(1, dtype="O")
+        variables[0] = other
+        self.__append_part(numpy.ones((self._leading_adim, 1)), MVar(variables))
+        return self
+
+    def _iadd_compact_linexpr(self, other):
+        import numpy
+        # The terms of the flattened expression, in term order: a variable
+        # in several terms gets as many columns.
+        indptr, coeffs, variables, constant = __linexprrows(MLinExpr.__zero_d(other))
+        A = numpy.broadcast_to(coeffs, (self._leading_adim, coeffs.size))
+        x = MVar(variables)
+        self._const += constant
+        if A.size > 0:
+            self.__append_part(A.copy(), x)
+        return self
+
+    def _iadd_compact_mlinexpr(self, other):
+        if other._is_compact:
+            return self._iadd_compact_mlinexpr_compact(other)
+        full = self._to_full()
+        full._iadd_full_mlinexpr(other)
+        self._learr = full._learr
+        self._matmulparts = None
+        self._const = None
+        return self
+
+    def _iadd_full_scalar(self, other):
+        import numpy
+        c = float(other)
+        if other == 0.0:
+            return self
+        _bridge.linexprsaddconst(MLinExpr.__flat(self._learr), numpy.array([c]))
+        return self
+
+    def _iadd_full_ndarray(self, other):
+        values = MLinExpr.__as_constants(other, self.shape)
+        _bridge.linexprsaddconst(MLinExpr.__flat(self._learr), MLinExpr.__flat(values))
+        return self
+
+    def _iadd_full_mlinexpr(self, other):
+        import numpy
+        # The operand is broadcast into self's shape, never self into the
+        # operand's; the kernel copies an operand that shares elements with
+        # self before adding.
+        sources = numpy.broadcast_to(other._learr, self.shape)
+        _bridge.linexprsiadd(MLinExpr.__flat(self._learr), MLinExpr.__flat(sources))
+        return self
+
     def __sub__(self, other):
         return self + (-1.0 * other)
 
     def __rsub__(self, other):
         return (-1.0 * self) + other
 
+    def __isub__(self, other):
+        import operator
+        return operator.iadd(self, -1.0 * other)
+
+    def __itruediv__(self, other):
+        import operator
+        reciprocal = MLinExpr.__reciprocal(other)
+        return NotImplemented if reciprocal is None else operator.imul(self, reciprocal)
+
     def __truediv__(self, other):
+        reciprocal = MLinExpr.__reciprocal(other)
+        return NotImplemented if reciprocal is None else self * reciprocal
+
+    @staticmethod
+    def __reciprocal(other):
+        # 1.0 / other for the divisors accepted, else None.  A number is
+        # taken as a Python float first: a zero raises ZeroDivisionError.
         import numpy
         import scipy.sparse
         if isinstance(other, numpy.ndarray):
-            return self * (1.0 / other)
+            return 1.0 / other
         if scipy.sparse.issparse(other):
-            return self * (1.0 / other.toarray())
+            return 1.0 / other.toarray()
         if __isscalar(other):
-            return self * (1.0 / float(other))
-        return NotImplemented
+            return 1.0 / float(other)
+        return None
 
     def __imul__(self, other):
         import numpy
@@ -593,17 +844,21 @@ class MLinExpr(object):
         import numpy
         if not numpy.all(numpy.isfinite(arr)):
             raise VordalError(VDL.ERROR_INVALID_ARGUMENT, "Multiplier is infinite or NaN")
-        self._const *= arr
-        assert arr.size == 1 or arr.size == self._leading_adim
-        if not self._matmulparts:
-            return self
-        self._concat_matmulparts()
-        if arr.size == 1:
-            self.__scale_part(float(arr.item()))
-        else:
-            # Multiplier r scales the stored entries of row r.
-            factors = numpy.require(arr, dtype=numpy.float64).reshape(-1)
-            self.__scale_part(numpy.repeat(factors, numpy.diff(self._matmulparts[0][0].indptr)))
+        # The new constants first, into a fresh array: a multiplier that does
+        # not broadcast into the shape or cast to float64 fails here, before
+        # the constants or the part change.
+        const = numpy.multiply(self._const, arr, out=numpy.empty_like(self._const))
+        assert arr.size == 1 or arr.size == self._leading_adim or self.size == 0
+        if self._matmulparts:
+            self._concat_matmulparts()
+            if arr.size == 1:
+                self.__scale_part(float(arr.item()))
+            else:
+                # Multiplier r scales the stored entries of row r, whatever
+                # the integer type of the row pointers.
+                factors = numpy.require(arr, dtype=numpy.float64).reshape(-1)
+                self.__scale_part(numpy.repeat(factors, numpy.diff(self._matmulparts[0][0].indptr)))
+        self._const[...] = const
         return self
 
     def _imul_compact_spmatrix(self, spmat):
@@ -635,6 +890,9 @@ class MLinExpr(object):
                 return self._mul_compact_ndarray(other)
             if scipy.sparse.issparse(other):
                 return self._mul_compact_ndarray(other.toarray())
+            factor = MLinExpr.__product_factor(other)
+            if factor is not None:
+                return self._to_full()._mul_full_mlinexpr_mvar(factor)
             if __isscalar(other):
                 return self.copy()._imul_compact_scalar(float(other))
             return NotImplemented
@@ -643,6 +901,9 @@ class MLinExpr(object):
             return self._mul_ndarray_numpy(other)
         if scipy.sparse.issparse(other):
             return self._mul_ndarray_numpy(other.toarray())
+        factor = MLinExpr.__product_factor(other)
+        if factor is not None:
+            return self._mul_full_mlinexpr_mvar(factor)
         if __isscalar(other):
             result = self.copy()
             result *= float(other)
@@ -680,8 +941,146 @@ class MLinExpr(object):
         _bridge.linexprsscale(flat, numpy.ascontiguousarray(factors).reshape(-1))
         return MLinExpr(out)
 
+    @staticmethod
+    def __product_factor(other):
+        # A variable or expression factor as an MVar or MLinExpr (a single
+        # one 0-D), else None.
+        if isinstance(other, (MVar, MLinExpr)):
+            return other
+        if isinstance(other, Var):
+            return MVar.fromlist(other)
+        if isinstance(other, LinExpr):
+            return MLinExpr._from_linexpr(other)
+        return None
+
+    def _mul_full_mlinexpr_mvar(self, other):
+        import numpy
+        if isinstance(other, MLinExpr):
+            factors = (other._to_full() if other._is_compact else other)._learr
+        else:
+            factors = other._vararr
+        qearr = self._learr * factors
+        if not isinstance(qearr, numpy.ndarray):
+            # Two 0-D factors: NumPy returns the single product.  A
+            # constant-only factor makes it a LinExpr, split like any other.
+            if isinstance(qearr, QuadExpr):
+                return MQuadExpr._from_quad_expr(qearr)
+            qearr = MLinExpr.__zero_d(qearr)
+        learr = MLinExpr._split_lin_quad(qearr)
+        return MQuadExpr(qearr=qearr, ndle=MLinExpr(learr))
+
     def __rmul__(self, other):
         return self * other
+
+    @staticmethod
+    def _split_lin_quad(mixarr):
+        import numpy
+        learr = numpy.empty(mixarr.shape, dtype="O")
+        mixed = MLinExpr.__flat(mixarr)
+        _bridge.splitlinquad(mixed, learr.reshape(-1))
+        if not numpy.shares_memory(mixed, mixarr):
+            mixarr[...] = mixed.reshape(mixarr.shape)
+        return learr
+
+    def __matmul__(self, other):
+        import numpy
+        import scipy.sparse
+        if self._is_compact and MLinExpr._keep_compact == 1:
+            if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
+                return self._matmul_compact_spmatrix_or_ndarray(other)
+            return NotImplemented
+        self._convert_to_full()
+        if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
+            return self._matmul_full_spmatrix_or_ndarray(other)
+        return NotImplemented
+
+    def _matmul_compact_spmatrix_or_ndarray(self, spmat):
+        shape_prod = _matmul_shape(self.shape, spmat.shape, do_raise=True)
+        if not MLinExpr._allows_compact(shape_prod):
+            return self._to_full()._matmul_full_spmatrix_or_ndarray(spmat)
+        return self.__compact_product(spmat, shape_prod, self._const @ spmat, reflected=False)
+
+    def __compact_product(self, M, shape_prod, const_product, reflected):
+        # self @ M (or M @ self) on the merged part matrix A, whose row i is
+        # element i of self: each row of the new part is one result element.
+        import numpy
+        import scipy.sparse
+        # A plain array of the result's shape, also for a NumPy matrix operand.
+        ret = MLinExpr._from_compact_affine_expr(b=numpy.asarray(const_product).reshape(shape_prod))
+        if not self._matmulparts or ret.size == 0:
+            return ret
+        A, x, _ = self._extract_Axb()
+        shape = self.shape
+        assert len(shape) in (1, 2)
+        # A row (k) combines its elements by M on either side, a (1, k) row
+        # on the left of M and an (n, 1) column on its right; otherwise each
+        # element is repeated once per entry of M, in C order.
+        left = M if reflected else M.T
+        if len(shape) == 1 or (shape[0] == 1) != reflected:
+            A_out = scipy.sparse.csr_matrix(left @ A)
+        else:
+            A_out = scipy.sparse.kron(left, A, format="csr")
+        ret._add_matmul_part(A_out, x.copy())
+        return ret
+
+    def _matmul_full_spmatrix_or_ndarray(self, other):
+        MLinExpr.__warn_if_large(self.shape + other.shape)
+        res_shape = _matmul_shape(self.shape, other.shape, do_raise=True)
+        if self.shape[-1] == 0 or other.shape[0] == 0 or 0 in res_shape:
+            return MLinExpr.zeros(res_shape)
+        return MLinExpr.__full_product(self._learr, MLinExpr.__dense(other), reflected=False)
+
+    @staticmethod
+    def __warn_if_large(dims):
+        # max() of no dimensions (two 0-D operands) raises ValueError.
+        import warnings
+        if max(dims) > 25:
+            warnings.warn("Chained matrix multiplications of MVars is inefficient, collect numeric terms first "
+                          "when building expressions", RuntimeWarning)
+
+    @staticmethod
+    def __dense(matrix):
+        # A plain array: a NumPy matrix would make the product a matrix of
+        # another shape than the result's.
+        import numpy
+        import scipy.sparse
+        return matrix.toarray() if scipy.sparse.issparse(matrix) else numpy.asarray(matrix)
+
+    @staticmethod
+    def __full_product(learr, matrix, reflected):
+        # NumPy's matrix product over the LinExpr objects: new LinExpr
+        # elements, each then normalised (repeated variables merged).
+        learr_out = matrix @ learr if reflected else learr @ matrix
+        if isinstance(learr_out, LinExpr):
+            learr_out = MLinExpr.__zero_d(learr_out)
+        ret = MLinExpr(learr_out)
+        ret._normalize()
+        return ret
+
+    def __rmatmul__(self, other):
+        import numpy
+        import scipy.sparse
+        if self._is_compact and MLinExpr._keep_compact == 1:
+            if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
+                return self._rmatmul_compact_spmatrix_or_ndarray(other)
+            return NotImplemented
+        self._convert_to_full()
+        if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
+            return self._rmatmul_full_spmatrix_or_ndarray(other)
+        return NotImplemented
+
+    def _rmatmul_compact_spmatrix_or_ndarray(self, spmat):
+        shape_prod = _matmul_shape(spmat.shape, self.shape, do_raise=True)
+        if not MLinExpr._allows_compact(shape_prod):
+            return self._to_full()._rmatmul_full_spmatrix_or_ndarray(spmat)
+        return self.__compact_product(spmat, shape_prod, spmat @ self._const, reflected=True)
+
+    def _rmatmul_full_spmatrix_or_ndarray(self, other):
+        res_shape = _matmul_shape(other.shape, self.shape, do_raise=True)
+        if other.shape[-1] == 0 or self.shape[0] == 0 or 0 in res_shape:
+            return MLinExpr.zeros(res_shape)
+        MLinExpr.__warn_if_large(self.shape + other.shape)
+        return MLinExpr.__full_product(self._learr, MLinExpr.__dense(other), reflected=True)
 
     def __pos__(self):
         return self.copy()

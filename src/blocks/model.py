@@ -1515,7 +1515,7 @@ class Model(object):
 
     NOTES:
       The model is not changed.  Changes not yet applied by update() are
-      not seen.
+      part of the relaxation, as they are of copy().
     """
         cmodel = _bridge.derivemodel(self, _bridge.VDLrelaxmodel, "Failed to create relaxation")
         return Model(cmodel=cmodel, env=self._uenv)
@@ -2051,7 +2051,7 @@ class Model(object):
         elif name is not None:
             names = f.listify("name", "")
             if len(names) != f.len:
-                raise AssertionError
+                raise AssertionError("addVars option 'name' holds %d values for %d variables" % (len(names), f.len))
             if names[0] and names[0] == names[-1]:
                 base, names = names[0], None
         # A scalar of the option's own type serves every key; anything else
@@ -3249,7 +3249,7 @@ class Model(object):
     """
         self.__setup()
         colno = var.__cindex__()
-        rowno = constr.__cindex__()
+        rowno = constr.__cindex__() if isinstance(constr, Constr) else _extract_constrlike_cindex(constr, kind=Constr)
         if colno < 0 or colno >= self.__livevars:
             raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
         if rowno < 0 or rowno >= self.__liveconstrs:
@@ -3282,8 +3282,9 @@ class Model(object):
     NOTES:
       The change takes effect at the next model update.
     """
+        _bridge.checkidle(self._cmodel)
         colno = _extract_varlike_cindex(var, self)
-        rowno = _extract_constrlike_cindex(constr, self)
+        rowno = _extract_constrlike_cindex(constr, self, Constr)
         code = _bridge.VDLchgcoeffs(self._cmodel, 1, (rowno,), (colno,), (newvalue,))
         if code:
             raise VordalError(code, self)
@@ -3329,7 +3330,7 @@ class Model(object):
     EXAMPLE:
       lhs = model.getRow(constr)
     """
-        row = _extract_constrlike_cindex(constr, self)
+        row = _extract_constrlike_cindex(constr, self, Constr)
         self.__setup()
         return _bridge.getrow(self, row, self.__vars)
 
@@ -3374,7 +3375,7 @@ class Model(object):
     EXAMPLE:
       lhs = model.getQCRow(qc)
     """
-        qcindex = _extract_constrlike_cindex(qc, model=self)
+        qcindex = _extract_constrlike_cindex(qc, model=self, kind=QConstr)
         self.__setup()
         return _bridge.getqcrow(self, qcindex, self.__vars)
 
@@ -3794,7 +3795,7 @@ class Model(object):
       The HiGHS engine has no phases to move between: the request is
       refused with a VordalError.
     """
-        code = _bridge.VDLcbproceed(self._callback._cbdata)
+        code = _bridge.VDLcbproceed(__cbstate(self)._cbdata)
         if code:
             raise VordalError(code, self)
 
@@ -3818,7 +3819,7 @@ class Model(object):
         if where == VDL.Callback.MULTIOBJ:
           model.cbStopOneMultiObj(0)
     """
-        code = _bridge.VDLcbstoponemultiobj(self._cmodel, self._callback._cbdata, objnum)
+        code = _bridge.VDLcbstoponemultiobj(self._cmodel, __cbstate(self)._cbdata, objnum)
         if code:
             raise VordalError(code, self)
 
@@ -3842,7 +3843,7 @@ class Model(object):
         if where == VDL.Callback.MIPSOL:
           print(model.cbGet(VDL.Callback.MIPSOL_OBJ))
     """
-        cb = self._callback
+        cb = __cbstate(self)
         code, valtype, isarray = _bridge.VDLgetcbwhatinfo(cb._cbdata, what)
         if code:
             raise VordalError(code, self)
@@ -3894,7 +3895,7 @@ class Model(object):
     NOTES:
       The HiGHS engine delivers no MIPNODE events.
     """
-        cb = self._callback
+        cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPNODE:
             raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPNODE")
         if cb._noderel is None:
@@ -3922,7 +3923,7 @@ class Model(object):
         if where == VDL.Callback.MIPSOL:
           print(model.cbGetSolution(model._vars))
     """
-        cb = self._callback
+        cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPSOL and cb._where != VDL.Callback.MULTIOBJ:
             raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPSOL")
         if cb._sol is None:
@@ -3964,6 +3965,8 @@ class Model(object):
                 value = solution[key]
                 cb._setsol[vars[key].__cindex__()] = value
         else:
+            if hasattr(solution, "__len__") and len(solution) != len(vars):
+                raise ValueError("cbSetSolution: %d variables but %d values" % (len(vars), len(solution)))
             for i in range(len(vars)):
                 value = solution[i]
                 cb._setsol[vars[i].__cindex__()] = value
@@ -4056,7 +4059,7 @@ class Model(object):
     def __cbCutOrLazy(self, lhs, sense, isCut):
         if not isinstance(lhs, LinExpr):
             raise TypeError("Cannot convert %.200s to %.200s" % (type(lhs).__name__, LinExpr.__name__))
-        cb = self._callback
+        cb = __cbstate(self)
         lhs._flatten()
         nz = lhs.size()
         ind = [0] * nz

@@ -209,6 +209,8 @@ class MVar(object):
             shape = _broadcast_shapes(self.shape, other.shape)
             if MLinExpr._allows_compact(shape):
                 return self._toexpr() * other
+            if numpy.can_cast(other.dtype, numpy.float64):
+                return MLinExpr(__scaledvars(self._vararr, other))
             return MLinExpr(self._vararr * other)
         if __isscalar(other):
             expr = self._toexpr()
@@ -247,6 +249,8 @@ class MVar(object):
             shape = _broadcast_shapes(other.shape, self.shape)
             if MLinExpr._allows_compact(shape):
                 return other * self._toexpr()
+            if numpy.can_cast(other.dtype, numpy.float64):
+                return MLinExpr(__scaledvars(self._vararr, other))
             return MLinExpr(other * self._vararr)
         if __isscalar(other):
             expr = self._toexpr()

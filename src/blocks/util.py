@@ -87,7 +87,10 @@ def _extract_varlike_cindex(source, model=None):
     return cindex
 
 
-def _extract_constrlike_cindex(source, model=None):
+# kind, when given, is the one class (Constr or QConstr) the call takes:
+# linear and quadratic constraints are numbered apart, so the index of the
+# other kind would name an unrelated constraint.
+def _extract_constrlike_cindex(source, model=None, kind=None):
     if isinstance(source, (Constr, QConstr)):
         constr = source
     elif isinstance(source, (MConstr, MQConstr)):
@@ -97,20 +100,21 @@ def _extract_constrlike_cindex(source, model=None):
     cindex = constr.__cindex__()
     if cindex < 0 or (model is not None and not model._owns(constr)):
         raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Constraint not in model")
+    if kind is not None and not isinstance(constr, kind):
+        raise TypeError(format(source, "") + " is not a " + ("linear" if kind is Constr else "quadratic")
+                        + " constraint")
     return cindex
 
 
 def _all_refs_match(left, right):
+    # The very same object at every position of two equally shaped arrays.
     import numpy
     if left.shape != right.shape:
         return False
-    with numpy.nditer([left, right], flags=["refs_ok", "external_loop", "buffered"],
-                      op_flags=[["readonly"], ["readonly"]], op_dtypes=["object", "object"]) as it:
-        for lhschunk, rhschunk in it:
-            for i in range(len(lhschunk)):
-                if lhschunk[i] is not rhschunk[i]:
-                    return False
-    return True
+    if left.size == 0:
+        raise ValueError("Iteration of zero-sized operands is not enabled")
+    return _bridge.allrefsmatch(numpy.ascontiguousarray(left, dtype=object).reshape(-1),
+                                numpy.ascontiguousarray(right, dtype=object).reshape(-1))
 
 
 # ---- what the three matrix handles (MVar, MConstr, MQConstr) share ----------
@@ -230,3 +234,18 @@ def __linexprrows(learr):
     constants = numpy.empty(learr.shape)
     _bridge.linexprterms(items, indptr, data, variables, constants.reshape(-1))
     return indptr, data, variables, constants
+
+
+# Each variable times its factor, broadcast together: an object array of new
+# LinExpr of one term each, as Var * number makes them (the factor kept as
+# it is, zero or not finite).
+def __scaledvars(vararr, factors):
+    import numpy
+    shape = _broadcast_shapes(vararr.shape, factors.shape)
+    out = numpy.empty(shape, dtype=object)
+    count = out.size
+    data = numpy.ascontiguousarray(numpy.broadcast_to(factors, shape), dtype=numpy.float64).reshape(-1)
+    variables = numpy.ascontiguousarray(numpy.broadcast_to(vararr, shape)).reshape(-1)
+    _bridge.linexprsfromcsr(numpy.arange(count + 1, dtype=numpy.int64), numpy.arange(count, dtype=numpy.int64),
+                            data, variables, 1, None, out, False)
+    return out

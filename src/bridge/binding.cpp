@@ -1,5 +1,7 @@
 #include "bridge/binding.h"
 
+#include <cstring>
+
 namespace binding {
 
 bool toInt(PyObject* o, int* out) {
@@ -33,15 +35,23 @@ bool toDouble(PyObject* o, double* out) {
 }
 
 bool toText(PyObject* o, const char** out) {
+    Py_ssize_t size;
     if (PyBytes_Check(o)) {
         *out = PyBytes_AS_STRING(o);
-        return true;
-    }
-    if (PyByteArray_Check(o)) {
+        size = PyBytes_GET_SIZE(o);
+    } else if (PyByteArray_Check(o)) {
         *out = PyByteArray_AS_STRING(o);
-        return true;
+        size = PyByteArray_GET_SIZE(o);
+    } else {
+        PyErr_Format(PyExc_TypeError, "expected bytes, %.200s found", Py_TYPE(o)->tp_name);
+        return false;
     }
-    PyErr_Format(PyExc_TypeError, "expected bytes, %.200s found", Py_TYPE(o)->tp_name);
+    return checkNoNul(*out, size);
+}
+
+bool checkNoNul(const char* text, Py_ssize_t size) {
+    if (std::memchr(text, '\0', static_cast<size_t>(size)) == nullptr) return true;
+    PyErr_SetString(PyExc_ValueError, "embedded null character");
     return false;
 }
 

@@ -29,8 +29,11 @@ namespace binding {
 // an integer conversion raises TypeError, out of range raises OverflowError.
 bool toInt(PyObject* o, int* out);
 bool toDouble(PyObject* o, double* out);
-// Buffer of a bytes or bytearray object; TypeError for anything else.
+// Buffer of a bytes or bytearray object; TypeError for anything else.  The
+// library reads text up to its first NUL, so text holding one (which would
+// silently become another name) raises ValueError.
 bool toText(PyObject* o, const char** out);
+bool checkNoNul(const char* text, Py_ssize_t size);
 PyObject* fromText(const char* s);  // bytes, or None for null
 
 // A capsule or None as a library handle; a released capsule raises.

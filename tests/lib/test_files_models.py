@@ -14,7 +14,7 @@ DATA = sorted(glob.glob("/work/shared/data/models/*.mps"))
 
 RICH_VALUES = {
     "NumVars": 7, "NumConstrs": 5, "NumSOS": 2, "NumQConstrs": 1, "NumGenConstrs": 4, "NumNZs": 11,
-    "NumQNZs": 3, "NumQCNZs": 2, "ModelSense": -1, "ObjCon": 7.25, "ModelName": b"rich model",
+    "NumQNZs": 3, "NumQCNZs": 2, "ModelSense": -1, "ObjCon": 7.25, "ModelName": b"rich_model",
     "VarName": [b"x", b"y", b"z", b"b", b"s", b"w", b"n"],
     "VType": [ord(t) for t in "CCCBSCN"],
     "LB": [-5.0, -INFINITY, 1.5, 0.0, 2.0, -INFINITY, 1.0],
@@ -200,4 +200,4 @@ def test_fixed_format_names_with_blanks(env, models, tmp_path):
     model = models(read_model(env, tmp_path / "f.mps"))
     values = snapshot(model)
     assert values["VarName"] == [b"X ONE"] and values["ConstrName"] == [b"LIM 1"]
-    assert values["UB"] == [3.0] and values["RHS"] == [4.0] and values["ModelName"] == b"FIXED MODEL"
+    assert values["UB"] == [3.0] and values["RHS"] == [4.0] and values["ModelName"] == b"FIXED"

@@ -34,6 +34,28 @@ def test_variable_types(models, vtype, lb, ub, rows, expected):
     assert values(m, "X") == pytest.approx([expected])
 
 
+# x = 0 or lo <= x <= hi with the range below or around 0; optimum by hand.
+@pytest.mark.parametrize("vtype, lb, ub, sense, rows, expected", [
+    (b"S", -8.0, -3.0, 1, [], -8.0),
+    (b"S", -8.0, -3.0, -1, [], 0.0),                        # 0 beats the whole range
+    (b"S", -8.0, -3.0, -1, [({0: 1.0}, "<", -1.0)], -3.0),  # 0 cut off: the top of the range
+    (b"S", -8.0, -3.0, -1, [({0: 1.0}, ">", -2.0)], 0.0),   # the gap (-3, 0) holds nothing
+    (b"S", -8.0, -3.0, 1, [({0: 1.0}, ">", -2.0), ({0: 1.0}, "<", -1.0)], None),
+    (b"N", -7.5, -2.5, -1, [({0: 1.0}, "<", -1.0)], -3.0),
+    (b"N", -7.5, -2.5, 1, [({0: 1.0}, ">", -5.5), ({0: 1.0}, "<", -1.0)], -5.0),
+    (b"S", -8.0, 5.0, 1, [], -8.0),                          # a range around 0 is the whole domain
+    (b"N", -2.5, 3.5, -1, [], 3.0),
+])
+def test_semi_variables_with_ranges_below_zero(models, vtype, lb, ub, sense, rows, expected):
+    m = models([1.0], rows, lb=[lb], ub=[ub], vtype=vtype, sense=sense)
+    if expected is None:
+        assert solve(m) == INFEASIBLE
+        return
+    assert solve(m) == OPTIMAL
+    assert values(m, "X") == pytest.approx([expected])
+    assert values(m, "Slack", len(rows)) == pytest.approx([r[2] - expected for r in rows])
+
+
 def test_integrality_makes_infeasible(models):
     m = models([1.0], [({0: 2.0}, "=", 1.0)], vtype=b"I", lb=[-10.0], ub=[10.0])
     assert solve(m) == INFEASIBLE

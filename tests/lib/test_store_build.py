@@ -41,9 +41,9 @@ def test_new_model_with_initial_variables(env):
     code, m = bridge.VDLnewmodel(env, b"name", 3, [1.0, 0.0, 2.0], None, [4.0, math.inf, 5.0], b"CBI", None)
     assert code == 0
     assert call(m, "VDLgetintattr", m, b"NumVars") == 3  # no update needed
-    assert attr_list(m, "VDLgetdblattrlist", "UB", 3) == [4.0, INFINITY, 5.0]
+    assert attr_list(m, "VDLgetdblattrlist", "UB", 3) == [4.0, 1.0, 5.0]  # the binary reads 1
     assert attr_list(m, "VDLgetdblattrlist", "LB", 3) == [0.0, 0.0, 0.0]
-    assert attr_list(m, "VDLgetstrattrlist", "VarName", 3) == [b"", b"", b""]
+    assert attr_list(m, "VDLgetstrattrlist", "VarName", 3) == [b"C0", b"C1", b"C2"]
     bridge.VDLfreemodel(m)
 
 
@@ -62,7 +62,7 @@ def test_add_vars_in_bulk_with_defaults(model):
     call(model, "VDLaddvars", model, 3, 0, None, None, None, np.array([1.0, 2.0, 3.0]), None, None, None,
          [b"a", None, b"c"])
     assert counts(model)[0] == 5
-    assert attr_list(model, "VDLgetstrattrlist", "VarName", 5) == [b"x", b"y", b"a", b"", b"c"]
+    assert attr_list(model, "VDLgetstrattrlist", "VarName", 5) == [b"x", b"y", b"a", b"C3", b"c"]
     assert attr_list(model, "VDLgetdblattrlist", "Obj", 5) == [0.0, 0.0, 1.0, 2.0, 3.0]
     assert attr_list(model, "VDLgetcharattrlist", "VType", 5) == [ord("C")] * 5
 
@@ -115,7 +115,7 @@ def test_empty_row_and_names(model):
     call(model, "VDLaddconstr", model, 0, None, None, b"<", -1.0, b"")
     call(model, "VDLaddconstr", model, 0, None, None, b"=", 0.0, None)
     assert counts(model)[1] == 2
-    assert attr_list(model, "VDLgetstrattrlist", "ConstrName", 2) == [b"", b""]
+    assert attr_list(model, "VDLgetstrattrlist", "ConstrName", 2) == [b"R0", b"R1"]
 
 
 def test_quadratic_constraint(model):

@@ -1,8 +1,32 @@
 """Shared by the matrix expression tests: the value of an expression for
 given variable values, read from its own representation."""
 import numpy as np
+import pytest
 
 from vordalpy import LinExpr, MLinExpr
+
+
+@pytest.fixture(params=[1, 0], ids=["compact", "full"])
+def keep(request, monkeypatch):
+    """The compact state switched on and off."""
+    monkeypatch.setattr(MLinExpr, "_keep_compact", request.param)
+    return request.param
+
+
+@pytest.fixture
+def v(model):
+    """Matrix variables of several shapes and a value for every column."""
+    class Vars:
+        x = model.addMVar(3, lb=-10, name="x")
+        X = model.addMVar((2, 3), lb=-10, name="X")
+        col = model.addMVar((3, 1), lb=-10, name="col")
+        row = model.addMVar((1, 3), lb=-10, name="row")
+        y = model.addVar(lb=-10, name="y")
+        values = np.random.default_rng(7).uniform(-3, 3, 16)
+    model.update()
+    Vars.xv, Vars.Xv = Vars.values[0:3], Vars.values[3:9].reshape(2, 3)
+    Vars.colv, Vars.rowv = Vars.values[9:12].reshape(3, 1), Vars.values[12:15].reshape(1, 3)
+    return Vars
 
 
 def evaluate(expr, values):

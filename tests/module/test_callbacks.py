@@ -227,8 +227,8 @@ def test_callback_data_of_a_finished_solve_is_refused(make):
     with pytest.raises(vordalpy.VordalError):
         m.cbGet(CB.RUNTIME)
     m.optimize()
-    with pytest.raises(AttributeError):
-        m.cbGet(CB.RUNTIME)  # no callback state at all
+    with pytest.raises(vordalpy.VordalError):
+        m.cbGet(CB.RUNTIME)  # no callback state at all: the library gets no callback data
 
 
 def test_lazy_constraint_models_are_refused_rather_than_solved_without_them(make):

@@ -28,10 +28,10 @@ def names(model, result):
     # order in which the comparison names them.
     (lambda x: (x[j] - x[i] >= 0 for i in (0, 1) for j in (2, 3) if j > i + 1), "d",
      {(0, 2): "d[0,2]", (0, 3): "d[0,3]", (1, 3): "d[1,3]"}),
-    (lambda x: (x[i] <= i for i in range(5) if i != 2), "", {0: "", 1: "", 3: "", 4: ""}),
+    (lambda x: (x[i] <= i for i in range(5) if i != 2), "", {0: "R0", 1: "R1", 3: "R2", 4: "R3"}),
     (lambda x: (x[0] <= len(k) for k in ("a", "bb")), "_", {"a": "a", "bb": "bb"}),
-    (lambda x: (x[i] <= 1 for i in range(3)), {0: "zero", 2: "two", 7: "unused"}, {0: "zero", 1: "", 2: "two"}),
-    (lambda x: (x[i] <= 1 for i in range(2)), tupledict({1: "one"}), {0: "", 1: "one"}),
+    (lambda x: (x[i] <= 1 for i in range(3)), {0: "zero", 2: "two", 7: "unused"}, {0: "zero", 1: "R1", 2: "two"}),
+    (lambda x: (x[i] <= 1 for i in range(2)), tupledict({1: "one"}), {0: "R0", 1: "one"}),
     (lambda x: (x[0] <= 1 for i in ("a", "b")), "s", {"a": "s[a]", "b": "s[b]"}),
 ], ids=["one loop variable", "two loop variables", "clause order and a filter", "filter, default name",
         "underscore", "dict", "tupledict", "text keys"])

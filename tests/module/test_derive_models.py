@@ -105,9 +105,24 @@ def test_pending_changes_are_not_derived(ready, derived):
     """Derivations that do not update read the model as of its last update."""
     add_pending_var(ready)
     assert bridge.VDLsetdblattrelement(ready._cmodel, b"UB", 0, 1.0) == 0
-    for method in ("relax", "feasibility", "linearize", "fixed"):
+    for method in ("feasibility", "linearize", "fixed"):
         result = derived(getattr(ready, method)())
         assert (result.NumVars, result.getAttr("UB", result.getVars())[0]) == (2, 3.0)
+
+
+def test_relaxation_holds_pending_changes_as_a_copy_does(model, derived):
+    x = model.addVar(vtype="I", ub=3.5, obj=-1.0)
+    model.update()
+    y = model.addVar(vtype="I", ub=4.5, obj=-1.0)
+    model.addConstr(x + y <= 6.5)
+    x.UB = 2.0
+    relaxed, copied = derived(model.relax()), derived(model.copy())
+    for m in (relaxed, copied):
+        assert (m.NumVars, m.NumConstrs) == (2, 1)
+    relaxed.optimize()
+    # By hand: x + y <= 6.5 with x <= 2, y <= 4.5, minimising -x - y gives -6.5.
+    assert relaxed.ObjVal == pytest.approx(-6.5)
+    assert (model.NumVars, model.NumConstrs, x.UB) == (1, 0, 3.5)
 
 
 # ------------------------------------------------- what the models solve to

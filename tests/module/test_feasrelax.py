@@ -62,6 +62,17 @@ def test_flag_combinations(infeasible, relaxobjtype, minrelax, flags):
     assert objval(infeasible) == pytest.approx(expected, abs=1e-3 if bound_qconstr else 1e-6)
 
 
+def test_fewest_violations_of_rows_beyond_the_big_m(make):
+    """Row violations far beyond FeasRelaxBigM are counted: x >= 5e6 and
+    y >= 5e6 with x, y <= 1 and x - y = 0.5 violate two rows at least (by hand:
+    c2 holds at x = 1, y = 0.5)."""
+    m = make([0.0, 0.0], [({0: 1}, ">", 5e6), ({1: 1}, ">", 5e6), ({0: 1, 1: -1}, "=", 0.5)], ub=[1.0, 1.0])
+    assert m.feasRelaxS(2, True, False, True) == pytest.approx(2.0)
+    fresh = make([0.0, 0.0], [({0: 1}, ">", 5e6), ({1: 1}, ">", 5e6), ({0: 1, 1: -1}, "=", 0.5)], ub=[1.0, 1.0])
+    fresh.feasRelaxS(2, False, False, True)
+    assert objval(fresh) == pytest.approx(2.0)
+
+
 def test_relaxation_names_and_new_handles(infeasible):
     old = infeasible.getVars()
     infeasible.feasRelaxS(0, False, True, True)

@@ -69,7 +69,7 @@ def test_abs_and_names(model, v):
     c = model.addGenConstrNorm(v[3], [v[0]], 1, b"bytes")
     model.update()
     assert vordalpy._bridge.VDLgetgenconstrAbs(model._cmodel, 0) == (0, 1, 0)
-    assert [g.GenConstrName for g in (a, b, c)] == ["absolute", "", "bytes"]
+    assert [g.GenConstrName for g in (a, b, c)] == ["absolute", "GC1", "bytes"]
 
 
 @pytest.mark.parametrize("update_mode", [0, 1])

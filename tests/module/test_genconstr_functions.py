@@ -80,7 +80,7 @@ def test_names_and_options_reach_the_files(model, v, tmp_path):
     model.addGenConstrPoly(v[0], v[1], [1, 2], name="curve", options="FuncPieces=4  FuncPieceRatio=1")
     model.addGenConstrExp(v[0], v[2], None, None)
     model.update()
-    assert [g.GenConstrName for g in model.getGenConstrs()] == ["curve", ""]
+    assert [g.GenConstrName for g in model.getGenConstrs()] == ["curve", "GC1"]
     for suffix in ("mps", "lp"):
         path = tmp_path / ("m." + suffix)
         model.write(str(path))

@@ -69,7 +69,7 @@ def test_names(model, v):
     unnamed = model.addGenConstrIndicator(v[0], 1, v[1], "<", 1, None)
     arrow = model.addConstr((v[0] == 1) >> (v[1] <= 1), name="arrow")
     model.update()
-    assert [g.GenConstrName for g in (named, unnamed, arrow)] == ["ind", "", "arrow"]
+    assert [g.GenConstrName for g in (named, unnamed, arrow)] == ["ind", "GC1", "arrow"]
 
 
 def test_arguments_unchanged(model, v):

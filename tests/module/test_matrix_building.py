@@ -39,7 +39,7 @@ def test_matrix_rows_reach_the_model(keep, model):
     (lambda x, X: np.ones(3) @ x, "c", (), ["c"]),
     (lambda x, X: x.reshape(1, 3) * 1.0, "r", (1, 3), ["r[0,0]", "r[0,1]", "r[0,2]"]),
     (lambda x, X: x + 0, 7, (3,), ["7[0]", "7[1]", "7[2]"]),
-    (lambda x, X: x + 0, "", (3,), ["", "", ""]),
+    (lambda x, X: x + 0, "", (3,), ["R0", "R1", "R2"]),
 ])
 def test_names_and_shapes(keep, model, build, name, shape, names):
     x, X = model.addMVar(3), model.addMVar((2, 2))
@@ -54,7 +54,7 @@ def test_constants_only_and_empty_expressions(model):
     c = model.addConstr(MLinExpr.zeros((0, 4)) <= 1)
     assert c.shape == (0, 4) and rows(model) == before
     c = model.addConstr(MLinExpr._from_compact_affine_expr(b=np.array([1.0, 2.0])) == np.array([3.0, 5.0]))
-    assert c.shape == (2,) and rows(model) == ([[], []], ["=", "="], [2.0, 3.0], ["", ""])
+    assert c.shape == (2,) and rows(model) == ([[], []], ["=", "="], [2.0, 3.0], ["R0", "R1"])
 
 
 def test_a_variable_of_another_model_adds_nothing(env, keep):

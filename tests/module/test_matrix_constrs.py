@@ -38,7 +38,7 @@ def test_dense_rows_with_one_sense_and_a_prefix(model):
 
 @pytest.mark.parametrize("sense, names, expected", [
     (["<", ">"], ["first", b"second"], (["<", ">"], ["first", "second"])),
-    (np.array(["=", "<"]), "", (["=", "<"], ["", ""])),
+    (np.array(["=", "<"]), "", (["=", "<"], ["R0", "R1"])),
     ("=", ("a", "b"), (["=", "="], ["a", "b"])),
 ])
 def test_senses_and_names_per_row(model, sense, names, expected):

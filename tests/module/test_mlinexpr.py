@@ -12,32 +12,11 @@ import scipy.sparse as sp
 import vordalpy as vp
 from vordalpy import VDL, LinExpr, MLinExpr, MVar, TempConstr, VordalError
 
-from matrix_support import evaluate, terms
+from matrix_support import evaluate, keep, terms, v  # noqa: F401 (keep and v are fixtures)
 
 A23 = np.array([[1.0, 0.0, -2.0], [3.0, 4.0, 0.5]])
 B32 = np.array([[2.0, -1.0], [0.0, 1.5], [1.0, 3.0]])
 A42 = np.array([[1.0, 2.0], [0.0, -1.0], [3.0, 0.0], [0.5, 0.5]])
-
-
-@pytest.fixture(params=[1, 0], ids=["compact", "full"])
-def keep(request, monkeypatch):
-    monkeypatch.setattr(MLinExpr, "_keep_compact", request.param)
-    return request.param
-
-
-@pytest.fixture
-def v(model):
-    """Matrix variables of several shapes and a value for every column."""
-    class Vars:
-        x = model.addMVar(3, lb=-10, name="x")
-        X = model.addMVar((2, 3), lb=-10, name="X")
-        col = model.addMVar((3, 1), lb=-10, name="col")
-        row = model.addMVar((1, 3), lb=-10, name="row")
-        values = np.random.default_rng(7).uniform(-3, 3, 15)
-    model.update()
-    Vars.xv, Vars.Xv = Vars.values[0:3], Vars.values[3:9].reshape(2, 3)
-    Vars.colv, Vars.rowv = Vars.values[9:12].reshape(3, 1), Vars.values[12:15].reshape(1, 3)
-    return Vars
 
 
 # ---- values against NumPy, in both states ------------------------------------------------

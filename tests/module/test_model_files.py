@@ -47,7 +47,7 @@ def test_read_returns_the_model_of_the_file(rich, logged_env):
     values = describe(rich)
     assert {k: values[k] for k in SCALARS} == {
         "NumVars": 7, "NumConstrs": 5, "NumSOS": 2, "NumQConstrs": 1, "NumGenConstrs": 4, "NumNZs": 11,
-        "NumQNZs": 3, "NumQCNZs": 2, "ModelSense": -1, "ObjCon": 7.25, "ModelName": "rich model"}
+        "NumQNZs": 3, "NumQCNZs": 2, "ModelSense": -1, "ObjCon": 7.25, "ModelName": "rich_model"}
     assert values["VarName"] == ["x", "y", "z", "b", "s", "w", "n"]
     assert values["VType"] == list("CCCBSCN")
     assert values["LB"] == [-5.0, -INF, 1.5, 0.0, 2.0, -INF, 1.0]
@@ -236,8 +236,11 @@ def test_read_needs_a_text_name(small):
     lambda m, e, name: e.writeParams(name + ".prm"),
     lambda m, e, name: vordalpy.readParams(name + ".prm"),
     lambda m, e, name: vordalpy.writeParams(name + ".prm"),
+    lambda m, e, name: m.setParam("LogFile", name + ".lp"),
+    lambda m, e, name: setattr(m.Params, "logfile", name + ".lp"),
+    lambda m, e, name: vordalpy.Env(name + ".lp"),
 ], ids=["write", "write-bytes", "write-prm", "read", "read-wildcard", "module-read", "module-read-wildcard",
-        "env-readParams", "env-writeParams", "readParams", "writeParams"])
+        "env-readParams", "env-writeParams", "readParams", "writeParams", "LogFile", "Params.LogFile", "Env"])
 def test_file_names_with_nul_are_refused(small, logged_env, tmp_path, no_default_env, call):
     # The part before the NUL names an existing file: cut there, the name
     # would read it or overwrite it.
@@ -248,7 +251,57 @@ def test_file_names_with_nul_are_refused(small, logged_env, tmp_path, no_default
         call(small, logged_env, str(tmp_path / "f") + "\0x")
     assert sorted(p.name for p in tmp_path.iterdir()) == before
     assert all((tmp_path / ("f" + suffix)).read_text() == "keep" for suffix in (".lp", ".prm", ".mst"))
-    assert small.Params.TimeLimit == INF and logged_env._modcnt == 1
+    assert small.Params.TimeLimit == INF and small.Params.LogFile == "" and logged_env._modcnt == 1
+
+
+@pytest.mark.parametrize("line, name", [
+    ("NAME          mymodel  extra words", "mymodel"),
+    ("NAME\tmymodel", "mymodel"),
+    ("NAME", ""),
+])
+def test_mps_model_name_is_the_word_on_the_name_line(logged_env, tmp_path, line, name):
+    path = tmp_path / "named.mps"
+    path.write_text(line + "\n" + GOOD_MPS.split("\n", 1)[1])
+    with vordalpy.read(str(path), logged_env) as model:
+        assert model.ModelName == name
+
+
+# ---- names in LP files ---------------------------------------------------------------
+
+def test_lp_files_keep_indexed_names(logged_env, tmp_path, log):
+    model = vordalpy.Model("indexed", logged_env)
+    x = model.addVars(2, 2, name="x")
+    y = model.addVars(["a", "b"], lb=-1.0, name="y[")  # an unclosed bracket of the user's own
+    model.addConstrs((x[i, 0] + x[i, 1] >= i + 1 for i in range(2)), name="c")
+    model.addQConstr(x[0, 0] * x[1, 1] + y["a"] <= 4, name="q[1]")
+    model.setObjective(x[0, 0] * x[0, 0] + y["b"] - x[1, 0])
+    model.update()
+    path = tmp_path / "indexed.lp"
+    model.write(str(path))
+    text = path.read_text()
+    assert " c[1]: x[1,0] + x[1,1] >= 2" in text and "[ 2 x[0,0] ^ 2 ] / 2" in text
+    log()
+    with vordalpy.read(str(path), logged_env) as back:
+        for kind in ("VarName", "ConstrName"):
+            assert back.getAttr(kind) == model.getAttr(kind)
+        assert back.getQConstrs()[0].QCName == "q[1]"
+        assert canonical(back, tmp_path) == canonical(model, tmp_path)
+    assert not any("generic" in line for line in log())
+    model.dispose()
+
+
+def test_lp_names_the_format_cannot_hold_are_written_generic(logged_env, tmp_path, log):
+    model = vordalpy.Model("odd", logged_env)
+    model.addVar(name="a b")
+    model.addVar(name="[x]")
+    model.addVar(name="fine[1]")
+    model.update()
+    log()
+    model.write(str(tmp_path / "odd.lp"))
+    assert any("2 names cannot be written to an LP file as given (such as 'a b')" in line for line in log())
+    with vordalpy.read(str(tmp_path / "odd.lp"), logged_env) as back:
+        assert back.getAttr("VarName") == ["C0", "C1", "fine[1]"]
+    model.dispose()
 
 
 # ---- copies ------------------------------------------------------------------------

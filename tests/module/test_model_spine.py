@@ -101,7 +101,8 @@ def check_lists(m, names):
     for kind in ("vars", "constrs", "qconstrs"):
         listed = handles(m, kind)
         assert [raw(h) for h in listed] == list(range(len(listed))), kind
-        assert library_names(m, kind) == [names.get(id(h), "") for h in listed], kind
+        generic = {"vars": "C", "constrs": "R", "qconstrs": "QC"}[kind]
+        assert library_names(m, kind) == [names.get(id(h), f"{generic}{k}") for k, h in enumerate(listed)], kind
     assert m._Model__livevars == len(handles(m, "vars"))
     assert m._Model__liveconstrs == len(handles(m, "constrs"))
     assert (m._Model__newranges, m._Model__updatemode) == (0, -1)

@@ -112,7 +112,7 @@ def refused(code, message, call, *args):
 
 def test_rows_columns_and_quadratic_rows_read_back_in_order(model, x):
     c0 = linear(model, [(3.0, x[2]), (-1.5, x[0]), (2.0, x[3])], name="c0")
-    c1 = linear(model, [(1e100, x[0])], ">", 1.0)
+    c1 = linear(model, [(1e99, x[0])], ">", 1.0)
     empty = linear(model, [], "=", 0.0)
     q = quadratic(model, 3.0 * x[2] + x[0] * x[0] + 2.0 * x[0] * x[1] - x[3], "<", 5.0)
     model.update()
@@ -120,10 +120,10 @@ def test_rows_columns_and_quadratic_rows_read_back_in_order(model, x):
     row, constant = terms(model.getRow(c0))
     assert row == [(3.0, x[2]), (-1.5, x[0]), (2.0, x[3])] and constant == 0.0
     assert all(a is b for (_, a), b in zip(row, (x[2], x[0], x[3])))
-    assert terms(model.getRow(c1)) == ([(1e100, x[0])], 0.0)
+    assert terms(model.getRow(c1)) == ([(1e99, x[0])], 0.0)
     assert terms(model.getRow(empty)) == ([], 0.0)
     col = model.getCol(x[0])
-    assert type(col) is Column and column_terms(col) == [(-1.5, c0), (1e100, c1)]
+    assert type(col) is Column and column_terms(col) == [(-1.5, c0), (1e99, c1)]
     assert column_terms(col)[0][1] is c0
     assert column_terms(model.getCol(x[1])) == []
     qrow = model.getQCRow(q)
@@ -183,23 +183,32 @@ def test_pending_removed_and_foreign_elements_are_refused(model, x, other, updat
     refused(NOT_IN_MODEL, "Variable not in model", model.getCol, x[0])
 
 
-def test_quadratic_row_handles_of_a_linear_row_read_the_quadratic_row_at_its_position(model, x):
-    # The readers take any constraint handle and read their own kind at its
-    # position; a position past the end is the library's to refuse.
+@pytest.mark.parametrize("read, wrong", [
+    (lambda m, c, q, x: m.getQCRow(c), "linear"),
+    (lambda m, c, q, x: m.getRow(q), "quadratic"),
+    (lambda m, c, q, x: m.getCoeff(q, x), "quadratic"),
+    (lambda m, c, q, x: m.chgCoeff(q, x, 5.0), "quadratic"),
+], ids=["getQCRow of a Constr", "getRow of a QConstr", "getCoeff of a QConstr", "chgCoeff of a QConstr"])
+def test_a_row_reader_or_writer_refuses_the_other_kind_of_row(model, x, read, wrong):
+    # Linear and quadratic rows are numbered apart: the handle of one kind
+    # must not reach the row of the other kind at its position.
     c = linear(model, [(1.0, x[0])])
+    q = model.addQConstr(x[1] * x[1] + 2 * x[0] <= 1)
     model.update()
-    with pytest.raises(VordalError) as info:
-        model.getQCRow(c)
-    assert info.value.errno == INDEX_OUT_OF_RANGE
+    with pytest.raises(TypeError, match="is not a"):
+        read(model, c, q, x[0])
+    model.update()
+    assert str(model.getRow(c)) == "x0" and model.getCoeff(c, x[0]) == 1.0
+    assert model.getQCRow(q).getLinExpr().getCoeff(0) == 2.0
 
 
 # ---- coefficients ---------------------------------------------------------------------
 
 
 def test_get_coeff_reads_entries_and_zero_for_absent_ones(model, x):
-    c = linear(model, [(2.5, x[1]), (1e100, x[2])])
+    c = linear(model, [(2.5, x[1]), (1e99, x[2])])
     model.update()
-    assert [model.getCoeff(c, v) for v in x] == [0.0, 2.5, 1e100, 0.0]
+    assert [model.getCoeff(c, v) for v in x] == [0.0, 2.5, 1e99, 0.0]
     assert type(model.getCoeff(c, x[0])) is float
 
 
@@ -226,7 +235,6 @@ CHANGES = [
     ("zero removes the entry", [(0, 0.0)], [(2.0, 1), (3.0, 2)]),
     ("the last change of an entry wins", [(3, 7.0), (1, 0.0), (3, 8.0), (1, 6.0)],
      [(1.0, 0), (6.0, 1), (3.0, 2), (8.0, 3)]),
-    ("an infinite coefficient is stored as 1e100", [(2, math.inf)], [(1.0, 0), (2.0, 1), (1e100, 2)]),
 ]
 
 
@@ -278,7 +286,13 @@ def test_chg_coeff_refusals_leave_the_model_unchanged(model, x, other, update_mo
         model.chgCoeff(c, x[1], "2")
     with pytest.raises(VordalError) as info:
         model.chgCoeff(c, x[1], math.nan)
-    assert (info.value.errno, info.value.message) == (INVALID_ARGUMENT, "NaN given as coefficient")
+    assert (info.value.errno, info.value.message) == (INVALID_ARGUMENT,
+                                                      "NaN given as coefficient of variable 1 in constraint 0")
+    for infinite in (math.inf, -math.inf, 1e100):
+        with pytest.raises(VordalError) as info:
+            model.chgCoeff(c, x[1], infinite)
+        assert (info.value.errno, info.value.message) == (INVALID_ARGUMENT,
+                                                          "Infinity given as coefficient of variable 1 in constraint 0")
     if update_mode == 0:
         refused(NOT_IN_MODEL, "Variable not in model", model.chgCoeff, c, model.addVar(), 1.0)
     model.update()
@@ -389,23 +403,25 @@ def test_general_constraint_refusals(model, x):
 
 def test_kinds_read_from_a_file_are_read_back(env, tmp_path):
     path = tmp_path / "pwl.lp"
-    path.write_text("Minimize\n obj: x\nSubject To\nGeneral Constraints\n"
-                    " g0: PWL | y | x | | 0 1 2 0 1 4 | |\n g1: EXPA | y | x | | 2 | |\n"
-                    " g2: PWL | y | x | | 0 1 2 | |\nEnd\n")
+    records = " g0: PWL | y | x | | 0 1 2 0 1 4 | |\n g1: EXPA | y | x | | 2 | |\n"
+    path.write_text("Minimize\n obj: x\nSubject To\nGeneral Constraints\n" + records + "End\n")
     code, cmodel = bridge.VDLreadmodel(env._cenv, str(path).encode())
     assert code == 0
     m = vordalpy.Model(cmodel=cmodel, env=env)
     try:
-        pwl, expa, odd = m.getGenConstrs()
+        pwl, expa = m.getGenConstrs()
         x, y = m.getVars()
         assert m.getGenConstrPWL(pwl) == (x, y, [0.0, 1.0, 2.0], [0.0, 1.0, 4.0])
         assert m.getGenConstrExpA(expa) == (x, y, 2.0)
-        # a record without the layout of its kind is refused, not misread
-        with pytest.raises(VordalError) as info:
-            m.getGenConstrPWL(odd)
-        assert info.value.message == "General constraint 2 needs at least two breakpoints, each with an x and a y value"
     finally:
         m.dispose()
+    # a record without the layout of its kind is refused with the file, not misread later
+    path.write_text("Minimize\n obj: x\nSubject To\nGeneral Constraints\n" + records +
+                    " g2: PWL | y | x | | 0 1 2 | |\nEnd\n")
+    code, cmodel = bridge.VDLreadmodel(env._cenv, str(path).encode())
+    assert (code, cmodel) == (VDL.ERROR_FILE_READ, None)
+    assert bridge.VDLgeterrormsg(env._cenv).decode().endswith(
+        "at line 7: general constraint 'g2' (PWL) needs at least two breakpoints, each with an x and a y value")
 
 
 # ---- display with the real readers ----------------------------------------------------------

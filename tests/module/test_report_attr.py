@@ -97,8 +97,8 @@ SPECIAL = """\
      s0: S1 :: x : 1 y : 2
      s1: S2 :: x : 1 y : 2 z : 3
     General Constraints
-     g0: MAX | z | x y | | | |
-     : MIN | z | x y | | | |
+     g0: MAX | z | x y | | -inf | |
+     : MIN | z | x y | | inf | |
     End
     """
 

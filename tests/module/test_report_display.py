@@ -32,7 +32,7 @@ EVERY_KIND = """\
     SOS
      s0: S1 :: x : 1 u : 2
     General Constraints
-     g0: MAX | l | x u | | | |
+     g0: MAX | l | x u | | -inf | |
     Bounds
      u <= 5
      l >= 2

@@ -47,7 +47,7 @@ def test_special_elements_and_number_forms(lp, capsys):
         SOS
          s0: S1 :: x : 1 y : 2
         General Constraints
-         g0: MAX | z | x y | | | |
+         g0: MAX | z | x y | | -inf | |
         Bounds
          -inf <= x <= 0.5
         Generals

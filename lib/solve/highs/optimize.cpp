@@ -5,6 +5,8 @@
 #include "solve/engine.h"
 #include "store/attrs.h"
 #include "store/errors.h"
+#include "solve/pool.h"
+#include "solve/highs/warm.h"
 
 namespace vdl {
 namespace {
@@ -39,6 +41,12 @@ void passStart(VDLmodel* model, Highs& highs) {
     if (!index.empty()) highs.setSolution(static_cast<HighsInt>(index.size()), index.data(), value.data());
 }
 
+double rowActivity(const ModelState& s, size_t i, const std::vector<double>& x) {
+    double sum = 0.0;
+    for (size_t k = s.rows.beg[i]; k < s.rows.beg[i + 1]; ++k) sum += s.rows.val[k] * x[static_cast<size_t>(s.rows.ind[k])];
+    return sum;
+}
+
 void storeResults(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run, int status,
                   Solution& sol) {
     const ModelClass kind = t.kind;
@@ -57,26 +65,40 @@ void storeResults(const ModelState& s, const Highs& highs, const Translation& t,
                                   std::max(0, info.crossover_iteration_count));
     sol.setModel("BarIterCount", std::max(0, info.ipm_iteration_count));
     sol.setModel("NodeCount", mip ? static_cast<double>(std::max<int64_t>(0, info.mip_node_count)) : 0.0);
-    sol.setModel("SolCount", primal ? (mip ? std::max(1, run.incumbents) : 1) : 0);
+    sol.setModel("SolCount", 0);
 
+    // Solutions HiGHS found after the solution limit was reached, before the
+    // stop took effect, are not reported: the best of those within the limit is.
+    const PoolSolution* limited =
+        run.stop == StopReason::SolutionLimit && !run.pool.empty() ? &run.pool.front() : nullptr;
     // HiGHS leaves the objective of an empty model at 0, without its constant.
-    const double objective = !primal ? 0.0
+    const double objective = !primal    ? 0.0
+                             : limited ? limited->objective
                              : highs.getModelStatus() == HighsModelStatus::kModelEmpty ? highs.getLp().offset_
                                                                                         : info.objective_function_value;
     if (primal) sol.setModel("ObjVal", objective);
     if (mip) {
         const double bound = status == 2 && !std::isfinite(info.mip_dual_bound) ? objective : fromHighs(info.mip_dual_bound);
-        if (std::fabs(bound) < kInfinity || primal) sol.setModel("ObjBound", bound);
+        if (std::fabs(bound) < kInfinity || primal) {
+            sol.setModel("ObjBound", bound);
+            sol.setModel("PoolObjBound", bound);
+        }
         sol.setModel("MIPGap", primal ? mipGap(objective, bound) : kInfinity);
     } else if (status == 2) {
         sol.setModel("ObjBound", objective);
+        sol.setModel("PoolObjBound", objective);
     }
     if (!primal || x.col_value.size() < n) return;
 
-    sol.setElement("X", std::vector<double>(x.col_value.begin(), x.col_value.begin() + n));
+    PoolSolution reported{limited ? limited->x : std::vector<double>(x.col_value.begin(), x.col_value.begin() + n),
+                          objective};
+    sol.setElement("X", reported.x);
     std::vector<double> slack(m);
-    for (size_t i = 0; i < m; ++i) slack[i] = s.rows.rhs[i] - x.row_value[i];
+    for (size_t i = 0; i < m; ++i) slack[i] = s.rows.rhs[i] - (limited ? rowActivity(s, i, reported.x) : x.row_value[i]);
     sol.setElement("Slack", std::move(slack));
+    const auto capacity = static_cast<size_t>(intParam(s.env, ParamId::PoolSolutions));
+    sol.pool = finalPool(std::move(reported), mip ? run.pool : std::vector<PoolSolution>(), capacity);
+    sol.setModel("SolCount", static_cast<double>(sol.pool.size()));
 
     if (!mip && x.dual_valid && info.dual_solution_status == kSolutionStatusFeasible) {
         sol.setElement("RC", std::vector<double>(x.col_dual.begin(), x.col_dual.begin() + n));
@@ -92,6 +114,7 @@ void storeResults(const ModelState& s, const Highs& highs, const Translation& t,
         for (size_t i = 0; i < m; ++i) cb[i] = basisCode(basis.row_status[i], true);
         sol.setElement("VBasis", std::move(vb));
         sol.setElement("CBasis", std::move(cb));
+        sol.sensitivityDue = status == 2;
     }
 }
 
@@ -110,17 +133,22 @@ void storeObjectiveValues(const ModelState& s, const Highs& highs, const Transla
     }
     std::vector<double> values = objectiveValues(s, t, highs.getSolution().col_value);
     sol.model[objVal] = values[0];
+    // The other solutions of the last run are valued by a blend of objectives.
+    sol.pool.resize(1);
+    sol.pool[0].objective = values[0];
+    sol.setModel("SolCount", 1);
+    sol.sensitivityDue = false;
     sol.setElement("ObjNVal", std::move(values));
-    for (const char* name : {"ObjBound", "MIPGap"}) sol.model.erase(attrId(name));
+    for (const char* name : {"ObjBound", "PoolObjBound", "MIPGap"}) sol.model.erase(attrId(name));
     for (const char* name : {"Pi", "RC", "VBasis", "CBasis"}) sol.element.erase(attrId(name));
 }
 
-// The model's HiGHS instance for one solve, as a new one would be: default
-// options and zeroed clocks (HiGHS's run clock adds up over runs, and its
-// time limit reads that clock).  A solve passes its own model, which clears
-// every result of the last one.  When the solve is done the instance drops
-// its callback and hands back its memory, model included, so an idle model
-// holds no copy; an instance that fails to is not kept.
+// The model's HiGHS instance for one solve, with default options and zeroed
+// clocks (HiGHS's run clock adds up over runs, and its time limit reads that
+// clock).  It keeps the model and basis of its last solve, from which the
+// next solve starts (warm.h) and the sensitivity ranges are read
+// (sensitivity.h).  When the solve is done the instance drops its callback
+// and falls silent; an instance that fails to is not kept.
 class ReusedHighs {
 public:
     explicit ReusedHighs(SolveState& state) : state_(state) {
@@ -133,8 +161,6 @@ public:
             Highs& highs = *state_.highs;
             highs.setCallback(static_cast<HighsCallbackFunctionType>(nullptr), nullptr);
             highs.setOptionValue("output_flag", false);
-            highs.releaseMemory();
-            highs.passModel(HighsModel());
         } catch (...) {
             state_.highs.reset();
         }
@@ -177,7 +203,7 @@ public:
         t_ = &t;
         const ModelState& s = *model_->state;
         levels_ = objectiveLevels(s, t);
-        if (int rc = loadHighs(model_, reused_.get(), std::move(t.highs), t.kind, s.env)) return rc;
+        if (int rc = loadForResolve(model_, reused_.get(), t)) return rc;
         if (t.kind == ModelClass::MIP) passStart(model_, reused_.get());
         return 0;
     }
@@ -241,9 +267,7 @@ VDLmodel* snapshotModel(VDLmodel* model) {
         copy->state->env = nullptr;
     }
     if (!copy->state->env) {
-        copy->state->solve.reset();
-        copy->alive = false;
-        copy->state.reset();
+        retire(copy);
         return nullptr;
     }
     return copy;

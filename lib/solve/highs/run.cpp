@@ -7,9 +7,12 @@
 // flags; their log text and incumbents are queued and handed over on the
 // calling thread at its next callback or when the run ends, so user code and
 // log lines always run on the thread that called into the library.
+#include <atomic>
+#include <climits>
 #include <mutex>
 #include <thread>
 
+#include "solve/pool.h"
 #include "solve/run_events.h"
 
 namespace vdl {
@@ -21,6 +24,9 @@ struct RunContext : EventSink {
     int sense;
     double bestBdStop;
     size_t columns = 0;  // of the solver model
+    int solutionLimit = 0;
+    std::atomic<bool> solutionLimitReached{false};
+    PoolCollector pool{0, 1};  // guarded by queueMutex, as the update of `incumbents` is
 
     std::mutex queueMutex;  // guards the two queues
     std::string queuedLog;
@@ -77,6 +83,7 @@ bool boundReached(const RunContext& c, const HighsCallbackOutput& out) {
 
 void onInterruptPoint(RunContext& c, int type, const HighsCallbackOutput& out, HighsCallbackInput& in) {
     if (!stopRequested(c) && type == kCallbackMipInterrupt && boundReached(c, out)) c.stop = StopReason::BestBdStop;
+    if (c.solutionLimitReached.load() && c.stop == StopReason::None) c.stop = StopReason::SolutionLimit;
     if (c.stop != StopReason::None) {
         in.user_interrupt = true;
         return;
@@ -121,12 +128,21 @@ void onHighsEvent(int type, const std::string& message, const HighsCallbackOutpu
             onInterruptPoint(c, type, *out, *in);
             return;
         case kCallbackMipImprovingSolution: {
-            ++c.incumbents;
-            if (!c.wantsEvents()) return;
             // The user's columns only: auxiliaries of reformulations follow them.
             const size_t n = std::min(out->mip_solution.size(), c.model->state->kind(ElemKind::Var).count);
-            Incumbent inc{std::vector<double>(out->mip_solution.begin(), out->mip_solution.begin() + n),
-                          fromHighs(out->objective_function_value), fromHighs(out->mip_dual_bound),
+            std::vector<double> x(out->mip_solution.begin(), out->mip_solution.begin() + n);
+            const double objective = fromHighs(out->objective_function_value);
+            {
+                // HiGHS checks its own solution limit only loosely, and stops
+                // at the next interrupt point: solutions found on the way
+                // there are not taken.
+                std::lock_guard<std::mutex> lock(c.queueMutex);
+                if (c.incumbents >= c.solutionLimit) return;
+                c.pool.offer(x, objective);
+                if (++c.incumbents >= c.solutionLimit) c.solutionLimitReached.store(true);
+            }
+            if (!c.wantsEvents()) return;
+            Incumbent inc{std::move(x), objective, fromHighs(out->mip_dual_bound),
                           static_cast<double>(out->mip_node_count)};
             if (!c.onCaller()) {
                 std::lock_guard<std::mutex> lock(c.queueMutex);
@@ -162,6 +178,8 @@ RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv
     c.sense = highs.getLp().sense_ == ObjSense::kMaximize ? -1 : 1;
     c.columns = static_cast<size_t>(highs.getNumCol());
     c.bestBdStop = kind == ModelClass::MIP ? dblParam(paramEnv, ParamId::BestBdStop) : kInfinity;
+    c.solutionLimit = kind == ModelClass::MIP ? intParam(paramEnv, ParamId::SolutionLimit) : INT_MAX;
+    c.pool = PoolCollector(static_cast<size_t>(intParam(paramEnv, ParamId::PoolSolutions)), c.sense);
 
     highs.setCallback(onHighsEvent, &c);
     for (int type : kAlwaysOn) highs.startCallback(type);
@@ -177,6 +195,7 @@ RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv
     outcome.stop = c.stop;
     outcome.runtime = c.elapsed();
     outcome.incumbents = c.incumbents;
+    outcome.pool = c.pool.take();
     return outcome;
 }
 
@@ -199,7 +218,8 @@ int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const
                        ? 8
                        : 10;
         case HighsModelStatus::kInterrupt:
-        case HighsModelStatus::kHighsInterrupt: return run.stop == StopReason::BestBdStop ? 15 : 11;
+        case HighsModelStatus::kHighsInterrupt:
+            return run.stop == StopReason::BestBdStop ? 15 : run.stop == StopReason::SolutionLimit ? 10 : 11;
         case HighsModelStatus::kUnknown:
             return info.primal_solution_status == kSolutionStatusFeasible ? 13 : 12;
         default: return 12;  // solve, presolve or postsolve failures: numerical trouble

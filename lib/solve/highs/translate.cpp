@@ -7,6 +7,7 @@
 #include <map>
 
 #include "solve/convexity.h"
+#include "solve/integer_bounds.h"
 #include "solve/solve.h"
 #include "store/attrs.h"
 #include "store/errors.h"
@@ -84,14 +85,23 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     if (!forIIS) std::copy(s.cols.obj.begin(), s.cols.obj.begin() + n, lp.col_cost_.begin());
     lp.col_lower_.resize(n);
     lp.col_upper_.resize(n);
+    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
     for (size_t j = 0; j < n; ++j) {
-        const auto [lo, hi] = s.cols.bounds(j);
+        const auto [lo, hi] = engineBounds(s.cols, j, intTol);
         lp.col_lower_[j] = highsBound(lo);
         lp.col_upper_[j] = highsBound(hi);
     }
     if (integer) {
         lp.integrality_.resize(n);
-        for (size_t j = 0; j < n; ++j) lp.integrality_[j] = varType(s.cols.vtype[j]);
+        for (size_t j = 0; j < n; ++j) {
+            lp.integrality_[j] = varType(s.cols.vtype[j]);
+            if (!semiBelowZero(s, j)) continue;
+            // HiGHS takes semi-continuous ranges from 0 up only: the column
+            // spans the hull of 0 and its range (reformulated below when the
+            // range excludes 0).
+            lp.integrality_[j] = s.cols.vtype[j] == 'N' ? HighsVarType::kInteger : HighsVarType::kContinuous;
+            lp.col_upper_[j] = std::max(lp.col_upper_[j], 0.0);
+        }
     }
 
     lp.row_lower_.resize(m);

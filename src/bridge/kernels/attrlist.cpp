@@ -126,8 +126,9 @@ bool toCharValue(PyObject* o, PyObject* attrname, char* out) {
 // The text of a str (UTF-8), bytes or bytearray; the object keeps it alive.
 bool toStringValue(PyObject* o, const char** out) {
     if (PyUnicode_Check(o)) {
-        *out = PyUnicode_AsUTF8(o);
-        return *out != nullptr;
+        Py_ssize_t size;
+        *out = PyUnicode_AsUTF8AndSize(o, &size);
+        return *out != nullptr && binding::checkNoNul(*out, size);
     }
     return toText(o, out);
 }

@@ -97,4 +97,18 @@ private:
     bool wide_ = false;
 };
 
+// Sets the exception and gives null, for kernels that fail with a fixed text.
+inline PyObject* fail(PyObject* type, const char* message) {
+    PyErr_SetString(type, message);
+    return nullptr;
+}
+
+// Stores item (a new reference, stolen) at position k of an object array,
+// releasing what was there.
+inline void storeObject(const Typed<PyObject*>& out, Py_ssize_t k, PyObject* item) {
+    PyObject* old = out[k];
+    out[k] = item;
+    Py_XDECREF(old);
+}
+
 }  // namespace buffers

@@ -79,18 +79,28 @@ bool codePoint(PyObject* o, Py_UCS4* out) {
     return false;
 }
 
-bool charCode(PyObject* o, char* out) {
-    Py_UCS4 code;
-    if (!codePoint(o, &code)) return false;
-    *out = static_cast<char>(code & 0xff);
+namespace {
+
+// Types and senses are ASCII letters and signs: a wider character is
+// refused rather than cut to a byte that may name another type or sense.
+bool asciiCode(Py_UCS4 code, char* out) {
+    if (code > 0x7f) {
+        PyErr_Format(PyExc_ValueError, "'%c' is not an ASCII character", static_cast<int>(code));
+        return false;
+    }
+    *out = static_cast<char>(code);
     return true;
 }
 
+}  // namespace
+
+bool charCode(PyObject* o, char* out) {
+    Py_UCS4 code;
+    return codePoint(o, &code) && asciiCode(code, out);
+}
+
 bool firstCharCode(PyObject* o, char* out) {
-    if (PyUnicode_CheckExact(o) && PyUnicode_GET_LENGTH(o) > 0) {
-        *out = static_cast<char>(PyUnicode_READ_CHAR(o, 0) & 0xff);
-        return true;
-    }
+    if (PyUnicode_CheckExact(o) && PyUnicode_GET_LENGTH(o) > 0) return asciiCode(PyUnicode_READ_CHAR(o, 0), out);
     PyObject* zero = PyLong_FromLong(0);
     PyObject* first = zero ? PyObject_GetItem(o, zero) : nullptr;
     Py_XDECREF(zero);

@@ -11,7 +11,8 @@ namespace buildtext {
 // object of one byte.  Anything else raises what Python's ord() would say
 // about it.
 bool codePoint(PyObject* o, Py_UCS4* out);
-// The same kept to its low eight bits: the character the library receives.
+// The same as the character the library receives; a code beyond ASCII
+// raises ValueError.
 bool charCode(PyObject* o, char* out);
 // charCode of o[0].
 bool firstCharCode(PyObject* o, char* out);

@@ -39,17 +39,7 @@
 
 namespace {
 
-PyObject* fail(PyObject* type, const char* message) {
-    PyErr_SetString(type, message);
-    return nullptr;
-}
-
-// Replaces out[k] by item (stolen).
-void store(const buffers::Typed<PyObject*>& out, Py_ssize_t k, PyObject* item) {
-    PyObject* old = out[k];
-    out[k] = item;
-    Py_XDECREF(old);
-}
+using buffers::fail;
 
 // The LinExpr at position k, or TypeError.
 PyObject* linexprAt(const buffers::Typed<PyObject*>& items, Py_ssize_t k) {
@@ -130,7 +120,7 @@ PyObject* linexprsFromCsrChecked(PyObject* const* a) {
             const Py_ssize_t k = i * ncols + j;
             PyObject* e = newTerms(coeffs.release(), terms.release(), a[5] == Py_None ? 0.0 : constants[k]);
             if (!e) return nullptr;
-            store(out, k, e);
+            buffers::storeObject(out, k, e);
         }
     }
     Py_RETURN_NONE;
@@ -190,7 +180,7 @@ PyObject* linexprTermsChecked(PyObject* const* a) {
             const double c = PyFloat_AsDouble(PyList_GET_ITEM(le->coeffs, t));
             if (c == -1.0 && PyErr_Occurred()) return nullptr;
             data[begin + t] = c;
-            store(vars, begin + t, Py_NewRef(PyList_GET_ITEM(le->vars, t)));
+            buffers::storeObject(vars, begin + t, Py_NewRef(PyList_GET_ITEM(le->vars, t)));
         }
         constants[k] = le->constant;
     }
@@ -263,7 +253,7 @@ PyObject* linexprsEachChecked(PyObject* const* a) {
         }
         PyObject* copy = expr::copyLinExpr(e);
         if (!copy) return nullptr;
-        store(out, k, copy);
+        buffers::storeObject(out, k, copy);
     }
     Py_RETURN_NONE;
 }
@@ -281,6 +271,7 @@ PyObject* linexprsScaleChecked(PyObject* const* a) {
     // Every factor checked first: a refused one leaves every element as it was.
     for (Py_ssize_t k = 0; k < factors.size(); ++k)
         if (!std::isfinite(factors[k])) return expr::invalidArgument("Multiplier is Nan or Inf");
+    GcPause pause;
     for (Py_ssize_t k = 0; k < items.size(); ++k) {
         PyObject* e = linexprAt(items, k);
         PyRef factor(e ? PyFloat_FromDouble(factors[k]) : nullptr);

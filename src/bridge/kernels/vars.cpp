@@ -10,7 +10,8 @@
 //       sequence; names either indexed from `base` by every key, or the
 //       sequence `names` (one per key), or none when both are None
 //   _bridge.indexname(name, key) -> name[k1,k2,...] ("" for a false name)
-// A sequence of the wrong length raises AssertionError; equal keys raise
+// A sequence of the wrong length raises AssertionError naming the option and
+// the counts; equal keys raise
 // KeyError; all before the library is called.
 #include <algorithm>
 #include <new>
@@ -100,8 +101,10 @@ struct Names {
     bool present = false;
 
     bool add(PyObject* name) {
-        starts.push_back(store.size());
+        const size_t start = store.size();
+        starts.push_back(start);
         if (!buildtext::appendAscii(name, store)) return false;
+        if (!binding::checkNoNul(store.data() + start, static_cast<Py_ssize_t>(store.size() - start))) return false;
         store.push_back('\0');
         return true;
     }
@@ -144,16 +147,18 @@ bool listedNames(PyObject* list, Names& names) {
     return true;
 }
 
-bool checkCount(Py_ssize_t got, Py_ssize_t n) {
+// The error names the option and both counts, so the caller sees which list is off.
+bool checkCount(const char* option, Py_ssize_t got, Py_ssize_t n) {
     if (got == n) return true;
-    PyErr_SetNone(PyExc_AssertionError);
+    PyErr_Format(PyExc_AssertionError, "addVars option '%s' holds %zd values for %zd variables", option, got, n);
     return false;
 }
 
 // One value per key: a scalar option (a float for the numbers, a text for
 // the types) fills every entry; anything else is a sequence of n values.
 template <typename T, typename Convert>
-bool fillPerKey(PyObject* option, bool scalar, Py_ssize_t n, std::vector<T>& out, Convert convert) {
+bool fillPerKey(const char* name, PyObject* option, bool scalar, Py_ssize_t n, std::vector<T>& out,
+                Convert convert) {
     out.resize(static_cast<size_t>(n));
     if (scalar) {
         T value;
@@ -162,7 +167,7 @@ bool fillPerKey(PyObject* option, bool scalar, Py_ssize_t n, std::vector<T>& out
         return true;
     }
     Fast items(option, "option values must be a sequence");
-    if (!items.seq || !checkCount(items.size(), n)) return false;
+    if (!items.seq || !checkCount(name, items.size(), n)) return false;
     for (Py_ssize_t i = 0; i < n; ++i)
         if (!convert(items[i], &out[static_cast<size_t>(i)])) return false;
     return true;
@@ -192,10 +197,11 @@ PyObject* addVarsChecked(PyObject* const* a) {
     }
     std::vector<double> lb, ub, obj;
     std::vector<char> vtype;
-    if (!fillPerKey(a[2], PyFloat_Check(a[2]), n, lb, rows::doubleValue) ||
-        !fillPerKey(a[3], PyFloat_Check(a[3]), n, ub, rows::doubleValue) ||
-        !fillPerKey(a[4], PyFloat_Check(a[4]), n, obj, rows::doubleValue) ||
-        !fillPerKey(a[5], PyUnicode_Check(a[5]), n, vtype, buildtext::charCode) || !distinctKeys(keys.seq, n))
+    if (!fillPerKey("lb", a[2], PyFloat_Check(a[2]), n, lb, rows::doubleValue) ||
+        !fillPerKey("ub", a[3], PyFloat_Check(a[3]), n, ub, rows::doubleValue) ||
+        !fillPerKey("obj", a[4], PyFloat_Check(a[4]), n, obj, rows::doubleValue) ||
+        !fillPerKey("vtype", a[5], PyUnicode_Check(a[5]), n, vtype, buildtext::charCode) ||
+        !distinctKeys(keys.seq, n))
         return nullptr;
     if (n > INT_MAX) return expr::raiseVordal(VDL_ERROR_OUT_OF_MEMORY, "Too many variables in one call");
     if (!t.check(VDLaddvars(t.model, static_cast<int>(n), 0, nullptr, nullptr, nullptr, obj.data(), lb.data(),

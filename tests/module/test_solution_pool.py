@@ -1,0 +1,119 @@
+"""The solution pool (SolCount, Xn, PoolObjVal, PoolObjBound under
+SolutionNumber, at most PoolSolutions) and SolutionLimit, on market-split
+instances whose every solution is checked against the rows and whose optimum
+is found by enumerating all binary choices."""
+import itertools
+import random
+
+import pytest
+
+from vordalpy import VDL, quicksum
+
+CB = VDL.Callback
+
+
+def market_split(model, rows, n, seed):
+    """Binary x with a_i x + s_i - t_i = b_i, minimising the total deviation;
+    returns the variables and the data."""
+    rng = random.Random(seed)
+    a = [[rng.randint(0, 99) for _ in range(n)] for _ in range(rows)]
+    b = [sum(r) // 2 for r in a]
+    x = model.addVars(n, vtype=VDL.BINARY)
+    s, t = model.addVars(rows), model.addVars(rows)
+    for i in range(rows):
+        model.addConstr(quicksum(a[i][j] * x[j] for j in range(n)) + s[i] - t[i] == b[i])
+    model.setObjective(s.sum() + t.sum())
+    return [x[j] for j in range(n)] + [s[i] for i in range(rows)] + [t[i] for i in range(rows)], a, b
+
+
+def deviation(a, b, xs):
+    return sum(abs(sum(ai[j] * xs[j] for j in range(len(xs))) - bi) for ai, bi in zip(a, b))
+
+
+def brute_force_optimum(a, b, n):
+    return min(deviation(a, b, xs) for xs in itertools.product((0, 1), repeat=n))
+
+
+def check_solution(values, objective, a, b, n):
+    """A solution of the instance: binary x, s - t the deviation of each row,
+    objective the sum of s and t."""
+    rows = len(a)
+    x, s, t = values[:n], values[n:n + rows], values[n + rows:]
+    assert x == pytest.approx([round(v) for v in x], abs=1e-6) and all(round(v) in (0, 1) for v in x)
+    for i in range(rows):
+        assert sum(a[i][j] * x[j] for j in range(n)) + s[i] - t[i] == pytest.approx(b[i], abs=1e-5)
+    assert objective == pytest.approx(sum(s) + sum(t), abs=1e-5)
+    assert objective >= deviation(a, b, [round(v) for v in x]) - 1e-5
+
+
+@pytest.mark.parametrize("capacity", [10, 3, 1])
+def test_pool_holds_the_solutions_found_best_first(model, capacity):
+    variables, a, b = market_split(model, 2, 12, 1)
+    model.Params.PoolSolutions = capacity
+    model.optimize()
+    assert model.Status == VDL.OPTIMAL
+    optimum = brute_force_optimum(a, b, 12)
+    assert model.ObjVal == pytest.approx(optimum, abs=1e-6)
+    count = model.SolCount
+    assert 1 <= count <= capacity and (capacity == 1 or count >= 2)
+    objectives = []
+    for k in range(count):
+        model.Params.SolutionNumber = k
+        values = model.getAttr("Xn", variables)
+        check_solution(values, model.PoolObjVal, a, b, 12)
+        objectives.append(model.PoolObjVal)
+    assert objectives == sorted(objectives) and objectives[0] == pytest.approx(optimum, abs=1e-6)
+    model.Params.SolutionNumber = 0
+    assert model.getAttr("Xn", variables) == model.getAttr("X", variables)
+    assert model.PoolObjBound == pytest.approx(model.ObjBound)
+    model.Params.SolutionNumber = count
+    with pytest.raises(AttributeError, match="Unable to retrieve attribute 'Xn'"):
+        variables[0].Xn
+
+
+def test_an_lp_pool_is_its_solution(model):
+    x = model.addVar(ub=2.0)
+    model.setObjective(x, VDL.MAXIMIZE)
+    model.optimize()
+    assert (model.SolCount, x.Xn, model.PoolObjVal, model.PoolObjBound) == (1, 2.0, 2.0, 2.0)
+
+
+def test_the_pool_of_a_quadratically_constrained_model(model):
+    # By hand: x + y is largest on the unit circle at x = y = 1/sqrt(2).
+    x, y = model.addVar(ub=2.0), model.addVar(ub=2.0)
+    model.addQConstr(x * x + y * y <= 1)
+    model.setObjective(x + y, VDL.MAXIMIZE)
+    model.optimize()
+    assert model.SolCount >= 1
+    assert (x.Xn, y.Xn, model.PoolObjVal) == pytest.approx((0.5 ** 0.5, 0.5 ** 0.5, 2 ** 0.5), abs=1e-5)
+
+
+@pytest.mark.parametrize("limit", [1, 2, 3])
+def test_solution_limit_holds(model, limit):
+    variables, a, b = market_split(model, 3, 16, 3)
+    model.Params.SolutionLimit = limit
+    found = []
+
+    def count_solutions(m, where):
+        if where == CB.MIPSOL:
+            found.append(m.cbGet(CB.MIPSOL_OBJ))
+
+    model.optimize(count_solutions)
+    assert model.Status == VDL.SOLUTION_LIMIT
+    assert model.SolCount == limit and len(found) == limit
+    check_solution(model.getAttr("X", variables), model.ObjVal, a, b, 16)
+    assert model.ObjVal == pytest.approx(min(found))
+
+
+def test_a_mip_start_file_is_the_first_solution(model, tmp_path):
+    variables, a, b = market_split(model, 3, 16, 3)
+    model.update()
+    # Nothing chosen: each row's deviation is its whole right-hand side.
+    start = [0.0] * 16 + [float(v) for v in b] + [0.0] * 3
+    path = tmp_path / "start.mst"
+    path.write_text("".join(f"{v.VarName} {value}\n" for v, value in zip(variables, start)))
+    model.read(str(path))
+    model.Params.SolutionLimit = 1
+    model.optimize()
+    assert (model.Status, model.SolCount) == (VDL.SOLUTION_LIMIT, 1)
+    assert model.ObjVal == pytest.approx(sum(b)) and model.getAttr("X", variables) == pytest.approx(start)
