@@ -13,6 +13,8 @@
 //       None, with nothing touched, for every other case
 // Both raise before any library call when a variable is not in the model,
 // and VordalError(code, model) when the library refuses the row.
+#include <cmath>
+
 #include "bridge/binding.h"
 #include "bridge/kernels/buildtext.h"
 #include "bridge/kernels/constrs.h"
@@ -325,7 +327,9 @@ struct Comparison {
         } else if (Py_TYPE(rhs.p) == reinterpret_cast<PyTypeObject*>(var)) {
             right.var = rhs.p;
         } else if (PyFloat_CheckExact(rhs.p)) {
+            // A NaN is refused by the difference the general path forms.
             rightConstant = PyFloat_AS_DOUBLE(rhs.p);
+            if (std::isnan(rightConstant)) return false;
         } else if (PyLong_CheckExact(rhs.p)) {
             rightConstant = PyLong_AsDouble(rhs.p);
             if (rightConstant == -1.0 && PyErr_Occurred()) {
