@@ -268,9 +268,13 @@ PyObject* addLConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 // ------------------------------------------------------------- addConstr
 
-// A flat expression of exactly the LinExpr type, readable as it is.
+// A flat expression of exactly the LinExpr type, readable as it is (tested
+// without raising: anything else is left to the general path).
 bool isPlainLinExpr(PyObject* o) {
-    return isExactLinExpr(o) && expr::asLin(o)->cont == Py_None && expr::checkLin(o) == 0;
+    if (!isExactLinExpr(o)) return false;
+    const LinExprObject* e = expr::asLin(o);
+    return e->cont == Py_None && PyList_Check(e->coeffs) && PyList_Check(e->vars) &&
+           PyList_GET_SIZE(e->coeffs) == PyList_GET_SIZE(e->vars);
 }
 
 // One of the three senses of a comparison, as exactly a one-character text.
