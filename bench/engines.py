@@ -13,7 +13,14 @@
    and through SCIP's branch-and-bound (forced by one idle binary column).
    The chosen road must be the faster one at every size.
 
-    python bench/engines.py [directory of .mps files] [time limit per solve, s] [--qcqp-only]
+3. A TSP of 30 and 60 random cities with degree rows only, its subtours cut
+   off by lazy rows from a MIPSOL callback: on SCIP (the road of a MIP with
+   a callback), whose search takes the rows, and on HiGHS (the road when
+   SCIP cannot be loaded, run in a process that cannot load it), which
+   solves again with the rows added.  Rounds of HiGHS runs, lazy rows
+   handed in and run time side by side; both must reach the same tour.
+
+    python bench/engines.py [directory of .mps files] [time limit per solve, s] [--qcqp-only | --lazy-only]
 """
 import pathlib
 import sys
@@ -24,8 +31,12 @@ import numpy as np
 import vordalpy
 from vordalpy import VDL
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "module"))
+import callback_support  # noqa: E402  (the TSP with lazy subtour rows)
+
 MILPS = ["egout", "flugpl", "gt2", "lseu", "p0548", "bell5", "dcmulti", "rgn"]
 SIZES = [50, 200, 800, 3200]
+CITIES = [30, 60]
 
 
 def solve(model, limit):
@@ -74,9 +85,12 @@ def main():
     directory = pathlib.Path(args[0] if args else "/work/shared/data/models")
     limit = float(args[1]) if len(args) > 1 else 60.0
 
+    if "--lazy-only" not in sys.argv:
+        if "--qcqp-only" not in sys.argv:
+            milp_table(directory, limit)
+        qcqp_table(limit)
     if "--qcqp-only" not in sys.argv:
-        milp_table(directory, limit)
-    qcqp_table(limit)
+        lazy_tsp_table()
 
 
 def milp_table(directory, limit):
@@ -107,6 +121,20 @@ def qcqp_table(limit):
         all_faster &= faster
         print("%6d %14.6f %9.3f | %14.6f %9.3f  %s" % (n, a_obj, a_t, b_obj, b_t, "NLP" if faster else "B&B"))
     print("chosen road faster at every size: %s" % ("yes" if all_faster else "NO"))
+
+
+def lazy_tsp_table():
+    print()
+    print("TSP with lazy subtour rows: SCIP (chosen) and HiGHS re-solving (SCIP not loadable)")
+    print("%6s %10s %6s %9s | %10s %6s %6s %9s  %s" % ("cities", "SCIP tour", "rows", "time s", "HiGHS tour",
+                                                       "rounds", "rows", "time s", "same"))
+    for n in CITIES:
+        s_obj, _, s_rows, s_tour, s_t, _ = callback_support.solve_tsp(n)
+        (h_obj, _, h_rows, h_tour, h_t, _), log = callback_support.on_highs_road("solve_tsp(%d, output=1)" % n)
+        same = s_obj == h_obj and len(s_tour) == len(h_tour) == n
+        rounds = int(log.split("Lazy constraints: ")[1].split()[0])
+        print("%6d %10.0f %6d %9.3f | %10.0f %6d %6d %9.3f  %s" % (n, s_obj, s_rows, s_t, h_obj, rounds, h_rows, h_t,
+                                                                 "yes" if same else "NO"))
 
 
 if __name__ == "__main__":

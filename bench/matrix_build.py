@@ -8,6 +8,12 @@ The same rows written as a comparison, addConstr(A @ x <= b), take the
 compact road of the matrix expressions (one sparse matrix, no expression per
 row); target: at most 1.2 times the direct addMConstr of the same A.
 
+A quadratic objective written setObjective(x @ Q @ x) for a random sparse Q
+(10^5 x 10^5, 10^6 stored entries) takes the compact road of MQuadExpr (one
+COO matrix between two variable vectors) and is timed, with the update,
+against highspy's passHessian of the same matrix (its lower triangle of
+Q + Q', column-wise, prepared before the clock starts); target: ratio <= 2.0.
+
 Each case runs in a fresh interpreter so that its peak resident memory is its
 own; the peak growth over the state before the call is reported per
 variable or per stored entry.
@@ -93,6 +99,19 @@ def case_vdl_compact_rows():
     return vdl_rows(lambda m, A, x, rhs: m.addConstr(A @ x <= rhs))
 
 
+def case_vdl_quad_objective():
+    Q = random_csr()
+    m = vdl_model()
+    x = m.addMVar(COLS, ub=10.0)
+    m.update()
+    reset_peak()
+    before = peak_rss()
+    start = time.perf_counter()
+    m.setObjective(x @ Q @ x)
+    m.update()
+    return time.perf_counter() - start, peak_rss() - before, Q.nnz
+
+
 def highs_model():
     import highspy
     h = highspy.Highs()
@@ -125,8 +144,28 @@ def case_highs_rows():
     return time.perf_counter() - start, peak_rss() - before, A.nnz
 
 
+def case_highs_hessian():
+    import highspy
+    import numpy
+    import scipy.sparse
+    Q = random_csr()
+    h = highs_model()
+    h.addVars(COLS, numpy.zeros(COLS), numpy.full(COLS, 10.0))
+    # The objective x'Qx is 1/2 x'Hx with H = Q + Q', of which HiGHS takes
+    # the lower triangle column by column.
+    H = scipy.sparse.tril(Q + Q.T, format="csc")
+    H.sort_indices()
+    start_arr, index = H.indptr.astype(numpy.int32), H.indices.astype(numpy.int32)
+    reset_peak()
+    before = peak_rss()
+    start = time.perf_counter()
+    h.passHessian(COLS, H.nnz, highspy.HessianFormat.kTriangular, start_arr, index, H.data)
+    return time.perf_counter() - start, peak_rss() - before, Q.nnz
+
+
 CASES = {"vdl_vars": case_vdl_vars, "vdl_rows": case_vdl_rows, "vdl_compact_rows": case_vdl_compact_rows,
-         "highs_vars": case_highs_vars, "highs_rows": case_highs_rows}
+         "vdl_quad_objective": case_vdl_quad_objective, "highs_vars": case_highs_vars,
+         "highs_rows": case_highs_rows, "highs_hessian": case_highs_hessian}
 
 
 def run_case(name):
@@ -164,6 +203,9 @@ def main():
         if "vdl_" + what in times and "highs_" + what in times:
             ratio = times["vdl_" + what] / times["highs_" + what]
             print(f"time ratio {what}: {ratio:.2f} (target <= 1.5)")
+    if "vdl_quad_objective" in times and "highs_hessian" in times:
+        ratio = times["vdl_quad_objective"] / times["highs_hessian"]
+        print(f"time ratio setObjective(x @ Q @ x) / passHessian: {ratio:.2f} (target <= 2.0)")
     if "vdl_compact_rows" in times and "vdl_rows" in times:
         ratio = times["vdl_compact_rows"] / times["vdl_rows"]
         print(f"time ratio addConstr(A @ x <= b) / addMConstr: {ratio:.2f} (target <= 1.2)")

@@ -483,18 +483,25 @@ int VDLfeasrelax(VDLmodel* model, int relaxobjtype, int minrelax, const double* 
 /* ---- callbacks --------------------------------------------------------- */
 /* Where codes and what codes of callback events. */
 #define VDL_CB_POLLING 0
+#define VDL_CB_PRESOLVE 1
 #define VDL_CB_SIMPLEX 2
 #define VDL_CB_MIP 3
 #define VDL_CB_MIPSOL 4
+#define VDL_CB_MIPNODE 5
 #define VDL_CB_MESSAGE 6
 #define VDL_CB_BARRIER 7
+#define VDL_CB_MULTIOBJ 8
 #define VDL_CB_IIS 9
+#define VDL_CB_PRE_COLDEL 1000
+#define VDL_CB_PRE_ROWDEL 1001
 #define VDL_CB_SPX_ITRCNT 2000
 #define VDL_CB_SPX_OBJVAL 2001
 #define VDL_CB_MIP_OBJBST 3000
 #define VDL_CB_MIP_OBJBND 3001
 #define VDL_CB_MIP_NODCNT 3002
 #define VDL_CB_MIP_SOLCNT 3003
+#define VDL_CB_MIP_CUTCNT 3004
+#define VDL_CB_MIP_NODLFT 3005
 #define VDL_CB_MIP_ITRCNT 3006
 #define VDL_CB_MIPSOL_SOL 4001
 #define VDL_CB_MIPSOL_OBJ 4002
@@ -502,10 +509,19 @@ int VDLfeasrelax(VDLmodel* model, int relaxobjtype, int minrelax, const double* 
 #define VDL_CB_MIPSOL_OBJBND 4004
 #define VDL_CB_MIPSOL_NODCNT 4005
 #define VDL_CB_MIPSOL_SOLCNT 4006
+#define VDL_CB_MIPNODE_STATUS 5001
+#define VDL_CB_MIPNODE_REL 5002
+#define VDL_CB_MIPNODE_OBJBST 5003
+#define VDL_CB_MIPNODE_OBJBND 5004
+#define VDL_CB_MIPNODE_NODCNT 5005
+#define VDL_CB_MIPNODE_SOLCNT 5006
 #define VDL_CB_MSG_STRING 6001
 #define VDL_CB_RUNTIME 6002
 #define VDL_CB_BARRIER_ITRCNT 7001
 #define VDL_CB_BARRIER_PRIMOBJ 7002
+#define VDL_CB_MULTIOBJ_OBJCNT 8001
+#define VDL_CB_MULTIOBJ_SOLCNT 8002
+#define VDL_CB_MULTIOBJ_SOL 8003
 #define VDL_CB_IIS_CONSTRMIN 9001
 #define VDL_CB_IIS_CONSTRMAX 9002
 #define VDL_CB_IIS_CONSTRGUESS 9003
@@ -516,24 +532,38 @@ int VDLfeasrelax(VDLmodel* model, int relaxobjtype, int minrelax, const double* 
 /* The callback runs on the thread that called VDLoptimize or VDLcomputeIIS,
  * with the model registered here; NULL removes it.  Events: POLLING (at most
  * every 50 ms at progress points), SIMPLEX, BARRIER, MIP, MIPSOL (each new
- * incumbent), MESSAGE (each log text) and IIS.  A non-zero result stops the
- * solve. */
+ * incumbent; with the SCIP engine each candidate solution, which lazy rows
+ * may reject), MESSAGE (each log text) and IIS; with the SCIP engine also
+ * PRESOLVE and MIPNODE (node relaxations); MULTIOBJ after each level of a
+ * multi-objective solve.  A MIP solved with a callback or with
+ * LazyConstraints=1 goes to SCIP when it can be loaded.  A non-zero result
+ * stops the solve. */
 int VDLsetcallbackfunc(VDLmodel* model, VDLcallback cb, void* usrdata);
 /* Value type (1 int, 2 double, 3 text) and array flag of an item.  Callback
- * data is valid only during its event. */
+ * data is valid only during its event: afterwards every call taking it
+ * fails with VDL_ERROR_CALLBACK. */
 int VDLgetcbwhatinfo(void* cbdata, int what, int* typeP, int* sizeP);
 /* Writes an int, a double, a text pointer, or NumVars doubles (vector items)
- * to resultP; items HiGHS does not report give VDL_ERROR_DATA_NOT_AVAILABLE. */
+ * to resultP; items the engine does not report give
+ * VDL_ERROR_DATA_NOT_AVAILABLE.  Objective values are in the model's sense
+ * and scale. */
 int VDLcbget(void* cbdata, int where, int what, void* resultP);
-/* A heuristic solution (NumVars values, VDL_UNDEFINED for values not given)
- * for HiGHS to try at its next opportunity, in MIP and MIPSOL events.
- * *objvalP is its objective when complete and feasible, else VDL_INFINITY. */
+/* A heuristic solution (NumVars values, VDL_UNDEFINED for values not given,
+ * which count as 0 with SCIP) for the engine to try when the event ends, in
+ * MIP, MIPNODE and MIPSOL events.  *objvalP is its objective when complete
+ * and feasible for the model's rows, else VDL_INFINITY. */
 int VDLcbsolution(void* cbdata, const double* solution, double* objvalP);
-/* Not supported by the HiGHS engine: VDL_ERROR_NOT_SUPPORTED. */
+/* A cut (MIPNODE events, SCIP engine) or a lazy row (MIPNODE and MIPSOL
+ * events; SCIP engine, or HiGHS re-solving with the rows added), over the
+ * model's columns.  VDL_ERROR_NOT_SUPPORTED where the running solve takes
+ * none. */
 int VDLcbcut(void* cbdata, int cutlen, const int* cutind, const double* cutval, char cutsense, double cutrhs);
 int VDLcblazy(void* cbdata, int lazylen, const int* lazyind, const double* lazyval, char lazysense, double lazyrhs);
+/* In a PRESOLVE event of the SCIP engine: presolve ends after the current
+ * round.  VDL_ERROR_NOT_SUPPORTED elsewhere. */
 int VDLcbproceed(void* cbdata);
-/* No multi-objective solve runs with the HiGHS engine: always an error. */
+/* Stops the pass of objective objnum of the running multi-objective solve;
+ * the next level then runs from the best solution of the stopped one. */
 int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int objnum);
 
 /* ---- batch jobs -------------------------------------------------------- */

@@ -1,9 +1,12 @@
-"""Batch service test support: a temporary job store per test, read with the
-standard sqlite3 module, and the stopping of every worker that served it."""
+"""Batch service test support: a temporary job store per test (a SQLite file,
+read with the standard sqlite3 module, or a database of a local PostgreSQL
+server, read with psql), and the stopping of every worker that served it."""
 import os
+import secrets
 import shutil
 import signal
 import sqlite3
+import subprocess
 import time
 
 import pytest
@@ -26,19 +29,132 @@ def worker_program():
     return shutil.which("vordal-batch-worker")
 
 
-def store_rows(path, sql, *args):
-    """Rows of a query on the store, or [] while the store has no tables."""
-    if not os.path.exists(path):
-        return []
-    with sqlite3.connect(path, timeout=30) as db:
-        try:
-            return db.execute(sql, args).fetchall()
-        except sqlite3.OperationalError:
+class _Store:
+    def worker_pids(self):
+        return [pid for (pid,) in self.rows("SELECT pid FROM workers WHERE pid > 0")]
+
+
+class SqliteStore(_Store):
+    """A job store in a SQLite file."""
+    kind = "sqlite"
+
+    def __init__(self, path):
+        self.path = path
+        self.address = "sqlite:" + path
+        self.params = {"QSManager": self.address}
+
+    def rows(self, sql, *args):
+        """Rows of a query on the store, or [] while the store has no tables."""
+        if not os.path.exists(self.path):
             return []
+        with sqlite3.connect(self.path, timeout=30) as db:
+            try:
+                return db.execute(sql, args).fetchall()
+            except sqlite3.OperationalError:
+                return []
+
+    def worker(self, **popen):
+        return subprocess.Popen([worker_program(), "--store", self.address], **popen)
+
+    def close(self):
+        stop_workers(self)
 
 
-def worker_pids(path):
-    return [pid for (pid,) in store_rows(path, "SELECT pid FROM workers WHERE pid > 0")]
+def psql_environment(password):
+    """psql's environment: the test's, without a preloaded sanitizer runtime
+    (tools/sanitizebuild), which psql is not built for."""
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    return {**env, "PGPASSWORD": password, "PGCONNECT_TIMEOUT": "10"}
+
+
+class PostgresStore(_Store):
+    """A job store in a fresh database of the PostgreSQL server that
+    VORDAL_TEST_POSTGRESQL names (a loopback URL without password; the
+    password in VORDAL_TEST_POSTGRESQL_PASSWORD), dropped afterwards."""
+    kind = "postgresql"
+
+    def __init__(self, server, password):
+        self.server, self.password = server, password
+        self.database = "vordal_test_" + secrets.token_hex(6)
+        self._psql(server, "CREATE DATABASE " + self.database)
+        self.address = server.rsplit("/", 1)[0] + "/" + self.database
+        self.params = {"QSManager": self.address, "QSAPISecret": password}
+
+    def _psql(self, url, sql, *args):
+        variables = [f"--variable=a{i}={a}" for i, a in enumerate(args)]
+        for i in range(len(args)):
+            sql = sql.replace("?", f":'a{i}'", 1)
+        out = subprocess.run(["psql", "-X", "-q", "-A", "-t", "-F", "\t", "-v", "ON_ERROR_STOP=1", *variables,
+                              "-d", url], input=sql, capture_output=True, text=True, timeout=60,
+                             env=psql_environment(self.password))
+        if out.returncode != 0:
+            raise RuntimeError(out.stderr.strip())
+        return out.stdout
+
+    def rows(self, sql, *args):
+        """Rows of a query on the store (values as int where they read as one),
+        or [] while the store has no tables."""
+        try:
+            text = self._psql(self.address, sql, *args)
+        except RuntimeError as e:
+            if "does not exist" in str(e):
+                return []
+            raise
+        return [tuple(int(v) if v.lstrip("-").isdigit() else v for v in line.split("\t"))
+                for line in text.splitlines() if line]
+
+    def worker(self, **popen):
+        """A worker that reads the password from its standard input."""
+        read, write = os.pipe()
+        os.write(write, ("\n" + self.password + "\n").encode())
+        os.close(write)
+        try:
+            return subprocess.Popen([worker_program(), "--store", self.address, "--credentials-stdin"],
+                                    stdin=read, **popen)
+        finally:
+            os.close(read)
+
+    def close(self):
+        try:
+            stop_workers(self)
+        finally:
+            self._psql(self.server, f"DROP DATABASE IF EXISTS {self.database} WITH (FORCE)")
+
+
+def postgresql_built():
+    """Whether this build has PostgreSQL batch stores (found without
+    connecting: an address with a password is refused before)."""
+    env = vordalpy.Env(params={"OutputFlag": 0, "QSManager": "postgresql://127.0.0.1/probe?password=probe"})
+    try:
+        vordalpy.Batch("probe", env)
+    except vordalpy.VordalError as e:
+        return e.errno != VDL.ERROR_NOT_SUPPORTED
+    finally:
+        env.dispose()
+    return True
+
+
+def postgres_store():
+    """A PostgresStore, or a skip when no server is configured or reachable;
+    under CI (CI=true) a missing server fails instead."""
+    server = os.environ.get("VORDAL_TEST_POSTGRESQL")
+    password = os.environ.get("VORDAL_TEST_POSTGRESQL_PASSWORD", "")
+    in_ci = os.environ.get("CI") == "true"
+    why = None
+    if not postgresql_built():
+        why = "this build has no PostgreSQL batch stores (libpq-dev was missing)"
+    elif not server:
+        why = "no PostgreSQL server: set VORDAL_TEST_POSTGRESQL (see tools/pgtestserver)"
+    elif not shutil.which("psql"):
+        why = "psql not found (Debian: postgresql-client)"
+    if why is None:
+        try:
+            return PostgresStore(server, password)
+        except (RuntimeError, subprocess.TimeoutExpired) as e:
+            why = f"PostgreSQL server not reachable: {e}"
+    if in_ci:
+        pytest.fail("CI needs the PostgreSQL test server: " + why)
+    pytest.skip(why)
 
 
 def alive(pid):
@@ -59,9 +175,9 @@ def wait_for(condition, timeout, what):
         time.sleep(0.05)
 
 
-def stop_workers(path):
+def stop_workers(store):
     """Stops the workers registered in the store and waits until they exit."""
-    pids = worker_pids(path)
+    pids = store.worker_pids()
     for pid in pids:
         try:
             os.kill(pid, signal.SIGTERM)
@@ -85,16 +201,17 @@ def wait_done(batch, timeout=60, statuses=DONE):
     return batch.BatchStatus
 
 
-@pytest.fixture
-def store(tmp_path):
-    """The path of a fresh job store; its workers are stopped afterwards."""
-    path = str(tmp_path / "jobs.db")
-    yield path
-    stop_workers(path)
+@pytest.fixture(params=["sqlite"])
+def store(request, tmp_path):
+    """A fresh job store (SQLite unless parametrized indirectly with
+    "postgresql"); its workers are stopped afterwards."""
+    s = postgres_store() if request.param == "postgresql" else SqliteStore(str(tmp_path / "jobs.db"))
+    yield s
+    s.close()
 
 
 @pytest.fixture
 def batch_env(store):
-    e = vordalpy.Env(params={"OutputFlag": 0, "QSManager": "sqlite:" + store})
+    e = vordalpy.Env(params={"OutputFlag": 0, **store.params})
     yield e
     e.dispose()

@@ -21,9 +21,9 @@ def pytest_configure(config):
 
 def pytest_unconfigure(config):
     """Stops the workers of the default store and removes it."""
-    from batch_support import stop_workers
+    from batch_support import SqliteStore, stop_workers
 
-    stop_workers(os.path.join(_data_home, "vordal", "batch.db"))
+    stop_workers(SqliteStore(os.path.join(_data_home, "vordal", "batch.db")))
     shutil.rmtree(_data_home, ignore_errors=True)
 
 

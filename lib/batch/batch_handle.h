@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/job_store.h"
+#include "batch/store_location.h"
 #include "store/errors.h"
 #include "store/handles.h"
 #include "store/objects.h"
@@ -13,7 +14,7 @@ struct _VDLbatch : vdl::Handle {
     static constexpr vdl::Kind kKind = vdl::Kind::Batch;
     _VDLbatch() : vdl::Handle(kKind) {}
     VDLenv* env = nullptr;  // the handle's own, for error messages
-    std::string path;  // the store's database file
+    vdl::batch::StoreAddress address;  // the store, with its credentials
     std::unique_ptr<vdl::batch::JobStore> store;
     std::string id;
     vdl::batch::JobState cached;

@@ -18,13 +18,15 @@
 namespace vdl::batch {
 namespace {
 
-// The store's file from the QSManager parameter of env, or an error code
-// recorded on `where`.
+// The store the QSManager parameter of env names, with the credentials of
+// the secret parameters, or an error code recorded on `where`.
 template <typename Where>
-int locateStore(Where* where, const VDLenv* env, std::string* path) {
+int locateStore(Where* where, const VDLenv* env, StoreAddress* address) {
     std::string error;
-    if (int rc = storePath(strParam(env, ParamId::QSManager), path, &error))
+    if (int rc = parseStoreAddress(strParam(env, ParamId::QSManager), address, &error))
         return fail(where, rc, "%s", error.c_str());
+    address->user = strParam(env, ParamId::UserName);
+    address->password = strParam(env, ParamId::QSAPISecret);
     return 0;
 }
 
@@ -66,14 +68,14 @@ int VDLoptimizebatch(VDLmodel* model, char* batchID) {
     if (batchID) batchID[0] = '\0';
     if (int rc = checkModel(model)) return rc;
     if (!batchID) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No buffer for the batch ID");
-    std::string path;
-    if (int rc = locateStore(model, model->state->env, &path)) return rc;
+    StoreAddress address;
+    if (int rc = locateStore(model, model->state->env, &address)) return rc;
     JobInput input;
     if (int rc = encodeJob(model, &input)) return rc;
     return storeCall(model, [&] {
-        JobStore store(path);
+        JobStore store(address);
         std::string error;
-        if (int rc = ensureWorker(store, path, &error)) return fail(model, rc, "%s", error.c_str());
+        if (int rc = ensureWorker(store, address, &error)) return fail(model, rc, "%s", error.c_str());
         const std::string id = newIdentifier();
         store.submit(id, input);
         std::snprintf(batchID, 512, "%s", id.c_str());
@@ -88,12 +90,13 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
     if (!s) return invalidEnv(env);
     if (!batchID || !batchP) return fail(env, VDL_ERROR_NULL_ARGUMENT, "No batch ID or no place for the batch");
     if (!s->started) return fail(env, VDL_ERROR_INVALID_ARGUMENT, "Environment not started");
-    std::string path;
-    if (int rc = locateStore(env, env, &path)) return rc;
-    // Looking a job up creates no store.
-    if (access(path.c_str(), F_OK) != 0) return noSuchJob(env, batchID);
+    StoreAddress address;
+    if (int rc = locateStore(env, env, &address)) return rc;
+    // Looking a job up creates no store file.
+    if (address.kind == StoreAddress::Kind::Sqlite && access(address.target.c_str(), F_OK) != 0)
+        return noSuchJob(env, batchID);
     return storeCall(env, [&] {
-        auto store = std::make_unique<JobStore>(path);
+        auto store = std::make_unique<JobStore>(address);
         JobState state;
         if (!store->state(batchID, &state)) return noSuchJob(env, batchID);
         auto* batch = new (std::nothrow) _VDLbatch();
@@ -103,7 +106,7 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
             retire(batch);
             return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
         }
-        batch->path = path;
+        batch->address = address;
         batch->store = std::move(store);
         batch->id = batchID;
         batch->cached = state;
@@ -123,7 +126,7 @@ int VDLretrybatch(VDLbatch* batch) {
         if (!batch->store->state(batch->id, &state)) return discarded(batch);
         if (state.status != VDL_BATCH_ABORTED && state.status != VDL_BATCH_FAILED) return refused(batch, why);
         std::string error;
-        const int code = ensureWorker(*batch->store, batch->path, &error);
+        const int code = ensureWorker(*batch->store, batch->address, &error);
         return code ? fail(batch->env, code, "%s", error.c_str()) : 0;
     });
     return rc ? rc : changeJob(batch, &JobStore::retry, why);

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <thread>
 
 #include "vordal.h"
 
@@ -27,23 +26,20 @@ const char* const kSchema =
     " unnamed_constrs TEXT NOT NULL,"
     " solution TEXT,"
     " worker TEXT,"
-    " created REAL NOT NULL,"
-    " submitted REAL NOT NULL,"
-    " started REAL,"
-    " finished REAL);"
+    " created DOUBLE PRECISION NOT NULL,"
+    " submitted DOUBLE PRECISION NOT NULL,"
+    " started DOUBLE PRECISION,"
+    " finished DOUBLE PRECISION);"
     "CREATE INDEX IF NOT EXISTS jobs_queue ON jobs (status, worker, submitted);"
     "CREATE TABLE IF NOT EXISTS workers ("
     " id TEXT PRIMARY KEY,"
     " pid INTEGER NOT NULL,"
     " host TEXT NOT NULL,"
-    " heartbeat REAL NOT NULL);";
+    " heartbeat DOUBLE PRECISION NOT NULL);";
 
 // Jobs held by a worker that has no row (any more).
 const char* const kOrphanedJobs =
     "SELECT id FROM jobs WHERE status = 2 AND worker IS NOT NULL AND worker NOT IN (SELECT id FROM workers)";
-
-// Tries of the switch to WAL, 20 ms apart.
-constexpr int kSetupAttempts = 500;
 
 std::string hostName() {
     char buf[256] = {};
@@ -67,28 +63,15 @@ double now() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-JobStore::JobStore(const std::string& path) : db_(path) {
-    // Switching a new store to WAL takes a lock that SQLite's busy handler
-    // does not wait for: when another process sets the store up at the same
-    // moment, try again a little later.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            db_.exec("PRAGMA journal_mode=WAL");
-            break;
-        } catch (const StoreError& e) {
-            if ((e.code != SQLITE_BUSY && e.code != SQLITE_LOCKED) || attempt == kSetupAttempts) throw;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    db_.exec("PRAGMA synchronous=NORMAL");
-    Transaction tx(db_);
-    db_.exec(kSchema);
+JobStore::JobStore(const StoreAddress& address) : db_(openStore(address)) {
+    Transaction tx(*db_, Lock::Exclusive);
+    db_->exec(kSchema);
     tx.commit();
 }
 
 void JobStore::submit(const std::string& id, const JobInput& in) {
     const double t = now();
-    Stmt(db_,
+    Stmt(*db_,
          "INSERT INTO jobs (id, status, model, attributes, params, unnamed_vars, unnamed_constrs, created, submitted)"
          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
          id, VDL_BATCH_SUBMITTED, in.model, in.attributes, in.params, in.unnamedVars, in.unnamedConstrs, t, t)
@@ -96,7 +79,7 @@ void JobStore::submit(const std::string& id, const JobInput& in) {
 }
 
 bool JobStore::state(const std::string& id, JobState* out) {
-    Stmt q(db_, "SELECT status, error_code, error_message FROM jobs WHERE id = ?", id);
+    Stmt q(*db_, "SELECT status, error_code, error_message FROM jobs WHERE id = ?", id);
     if (!q.step()) return false;
     out->status = static_cast<int>(q.integer(0));
     out->errorCode = static_cast<int>(q.integer(1));
@@ -105,7 +88,7 @@ bool JobStore::state(const std::string& id, JobState* out) {
 }
 
 Change JobStore::solution(const std::string& id, std::string* json) {
-    Stmt q(db_, "SELECT status, solution FROM jobs WHERE id = ?", id);
+    Stmt q(*db_, "SELECT status, solution FROM jobs WHERE id = ?", id);
     if (!q.step()) return Change::Missing;
     if (q.integer(0) != VDL_BATCH_COMPLETED || q.isNull(1)) return Change::Refused;
     *json = q.text(1);
@@ -116,9 +99,9 @@ Change JobStore::solution(const std::string& id, std::string* json) {
 // others); tells a missing job from one whose status does not allow it.
 template <typename... Values>
 Change JobStore::changeStatus(const char* sql, const std::string& id, const Values&... values) {
-    Transaction tx(db_);
-    if (Stmt(db_, sql, id, values...).run() == 0) {
-        Stmt q(db_, "SELECT 1 FROM jobs WHERE id = ?", id);
+    Transaction tx(*db_);
+    if (Stmt(*db_, sql, id, values...).run() == 0) {
+        Stmt q(*db_, "SELECT 1 FROM jobs WHERE id = ?", id);
         return q.step() ? Change::Refused : Change::Missing;
     }
     tx.commit();
@@ -143,33 +126,35 @@ Change JobStore::discard(const std::string& id) {
 }
 
 void JobStore::registerWorker(const std::string& worker) {
-    Stmt(db_, "INSERT OR REPLACE INTO workers (id, pid, host, heartbeat) VALUES (?, ?, ?, ?)", worker,
-         static_cast<long long>(getpid()), hostName(), now())
+    Stmt(*db_,
+         "INSERT INTO workers (id, pid, host, heartbeat) VALUES (?, ?, ?, ?)"
+         " ON CONFLICT (id) DO UPDATE SET pid = excluded.pid, host = excluded.host, heartbeat = excluded.heartbeat",
+         worker, static_cast<long long>(getpid()), hostName(), now())
         .run();
 }
 
 bool JobStore::reserveWorker(const std::string& worker) {
-    Transaction tx(db_);
+    Transaction tx(*db_, Lock::Exclusive);
     recoverStaleLocked();
-    const bool served = Stmt(db_, "SELECT 1 FROM workers LIMIT 1").step();
+    const bool served = Stmt(*db_, "SELECT 1 FROM workers LIMIT 1").step();
     if (!served)
-        Stmt(db_, "INSERT INTO workers (id, pid, host, heartbeat) VALUES (?, 0, ?, ?)", worker, hostName(), now())
+        Stmt(*db_, "INSERT INTO workers (id, pid, host, heartbeat) VALUES (?, 0, ?, ?)", worker, hostName(), now())
             .run();
     tx.commit();
     return !served;
 }
 
 void JobStore::setWorkerPid(const std::string& worker, long pid) {
-    Stmt(db_, "UPDATE workers SET pid = ? WHERE id = ?", static_cast<long long>(pid), worker).run();
+    Stmt(*db_, "UPDATE workers SET pid = ? WHERE id = ?", static_cast<long long>(pid), worker).run();
 }
 
 bool JobStore::beat(const std::string& worker) {
-    return Stmt(db_, "UPDATE workers SET heartbeat = ? WHERE id = ?", now(), worker).run() > 0;
+    return Stmt(*db_, "UPDATE workers SET heartbeat = ? WHERE id = ?", now(), worker).run() > 0;
 }
 
 void JobStore::removeWorker(const std::string& worker) {
-    Transaction tx(db_);
-    Stmt(db_, "DELETE FROM workers WHERE id = ?", worker).run();
+    Transaction tx(*db_, Lock::Exclusive);
+    Stmt(*db_, "DELETE FROM workers WHERE id = ?", worker).run();
     recoverStaleLocked();
     tx.commit();
 }
@@ -177,44 +162,48 @@ void JobStore::removeWorker(const std::string& worker) {
 void JobStore::recoverStale() {
     // Plain reads first: the write lock only when there is something to do.
     const bool staleWorker =
-        Stmt(db_, "SELECT 1 FROM workers WHERE heartbeat < ? LIMIT 1", now() - kHeartbeatTimeout).step();
-    if (!staleWorker && !Stmt(db_, kOrphanedJobs).step()) return;
-    Transaction tx(db_);
+        Stmt(*db_, "SELECT 1 FROM workers WHERE heartbeat < ? LIMIT 1", now() - kHeartbeatTimeout).step();
+    if (!staleWorker && !Stmt(*db_, kOrphanedJobs).step()) return;
+    Transaction tx(*db_, Lock::Exclusive);
     recoverStaleLocked();
     tx.commit();
 }
 
 void JobStore::recoverStaleLocked() {
-    Stmt(db_, "DELETE FROM workers WHERE heartbeat < ?", now() - kHeartbeatTimeout).run();
+    Stmt(*db_, "DELETE FROM workers WHERE heartbeat < ?", now() - kHeartbeatTimeout).run();
     const std::string requeue = std::string("UPDATE jobs SET worker = NULL, started = NULL WHERE id IN (") +
                                 kOrphanedJobs + ")";
-    Stmt(db_, requeue.c_str()).run();
+    Stmt(*db_, requeue.c_str()).run();
 }
 
 bool JobStore::claim(const std::string& worker, std::string* id, JobInput* in) {
     // A plain read first: an idle worker takes no write lock.
-    if (!Stmt(db_, "SELECT 1 FROM jobs WHERE status = 2 AND worker IS NULL LIMIT 1").step()) return false;
-    Transaction tx(db_);
+    if (!Stmt(*db_, "SELECT 1 FROM jobs WHERE status = 2 AND worker IS NULL LIMIT 1").step()) return false;
+    // Concurrent claims each lock the row they pick and pass over the rows
+    // others have locked, so no job is taken twice.
+    Transaction tx(*db_);
     {
-        Stmt q(db_,
-               "SELECT id, model, attributes, params, unnamed_vars, unnamed_constrs FROM jobs"
-               " WHERE status = 2 AND worker IS NULL ORDER BY submitted, rowid LIMIT 1");
+        const std::string pick =
+            std::string("SELECT id, model, attributes, params, unnamed_vars, unnamed_constrs FROM jobs"
+                        " WHERE status = 2 AND worker IS NULL ORDER BY submitted, id LIMIT 1") +
+            db_->claimLockClause();
+        Stmt q(*db_, pick.c_str());
         if (!q.step()) return false;
         *id = q.text(0);
         *in = JobInput{q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)};
     }
-    Stmt(db_, "UPDATE jobs SET worker = ?, started = ? WHERE id = ?", worker, now(), *id).run();
+    Stmt(*db_, "UPDATE jobs SET worker = ?, started = ? WHERE id = ?", worker, now(), *id).run();
     tx.commit();
     return true;
 }
 
 bool JobStore::holds(const std::string& worker, const std::string& id) {
-    return Stmt(db_, "SELECT 1 FROM jobs WHERE id = ? AND worker = ? AND status = 2", id, worker).step();
+    return Stmt(*db_, "SELECT 1 FROM jobs WHERE id = ? AND worker = ? AND status = 2", id, worker).step();
 }
 
 bool JobStore::finish(const std::string& worker, const std::string& id, int status, int errorCode,
                       const std::string& errorMessage, const std::string& json) {
-    Stmt q(db_,
+    Stmt q(*db_,
            "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, solution = ?, finished = ?"
            " WHERE id = ? AND worker = ? AND status = 2",
            status, errorCode, errorMessage, json, now(), id, worker);
@@ -222,7 +211,7 @@ bool JobStore::finish(const std::string& worker, const std::string& id, int stat
 }
 
 void JobStore::release(const std::string& worker, const std::string& id) {
-    Stmt(db_, "UPDATE jobs SET worker = NULL, started = NULL WHERE id = ? AND worker = ? AND status = 2", id, worker)
+    Stmt(*db_, "UPDATE jobs SET worker = NULL, started = NULL WHERE id = ? AND worker = ? AND status = 2", id, worker)
         .run();
 }
 

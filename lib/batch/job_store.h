@@ -1,14 +1,17 @@
-// The job store: batch jobs and the workers that run them, in one SQLite
-// database (WAL mode) that every process of the machine opens by its path.
+// The job store: batch jobs and the workers that run them, in one database
+// that every process and worker opens: a SQLite file or a PostgreSQL server
+// (see store_location.h), reached through the Connection interface.
 //
 // A job is SUBMITTED until a worker finishes it; while a worker runs it, the
 // job row names that worker.  Workers keep a heartbeat row; a job whose
 // worker has no fresh heartbeat goes back to the queue.  Every statement
 // binds its values.  Failures throw StoreError.
 #pragma once
+#include <memory>
 #include <string>
 
-#include "batch/sqlite_db.h"
+#include "batch/store_connection.h"
+#include "batch/store_location.h"
 
 namespace vdl::batch {
 
@@ -36,7 +39,7 @@ enum class Change { Done, Missing, Refused };
 
 class JobStore {
 public:
-    explicit JobStore(const std::string& path);
+    explicit JobStore(const StoreAddress& address);
 
     // Files a new job as SUBMITTED.
     void submit(const std::string& id, const JobInput& input);
@@ -77,7 +80,7 @@ private:
     template <typename... Values>
     Change changeStatus(const char* sql, const std::string& id, const Values&... values);
     void recoverStaleLocked();
-    Db db_;
+    std::unique_ptr<Connection> db_;
 };
 
 // A fresh random identifier in the 8-4-4-4-12 hex layout.

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "batch/sqlite_connection.h"
 #include "vordal.h"
+#ifdef VDL_HAVE_LIBPQ
+#include "batch/pg_connection.h"
+#endif
 
 namespace vdl::batch {
 namespace {
@@ -36,6 +40,17 @@ int makeFolders(const std::string& dir) {
     }
 }
 
+int postgresAddress(const std::string& address, std::string* error) {
+#ifdef VDL_HAVE_LIBPQ
+    return checkPostgresUrl(address, error);
+#else
+    (void)address;
+    return refuse(error, VDL_ERROR_NOT_SUPPORTED,
+                  "PostgreSQL batch stores are not available in this build: install libpq (Debian: libpq-dev) "
+                  "and rebuild, or use a sqlite: address");
+#endif
+}
+
 int defaultPath(std::string* path, std::string* error) {
     const char* data = std::getenv("XDG_DATA_HOME");
     std::string dir;
@@ -56,16 +71,7 @@ int defaultPath(std::string* path, std::string* error) {
     return 0;
 }
 
-}  // namespace
-
-int storePath(const std::string& address, std::string* path, std::string* error) {
-    if (address.empty()) return defaultPath(path, error);
-    if (startsWith(address, "postgresql:") || startsWith(address, "postgres:"))
-        return refuse(error, VDL_ERROR_NOT_SUPPORTED,
-                      "PostgreSQL batch stores are not available in this build; use a sqlite: address");
-    if (!startsWith(address, "sqlite:"))
-        return refuse(error, VDL_ERROR_INVALID_ARGUMENT,
-                      "Unsupported batch store address in QSManager: expected sqlite:PATH");
+int sqliteAddress(const std::string& address, std::string* path, std::string* error) {
     std::string file = address.substr(std::strlen("sqlite:"));
     if (startsWith(file, "//")) {
         // sqlite:///abs/path: an empty host part, then the absolute path.
@@ -88,6 +94,32 @@ int storePath(const std::string& address, std::string* path, std::string* error)
     }
     *path = file;
     return 0;
+}
+
+}  // namespace
+
+std::string StoreAddress::describe() const {
+    return kind == Kind::Sqlite ? target : "the PostgreSQL batch store";
+}
+
+int parseStoreAddress(const std::string& address, StoreAddress* out, std::string* error) {
+    out->kind = StoreAddress::Kind::Sqlite;
+    if (address.empty()) return defaultPath(&out->target, error);
+    if (startsWith(address, "sqlite:")) return sqliteAddress(address, &out->target, error);
+    if (!startsWith(address, "postgresql:") && !startsWith(address, "postgres:"))
+        return refuse(error, VDL_ERROR_INVALID_ARGUMENT,
+                      "Unsupported batch store address in QSManager: expected sqlite:PATH or postgresql://HOST/DATABASE");
+    if (int rc = postgresAddress(address, error)) return rc;
+    out->kind = StoreAddress::Kind::Postgres;
+    out->target = address;
+    return 0;
+}
+
+std::unique_ptr<Connection> openStore(const StoreAddress& address) {
+#ifdef VDL_HAVE_LIBPQ
+    if (address.kind == StoreAddress::Kind::Postgres) return openPostgres(address);
+#endif
+    return openSqlite(address.target);
 }
 
 }  // namespace vdl::batch

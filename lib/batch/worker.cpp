@@ -40,9 +40,9 @@ int Worker::run() {
     }
     int code = 0;
     try {
-        JobStore store(options_.storePath);
+        JobStore store(options_.store);
         store.registerWorker(options_.id);
-        say("serving " + options_.storePath);
+        say("serving " + options_.store.describe());
         std::thread watcher(&Worker::watch, this);
         try {
             serve(store, env);
@@ -123,7 +123,7 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const J
 
 void Worker::watch() {
     try {
-        JobStore store(options_.storePath);
+        JobStore store(options_.store);
         while (!done_) {
             if (!store.beat(options_.id)) lost_ = true;
             std::string job;

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "batch/job_store.h"
+#include "batch/store_location.h"
 #include "vordal.h"
 
 namespace vdl::batch {
 
 struct WorkerOptions {
-    std::string storePath;
+    StoreAddress store;
     std::string id;     // the worker's row in the store
     int idleExit = 0;   // seconds without work before exiting; 0: never
 };

@@ -65,24 +65,51 @@ void closeInheritedBut(int keep, int limit) {
         if (fd != keep) close(fd);
 }
 
+// A pipe whose read end holds `text` (small enough for the pipe's buffer),
+// or /dev/null for no text; the descriptor, or -1 with *error set.
+int inputFor(const std::string& text, std::string* error) {
+    if (text.empty()) {
+        const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null < 0) *error = std::string("/dev/null: ") + std::strerror(errno);
+        return null;
+    }
+    int feed[2];
+    if (pipe2(feed, O_CLOEXEC) != 0) {
+        *error = std::string("pipe: ") + std::strerror(errno);
+        return -1;
+    }
+    const bool written = write(feed[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(feed[1]);
+    if (!written) {
+        *error = "unable to pass the store's credentials";
+        close(feed[0]);
+        return -1;
+    }
+    return feed[0];
+}
+
 // Runs `argv` as a process of its own session, re-parented to init, with
-// standard streams on /dev/null and no other inherited descriptor.  Only
-// async-signal-safe calls happen between fork and exec.  The new pid, or -1
-// with *error set.
-long startDetached(const std::vector<std::string>& args, std::string* error) {
+// `input` on its standard input, the other standard streams on /dev/null
+// and no other inherited descriptor.  Only async-signal-safe calls happen
+// between fork and exec.  The new pid, or -1 with *error set.
+long startDetached(const std::vector<std::string>& args, const std::string& input, std::string* error) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     rlimit files{};
     const int limit = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536 ? int(files.rlim_cur) : 65536;
+    const int stdinFd = inputFor(input, error);
+    if (stdinFd < 0) return -1;
     int report[2];  // the worker's pid, then errno if its exec fails
     if (pipe2(report, O_CLOEXEC) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
+        close(stdinFd);
         return -1;
     }
     const pid_t child = fork();
     if (child < 0) {
         *error = std::string("fork: ") + std::strerror(errno);
+        close(stdinFd);
         close(report[0]);
         close(report[1]);
         return -1;
@@ -95,7 +122,8 @@ long startDetached(const std::vector<std::string>& args, std::string* error) {
             // the standard streams; everything else inherited is closed.
             const int keep = fcntl(report[1], F_DUPFD_CLOEXEC, 3);
             const int null = open("/dev/null", O_RDWR);
-            if (keep < 0 || null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir("/") != 0)
+            if (keep < 0 || null < 0 || dup2(stdinFd, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
+                chdir("/") != 0)
                 _exit(127);
             closeInheritedBut(keep, limit);
             const pid_t self = getpid();
@@ -107,6 +135,7 @@ long startDetached(const std::vector<std::string>& args, std::string* error) {
         }
         _exit(worker > 0 ? 0 : 1);
     }
+    close(stdinFd);
     close(report[1]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -129,18 +158,29 @@ long startDetached(const std::vector<std::string>& args, std::string* error) {
 
 }  // namespace
 
-int ensureWorker(JobStore& store, const std::string& path, std::string* error) {
+int ensureWorker(JobStore& store, const StoreAddress& address, std::string* error) {
+    const bool server = address.kind == StoreAddress::Kind::Postgres;
+    if (server && (address.user.find('\n') != std::string::npos || address.password.find('\n') != std::string::npos)) {
+        *error = "The batch store's user name and password cannot hold line breaks";
+        return VDL_ERROR_INVALID_ARGUMENT;
+    }
     const std::string worker = newIdentifier();
     if (!store.reserveWorker(worker)) return 0;
     const std::string program = findWorker();
     long pid = -1;
     std::string why = "program not found next to the module or on the PATH";
-    if (!program.empty())
+    if (!program.empty()) {
         // sqlite:// and the absolute path: read back as that path whatever
         // it starts with.
-        pid = startDetached({program, "--store", "sqlite://" + path, "--id", worker, "--idle-exit",
-                             std::to_string(kLaunchedIdleExit)},
-                            &why);
+        std::vector<std::string> args = {program, "--store", server ? address.target : "sqlite://" + address.target,
+                                         "--id", worker, "--idle-exit", std::to_string(kLaunchedIdleExit)};
+        std::string credentials;
+        if (server) {
+            args.push_back(std::string("--") + kCredentialsOption);
+            credentials = address.user + "\n" + address.password + "\n";
+        }
+        pid = startDetached(args, credentials, &why);
+    }
     if (pid < 0) {
         store.removeWorker(worker);
         *error = std::string("Unable to start the batch worker ") + kWorkerProgram + ": " + why;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/job_store.h"
+#include "batch/store_location.h"
 
 namespace vdl::batch {
 
@@ -11,9 +12,13 @@ namespace vdl::batch {
 inline constexpr const char* kWorkerProgram = "vordal-batch-worker";
 // Seconds a worker started by the library waits for work before it exits.
 inline constexpr int kLaunchedIdleExit = 60;
+// The worker's option that reads a server store's user name and password,
+// one line each, from its standard input.
+inline constexpr const char* kCredentialsOption = "credentials-stdin";
 
-// Starts a worker on the store at `path` unless a live one is registered;
-// 0, or an error code with *error set.
-int ensureWorker(JobStore& store, const std::string& path, std::string* error);
+// Starts a worker on the store unless a live one is registered; 0, or an
+// error code with *error set.  The store's credentials reach the worker on
+// its standard input, never on its command line.
+int ensureWorker(JobStore& store, const StoreAddress& address, std::string* error);
 
 }  // namespace vdl::batch

@@ -1,10 +1,14 @@
 // vordal-batch-worker: serves one batch store until stopped (SIGTERM,
 // SIGINT) or, with --idle-exit, until no job came for that many seconds.
 //
-//   vordal-batch-worker [--store sqlite:PATH] [--idle-exit SECONDS] [--id ID]
+//   vordal-batch-worker [--store sqlite:PATH | --store postgresql://HOST/DB
+//                        [--credentials-stdin]] [--idle-exit SECONDS] [--id ID]
 //
 // Without --store it serves the per-user default store.  Several workers may
-// serve one store; each job is taken by exactly one of them.
+// serve one store, from any machine that reaches a PostgreSQL store; each
+// job is taken by exactly one of them.  With --credentials-stdin the first
+// line of standard input is the server's user name and the second its
+// password (an empty line: none), so that they show in no process listing.
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +17,7 @@
 
 #include "batch/store_location.h"
 #include "batch/worker.h"
+#include "batch/worker_launch.h"
 
 namespace {
 
@@ -22,7 +27,8 @@ void onSignal(int) { gStop = 1; }
 
 int usage(const char* problem) {
     std::cerr << "vordal-batch-worker: " << problem << "\n"
-              << "usage: vordal-batch-worker [--store sqlite:PATH] [--idle-exit SECONDS] [--id ID]\n";
+              << "usage: vordal-batch-worker [--store sqlite:PATH | --store postgresql://HOST/DB "
+                 "[--credentials-stdin]] [--idle-exit SECONDS] [--id ID]\n";
     return 2;
 }
 
@@ -30,12 +36,17 @@ int usage(const char* problem) {
 
 int main(int argc, char** argv) {
     std::string address;
+    bool credentialsOnStdin = false;
     vdl::batch::WorkerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage("serves a batch store");
             return 0;
+        }
+        if (arg == std::string("--") + vdl::batch::kCredentialsOption) {
+            credentialsOnStdin = true;
+            continue;
         }
         if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
         const std::string value = argv[++i];
@@ -53,7 +64,10 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    if (vdl::batch::storePath(address, &options.storePath, &error)) return usage(error.c_str());
+    if (vdl::batch::parseStoreAddress(address, &options.store, &error)) return usage(error.c_str());
+    if (credentialsOnStdin &&
+        !(std::getline(std::cin, options.store.user) && std::getline(std::cin, options.store.password)))
+        return usage("--credentials-stdin expects two lines on standard input: user name, then password");
     if (options.id.empty()) options.id = vdl::batch::newIdentifier();
 
     struct sigaction action {};

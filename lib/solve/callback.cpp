@@ -3,6 +3,7 @@
 #include "solve/callback.h"
 #include "vordal_module.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "store/errors.h"
@@ -54,11 +55,17 @@ const WhatInfo* findWhat(int what) {
     return nullptr;
 }
 
-// The event's callback data, or an error code recorded on its model.
+// The event's callback data, or an error code (recorded on its model when
+// the data is ours but its event is over).
 int checkEvent(void* cbdata, CallbackData** out) {
     auto* cb = static_cast<CallbackData*>(cbdata);
     if (!cbdata) return VDL_ERROR_NULL_ARGUMENT;
-    if (!live(cb)) return VDL_ERROR_INVALID_ARGUMENT;  // unknown pointer, or its event is over
+    if (!live(cb)) return VDL_ERROR_INVALID_ARGUMENT;  // not ours, or its model is freed
+    if (!cb->inEvent) {
+        if (!cb->model) return VDL_ERROR_CALLBACK;
+        return fail(cb->model, VDL_ERROR_CALLBACK,
+                    "Callback data is valid only during the callback event that delivered it");
+    }
     *out = cb;
     return 0;
 }
@@ -85,7 +92,25 @@ bool solutionFeasible(const ModelState& s, const std::vector<double>& x) {
 }
 
 int refuse(CallbackData* cb, const char* what) {
-    return fail(cb->model, VDL_ERROR_NOT_SUPPORTED, "%s from a callback are not supported by the HiGHS engine", what);
+    return fail(cb->model, VDL_ERROR_NOT_SUPPORTED, "%s from a callback are not supported by this solve", what);
+}
+
+// A row handed in by a callback, checked and kept in `to`.
+int takeRow(CallbackData* cb, std::vector<CallbackRow>& to, int len, const int* ind, const double* val, char sense,
+            double rhs) {
+    const int n = static_cast<int>(cb->model->state->kind(ElemKind::Var).count);
+    if (len < 0) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Negative number of row terms");
+    if (len > 0 && (!ind || !val)) return fail(cb->model, VDL_ERROR_NULL_ARGUMENT, "No row terms given");
+    if (sense != '<' && sense != '>' && sense != '=')
+        return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Invalid row sense '%c'", sense);
+    if (!std::isfinite(rhs)) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Invalid right-hand side");
+    for (int k = 0; k < len; ++k) {
+        if (ind[k] < 0 || ind[k] >= n)
+            return fail(cb->model, VDL_ERROR_INDEX_OUT_OF_RANGE, "Column index %d out of range", ind[k]);
+        if (!std::isfinite(val[k])) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Invalid row coefficient");
+    }
+    to.push_back(CallbackRow{std::vector<int>(ind, ind + len), std::vector<double>(val, val + len), sense, rhs});
+    return 0;
 }
 
 }  // namespace
@@ -103,14 +128,22 @@ int VDLcbvectorsize(void* cbdata, int* sizeP) {
 
 namespace vdl {
 
+double CallbackRow::violation(const std::vector<double>& x) const {
+    double activity = 0.0;
+    for (size_t k = 0; k < ind.size(); ++k) activity += val[k] * x[static_cast<size_t>(ind[k])];
+    if (sense == '<') return activity - rhs;
+    if (sense == '>') return rhs - activity;
+    return std::fabs(activity - rhs);
+}
+
 int deliverEvent(VDLmodel* model, CallbackData& cb, int where) {
     SolveState& st = solveState(model);
-    if (!st.callback) return 0;
+    if (!st.callback || cb.inEvent) return 0;  // no events inside an event
     cb.model = model;
     cb.where = where;
-    cb.alive = true;
+    cb.inEvent = true;
     const int result = st.callback(model, &cb, where, st.callbackUser);
-    cb.alive = false;
+    cb.inEvent = false;
     return result;
 }
 
@@ -131,7 +164,7 @@ int VDLsetcallbackfunc(VDLmodel* model, VDLcallback cb, void* usrdata) {
 int VDLgetcbwhatinfo(void* cbdata, int what, int* typeP, int* sizeP) {
     if (typeP) *typeP = 0;
     if (sizeP) *sizeP = 0;
-    CallbackData* cb;
+    CallbackData* cb = nullptr;
     if (int rc = checkEvent(cbdata, &cb)) return rc;
     const WhatInfo* info = findWhat(what);
     if (!info) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Unknown callback item %d", what);
@@ -141,7 +174,7 @@ int VDLgetcbwhatinfo(void* cbdata, int what, int* typeP, int* sizeP) {
 }
 
 int VDLcbget(void* cbdata, int where, int what, void* resultP) {
-    CallbackData* cb;
+    CallbackData* cb = nullptr;
     if (int rc = checkEvent(cbdata, &cb)) return rc;
     if (!resultP) return fail(cb->model, VDL_ERROR_NULL_ARGUMENT, "No place to store the callback value");
     if (where != cb->where)
@@ -156,14 +189,15 @@ int VDLcbget(void* cbdata, int where, int what, void* resultP) {
     }
     if (info->array) {
         const size_t n = cb->model->state->kind(ElemKind::Var).count;
-        if (cb->solution.size() != n)
+        const std::vector<double>& values = what == kMipNodeRel ? cb->nodeRel : cb->solution;
+        if (values.size() != n)
             return fail(cb->model, VDL_ERROR_DATA_NOT_AVAILABLE, "Callback item %d is not available", what);
-        std::copy(cb->solution.begin(), cb->solution.end(), static_cast<double*>(resultP));
+        std::copy(values.begin(), values.end(), static_cast<double*>(resultP));
         return 0;
     }
     auto it = cb->values.find(what);
     if (it == cb->values.end())
-        return fail(cb->model, VDL_ERROR_DATA_NOT_AVAILABLE, "Callback item %d is not reported by the HiGHS engine",
+        return fail(cb->model, VDL_ERROR_DATA_NOT_AVAILABLE, "Callback item %d is not reported by this solve",
                     what);
     if (info->type == kInt)
         *static_cast<int*>(resultP) = static_cast<int>(it->second);
@@ -176,11 +210,11 @@ int VDLcbget(void* cbdata, int where, int what, void* resultP) {
 // at once when it is complete and feasible, else VDL_INFINITY.
 int VDLcbsolution(void* cbdata, const double* solution, double* objvalP) {
     if (objvalP) *objvalP = kInfinity;
-    CallbackData* cb;
+    CallbackData* cb = nullptr;
     if (int rc = checkEvent(cbdata, &cb)) return rc;
     if (!solution) return fail(cb->model, VDL_ERROR_NULL_ARGUMENT, "No solution given");
-    if (cb->where != kMip && cb->where != kMipSol)
-        return fail(cb->model, VDL_ERROR_CALLBACK, "Solutions are accepted in MIP and MIPSOL callbacks only");
+    if (cb->where != kMip && cb->where != kMipNode && cb->where != kMipSol)
+        return fail(cb->model, VDL_ERROR_CALLBACK, "Solutions are accepted in MIP, MIPNODE and MIPSOL callbacks only");
     const ModelState& s = *cb->model->state;
     const size_t n = s.kind(ElemKind::Var).count;
     std::vector<double> x(solution, solution + n);
@@ -191,7 +225,8 @@ int VDLcbsolution(void* cbdata, const double* solution, double* objvalP) {
         for (size_t j = 0; j < n; ++j) obj += s.cols.obj[j] * x[j];
         if (objvalP) *objvalP = obj;
     }
-    // HiGHS completes a partial solution; entries not given start at 0.
+    // HiGHS completes a partial solution; entries not given start at 0 there
+    // and count as 0 with SCIP.
     for (double& v : x)
         if (v >= kUndefined) v = 0.0;
     cb->userSolution = std::move(x);
@@ -199,29 +234,46 @@ int VDLcbsolution(void* cbdata, const double* solution, double* objvalP) {
     return 0;
 }
 
-int VDLcbcut(void* cbdata, int, const int*, const double*, char, double) {
-    CallbackData* cb;
+int VDLcbcut(void* cbdata, int cutlen, const int* cutind, const double* cutval, char cutsense, double cutrhs) {
+    CallbackData* cb = nullptr;
     if (int rc = checkEvent(cbdata, &cb)) return rc;
-    return refuse(cb, "Cuts");
+    if (!cb->takesCuts) return refuse(cb, "Cuts");
+    if (cb->where != kMipNode) return fail(cb->model, VDL_ERROR_CALLBACK, "Cuts are accepted in MIPNODE callbacks only");
+    return takeRow(cb, cb->cuts, cutlen, cutind, cutval, cutsense, cutrhs);
 }
 
-int VDLcblazy(void* cbdata, int, const int*, const double*, char, double) {
-    CallbackData* cb;
+int VDLcblazy(void* cbdata, int lazylen, const int* lazyind, const double* lazyval, char lazysense, double lazyrhs) {
+    CallbackData* cb = nullptr;
     if (int rc = checkEvent(cbdata, &cb)) return rc;
-    return refuse(cb, "Lazy constraints");
+    if (!cb->takesLazy) return refuse(cb, "Lazy constraints");
+    if (cb->where != kMipNode && cb->where != kMipSol)
+        return fail(cb->model, VDL_ERROR_CALLBACK, "Lazy constraints are accepted in MIPNODE and MIPSOL callbacks only");
+    return takeRow(cb, cb->lazyRows, lazylen, lazyind, lazyval, lazysense, lazyrhs);
 }
 
 int VDLcbproceed(void* cbdata) {
-    CallbackData* cb;
+    CallbackData* cb = nullptr;
     if (int rc = checkEvent(cbdata, &cb)) return rc;
-    return refuse(cb, "Requests to proceed to the next phase");
+    // SCIP reads its presolve round limit each round; its cut loops read
+    // theirs once, so presolve is the one phase a request can end.
+    if (!cb->takesProceed || cb->where != kPresolve)
+        return refuse(cb, "Requests to proceed to the next phase (outside presolve)");
+    cb->proceed = true;
+    return 0;
 }
 
-int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int) {
+int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int objnum) {
     if (int rc = checkModel(model)) return rc;
-    CallbackData* cb;
-    if (int rc = checkEvent(cbdata, &cb)) return fail(model, rc, "Invalid callback data");
-    return fail(model, VDL_ERROR_INVALID_ARGUMENT, "No multi-objective optimization is running");
+    CallbackData* cb = nullptr;
+    if (int rc = checkEvent(cbdata, &cb)) return rc;
+    if (cb->model != model) return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Callback data of another model");
+    if (cb->levelObjectives.empty())
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "No multi-objective optimization is running");
+    const auto& level = cb->levelObjectives;
+    if (std::find(level.begin(), level.end(), objnum) == level.end())
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Objective %d is not being optimized", objnum);
+    cb->stopLevel = true;
+    return 0;
 }
 
 void VDLterminate(VDLmodel* model) {

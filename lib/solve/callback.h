@@ -11,36 +11,71 @@
 namespace vdl {
 
 // Where codes delivered by this library.
-enum Where : int { kPolling = 0, kSimplex = 2, kMip = 3, kMipSol = 4, kMessage = 6, kBarrier = 7, kIIS = 9 };
+enum Where : int {
+    kPolling = 0, kPresolve = 1, kSimplex = 2, kMip = 3, kMipSol = 4, kMipNode = 5, kMessage = 6, kBarrier = 7,
+    kMultiObj = 8, kIIS = 9
+};
 
 // What codes that carry values here.
 enum What : int {
+    kPreColDel = 1000, kPreRowDel = 1001,
     kSpxItrCnt = 2000, kSpxObjVal = 2001,
-    kMipObjBst = 3000, kMipObjBnd = 3001, kMipNodCnt = 3002, kMipSolCnt = 3003, kMipItrCnt = 3006,
+    kMipObjBst = 3000, kMipObjBnd = 3001, kMipNodCnt = 3002, kMipSolCnt = 3003, kMipCutCnt = 3004, kMipNodLft = 3005, kMipItrCnt = 3006,
     kMipSolSol = 4001, kMipSolObj = 4002, kMipSolObjBst = 4003, kMipSolObjBnd = 4004, kMipSolNodCnt = 4005,
     kMipSolSolCnt = 4006,
+    kMipNodeStatus = 5001, kMipNodeRel = 5002, kMipNodeObjBst = 5003, kMipNodeObjBnd = 5004, kMipNodeNodCnt = 5005,
+    kMipNodeSolCnt = 5006,
     kMsgString = 6001, kRuntime = 6002,
     kBarrierItrCnt = 7001, kBarrierPrimObj = 7002,
+    kMultiObjObjCnt = 8001, kMultiObjSolCnt = 8002, kMultiObjSol = 8003,
     kIISConstrMin = 9001, kIISConstrMax = 9002, kIISConstrGuess = 9003,
     kIISBoundMin = 9004, kIISBoundMax = 9005, kIISBoundGuess = 9006,
 };
 
-// Live only while an event is being delivered, so a pointer kept past its
-// event is refused instead of read.
+// A cut or lazy row handed in by a callback, over the model's columns.
+struct CallbackRow {
+    std::vector<int> ind;
+    std::vector<double> val;
+    char sense;
+    double rhs;
+    // The row's violation at x (positive when violated).
+    double violation(const std::vector<double>& x) const;
+};
+
+// One per model, for the model's life; its pointer is handed to the user
+// callback, which may use it only during the event that delivered it, so a
+// pointer kept past its event is refused instead of read.
 struct CallbackData : Handle {
     static constexpr Kind kKind = Kind::CbData;
-    CallbackData() : Handle(kKind) { alive = false; }
+    CallbackData() : Handle(kKind) {}
 
     VDLmodel* model = nullptr;
     int where = -1;
+    bool inEvent = false;
     std::unordered_map<int, double> values;  // scalar items of the current event
     std::string message;                     // MSG_STRING
-    std::vector<double> solution;            // MIPSOL_SOL
+    std::vector<double> solution;            // MIPSOL_SOL, MULTIOBJ_SOL
+    std::vector<double> nodeRel;             // MIPNODE_REL
 
     // A heuristic solution handed in by the user (VDLcbsolution), waiting
-    // until HiGHS next asks for one.
+    // until the engine next takes one.
     std::vector<double> userSolution;
     bool hasUserSolution = false;
+
+    // What the running solve takes from its events; the engine sets these
+    // before its run and collects the rows after each event.
+    bool takesLazy = false, takesCuts = false, takesProceed = false;
+    bool proceed = false;  // VDLcbproceed asked to leave the current phase
+    std::vector<CallbackRow> lazyRows, cuts;
+    // The last incumbent of a HiGHS run shown to the callback, and the last
+    // one that the lazy rows handed in so far do not cut off (the re-solve
+    // loop's next start).
+    std::vector<double> shown, accepted;
+    double acceptedObjective = 0.0;
+    // The objectives of the level of a multi-objective solve that is
+    // running, empty when none is; stopLevel is set by VDLcbstoponemultiobj.
+    std::vector<int> levelObjectives;
+    bool stopLevel = false;
 };
 
 // Delivers one event to the model's user callback on the calling thread; the

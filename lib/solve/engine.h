@@ -22,6 +22,8 @@ enum class Road {
     NonConvexObjective,    // SCIP: solved globally
     NormConstraints,       // SCIP: 2-norm and 0-norm general constraints
     UnboundedLogical,      // SCIP: general or SOS constraints HiGHS cannot take (no big-M without finite bounds)
+    CallbackMip,           // SCIP: a MIP with a callback or lazy constraints, so that every event is delivered
+    LazyResolve,           // HiGHS: the same when SCIP cannot be loaded, lazy rows added by re-solving
 };
 
 struct EngineChoice {

@@ -5,6 +5,7 @@
 
 #include "solve/convexity.h"
 #include "solve/engine.h"
+#include "solve/scip/api.h"
 #include "store/errors.h"
 #include "store/genconstr.h"
 #include "reform/solver_model.h"
@@ -24,6 +25,9 @@ const RoadInfo kRoads[] = {
     {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
     {Road::IntegerQuadratic, EngineId::Scip, "discrete variables with a quadratic objective"},
     {Road::UnboundedLogical, EngineId::Scip, "general or SOS constraints without the finite bounds of a big-M form"},
+    {Road::CallbackMip, EngineId::Scip, "MIP with a callback or lazy constraints"},
+    {Road::LazyResolve, EngineId::Highs,
+     "MIP with a callback or lazy constraints; SCIP cannot be loaded, lazy rows are added by re-solving"},
     {Road::ConvexQuadratic, EngineId::Highs, "continuous convex quadratic objective"},
     {Road::MixedIntegerLinear, EngineId::Highs, "mixed-integer linear model"},
     {Road::Linear, EngineId::Highs, "linear model"},
@@ -76,6 +80,14 @@ bool bigMFormExists(VDLmodel* model) {
     return reformulate(trial, pwlSign(s)) == 0;
 }
 
+// A MIP with one objective whose solve has a user callback or announces
+// lazy constraints: its events need SCIP's plugins.
+bool callbackMip(VDLmodel* model, bool integer) {
+    const ModelState& s = *model->state;
+    const bool events = solveState(model).callback || intParam(s.env, ParamId::LazyConstraints) == 1;
+    return integer && events && s.objectives.size() <= 1;
+}
+
 std::string qconstrLabel(const ModelState& s, int i) {
     const std::string& name = s.qconstrs[i].name;
     return name.empty() ? std::to_string(i) : "'" + name + "'";
@@ -107,6 +119,7 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
                : !convexObjective              ? Road::NonConvexObjective
                : qobj && out.integer           ? Road::IntegerQuadratic
                : !bigMFormExists(model)        ? Road::UnboundedLogical
+               : callbackMip(model, out.integer) ? (scip::scipApi(nullptr) ? Road::CallbackMip : Road::LazyResolve)
                : qobj                          ? Road::ConvexQuadratic
                : discrete                      ? Road::MixedIntegerLinear
                                                : Road::Linear;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 
+#include "solve/callback.h"
 #include "solve/solve.h"
 
 namespace vdl {
@@ -24,6 +25,7 @@ std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translati
         const Objective& o = s.objectives[k];
         ObjectiveLevel& level = byPriority[o.priority];
         level.priority = o.priority;
+        level.objectives.push_back(static_cast<int>(k));
         level.cost.resize(total, 0.0);
         if (k == 0) {
             for (size_t j = 0; j < total; ++j) level.cost[j] += o.weight * cost0[j];
@@ -38,21 +40,52 @@ std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translati
     return levels;
 }
 
+namespace {
+
+// The MULTIOBJ event after a level: how many objectives are done, the
+// solutions found so far, and the level's solution (user's columns).
+void deliverLevelDone(VDLmodel* model, Highs& highs, size_t objectivesDone, const RunOutcome& total) {
+    CallbackData& cb = *solveState(model).cbdata;
+    const size_t n = model->state->kind(ElemKind::Var).count;
+    const std::vector<double>& x = highs.getSolution().col_value;
+    cb.values.clear();
+    cb.values[kRuntime] = total.runtime;
+    cb.values[kMultiObjObjCnt] = static_cast<double>(objectivesDone);
+    cb.values[kMultiObjSolCnt] = total.incumbents;
+    if (x.size() >= n) cb.solution.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    if (deliverEvent(model, cb, kMultiObj) != 0) solveState(model).terminate.store(true);
+    cb.solution.clear();
+}
+
+}  // namespace
+
 RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels) {
     const ModelState& s = *model->state;
+    CallbackData& cb = *solveState(model).cbdata;
     const HighsInt cols = highs.getNumCol();
     const bool minimise = highs.getLp().sense_ == ObjSense::kMinimize;
     RunOutcome total;
+    size_t objectivesDone = 0;
     for (size_t k = 0; k < levels.size(); ++k) {
         const ObjectiveLevel& level = levels[k];
         highs.changeColsCost(0, cols - 1, level.cost.data());
         highs.changeObjectiveOffset(level.offset);
+        cb.levelObjectives = level.objectives;
+        cb.stopLevel = false;
         const RunOutcome run = runHighs(model, highs, kind, s.env);
+        cb.levelObjectives.clear();
+        cb.stopLevel = false;
         total.status = run.status;
         total.stop = run.stop;
         total.runtime += run.runtime;
         total.incumbents = run.incumbents;  // the solutions of the last level's run
-        if (k + 1 == levels.size() || statusCode(highs, run, kind, s.env) != 2) break;
+        // A level stopped by the callback ends with its best solution so far.
+        const bool stopped = run.stop == StopReason::StopLevel &&
+                             highs.getInfo().primal_solution_status == kSolutionStatusFeasible;
+        const bool done = statusCode(highs, run, kind, s.env) == 2 || stopped;
+        if (done) objectivesDone += level.objectives.size();
+        deliverLevelDone(model, highs, objectivesDone, total);
+        if (k + 1 == levels.size() || !done || solveState(model).terminate.load()) break;
 
         const double z = highs.getInfo().objective_function_value;
         const double allowed = std::max(level.absTol, level.relTol * std::fabs(z));

@@ -1,5 +1,6 @@
 // VDLoptimize: the engine chosen for the updated model, the model translated
 // for it, solved, and the results written back as attributes.
+#include "solve/callback.h"
 #include "solve/engine.h"
 #include "solve/pool.h"
 #include "store/errors.h"
@@ -7,16 +8,25 @@
 namespace vdl {
 
 int optimizeModel(VDLmodel* model) {
-    // Neither engine takes rows during its search here, so a model that
-    // announces lazy constraints would be solved without them.
-    if (intParam(model->state->env, ParamId::LazyConstraints) == 1)
-        return fail(model, VDL_ERROR_NOT_SUPPORTED,
-                    "Lazy constraints (LazyConstraints=1) are not supported by the HiGHS engine");
     BusyGuard busy(model);
     if (busy.result()) return busy.result();
     return guarded(model, [&] {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;
+        // A hierarchical solve on HiGHS takes no lazy rows: rather than solve
+        // without the rows the callback would hand in, refuse.
+        SolveState& st = solveState(model);
+        if (st.callback && intParam(model->state->env, ParamId::LazyConstraints) == 1 && choice.integer &&
+            choice.engine == EngineId::Highs && choice.road != Road::LazyResolve)
+            return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                        "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve");
+        // What the solve takes from its callback events: lazy rows by
+        // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
+        CallbackData& cb = *st.cbdata;
+        cb.takesLazy = choice.road == Road::LazyResolve;
+        cb.takesCuts = cb.takesProceed = cb.proceed = false;
+        cb.lazyRows.clear();
+        cb.cuts.clear();
         std::unique_ptr<Engine> engine =
             choice.engine == EngineId::Scip ? makeScipEngine(model, choice) : makeHighsEngine(model);
         Translation t;

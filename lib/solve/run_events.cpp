@@ -16,6 +16,17 @@ struct sigaction gPreviousAction;
 
 extern "C" void onSigint(int) { gInterrupted.store(1); }
 
+// Remembers the event's incumbent, and whether a lazy row handed in so far
+// cuts it off.
+void noteShown(CallbackData& cb, double objective) {
+    cb.shown = cb.solution;
+    const double tol = dblParam(cb.model->state->env, ParamId::FeasibilityTol);
+    for (const CallbackRow& r : cb.lazyRows)
+        if (r.violation(cb.solution) > tol) return;
+    cb.accepted = cb.solution;
+    cb.acceptedObjective = objective;
+}
+
 }  // namespace
 
 SignalScope::SignalScope(bool wanted) : active_(wanted) {
@@ -37,6 +48,10 @@ SignalScope::~SignalScope() {
 }
 
 bool stopRequested(EventSink& c) {
+    if (c.cb.stopLevel) {
+        c.stop = StopReason::StopLevel;
+        return true;
+    }
     if (c.state.terminate.load() || (c.state.signalHandling && gInterrupted.load())) {
         c.stop = StopReason::Terminate;
         return true;
@@ -62,6 +77,7 @@ void deliverIncumbent(EventSink& c, Incumbent& inc) {
     c.cb.values[kMipSolNodCnt] = inc.nodes;
     c.cb.values[kMipSolSolCnt] = c.incumbents;
     deliver(c, kMipSol);
+    if (c.cb.takesLazy) noteShown(c.cb, inc.objective);
     c.cb.solution.clear();
 }
 

@@ -95,7 +95,7 @@ int translate(VDLmodel* model, Translation& out, Purpose purpose);
 void applyParams(Highs& highs, const VDLenv* env, ModelClass kind);
 
 // Why our own callback stopped HiGHS, when it did.
-enum class StopReason { None, Terminate, BestBdStop, SolutionLimit };
+enum class StopReason { None, Terminate, BestBdStop, SolutionLimit, StopLevel };
 
 // One HiGHS run on the calling thread: routes HiGHS's log to the model's
 // environment, delivers the user callback's events, honours VDLterminate,
@@ -137,6 +137,13 @@ int onTranslatedModel(VDLmodel* model, Purpose purpose, F&& body) {
 // undefined.
 double mipGap(double objective, double bound);
 
+// The Start values given (columns and values), for a MIP start; start.cpp.
+struct MipStart {
+    std::vector<int> index;
+    std::vector<double> value;
+};
+MipStart mipStart(const ModelState& s);
+
 // Solves the updated model and stores the results (VDLoptimize's work).
 int optimizeModel(VDLmodel* model);
 
@@ -146,6 +153,7 @@ int optimizeModel(VDLmodel* model);
 // solver model's columns; multiobj.cpp.
 struct ObjectiveLevel {
     int priority = 0;
+    std::vector<int> objectives;  // the numbers of the objectives blended
     std::vector<double> cost;
     double offset = 0.0;
     double absTol = 0.0, relTol = 0.0;
@@ -157,6 +165,18 @@ std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translati
 // at the first level that does not solve to optimality.  The outcome is the
 // last run's, with the run times of all levels.
 RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels);
+// A MIP solved with the lazy rows its callback hands in: solved, the rows
+// that cut off the optimum added, solved again from the best incumbent they
+// accept, until the optimum violates none (highs/lazy_loop.cpp).  When it
+// stops early (a limit, an interrupt) on a solution its rows cut off, `out`
+// holds the best incumbent they accept, which the results report instead.
+struct LazyOutcome {
+    bool cutOff = false;
+    std::vector<double> best;  // empty when no incumbent was accepted
+    double bestObjective = 0.0;
+};
+RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out);
+void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol);
 // Values of every objective at the solver model's solution `x`.
 std::vector<double> objectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& x);
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,8 +18,39 @@ bool legalVType(char c) { return c && std::strchr("CBISN", c); }
 
 namespace {
 
-// Entry k of a sparse vector merges into the first entry with the same key;
-// returns the number of entries left.
+struct KeyedPosition {
+    unsigned long long key;
+    size_t pos;
+};
+
+// The entries ordered by key, equal keys in position order: an LSD radix
+// sort in as few passes as the largest key needs (digits of at most 18 bits).
+void sortByKey(std::vector<KeyedPosition>& entries) {
+    unsigned long long largest = 0;
+    for (const KeyedPosition& e : entries) largest = std::max(largest, e.key);
+    int bits = 0;
+    while (bits < 64 && (largest >> bits) != 0) ++bits;
+    const int passes = std::max(1, (bits + 17) / 18);
+    const int width = std::max(1, (bits + passes - 1) / passes);
+    const unsigned long long mask = (1ULL << width) - 1;
+    std::vector<KeyedPosition> scratch(entries.size());
+    std::vector<size_t> start(size_t{1} << width);
+    for (int shift = 0; shift < bits; shift += width) {
+        auto digit = [&](const KeyedPosition& e) { return static_cast<size_t>((e.key >> shift) & mask); };
+        std::fill(start.begin(), start.end(), size_t{0});
+        for (const KeyedPosition& e : entries) ++start[digit(e)];
+        size_t sum = 0;
+        for (size_t& c : start) sum += std::exchange(c, sum);
+        for (const KeyedPosition& e : entries) scratch[start[digit(e)]++] = e;
+        entries.swap(scratch);
+    }
+}
+
+// Entry k of a sparse vector merges into the first entry with the same key
+// (keys non-negative); returns the number of entries left, in the order of
+// their first occurrence.  Long vectors are grouped by a radix sort rather
+// than a hash map: far fewer cache misses for the million-entry matrices of
+// the matrix calls.
 template <typename Key, typename Move>
 size_t mergeByKey(size_t n, double* val, Key key, Move move) {
     constexpr size_t kSmall = 16;
@@ -36,19 +66,21 @@ size_t mergeByKey(size_t n, double* val, Key key, Move move) {
                 ++out;
             }
         }
-    } else {
-        std::unordered_map<long long, size_t> first;
-        first.reserve(n);
-        for (size_t k = 0; k < n; ++k) {
-            auto [it, inserted] = first.emplace(key(k), out);
-            if (inserted) {
-                move(out, k);
-                ++out;
-            } else {
-                val[it->second] += val[k];
-            }
-        }
+        return out;
     }
+    std::vector<KeyedPosition> entries(n);
+    for (size_t k = 0; k < n; ++k) entries[k] = {static_cast<unsigned long long>(key(k)), k};
+    sortByKey(entries);
+    std::vector<char> first(n, 0);
+    for (size_t g = 0; g < n;) {
+        const KeyedPosition& lead = entries[g];
+        size_t h = g + 1;
+        for (; h < n && entries[h].key == lead.key; ++h) val[lead.pos] += val[entries[h].pos];
+        first[lead.pos] = 1;
+        g = h;
+    }
+    for (size_t k = 0; k < n; ++k)
+        if (first[k]) move(out++, k);
     return out;
 }
 
@@ -63,14 +95,6 @@ size_t dropZeros(size_t n, const double* val, Move move) {
     return kept;
 }
 
-// Long rows usually hold every index once: a sorted copy tells so more
-// cheaply than merging through a hash map.
-bool distinctIndices(const int* ind, size_t n) {
-    std::vector<int> sorted(ind, ind + n);
-    std::sort(sorted.begin(), sorted.end());
-    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
-}
-
 }  // namespace
 
 size_t cleanSparse(int* ind, double* val, size_t n) {
@@ -79,24 +103,67 @@ size_t cleanSparse(int* ind, double* val, size_t n) {
         val[to] = val[from];
     };
     // Rows usually come with ascending indices: nothing to merge then.
-    if (std::is_sorted(ind, ind + n, std::less_equal<int>()) || (n > 16 && distinctIndices(ind, n)))
+    if (std::is_sorted(ind, ind + n, std::less_equal<int>()))
         return dropZeros(n, val, move);
     return dropZeros(mergeByKey(n, val, [&](size_t k) { return static_cast<long long>(ind[k]); }, move), val, move);
 }
 
 size_t cleanTriples(int* row, int* col, double* val, size_t n) {
-    auto key = [&](size_t k) {
-        int a = row[k], b = col[k];
-        if (a > b) std::swap(a, b);
-        auto packed = (static_cast<unsigned long long>(static_cast<unsigned>(a)) << 32) | static_cast<unsigned>(b);
-        return static_cast<long long>(packed);
-    };
+    auto low = [&](size_t k) { return std::min(row[k], col[k]); };
+    auto high = [&](size_t k) { return std::max(row[k], col[k]); };
     auto move = [&](size_t to, size_t from) {
         row[to] = row[from];
         col[to] = col[from];
         val[to] = val[from];
     };
-    return dropZeros(mergeByKey(n, val, key, move), val, move);
+    int largest = 0;
+    bool negative = false;
+    for (size_t k = 0; k < n; ++k) {
+        largest = std::max(largest, high(k));
+        negative = negative || low(k) < 0;
+    }
+    if (n <= 16 || negative) {
+        auto key = [&](size_t k) {
+            return (static_cast<unsigned long long>(static_cast<unsigned>(low(k))) << 32) |
+                   static_cast<unsigned>(high(k));
+        };
+        return dropZeros(mergeByKey(n, val, key, move), val, move);
+    }
+    // Grouped by the smaller index with one counting pass (positions in order
+    // within a group), then each small group by the larger index, both read
+    // from the group's own contiguous entries: the million-entry matrices of
+    // the matrix calls merge in linear time.
+    struct Entry {
+        int high;
+        int pos;  // n fits an int: the library's counts are ints
+    };
+    std::vector<size_t> start(static_cast<size_t>(largest) + 2, 0);
+    for (size_t k = 0; k < n; ++k) ++start[static_cast<size_t>(low(k)) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<Entry> byLow(n);
+    {
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < n; ++k)
+            byLow[next[static_cast<size_t>(low(k))]++] = {high(k), static_cast<int>(k)};
+    }
+    auto before = [](const Entry& p, const Entry& q) { return p.high < q.high || (p.high == q.high && p.pos < q.pos); };
+    std::vector<char> first(n, 0);
+    for (size_t i = 0; i + 1 < start.size(); ++i) {
+        auto begin = byLow.begin() + static_cast<std::ptrdiff_t>(start[i]);
+        auto end = byLow.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
+        if (!std::is_sorted(begin, end, before)) std::sort(begin, end, before);
+        for (auto g = begin; g != end;) {
+            const auto lead = static_cast<size_t>(g->pos);
+            auto h = g + 1;
+            for (; h != end && h->high == g->high; ++h) val[lead] += val[h->pos];
+            first[lead] = 1;
+            g = h;
+        }
+    }
+    size_t out = 0;
+    for (size_t k = 0; k < n; ++k)
+        if (first[k]) move(out++, k);
+    return dropZeros(out, val, move);
 }
 
 int checkArray(VDLmodel* model, int n, const void* array, const char* what) {

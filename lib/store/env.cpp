@@ -28,11 +28,29 @@ VDLenv* failedEnv(int code, const std::string& message, int* result) {
     return env;
 }
 
+// A server address as the log may show it: the password of its user part
+// ("scheme://user:password@host") and of a "password=" option become "***".
+std::string withoutPasswords(std::string text) {
+    const size_t scheme = text.find("://");
+    if (scheme == std::string::npos) return text;
+    const size_t hostEnd = text.find_first_of("/?#", scheme + 3);
+    const size_t at = text.rfind('@', hostEnd);
+    if (at != std::string::npos && at > scheme) {
+        const size_t colon = text.find(':', scheme + 3);
+        if (colon != std::string::npos && colon < at) text.replace(colon + 1, at - colon - 1, "***");
+    }
+    for (size_t key = text.find("password="); key != std::string::npos; key = text.find("password=", key + 1)) {
+        const size_t start = key + 9, end = text.find('&', start);
+        text.replace(start, (end == std::string::npos ? text.size() : end) - start, "***");
+    }
+    return text;
+}
+
 // "Set parameter <name> to value <value>", except for silent and secret ones.
 void logSetting(VDLenv* env, ParamId id) {
     const ParamDef& d = paramDef(id);
     if (d.flags & (kParamSilent | kParamOpaque)) return;
-    std::string value = formatParamValue(id, env->state->params[static_cast<int>(id)]);
+    std::string value = withoutPasswords(formatParamValue(id, env->state->params[static_cast<int>(id)]));
     if (d.type == ParamType::String) value = "\"" + value + "\"";
     logLine(env, std::string("Set parameter ") + d.name + " to value " + value);
 }

@@ -253,6 +253,14 @@ def __solvewithcallback(model, callback, solve):
         if removed:
             raise VordalError(removed, model)
     finally:
+        cb = model._callback
+        if cb is not None:
+            # The last event's values stay, but its callback data is dead:
+            # no where code matches any more, so every callback method
+            # refuses (and the library refuses the data itself).
+            cb._where = -1
+            if not hasattr(cb, "_cbdata"):
+                cb._cbdata = None
         _bridge.unmarkbusy(model._cmodel)
 
 

@@ -988,10 +988,18 @@ class MLinExpr(object):
         if self._is_compact and MLinExpr._keep_compact == 1:
             if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
                 return self._matmul_compact_spmatrix_or_ndarray(other)
+            if isinstance(other, MVar):
+                return self._matmul_compact_mvar(other)
+            if isinstance(other, MLinExpr):
+                return self._matmul_compact_mlinexpr(other)
             return NotImplemented
         self._convert_to_full()
         if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
             return self._matmul_full_spmatrix_or_ndarray(other)
+        if isinstance(other, MVar):
+            return self._matmul_full_mvar(other)
+        if isinstance(other, MLinExpr):
+            return self._matmul_full_mlinexpr(other)
         return NotImplemented
 
     def _matmul_compact_spmatrix_or_ndarray(self, spmat):
@@ -1057,16 +1065,106 @@ class MLinExpr(object):
         ret._normalize()
         return ret
 
+    # ---- products giving quadratic expressions (MVar and MLinExpr factors) --
+
+    def _matmul_compact_mvar(self, y):
+        return self.__compact_mvar_product(y, reflected=False)
+
+    def __compact_mvar_product(self, y, reflected):
+        # self @ y (or y @ self) of at most one element: the quadratic part
+        # pairs element k of y with row k of the merged part matrix, the
+        # constants times y form the linear part.
+        import scipy.sparse
+        if reflected:
+            shape = _matmul_shape(y.shape, self.shape, do_raise=True)
+        else:
+            shape = _matmul_shape(self.shape, y.shape, do_raise=True)
+        if not MQuadExpr._allows_compact(shape):
+            full = self._to_full()
+            return full._rmatmul_full_mvar(y) if reflected else full._matmul_full_mvar(y)
+        if 0 in shape:
+            return MQuadExpr.zeros(shape)
+        A, x, b = self._extract_Axb()
+        # Zero constants (x @ Q @ y) give no linear terms at all.
+        if b.any():
+            ndle = y @ b if reflected else b @ y
+        else:
+            ndle = MLinExpr.zeros(shape)
+        quadparts = []
+        if A is not None:
+            quadparts.append((MVar(y._vararr.reshape(-1)), scipy.sparse.coo_matrix(A, copy=True), x.copy()))
+        return MQuadExpr(quadparts=quadparts, ndle=ndle)
+
+    def _matmul_full_mvar(self, y):
+        shape = _matmul_shape(self.shape, y.shape, do_raise=True)
+        if self.shape[-1] == 0 or y.shape[0] == 0 or 0 in shape:
+            return MQuadExpr.zeros(shape)
+        return MLinExpr.__split_products(self._learr @ y._vararr)
+
+    @staticmethod
+    def __split_products(products):
+        # Element products of a full matrix product as an MQuadExpr: the
+        # quadratic terms in its elements, the linear ones in its linear part.
+        import numpy
+        if not isinstance(products, numpy.ndarray):
+            products = MLinExpr.__zero_d(products)
+        learr = MLinExpr._split_lin_quad(products)
+        return MQuadExpr(qearr=products, ndle=MLinExpr(learr))
+
+    def _matmul_compact_mlinexpr(self, ndle):
+        shape = _matmul_shape(self.shape, ndle.shape, do_raise=True)
+        if not ndle._is_compact or not MQuadExpr._allows_compact(shape):
+            self._convert_to_full()
+            return self._matmul_full_mlinexpr(ndle)
+        return self._matmul_compact_mlinexpr_compact(ndle)
+
+    def _matmul_compact_mlinexpr_compact(self, ndle):
+        # The sum over k of (A1 x1 + b1)_k (A2 x2 + b2)_k: a quadratic part
+        # x1' A1' A2 x2, two linear parts and the constant b1' b2.
+        import numpy
+        import scipy.sparse
+        shape = _matmul_shape(self.shape, ndle.shape, do_raise=True)
+        if 0 in shape:
+            return MQuadExpr.zeros(shape)
+        A1, x1, b1 = self._extract_Axb()
+        A2, x2, b2 = ndle._extract_Axb()
+        b = numpy.asarray(b1 @ b2)
+        matmulparts = []
+        if A2 is not None:
+            matmulparts.append((scipy.sparse.csr_matrix((b1.reshape(-1) @ A2).reshape(1, -1)), x2))
+        if A1 is not None:
+            matmulparts.append((scipy.sparse.csr_matrix((b2.reshape(-1) @ A1).reshape(1, -1)), x1))
+        linear = MLinExpr(matmulparts=matmulparts, b=b)
+        quadparts = []
+        if A1 is not None and A2 is not None:
+            quadparts.append((x1, scipy.sparse.coo_matrix(A1.T @ A2), x2))
+        return MQuadExpr(quadparts=quadparts, ndle=linear)
+
+    def _matmul_full_mlinexpr(self, ndle):
+        import numpy
+        shape = _matmul_shape(self.shape, ndle.shape, do_raise=True)
+        if self.shape[-1] == 0 or ndle.shape[0] == 0 or 0 in shape:
+            return MQuadExpr.zeros(shape)
+        MLinExpr.__warn_if_large(self.shape + ndle.shape)
+        ndle._convert_to_full()
+        products = self._learr @ ndle._learr
+        assert numpy.shape(products) == shape
+        return MLinExpr.__split_products(products)
+
     def __rmatmul__(self, other):
         import numpy
         import scipy.sparse
         if self._is_compact and MLinExpr._keep_compact == 1:
             if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
                 return self._rmatmul_compact_spmatrix_or_ndarray(other)
+            if isinstance(other, MVar):
+                return self._rmatmul_compact_mvar(other)
             return NotImplemented
         self._convert_to_full()
         if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
             return self._rmatmul_full_spmatrix_or_ndarray(other)
+        if isinstance(other, MVar):
+            return self._rmatmul_full_mvar(other)
         return NotImplemented
 
     def _rmatmul_compact_spmatrix_or_ndarray(self, spmat):
@@ -1081,6 +1179,15 @@ class MLinExpr(object):
             return MLinExpr.zeros(res_shape)
         MLinExpr.__warn_if_large(self.shape + other.shape)
         return MLinExpr.__full_product(self._learr, MLinExpr.__dense(other), reflected=True)
+
+    def _rmatmul_full_mvar(self, y):
+        shape = _matmul_shape(y.shape, self.shape, do_raise=True)
+        if y.shape[-1] == 0 or self.shape[0] == 0 or 0 in shape:
+            return MQuadExpr.zeros(shape)
+        return MLinExpr.__split_products(y._vararr @ self._learr)
+
+    def _rmatmul_compact_mvar(self, y):
+        return self.__compact_mvar_product(y, reflected=True)
 
     def __pos__(self):
         return self.copy()

@@ -1080,30 +1080,30 @@ class Model(object):
                 A = A.toarray()[0]
             return self.setMObjective(None, A, constant, xc=x, sense=sense)
         if isinstance(expr, mquadexpr) and expr._is_compact:
-            import numpy
             xQ_L, Q, xQ_R = expr._extract_xQy()
-            linear = expr._ndle
-            if linear._is_compact:
-                A, x, b = linear._extract_Axb()
-                constant = b.item()
-                if A is not None:
-                    A = A.toarray()[0]
-            else:
-                linear = linear.item()
-                if not isinstance(linear, LinExpr):
-                    raise TypeError("Expected LinExpr, got " + type(linear).__name__)
-                # Normalized only once every variable passed: merging keys the
-                # terms by position, where a variable of another model would
-                # be folded into one of this model.
-                coeffs, variables, constant = _bridge.normalizedterms(self, linear)
-                A = numpy.array(coeffs, dtype=numpy.float64)
-                x = MVar.fromlist(variables)
+            A, x, constant = self.__linearrow(expr._ndle)
             return self.setMObjective(Q, A, float(constant), xQ_L, xQ_R, x, sense)
         if isinstance(expr, mquadexpr):
             expr = expr._ndle.item() + expr._qearr.item()
         elif isinstance(expr, (mlinexpr, bound("MVar", ()))):
             expr = __simpleexpr(expr)
         _bridge.setobjective(self, expr, sense)
+
+    # The one element of a matrix linear expression as (coefficients, MVar,
+    # constant), the coefficients and variables None without a term.
+    def __linearrow(self, linear):
+        import numpy
+        if linear._is_compact:
+            A, x, b = linear._extract_Axb()
+            return (None if A is None else A.toarray().reshape(-1)), x, b.item()
+        le = linear.item()
+        if not isinstance(le, LinExpr):
+            raise TypeError("Expected LinExpr, got " + type(le).__name__)
+        # Normalized only once every variable passed: merging keys the terms
+        # by position, where a variable of another model would be folded
+        # into one of this model.
+        coeffs, variables, constant = _bridge.normalizedterms(self, le)
+        return numpy.array(coeffs, dtype=numpy.float64), MVar.fromlist(variables), constant
 
     def setObjectiveN(self, expr, index, priority=0, weight=1.0, abstol=1e-06, reltol=0.0, name=""):
         """
@@ -2201,7 +2201,38 @@ class Model(object):
         constrs = self.addMConstr(A, x, sense, rhs, names) if name else self.addMConstr(A, x, sense, rhs)
         return MConstr(constrs._constrarr.reshape(shape))
 
-    # _addNDQConstr arrives with the matrix quadratic constraints.
+    def _addNDQConstr(self, ndqe, sense, name):
+        import numpy
+        shape = ndqe.shape
+        if ndqe.size == 0:
+            return MQConstr(numpy.empty(shape=shape, dtype="O"))
+        names = self._nd_indexed_names(str(name), shape) if name else None
+        result = numpy.empty(shape=shape, dtype="O")
+        if ndqe._is_compact:
+            x, Q, y = ndqe._extract_xQy()
+            assert ndqe._ndle.shape in ((), (1,), (1, 1))
+            coeffs, xc, constant = self.__linearrow(ndqe._ndle)
+            rhs = -float(constant)
+            if name:
+                result[...] = self.addMQConstr(Q, coeffs, sense, rhs, x, y, xc, names[0])
+            else:
+                result[...] = self.addMQConstr(Q, coeffs, sense, rhs, x, y, xc)
+            return MQConstr(result)
+        ndqe._ndle._convert_to_full()
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        rownames = numpy.empty(ndqe.size, dtype="O")
+        rownames[:] = names if name else ""
+        added, error = _bridge.addqrows(self, numpy.ascontiguousarray(ndqe._qearr).reshape(-1),
+                                        numpy.ascontiguousarray(ndqe._ndle._learr).reshape(-1), sense, rownames)
+        # Rows the library took before a failure get their handles too, so
+        # that the handle list stays in step with the library's rows.
+        handles = _bridge.makehandles(QConstr, 4, self._cmodel, added)
+        self.__qconstrs.extend(handles)
+        if error is not None:
+            raise error
+        _bridge.storeobjects(result.reshape(-1), handles)
+        return MQConstr(result)
 
     def addConstr(self, lhs, sense=None, rhs=None, name=""):
         """
@@ -2489,7 +2520,47 @@ class Model(object):
         _bridge.storeobjects(constrarr, newconstrs)
         return MConstr(constrarr)
 
-    # addMQConstr arrives with the matrix quadratic constraints.
+    def addMQConstr(self, Q, c, sense, rhs, xQ_L=None, xQ_R=None, xc=None, name=""):
+        """
+    ROUTINE:
+      addMQConstr(Q, c, sense, rhs, xQ_L=None, xQ_R=None, xc=None, name="")
+
+    PURPOSE:
+      Add the quadratic constraint xQ_L' Q xQ_R + c' xc (sense) rhs.
+
+    ARGUMENTS:
+      Q: The quadratic coefficients: a 2-D NumPy array or a SciPy sparse
+        matrix, or None for no quadratic part.
+      c: The linear coefficients, a 1-D NumPy array, or None for no linear
+        part.
+      sense: The constraint sense: VDL.LESS_EQUAL, VDL.GREATER_EQUAL or
+        VDL.EQUAL.
+      rhs (float): The right-hand side.
+      xQ_L, xQ_R: The variables of the rows and columns of Q: MVar objects
+        or lists of Var; None stands for all variables of the model.
+      xc: The variables of c, as xQ_L; None for all variables.
+      name (string, optional): The constraint name.
+
+    RETURN VALUE:
+      The new QConstr.
+
+    EXAMPLE:
+      x = model.addMVar(2)
+      y = model.addMVar(3)
+      qc = model.addMQConstr(numpy.ones((2, 3)), None, VDL.LESS_EQUAL, 1.0, x, y, None)
+    """
+        import numpy
+        if isinstance(rhs, numpy.ndarray):
+            rhs = rhs.item()
+        rhs = float(rhs)
+        if self._cmodel is None:
+            raise VordalError(0, "Model has already been freed")
+        self.__setup()
+        lcols, lvals, qparts = self.__matrixterms(Q, c, xQ_L, xQ_R, xc)
+        _bridge.addmqconstr(self, lcols, lvals, *qparts, sense, rhs, name)
+        qconstr, = _bridge.makehandles(QConstr, 4, self._cmodel, 1)
+        self.__qconstrs.append(qconstr)
+        return qconstr
 
     def getA(self):
         """
@@ -2571,12 +2642,19 @@ class Model(object):
       y = model.addMVar(3)
       model.setMObjective(numpy.ones((2, 3)), None, 0.0, x, y, None)
     """
-        import numpy
-        import scipy.sparse
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
         self.__setup()
         sense = 0 if sense is None else int(sense)
+        lcols, lvals, qparts = self.__matrixterms(Q, c, xQ_L, xQ_R, xc)
+        _bridge.setmobjective(self, sense, constant, lcols, lvals, *qparts)
+
+    # The linear and quadratic parts of setMObjective and addMQConstr checked
+    # and mapped onto the model's columns: (lcols, lvals, (qrow, qcol, qval,
+    # lcodes, rcodes)), None for an absent part.
+    def __matrixterms(self, Q, c, xQ_L, xQ_R, xc):
+        import numpy
+        import scipy.sparse
         lcols = lvals = None
         if c is not None:
             if len(c.shape) != 1:
@@ -2586,7 +2664,7 @@ class Model(object):
                 raise VordalError(-1, "Incompatible 'c' argument length")
             lcols = __indexarray(xc._vararr, 1, self._cmodel)
             lvals = numpy.ascontiguousarray(c, dtype=numpy.float64)
-        qrow = qcol = qval = lcodes = rcodes = None
+        qparts = (None,) * 5
         if Q is not None:
             xQ_L = self._createX(xQ_L)
             xQ_R = self._createX(xQ_R)
@@ -2597,9 +2675,9 @@ class Model(object):
             if Q.nnz > 0:
                 lcodes = __indexarray(self.__objectivevector(xQ_L)._vararr, 1, self._cmodel)
                 rcodes = __indexarray(self.__objectivevector(xQ_R)._vararr, 1, self._cmodel)
-                qrow, qcol = numpy.ascontiguousarray(Q.row), numpy.ascontiguousarray(Q.col)
-                qval = numpy.ascontiguousarray(Q.data)
-        _bridge.setmobjective(self, sense, constant, lcols, lvals, qrow, qcol, qval, lcodes, rcodes)
+                qparts = (numpy.ascontiguousarray(Q.row), numpy.ascontiguousarray(Q.col),
+                          numpy.ascontiguousarray(Q.data), lcodes, rcodes)
+        return lcols, lvals, qparts
 
     # A variable vector of the objective: one-dimensional, every variable of
     # this model (another model's column code would name a different one).
@@ -3788,12 +3866,13 @@ class Model(object):
 
     EXAMPLE:
       def mycallback(model, where):
-        if where == VDL.Callback.MIP:
+        if where == VDL.Callback.PRESOLVE:
           model.cbProceed()
 
     NOTES:
-      The HiGHS engine has no phases to move between: the request is
-      refused with a VordalError.
+      In a PRESOLVE event of the SCIP engine (a MIP optimized with a
+      callback), presolve ends after its current round.  Elsewhere the
+      request is refused with a VordalError.
     """
         code = _bridge.VDLcbproceed(__cbstate(self)._cbdata)
         if code:
@@ -3893,7 +3972,8 @@ class Model(object):
           print(model.cbGetNodeRel(model._vars))
 
     NOTES:
-      The HiGHS engine delivers no MIPNODE events.
+      MIPNODE events come from the SCIP engine, which solves every MIP
+      optimized with a callback when it can be loaded.
     """
         cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPNODE:
@@ -4020,8 +4100,9 @@ class Model(object):
           model.cbCut(x + y <= 1)
 
     NOTES:
-      The HiGHS engine takes no cuts from callbacks: the library refuses
-      them with ERROR_NOT_SUPPORTED.
+      Cuts are taken by the SCIP engine, which solves every MIP optimized
+      with a callback when it can be loaded; elsewhere they are refused
+      with ERROR_NOT_SUPPORTED.
     """
         __cbwhere(self, ("MIPNODE",), "where != VDL.Callback.MIPNODE")
         self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), True)
@@ -4050,8 +4131,10 @@ class Model(object):
           model.cbLazy(x + y <= 1)
 
     NOTES:
-      The HiGHS engine takes no lazy constraints from callbacks: the
-      library refuses them with ERROR_NOT_SUPPORTED.
+      Lazy rows cut off the solution they are handed in for.  The SCIP
+      engine takes them during its search; when it cannot be loaded,
+      HiGHS solves again with the rows added until its optimum violates
+      none of them.
     """
         __cbwhere(self, ("MIPNODE", "MIPSOL"), "where != VDL.Callback.MIPNODE or VDL.Callback.MIPSOL")
         self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), False)

@@ -218,6 +218,18 @@ class MVar(object):
             return expr
         return self._toexpr() * other
 
+    def __pow__(self, other):
+        import numpy
+        if isinstance(other, numpy.ndarray):
+            other = other.item()
+        try:
+            exponent = float(other)
+        except Exception:
+            return NotImplemented
+        if exponent == 2.0:
+            return self * self
+        raise VordalError(0, "MVar can only be raised to a power of two")
+
     def __matmul__(self, other):
         import numpy
         import scipy.sparse

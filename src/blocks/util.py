@@ -209,16 +209,24 @@ def __constrarrayrepr(handle, head, count):
 # constants of the elements that fall on it, in C order, nothing merged.
 def __sumalong(elements, axis):
     import numpy
+    result_shape, groups = __sumgroups(elements.shape, axis)
+    out = MLinExpr._zeros_full(result_shape)
+    _bridge.sumterms(numpy.ascontiguousarray(elements).reshape(-1), groups, out._learr.reshape(-1))
+    return out
+
+
+# A sum over chosen axes of an array of this shape: the result's shape and,
+# for every element in C order, the number of the result element it adds to.
+def __sumgroups(shape, axis):
+    import numpy
     try:
-        axeslist = _axis_to_axeslist(axis, elements.ndim)
+        axeslist = _axis_to_axeslist(axis, len(shape))
     except IndexError:
         raise VordalError(-1, "Invalid axis specifications: " + format(axis, "")) from None
-    kept = [d if a != -1 else 1 for d, a in zip(elements.shape, axeslist)]
-    out = MLinExpr._zeros_full(tuple(d for d, a in zip(elements.shape, axeslist) if a != -1))
-    groups = numpy.broadcast_to(numpy.arange(out.size, dtype=numpy.int64).reshape(kept), elements.shape)
-    _bridge.sumterms(numpy.ascontiguousarray(elements).reshape(-1), numpy.ascontiguousarray(groups).reshape(-1),
-                     out._learr.reshape(-1))
-    return out
+    kept = [d if a != -1 else 1 for d, a in zip(shape, axeslist)]
+    result_shape = tuple(d for d, a in zip(shape, axeslist) if a != -1)
+    numbers = numpy.arange(numpy.prod(result_shape, dtype=numpy.int64), dtype=numpy.int64).reshape(kept)
+    return result_shape, numpy.ascontiguousarray(numpy.broadcast_to(numbers, shape)).reshape(-1)
 
 
 # An object array of LinExpr read as one CSR matrix over the terms:

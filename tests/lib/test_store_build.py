@@ -1,6 +1,7 @@
 """Adding elements: the arrays each adding call stores, its checks, and that
 a refused call adds nothing."""
 import math
+import random
 
 import numpy as np
 import pytest
@@ -35,6 +36,34 @@ def test_clean2(ind, val, expected):
 
 def test_clean3_merges_both_orders():
     assert bridge.VDLclean3(4, [0, 1, 2, 1], [1, 0, 2, 1], [1.0, 2.0, 0.0, 5.0]) == (2, [0, 1], [1, 1], [3.0, 5.0])
+
+
+def reference_merge(keys, val):
+    """Each key's values summed into its first occurrence, zeros dropped, in
+    the order of first occurrences."""
+    sums, order = {}, []
+    for key, v in zip(keys, val):
+        if key not in sums:
+            order.append(key)
+            sums[key] = 0.0
+        sums[key] += v
+    return [(key, sums[key]) for key in order if sums[key] != 0.0]
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_long_vectors_merge_as_short_ones_do(seed):
+    # Beyond the small-vector path: repeated, mirrored and cancelling entries
+    # in random order, including negative (invalid, still merged) indices.
+    rng = random.Random(seed)
+    n = 500
+    row = [rng.randrange(-2 if seed == 3 else 0, 30) for _ in range(n)]
+    col = [rng.randrange(0, 30) for _ in range(n)]
+    val = [float(rng.choice([-1, 1, 2, 0])) for _ in range(n)]
+    count, r, c, v = bridge.VDLclean3(n, row, col, val)
+    expected = reference_merge([(min(a, b), max(a, b)) for a, b in zip(row, col)], val)
+    assert [((min(a, b), max(a, b)), x) for a, b, x in zip(r, c, v)] == expected and count == len(expected)
+    count, i, v = bridge.VDLclean2(n, row, val)
+    assert list(zip(i, v)) == reference_merge(row, val) and count == len(i)
 
 
 def test_new_model_with_initial_variables(env):

@@ -46,3 +46,23 @@ def evaluate(expr, values):
 def terms(le):
     """The terms of a LinExpr as (coefficient, variable index) pairs, in order."""
     return [(le.getCoeff(i), le.getVar(i).index) for i in range(le.size())]
+
+
+def qevaluate(expr, values):
+    """The value of a QuadExpr or MQuadExpr (any linear operand too) when
+    variable v takes values[v.index]."""
+    from vordalpy import MQuadExpr, QuadExpr
+    if isinstance(expr, QuadExpr):
+        quadratic = sum(expr.getCoeff(i) * values[expr.getVar1(i).index] * values[expr.getVar2(i).index]
+                        for i in range(expr.size()))
+        return quadratic + evaluate(expr.getLinExpr(), values)
+    if not isinstance(expr, MQuadExpr):
+        return evaluate(expr, values)
+    total = np.array(evaluate(expr._ndle, values), dtype=float)
+    if expr._is_compact:
+        for x, Q, y in expr._quadparts:
+            xv = np.array([values[var.index] for var in x._vararr])
+            yv = np.array([values[var.index] for var in y._vararr])
+            total += xv @ Q.toarray() @ yv
+        return total
+    return total + np.vectorize(lambda q: qevaluate(q, values), otypes=[float])(expr._qearr)

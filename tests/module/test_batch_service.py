@@ -1,6 +1,6 @@
-"""The batch service end to end: jobs in a SQLite store that outlive the
-submitting process, solved by vordal-batch-worker processes, followed,
-aborted, retried and discarded from any process."""
+"""The batch service end to end: jobs in a SQLite or PostgreSQL store that
+outlive the submitting process, solved by vordal-batch-worker processes,
+followed, aborted, retried and discarded from any process."""
 import collections
 import json
 import os
@@ -11,8 +11,7 @@ import time
 import pytest
 
 import vordalpy
-from batch_support import (VDL, batch_env, store, store_rows, wait_done, wait_for, worker_pids,  # noqa: F401
-                           worker_program)
+from batch_support import VDL, batch_env, store, wait_done, wait_for  # noqa: F401
 from optimize_support import LP, Maker, raises
 
 
@@ -22,20 +21,28 @@ def values(solution):
     return info, solution["Vars"], solution["Constrs"]
 
 
+BOTH_STORES = pytest.mark.parametrize("store", ["sqlite", "postgresql"], indirect=True)
+
+
+@BOTH_STORES
 def test_job_outlives_the_submitting_process(run_python, store, tmp_path, batch_env):
     (tmp_path / "lp.lp").write_text(LP)
-    # A relative store path names the file in the submitter's folder; the
-    # worker, started elsewhere, must still find it.
-    setup = """
+    params = {"OutputFlag": 0, **store.params}
+    if store.kind == "sqlite":
+        # A relative store path names the file in the submitter's folder;
+        # the worker, started elsewhere, must still find it.
+        params["QSManager"] = "sqlite:jobs.db"
+    setup = f"""
         import vordalpy
-        env = vordalpy.Env(params={"OutputFlag": 0, "QSManager": "sqlite:jobs.db"})
+        env = vordalpy.Env(params={params!r})
     """
     submitted = run_python(setup + """
         model = vordalpy.read("lp.lp", env)
         print(model.optimizeBatch())
     """)
     batch_id = submitted.stdout.strip()
-    assert store_rows(store, "PRAGMA journal_mode") == [("wal",)]
+    if store.kind == "sqlite":
+        assert store.rows("PRAGMA journal_mode") == [("wal",)]
     collected = run_python(setup + f"""
         import time
         batch = vordalpy.Batch({batch_id!r}, env)
@@ -73,7 +80,7 @@ def test_job_solution_equals_direct_solve(batch_env, store, tmp_path):
     m.Params.MIPGap = 0.25
     batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
     # The job carries the parameters but the submitter's log file.
-    [(params,)] = store_rows(store, "SELECT params FROM jobs")
+    [(params,)] = store.rows("SELECT params FROM jobs")
     assert "MIPGap  0.25" in params and "LogFile" not in params
     assert wait_done(batch) == VDL.BATCH_COMPLETED
     m.optimize()
@@ -94,7 +101,7 @@ def test_model_the_job_cannot_hold_is_refused(batch_env, store):
     message = raises(VDL.ERROR_NOT_SUPPORTED, m.optimizeBatch)
     assert "several objectives" in message
     assert m.NumObj == 2
-    assert store_rows(store, "SELECT id FROM jobs") == []
+    assert store.rows("SELECT id FROM jobs") == []
     m.dispose()
 
 
@@ -103,7 +110,6 @@ def test_model_the_job_cannot_hold_is_refused(batch_env, store):
     ("sqlite::memory:", VDL.ERROR_INVALID_ARGUMENT, "needs a file path"),
     ("sqlite://host/jobs.db", VDL.ERROR_INVALID_ARGUMENT, "no host part"),
     ("sqlite:jobs.db?mode=memory&vfs=unix-none", VDL.ERROR_INVALID_ARGUMENT, "plain file path"),
-    ("postgresql://user:hunter2@db.example/jobs", VDL.ERROR_NOT_SUPPORTED, "PostgreSQL"),
     ("https://user:hunter2@example/jobs", VDL.ERROR_INVALID_ARGUMENT, "expected sqlite:PATH"),
 ])
 def test_store_address_only_names_a_file(tmp_path, monkeypatch, address, code, text):
@@ -121,15 +127,16 @@ def test_store_address_only_names_a_file(tmp_path, monkeypatch, address, code, t
 def test_looking_up_a_job_creates_no_store(batch_env, store):
     message = raises(VDL.ERROR_INVALID_ARGUMENT, vordalpy.Batch, "no-such-job", batch_env)
     assert message == "No batch request with ID 'no-such-job'"
-    assert not os.path.exists(store)
+    assert not os.path.exists(store.path)
 
 
+@BOTH_STORES
 def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path, run_python):
     maker = Maker(batch_env, tmp_path)
     hard = maker.hard()
     hard.Params.TimeLimit = 6.0
     batch = vordalpy.Batch(hard.optimizeBatch(), batch_env)
-    wait_for(lambda: store_rows(store, "SELECT 1 FROM jobs WHERE started IS NOT NULL"), 30, "the solve to start")
+    wait_for(lambda: store.rows("SELECT 1 FROM jobs WHERE started IS NOT NULL"), 30, "the solve to start")
     batch.abort()
     aborted = time.monotonic()
     batch.update()
@@ -140,7 +147,7 @@ def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path
     quick = vordalpy.Batch(unnamed_model(batch_env).optimizeBatch(), batch_env)
     assert wait_done(quick, timeout=30) == VDL.BATCH_COMPLETED
     assert time.monotonic() - aborted < 3.0
-    assert len(worker_pids(store)) == 1
+    assert len(store.worker_pids()) == 1
 
     batch.retry()
     batch.update()
@@ -155,7 +162,7 @@ def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path
     raises(VDL.ERROR_INVALID_ARGUMENT, vordalpy.Batch, batch_id, batch_env)
     other = run_python(f"""
         import vordalpy
-        env = vordalpy.Env(params={{"OutputFlag": 0, "QSManager": {"sqlite:" + store!r}}})
+        env = vordalpy.Env(params={{"OutputFlag": 0, **{store.params!r}}})
         try:
             vordalpy.Batch({batch_id!r}, env)
         except vordalpy.VordalError as e:
@@ -167,23 +174,23 @@ def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path
     maker.dispose()
 
 
+@BOTH_STORES
 def test_two_workers_complete_every_job_once_though_one_dies(batch_env, store, tmp_path):
-    # Both start on a store that does not exist yet and set it up together.
-    workers = [subprocess.Popen([worker_program(), "--store", "sqlite:" + store], stdout=subprocess.PIPE, text=True)
-               for _ in range(2)]
+    # Both start on a store that has no tables yet and set it up together.
+    workers = [store.worker(stdout=subprocess.PIPE, text=True) for _ in range(2)]
     try:
         pids = {w.pid for w in workers}
-        wait_for(lambda: set(worker_pids(store)) == pids, 30, "both workers to register")
+        wait_for(lambda: set(store.worker_pids()) == pids, 30, "both workers to register")
         maker = Maker(batch_env, tmp_path)
         batches = []
         for seed in range(20):
             model = maker.hard()
             model.Params.TimeLimit = 0.3
             batches.append(vordalpy.Batch(model.optimizeBatch(), batch_env))
-        assert set(worker_pids(store)) == pids  # no worker was started besides
+        assert set(store.worker_pids()) == pids  # no worker was started besides
         victim = workers[0]
         held = "SELECT 1 FROM jobs j JOIN workers w ON j.worker = w.id WHERE w.pid = ? AND j.status = 2"
-        wait_for(lambda: store_rows(store, held, victim.pid), 30, "the first worker to take a job")
+        wait_for(lambda: store.rows(held, victim.pid), 30, "the first worker to take a job")
         victim.send_signal(signal.SIGKILL)
         for batch in batches:
             assert wait_done(batch, timeout=120) == VDL.BATCH_COMPLETED

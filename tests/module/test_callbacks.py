@@ -1,6 +1,6 @@
 """User callbacks during a solve: progress queries, incumbents in every
 shape of request, heuristic solutions handed in, the where tests of the
-callback methods, the actions the HiGHS engine refuses, and failures of the
+callback methods, the actions the engine refuses, and failures of the
 user's function."""
 import sys
 
@@ -38,14 +38,15 @@ def test_incumbents_recorded_in_every_shape(make):
         assert model.cbGetSolution([]) == [] and model.cbGetSolution({}) == vordalpy.tupledict()
         found.append((model.cbGet(CB.MIPSOL_OBJ), values, model.cbGet(CB.MIPSOL_SOLCNT)))
 
-    incumbents = solve(m, on_event)
-    assert incumbents and m.SolCount == len(incumbents)
-    for objective, values, _ in incumbents:
+    # SCIP, which solves a MIP with a callback, shows every new solution,
+    # improving or not; the pool keeps the best of them.
+    solutions = solve(m, on_event)
+    assert solutions and m.SolCount <= len(solutions)
+    for objective, values, _ in solutions:
         assert objective == pytest.approx(sum(c * v for c, v in zip(obj, values)), abs=1e-6)
-    assert [count for _, _, count in incumbents] == list(range(1, len(incumbents) + 1))
-    objectives = [objective for objective, _, _ in incumbents]
-    assert objectives == sorted(objectives, reverse=True)
-    assert objectives[-1] == pytest.approx(m.ObjVal, abs=1e-6)
+    counts = [count for _, _, count in solutions]
+    assert counts[0] == 1 and all(0 <= b - a <= 1 for a, b in zip(counts, counts[1:]))
+    assert min(objective for objective, _, _ in solutions) == pytest.approx(m.ObjVal, abs=1e-6)
 
 
 def attempt(call):
@@ -97,7 +98,7 @@ def test_where_tests_of_the_callback_methods(make):
     }
 
     def on_event(model, where, outcome):
-        if where == CB.MESSAGE and not outcome:
+        if where == CB.MESSAGE and "cbCut" not in outcome:
             outcome.update((name, attempt(lambda: call(model))) for name, (call, _) in calls.items())
         if where == CB.MIPSOL:
             outcome["cbCut in MIPSOL"] = attempt(lambda: model.cbCut(row))
@@ -110,21 +111,20 @@ def test_where_tests_of_the_callback_methods(make):
 
 
 def test_actions_the_engine_refuses(make):
-    """HiGHS takes no lazy constraints, phase or pass changes from a
-    callback: the where tests pass, the library refuses, the methods raise
-    its code and the solve goes on."""
+    """SCIP, which solves a MIP with a callback, moves past presolve only,
+    and no multi-objective pass runs: the where tests pass, the library
+    refuses, the methods raise its code and the solve goes on."""
     m = make.lp(KNAPSACK)
-    a, b, _ = m.getVars()
-    ab = vordalpy.LinExpr([1.0, 2.0], [a, b])
-    calls = (lambda model: model.cbLazy(ab <= 1), lambda model: model.cbLazy(ab, "<", 3),
-             lambda model: model.cbProceed(), lambda model: model.cbStopOneMultiObj(0))
+    calls = (lambda model: model.cbProceed(), lambda model: model.cbStopOneMultiObj(0))
 
     def on_event(model, where, codes):
         if where == CB.MIPSOL and not codes:
-            codes.extend(attempt(lambda: call(model))[1] for call in calls)
+            codes.extend(attempt(lambda: call(model)) for call in calls)
 
     codes = solve(m, on_event)
-    assert codes == [VDL.ERROR_NOT_SUPPORTED] * 3 + [VDL.ERROR_INVALID_ARGUMENT]
+    assert codes == [("VordalError", VDL.ERROR_NOT_SUPPORTED,
+                      "Requests to proceed to the next phase (outside presolve) from a callback are not supported by this solve"),
+                     ("VordalError", VDL.ERROR_INVALID_ARGUMENT, "No multi-objective optimization is running")]
     assert m.Status == VDL.OPTIMAL
 
 
@@ -230,15 +230,3 @@ def test_callback_data_of_a_finished_solve_is_refused(make):
     with pytest.raises(vordalpy.VordalError):
         m.cbGet(CB.RUNTIME)  # no callback state at all: the library gets no callback data
 
-
-def test_lazy_constraint_models_are_refused_rather_than_solved_without_them(make):
-    # A callback's lazy rows could not reach HiGHS: the solve would end
-    # "optimal" for a model that ignores them.
-    m = make.lp(KNAPSACK)
-    m.Params.LazyConstraints = 1
-    with pytest.raises(vordalpy.VordalError) as info:
-        m.optimize(lambda model, where: None)
-    assert info.value.errno == VDL.ERROR_NOT_SUPPORTED
-    assert "Lazy constraints" in info.value.message
-    with pytest.raises(AttributeError):
-        m.ObjVal

@@ -374,9 +374,7 @@ def matrix_constr_members(arrayname, countname, listname):
 
 
 MVAR_ARITHMETIC = "the arithmetic of matrix variables"
-MQUADEXPR = "matrix quadratic expressions"
 BUILDING = "model building"
-MATRIX = "matrix building"
 QUERIES = "model queries"
 SOLVING = "optimization and its results"
 CALLBACKS = "callbacks during a solve"
@@ -412,6 +410,7 @@ MODEL_MEMBERS = [
     *pending(FILES, "write"),
     *pending(PARAMS, "getParamInfo"),
     ("setObjective", M("self, expr, sense", (None,))),
+    ("__linearrow", Extra(M("self, linear"), "the one element of a matrix linear expression as matrix data")),
     ("setObjectiveN", M("self, expr, index, priority, weight, abstol, reltol, name", (0, 1.0, 1e-06, 0.0, ""))),
     ("getObjective", M("self, index", (None,))),
     ("setPWLObj", M("self, var, x, y")),
@@ -434,17 +433,19 @@ MODEL_MEMBERS = [
     ("addMVar", M("self, shape, lb, ub, obj, vtype, name", (None,) * 5)),
     *pending(BUILDING, ("addLConstr", ROW), "__addConstr"),
     ("_addNDConstr", M("self, ndle, sense, name")),
-    *pending(MATRIX, "_addNDQConstr"),
+    ("_addNDQConstr", M("self, ndqe, sense, name")),
     *pending(BUILDING, ("addConstr", ROW), ("addQConstr", ROW),
              ("addRange", M("self, expr, lower, upper, name", ("",))),
              ("addConstrs", M("self, constrs, name", ("",)))),
     ("_createX", M("self, x")),
     ("_nd_indexed_names", Static("prefix, shape")),
     ("addMConstr", M("self, A, x, sense, b, name", ("",))),
-    *pending(MATRIX, ("addMQConstr", M("self, Q, c, sense, rhs, xQ_L, xQ_R, xc, name", (None, None, None, "")))),
+    ("addMQConstr", M("self, Q, c, sense, rhs, xQ_L, xQ_R, xc, name", (None, None, None, ""))),
     *plain("getA", "getQ"),
     ("_v811_setMObjective", M("self, Q, c")),
     ("setMObjective", M("self, Q, c, constant, xQ_L, xQ_R, xc, sense", (None,) * 4)),
+    ("__matrixterms", Extra(M("self, Q, c, xQ_L, xQ_R, xc"),
+                            "the checked linear and quadratic parts of setMObjective and addMQConstr")),
     ("__objectivevector", Extra(M("self, x"), "a one-dimensional variable vector of an objective, of this model")),
     ("addSOS", M("self, type, vars, wts", (None,))),
     *pending(BUILDING, ("addGenConstrMax", M("self, resvar, vars, constant, name", (None, ""))),
@@ -572,7 +573,7 @@ BLOCKS = {
             ("_typename", Prop()), ("_typeenum", Prop()),
             *plain("__getattr__", "__setattr__"),
             ("__mul__", M("self, other")),
-            *pending(MQUADEXPR, "__pow__"),
+            ("__pow__", M("self, other")),
             *methods(*[(name, "self, other") for name in ("__matmul__", "__add__", "__radd__", "__sub__", "__rsub__",
                                                           "__rmul__", "__rmatmul__")]),
             ("__neg__", M("self")), ("__pos__", M("self")), ("__truediv__", M("self, other")),
@@ -644,15 +645,71 @@ BLOCKS = {
             ("__warn_if_large", Extra(Static("dims"), "the size warning of the full matrix products")),
             ("__dense", Extra(Static("matrix"), "a sparse operand densified")),
             ("__full_product", Extra(Static("learr, matrix, reflected"), "the full matrix product of either side")),
-            *pending(MQUADEXPR, "_matmul_compact_mvar", "_matmul_full_mvar", "_matmul_compact_mlinexpr",
-                     "_matmul_compact_mlinexpr_compact", "_matmul_full_mlinexpr"),
+            ("_matmul_compact_mvar", M("self, y")),
+            ("__compact_mvar_product", Extra(M("self, y, reflected"),
+                                             "the compact product with a matrix variable of either side")),
+            ("_matmul_full_mvar", M("self, y")),
+            ("__split_products", Extra(Static("products"),
+                                       "element products split into a quadratic expression's two parts")),
+            ("_matmul_compact_mlinexpr", M("self, ndle")), ("_matmul_compact_mlinexpr_compact", M("self, ndle")),
+            ("_matmul_full_mlinexpr", M("self, ndle")),
             *plain("__rmatmul__", "_rmatmul_compact_spmatrix_or_ndarray", "_rmatmul_full_spmatrix_or_ndarray"),
-            *pending(MQUADEXPR, "_rmatmul_full_mvar", "_rmatmul_compact_mvar"),
+            ("_rmatmul_full_mvar", M("self, y")), ("_rmatmul_compact_mvar", M("self, y")),
             *plain("__pos__", "__neg__", "__le__", "__ge__", "__eq__", "__ne__", "clear", "_clear_compact",
                    "_clear_full", "getConstant", "copy", "_copy_compact", "_copy_full", "_flatten", "_normalize"),
             ("__each", Extra(M("self, op"), "one in-place operation on every element of the full state")),
             ("sum", M("self, axis", (None,))),
             ("getValue", M("self")),
+        ], defines_eq=True)),
+    ],
+    "mquadexpr": [
+        ("MQuadExpr", Cls((object,), "Matrix quadratic expression handle, acting as an array of QuadExpr objects.", [
+            ("__array_priority__", Attr(100)), ("_keep_compact", Attr(1)),
+            ("__init__", M("self, qearr, quadparts, ndle", (None,) * 3)),
+            ("__repr__", M("self")),
+            ("shape", Prop()), ("ndim", Prop()), ("size", Prop()), ("_is_compact", Prop()),
+            ("_allows_compact", Static("shape")),
+            ("item", M("self")),
+            ("_add_quadpart", M("self, x, Q, y")),
+            *plain("_concat_quadparts", "_extract_xQy", "_extract_quadexpr", "_to_full", "_convert_to_full"),
+            ("zeros", ClassM("cls, shape")), ("_zeros_full", ClassM("cls, shape")),
+            ("_from_mvar_times_mvar", ClassM("cls, mvar_left, mvar_right, force_full", (False,))),
+            ("_from_quad_expr", ClassM("cls, qe")),
+            ("_from_quadfun", ClassM("cls, x, Q, y, c, z, d", (None,) * 3)),
+            ("_from_quadfun_compact", ClassM("cls, x, Q, y, ndle")),
+            ("_from_quadfun_full", ClassM("cls, x, Q, y, ndle")),
+            ("_from_mlinexpr", ClassM("cls, ndle, force_full", (False,))),
+            ("__zero_d", Extra(Static("element"), "one element as a 0-D object array")),
+            ("__flat", Extra(Static("array"), "the elements in C order for the element kernels")),
+            ("__copies", Extra(Static("qearr, shape"), "new element copies broadcast to a shape")),
+            ("__getitem__", M("self, obj")), ("__setitem__", M("self, obj, value")),
+            ("_setitem_linear", M("self, obj, value")), ("_setitem_mquadexpr", M("self, obj, value")),
+            *plain("copy", "_copy_compact", "_copy_quadparts", "_copy_full", "_normalize", "_flatten"),
+            ("sum", M("self, axis", (None,))),
+            ("__iadd__", M("self, other")),
+            ("__compact_branch", Extra(M("self"), "the state test of the operators, converting when not compact")),
+            *methods(*[(name, "self, other") for name in (
+                "_iadd_compact_mquadexpr", "_iadd_full_mquadexpr", "__add__", "_add_full_mlinexpr",
+                "_add_compact_mquadexpr", "_add_full_mquadexpr", "_add_compact_mlinexpr", "__radd__", "__sub__",
+                "__rsub__", "__isub__", "__itruediv__", "__truediv__")]),
+            ("__reciprocal", Extra(Static("other"), "the reciprocal of a divisor both divisions accept")),
+            ("__imul__", M("self, other")),
+            ("__finite_scalar", Extra(Static("other"), "a scalar multiplier refused when not finite")),
+            ("__finite_factors", Extra(Static("other, shape"), "array multipliers refused when not finite")),
+            *methods(*[(name, "self, other") for name in (
+                "_imul_compact_scalar", "_imul_compact_ndarray", "_imul_full_scalar", "_imul_full_ndarray",
+                "__mul__", "__rmul__", "_mul_compact_ndarray", "_mul_full_ndarray", "__matmul__",
+                "_matmul_compact_ndarray_or_spmatrix")]),
+            ("__scaled_compact", Extra(M("self, other, ndle"), "the compact matrix product of either side")),
+            ("_matmul_full_ndarray_or_spmatrix", M("self, other")),
+            ("__dense", Extra(Static("matrix"), "a sparse operand densified")),
+            ("__full_product", Extra(Static("qearr, ndle"), "the full matrix product of either side")),
+            *methods(*[(name, "self, other") for name in (
+                "__rmatmul__", "_rmatmul_compact_ndarray_or_spmatrix", "_rmatmul_full_ndarray_or_spmatrix")]),
+            *plain("getValue", "_getConstant", "clear"),
+            ("_clear_quad_array", Static("qearr")),
+            *methods(("__le__", "self, rhs"), ("__ge__", "self, rhs"), ("__eq__", "self, rhs"), ("__ne__", "self, rhs")),
+            *plain("__pos__", "__neg__"),
         ], defines_eq=True)),
     ],
     "mconstr": [
@@ -677,6 +734,7 @@ BLOCKS = {
             ("__matrixdir", "one", "__dir__ of the three matrix handles"),
             ("__constrarrayrepr", "args", "the text form of MConstr and MQConstr"),
             ("__sumalong", "args", "the sums of MVar and MLinExpr over chosen axes"),
+            ("__sumgroups", "args", "the result element each element of a sum over chosen axes adds to"),
             ("__linexprrows", "one", "the elements of a full MLinExpr read as one sparse matrix"),
             ("__scaledvars", "args", "a matrix variable times a numeric array, one LinExpr per element"))],
     ],
@@ -857,9 +915,7 @@ BLOCKS = {
 }
 
 # The blocks without a row yet, with the module-level names each will bind.
-UNBUILT_BLOCKS = {
-    "mquadexpr": ["MQuadExpr"],
-}
+UNBUILT_BLOCKS = {}
 
 BLOCK_ORDER = [
     "extern", "env", "var", "constr", "sos", "qconstr", "genconstr", "tempconstr", "linexpr", "quadexpr",

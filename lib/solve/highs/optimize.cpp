@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "solve/engine.h"
+#include "solve/callback.h"
 #include "store/attrs.h"
 #include "store/errors.h"
 #include "solve/pool.h"
@@ -26,19 +27,9 @@ double basisCode(HighsBasisStatus b, bool row) {
 
 // The MIP start: Start values given for some or all variables.
 void passStart(VDLmodel* model, Highs& highs) {
-    const ModelState& s = *model->state;
-    const auto& extras = s.kind(ElemKind::Var).extras;
-    auto it = extras.find(attrId("Start"));
-    if (it == extras.end()) return;
-    std::vector<HighsInt> index;
-    std::vector<double> value;
-    const size_t n = std::min(it->second.num.size(), s.kind(ElemKind::Var).count);
-    for (size_t j = 0; j < n; ++j) {
-        if (it->second.num[j] >= kUndefined) continue;
-        index.push_back(static_cast<HighsInt>(j));
-        value.push_back(it->second.num[j]);
-    }
-    if (!index.empty()) highs.setSolution(static_cast<HighsInt>(index.size()), index.data(), value.data());
+    const MipStart start = mipStart(*model->state);
+    std::vector<HighsInt> index(start.index.begin(), start.index.end());
+    if (!index.empty()) highs.setSolution(static_cast<HighsInt>(index.size()), index.data(), start.value.data());
 }
 
 double rowActivity(const ModelState& s, size_t i, const std::vector<double>& x) {
@@ -210,8 +201,10 @@ public:
 
     int run() override {
         Highs& highs = reused_.get();
-        run_ = levels_.empty() ? runHighs(model_, highs, t_->kind, model_->state->env)
-                               : solveLevels(model_, highs, t_->kind, levels_);
+        const bool lazy = solveState(model_).cbdata->takesLazy;
+        run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_)
+               : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
+                                : runHighs(model_, highs, t_->kind, model_->state->env);
         const HighsModelStatus ms = highs.getModelStatus();
         if (run_.status == HighsStatus::kError &&
             (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))
@@ -225,6 +218,7 @@ public:
         Highs& highs = reused_.get();
         storeResults(s, highs, *t_, run_, statusCode(highs, run_, t_->kind, s.env), sol);
         storeObjectiveValues(s, highs, *t_, !levels_.empty(), sol);
+        reportAcceptedSolution(s, lazy_, sol);
     }
 
 private:
@@ -232,6 +226,7 @@ private:
     ReusedHighs reused_;
     Translation* t_ = nullptr;
     std::vector<ObjectiveLevel> levels_;
+    LazyOutcome lazy_;
     RunOutcome run_;
 };
 

@@ -26,6 +26,9 @@ struct Event;
 struct Msghdlr;
 struct Nlpi;
 struct NlpiProblem;
+struct Conshdlr;
+struct Sepa;
+struct Row;
 
 // SCIP_NLPPARAM, passed by value: layout must match exactly (72 bytes).
 struct NlpParam {
@@ -48,6 +51,13 @@ using EventInit = Retcode (*)(Scip*, Eventhdlr*);
 using MessageOut = void (*)(Msghdlr*, FILE*, const char*);
 using MessageFree = Retcode (*)(Msghdlr*);
 using ErrorPrinter = void (*)(void*, FILE*, const char*);
+// Plugin callbacks (plugins.cpp); results are SCIP_RESULT values.
+using ConsEnfoLp = Retcode (*)(Scip*, Conshdlr*, Cons**, int, int, Bool, int*);
+using ConsEnfoPs = Retcode (*)(Scip*, Conshdlr*, Cons**, int, int, Bool, Bool, int*);
+using ConsCheck = Retcode (*)(Scip*, Conshdlr*, Cons**, int, Sol*, Bool, Bool, Bool, Bool, int*);
+using ConsLock = Retcode (*)(Scip*, Conshdlr*, Cons*, int, int, int);
+using ConsFree = Retcode (*)(Scip*, Conshdlr*);
+using SepaExecLp = Retcode (*)(Scip*, Sepa*, int*, Bool, int);
 }
 
 static_assert(sizeof(NlpParam) == 72, "SCIP_NLPPARAM layout");
@@ -68,6 +78,7 @@ enum NlpSolStat : int { kNlpGlobOpt = 0, kNlpLocOpt = 1, kNlpFeasible = 2, kNlpL
                         kNlpGlobInfeasible = 4, kNlpUnbounded = 5, kNlpUnknown = 6 };
 enum NlpTermStat : int { kNlpOkay = 0, kNlpTimeLimit = 1, kNlpIterLimit = 2, kNlpLobjLimit = 3, kNlpInterrupt = 4 };
 
+constexpr EventType kEventPresolveRound = 0x40000;
 constexpr EventType kEventNodeSolved = 0x700000;  // feasible | infeasible | branched
 constexpr EventType kEventLpSolved = 0x4000000;
 constexpr EventType kEventBestSolFound = 0x10000000;
@@ -127,8 +138,13 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Longint, SCIPgetNNodes, (Scip*))                                                                            \
     X(Longint, SCIPgetNLPIterations, (Scip*))                                                                     \
     X(Longint, SCIPgetNBestSolsFound, (Scip*))                                                                    \
+    X(Longint, SCIPgetNSolsFound, (Scip*))                                                                    \
     X(Retcode, SCIPinterruptSolve, (Scip*))                                                                       \
     X(Retcode, SCIPcreateSol, (Scip*, Sol**, void*))                                                              \
+    X(Retcode, SCIPcreateOrigSol, (Scip*, Sol**, void*))                                                          \
+    X(Retcode, SCIPcreatePartialSol, (Scip*, Sol**, void*))                                                       \
+    X(Retcode, SCIPfreeSol, (Scip*, Sol**))                                                                       \
+    X(int, SCIPgetObjsense, (Scip*))                                                              \
     X(Retcode, SCIPsetSolVal, (Scip*, Sol*, Var*, Real))                                                          \
     X(Retcode, SCIPaddSolFree, (Scip*, Sol**, Bool*))                                                             \
     X(Retcode, SCIPincludeEventhdlrBasic, (Scip*, Eventhdlr**, const char*, const char*, EventExec, void*))       \
@@ -156,7 +172,34 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(int, SCIPgetNlpiSolstat, (Scip*, Nlpi*, NlpiProblem*))                                                      \
     X(int, SCIPgetNlpiTermstat, (Scip*, Nlpi*, NlpiProblem*))                                                     \
     X(Retcode, SCIPgetNlpiSolution, (Scip*, Nlpi*, NlpiProblem*, Real**, Real**, Real**, Real**, Real*))          \
-    X(Retcode, SCIPgetNlpiStatistics, (Scip*, Nlpi*, NlpiProblem*, NlpStatistics*))
+    X(Retcode, SCIPgetNlpiStatistics, (Scip*, Nlpi*, NlpiProblem*, NlpStatistics*))                              \
+    X(Retcode, SCIPincludeConshdlrBasic,                                                                          \
+      (Scip*, Conshdlr**, const char*, const char*, int, int, int, Bool, ConsEnfoLp, ConsEnfoPs, ConsCheck,      \
+       ConsLock, void*))                                                                                          \
+    X(Retcode, SCIPsetConshdlrFree, (Scip*, Conshdlr*, ConsFree))                                                 \
+    X(void*, SCIPconshdlrGetData, (Conshdlr*))                                                                    \
+    X(Retcode, SCIPcreateCons,                                                                                    \
+      (Scip*, Cons**, const char*, Conshdlr*, void*, Bool, Bool, Bool, Bool, Bool, Bool, Bool, Bool, Bool, Bool)) \
+    X(Retcode, SCIPaddVarLocksType, (Scip*, Var*, int, int, int))                                                 \
+    X(Bool, SCIPconsIsOriginal, (Cons*))                                                                          \
+    X(Retcode, SCIPgetTransformedVar, (Scip*, Var*, Var**))                                                       \
+    X(Retcode, SCIPincludeSepaBasic,                                                                              \
+      (Scip*, Sepa**, const char*, const char*, int, int, Real, Bool, Bool, SepaExecLp, void*, void*))            \
+    X(void*, SCIPsepaGetData, (Sepa*))                                                                            \
+    X(Retcode, SCIPcreateEmptyRowSepa, (Scip*, Row**, Sepa*, const char*, Real, Real, Bool, Bool, Bool))          \
+    X(Retcode, SCIPaddVarsToRow, (Scip*, Row*, int, Var**, Real*))                                                \
+    X(Retcode, SCIPaddRow, (Scip*, Row*, Bool, Bool*))                                                            \
+    X(Retcode, SCIPreleaseRow, (Scip*, Row**))                                                                    \
+    X(int, SCIPgetLPSolstat, (Scip*))                                                                             \
+    X(Real, SCIPgetLPObjval, (Scip*))                                                                             \
+    X(Real, SCIPretransformObj, (Scip*, Real))                                                                    \
+    X(int, SCIPgetNNodesLeft, (Scip*))                                                                            \
+    X(int, SCIPgetNCutsApplied, (Scip*))                                                                          \
+    X(Retcode, SCIPtrySolFree, (Scip*, Sol**, Bool, Bool, Bool, Bool, Bool, Bool*))                               \
+    X(int, SCIPgetNVars, (Scip*))                                                                                 \
+    X(int, SCIPgetNOrigVars, (Scip*))                                                                             \
+    X(int, SCIPgetNConss, (Scip*))                                                                                \
+    X(int, SCIPgetNOrigConss, (Scip*))
 
 struct Api {
 #define VDL_SCIP_DECLARE(ret, name, args) ret(*name) args = nullptr;

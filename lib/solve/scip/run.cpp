@@ -5,7 +5,7 @@
 // its search on the calling thread, so every event is delivered there.
 #include <cmath>
 
-#include "solve/scip/engine.h"
+#include "solve/scip/plugins.h"
 
 namespace vdl::scip {
 namespace {
@@ -78,6 +78,8 @@ void progress(RunData& d) {
     c.cb.values[kMipNodCnt] = static_cast<double>(api.SCIPgetNNodes(scip));
     c.cb.values[kMipSolCnt] = c.incumbents;
     c.cb.values[kMipItrCnt] = static_cast<double>(api.SCIPgetNLPIterations(scip));
+    c.cb.values[kMipNodLft] = api.SCIPgetNNodesLeft(scip);
+    c.cb.values[kMipCutCnt] = api.SCIPgetNCutsApplied(scip);
     deliver(c, kMip);
 }
 
@@ -91,7 +93,8 @@ extern "C" Retcode onEvent(Scip* scip, Eventhdlr* h, Event* ev, void*) {
         const EventType type = api.SCIPeventGetType(ev);
         if (type & kEventBestSolFound) {
             ++c.incumbents;
-            if (c.wantsEvents()) {
+            // With the callback's plugins in, candidates reach it before they are accepted.
+            if (c.wantsEvents() && !c.cb.takesLazy) {
                 Sol* sol = api.SCIPeventGetSol(ev);
                 Incumbent inc{userValues(d, sol), d.inst.fromScip(api.SCIPgetSolOrigObj(scip, sol)),
                               d.inst.fromScip(api.SCIPgetDualbound(scip)),
@@ -137,6 +140,8 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     Eventhdlr* events = nullptr;
     VDL_SCIP_CALL(api, SCIPincludeEventhdlrBasic, scip, &events, "vordal", "library callbacks", onEvent, link);
     VDL_SCIP_CALL(api, SCIPsetEventhdlrInit, scip, events, onEventInit);
+    installCallbackPlugins(inst, p, sink);
+    passStart(model, inst, p);
 
     RunResult result;
     sink.start = Clock::now();  // Runtime and the events' times count from here

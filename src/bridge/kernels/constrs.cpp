@@ -8,14 +8,22 @@
 //       variable at the next update under UpdateMode 1, 3 for a quadratic row
 //   _bridge.addlconstr(model, lhs, sense, rhs, name) -> None
 //       the row of Model.addLConstr from a TempConstr or from two sides
-//   _bridge.addconstr(model, constr, sense, name) -> Constr or None
-//       Model.addConstr's common case in one call (see addConstrFast below);
-//       None, with nothing touched, for every other case
 // Both raise before any library call when a variable is not in the model,
 // and VordalError(code, model) when the library refuses the row.
+//   _bridge.addqrows(model, quadratic, linear, sense, names) -> (added, error)
+//       one quadratic row quadratic[k] + linear[k] (sense) 0 per element of
+//       the equally long object arrays (QuadExpr and LinExpr), named
+//       names[k]; it stops at the first row that fails and returns the
+//       number of rows added before it and that row's exception (None when
+//       every row was added), so that the caller can keep its handles in
+//       step with the library's rows before raising.
+//   _bridge.addconstr(model, constr, sense, name) -> Constr or None
+//       Model.addConstr's common case in one call (constrs::addComparison);
+//       None, with nothing touched, for every other case
 #include <cmath>
 
 #include "bridge/binding.h"
+#include "bridge/kernels/buffers.h"
 #include "bridge/kernels/buildtext.h"
 #include "bridge/kernels/constrs.h"
 #include "bridge/kernels/handles.h"
@@ -123,6 +131,44 @@ PyObject* addRowChecked(PyObject* const* a) {
 PyObject* addRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("addrow", 6, n)) return nullptr;
     return rows::guarded([&] { return addRowChecked(a); });
+}
+
+PyObject* addQRowsChecked(PyObject* const* a) {
+    Target t;
+    buffers::Typed<PyObject*> quadratic, linear, names;
+    if (!t.load(a[0]) || !quadratic.load(a[1], false, "quadratic") || !linear.load(a[2], false, "linear") ||
+        !names.load(a[4], false, "names"))
+        return nullptr;
+    if (linear.size() != quadratic.size() || names.size() != quadratic.size())
+        return PyErr_Format(PyExc_ValueError, "quadratic, linear and names differ in length");
+    Ref lower(PyFloat_FromDouble(-VDL_INFINITY)), upper(PyFloat_FromDouble(0.0));
+    if (!lower.p || !upper.p) return nullptr;
+    Py_ssize_t added = 0;
+    for (; added < quadratic.size(); ++added) {
+        Ref row(expr::quadExprSum(quadratic[added], linear[added]));
+        Ref kind(row.p && row.p != Py_NotImplemented
+                     ? quadraticRow(t, row.p, a[3], lower.p, upper.p, names[added])
+                     : nullptr);
+        if (!kind.p) break;
+    }
+    PyObject* error = Py_None;
+    if (added < quadratic.size()) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_TypeError, "expected a QuadExpr and a LinExpr");
+        PyObject *type, *traceback;
+        PyErr_Fetch(&type, &error, &traceback);
+        PyErr_NormalizeException(&type, &error, &traceback);
+        if (traceback) PyException_SetTraceback(error, traceback);
+        Py_XDECREF(type);
+        Py_XDECREF(traceback);
+    } else {
+        Py_INCREF(error);
+    }
+    return Py_BuildValue("(nN)", added, error);
+}
+
+PyObject* addQRows(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addqrows", 5, n)) return nullptr;
+    return rows::guarded([&] { return addQRowsChecked(a); });
 }
 
 // ------------------------------------------------------------- addLConstr
@@ -399,6 +445,7 @@ PyObject* addConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("addrow", addRow),
+    BRIDGE_FASTCALL("addqrows", addQRows),
     BRIDGE_FASTCALL("addlconstr", addLConstr),
     BRIDGE_FASTCALL("addconstr", addConstr),
     {nullptr, nullptr, 0, nullptr},

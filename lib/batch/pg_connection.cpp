@@ -1,0 +1,189 @@
+#include "batch/pg_connection.h"
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "batch/store_location.h"
+#include "vordal.h"
+
+namespace vdl::batch {
+namespace {
+
+// The advisory lock every transaction of the store takes, shared or
+// exclusive: the database-wide form of SQLite's one writer at a time for
+// the transactions that need it.
+constexpr const char* kBeginShared = "BEGIN; SELECT pg_advisory_xact_lock_shared(7305188512001)";
+constexpr const char* kBeginExclusive = "BEGIN; SELECT pg_advisory_xact_lock(7305188512001)";
+
+// The job store's '?' and '?N' placeholders as PostgreSQL's '$N'.
+std::string numberedPlaceholders(const char* sql) {
+    std::string out;
+    int next = 0;
+    bool quoted = false;
+    for (const char* p = sql; *p; ++p) {
+        if (*p == '\'') quoted = !quoted;
+        if (*p != '?' || quoted) {
+            out += *p;
+        } else if (p[1] >= '0' && p[1] <= '9') {
+            out += '$';
+        } else {
+            out += '$' + std::to_string(++next);
+        }
+    }
+    return out;
+}
+
+std::string asText(const Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    if (const auto* d = std::get_if<double>(&v)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.17g", *d);
+        return buf;
+    }
+    return std::to_string(std::get<long long>(v));
+}
+
+void ignoreNotice(void*, const char*) {}
+
+class PgRows : public Rows {
+public:
+    explicit PgRows(PGresult* result) : result_(result) {}
+    ~PgRows() override { PQclear(result_); }
+    PgRows(const PgRows&) = delete;
+    PgRows& operator=(const PgRows&) = delete;
+
+    bool step() override { return ++row_ < PQntuples(result_); }
+    int changes() const override { return std::atoi(PQcmdTuples(result_)); }
+    std::string text(int column) const override {
+        return std::string(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column));
+    }
+    long long integer(int column) const override { return std::strtoll(PQgetvalue(result_, row_, column), nullptr, 10); }
+    bool isNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
+
+private:
+    PGresult* result_;
+    int row_ = -1;
+};
+
+class PgConnection : public Connection {
+public:
+    explicit PgConnection(const StoreAddress& address) {
+        char* parseError = nullptr;
+        PQconninfoOption* options = PQconninfoParse(address.target.c_str(), &parseError);
+        PQfreemem(parseError);
+        if (!options) throw StoreError("the PostgreSQL address is not a valid connection URL");
+        std::vector<const char*> keys, values;
+        for (const PQconninfoOption* o = options; o->keyword; ++o) {
+            const std::string key = o->keyword;
+            const bool replaced = (key == "user" && !address.user.empty()) || key == "password";
+            if (o->val && *o->val && !replaced) {
+                keys.push_back(o->keyword);
+                values.push_back(o->val);
+            }
+        }
+        if (!address.user.empty()) {
+            keys.push_back("user");
+            values.push_back(address.user.c_str());
+        }
+        if (!address.password.empty()) {
+            keys.push_back("password");
+            values.push_back(address.password.c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+        PQconninfoFree(options);
+        if (!conn_) throw StoreError("out of memory connecting to the PostgreSQL server");
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            const std::string message = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            throw StoreError("connecting to the PostgreSQL server: " + trimmed(message));
+        }
+        // CREATE ... IF NOT EXISTS reports existing tables as notices: the
+        // library prints nothing on its own.
+        PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    }
+    ~PgConnection() override { PQfinish(conn_); }
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    std::unique_ptr<Rows> run(const char* sql, const std::vector<Value>& values) override {
+        std::vector<std::string> texts;
+        texts.reserve(values.size());
+        for (const Value& v : values) texts.push_back(asText(v));
+        std::vector<const char*> params;
+        for (const std::string& t : texts) params.push_back(t.c_str());
+        const std::string numbered = numberedPlaceholders(sql);
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::make_unique<PgRows>(checked(PQexecParams(conn_, numbered.c_str(), static_cast<int>(params.size()),
+                                                             nullptr, params.data(), nullptr, nullptr, 0)));
+    }
+    void exec(const char* sql) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        PQclear(checked(PQexec(conn_, sql)));
+    }
+    void begin(Lock lock) override { exec(lock == Lock::Exclusive ? kBeginExclusive : kBeginShared); }
+    void commit() override { exec("COMMIT"); }
+    void rollback() noexcept override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+    const char* claimLockClause() const override { return " FOR UPDATE SKIP LOCKED"; }
+
+private:
+    // libpq's message on one line: its line breaks and indents as single
+    // spaces, none at the end.
+    static std::string trimmed(const std::string& message) {
+        std::string s;
+        for (const char c : message) {
+            const bool space = c == '\n' || c == '\t' || c == ' ';
+            if (!space) s += c;
+            else if (!s.empty() && s.back() != ' ') s += ' ';
+        }
+        if (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+    // The result of a statement that succeeded; else throws the server's
+    // message.
+    PGresult* checked(PGresult* result) {
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+        const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+        PQclear(result);
+        throw StoreError(trimmed(message));
+    }
+
+    PGconn* conn_ = nullptr;
+    std::mutex mutex_;  // one statement at a time on the connection
+};
+
+}  // namespace
+
+int checkPostgresUrl(const std::string& url, std::string* error) {
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(url.c_str(), &parseError);
+    // libpq's message may quote parts of the URL: it is not passed on.
+    PQfreemem(parseError);
+    if (!options) {
+        *error = "The PostgreSQL batch store address in QSManager is not a valid connection URL";
+        return VDL_ERROR_INVALID_ARGUMENT;
+    }
+    bool password = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::string(o->keyword) == "password" && o->val && *o->val) password = true;
+    PQconninfoFree(options);
+    if (password) {
+        *error = "A PostgreSQL batch store address must not hold a password: set the QSAPISecret parameter";
+        return VDL_ERROR_INVALID_ARGUMENT;
+    }
+    return 0;
+}
+
+std::unique_ptr<Connection> openPostgres(const StoreAddress& address) {
+    return std::make_unique<PgConnection>(address);
+}
+
+}  // namespace vdl::batch

@@ -1,0 +1,122 @@
+#include "batch/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vdl::batch {
+namespace {
+
+// How long a connection waits for another process's write lock.
+constexpr int kBusyTimeoutMs = 30000;
+// Tries of the switch to WAL, 20 ms apart.
+constexpr int kSetupAttempts = 500;
+
+[[noreturn]] void raise(sqlite3* db, const char* what) {
+    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db), sqlite3_errcode(db) & 0xff);
+}
+
+class SqliteRows : public Rows {
+public:
+    SqliteRows(sqlite3* db, const char* sql, const std::vector<Value>& values) : db_(db) {
+        check(sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr), "prepare");
+        for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i + 1), values[i]);
+    }
+    ~SqliteRows() override { sqlite3_finalize(stmt_); }
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+
+    bool step() override {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        raise(db_, "step");
+    }
+    int changes() const override { return sqlite3_changes(db_); }
+    std::string text(int column) const override {
+        const auto* p = sqlite3_column_text(stmt_, column);
+        return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, column)) : std::string();
+    }
+    long long integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    bool isNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+private:
+    void check(int rc, const char* what) const {
+        if (rc != SQLITE_OK) raise(db_, what);
+    }
+    void bind(int i, const Value& v) {
+        if (const auto* s = std::get_if<std::string>(&v))
+            check(sqlite3_bind_text(stmt_, i, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT), "bind");
+        else if (const auto* d = std::get_if<double>(&v))
+            check(sqlite3_bind_double(stmt_, i, *d), "bind");
+        else
+            check(sqlite3_bind_int64(stmt_, i, std::get<long long>(v)), "bind");
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SqliteConnection : public Connection {
+public:
+    explicit SqliteConnection(const std::string& path) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+        const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            sqlite3_close(db_);
+            throw StoreError(message, rc & 0xff);
+        }
+        try {
+            // Writers wait for each other instead of failing at once.
+            if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) raise(db_, "busy timeout");
+            useWal();
+            exec("PRAGMA synchronous=NORMAL");
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
+    }
+    ~SqliteConnection() override { sqlite3_close(db_); }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    std::unique_ptr<Rows> run(const char* sql, const std::vector<Value>& values) override {
+        return std::make_unique<SqliteRows>(db_, sql, values);
+    }
+    void exec(const char* sql) override {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) raise(db_, "exec");
+    }
+    // BEGIN IMMEDIATE takes the write lock at the start, so two processes
+    // cannot both read a state and then act on it: every transaction runs
+    // alone, whatever lock it asks for.
+    void begin(Lock) override { exec("BEGIN IMMEDIATE"); }
+    void commit() override { exec("COMMIT"); }
+    void rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    const char* claimLockClause() const override { return ""; }
+
+private:
+    // Switching a new store to WAL takes a lock that SQLite's busy handler
+    // does not wait for: when another process sets the store up at the same
+    // moment, try again a little later.
+    void useWal() {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                exec("PRAGMA journal_mode=WAL");
+                return;
+            } catch (const StoreError& e) {
+                if ((e.code != SQLITE_BUSY && e.code != SQLITE_LOCKED) || attempt == kSetupAttempts) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> openSqlite(const std::string& path) { return std::make_unique<SqliteConnection>(path); }
+
+}  // namespace vdl::batch

@@ -1,0 +1,105 @@
+// One small interface between the job logic and the database that holds the
+// jobs: an embedded SQLite file or a PostgreSQL server.  The job store
+// writes its SQL once, with '?' placeholders; each connection binds the
+// values (never splicing them into the SQL text) and runs it.  Every failure
+// throws StoreError.
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vdl::batch {
+
+struct StoreError : std::runtime_error {
+    explicit StoreError(const std::string& message, int code = 0) : std::runtime_error(message), code(code) {}
+    int code;  // the database's own result code, where it has one
+};
+
+using Value = std::variant<std::string, double, long long>;
+
+// The rows of one statement, walked forward once.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    // Advances to the next row: false when there is none.
+    virtual bool step() = 0;
+    // The rows an INSERT, UPDATE or DELETE changed, once stepped through.
+    virtual int changes() const = 0;
+    virtual std::string text(int column) const = 0;
+    virtual long long integer(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+};
+
+// How a transaction keeps others out.  Shared ones (claims, state changes)
+// run side by side where the database can, each locking the rows it
+// changes; an exclusive one (setting the store up, finding dead workers)
+// runs alone.
+enum class Lock { Shared, Exclusive };
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    // Runs one statement with its values bound in order to the '?'s (or to
+    // '?N' by number).
+    virtual std::unique_ptr<Rows> run(const char* sql, const std::vector<Value>& values) = 0;
+    // Runs fixed SQL text (possibly several statements) that takes no values.
+    virtual void exec(const char* sql) = 0;
+    virtual void begin(Lock lock) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
+    // Appended to the SELECT that picks a queued job inside a claim: lets
+    // concurrent claims pass over rows another claim has taken.
+    virtual const char* claimLockClause() const = 0;
+};
+
+// A statement and its rows: Stmt(db, sql, values...).
+class Stmt {
+public:
+    template <typename... Values>
+    Stmt(Connection& db, const char* sql, const Values&... values)
+        : rows_(db.run(sql, std::vector<Value>{value(values)...})) {}
+
+    bool step() { return rows_->step(); }
+    // Runs a statement that returns no rows; the number of rows it changed.
+    int run() {
+        while (step()) {
+        }
+        return rows_->changes();
+    }
+    std::string text(int column) const { return rows_->text(column); }
+    long long integer(int column) const { return rows_->integer(column); }
+    bool isNull(int column) const { return rows_->isNull(column); }
+
+private:
+    static Value value(const std::string& v) { return v; }
+    static Value value(const char* v) { return std::string(v); }
+    static Value value(double v) { return v; }
+    static Value value(int v) { return static_cast<long long>(v); }
+    static Value value(long v) { return static_cast<long long>(v); }
+    static Value value(long long v) { return v; }
+
+    std::unique_ptr<Rows> rows_;
+};
+
+// A transaction, rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& db, Lock lock = Lock::Shared) : db_(db) { db_.begin(lock); }
+    ~Transaction() {
+        if (open_) db_.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() {
+        db_.commit();
+        open_ = false;
+    }
+
+private:
+    Connection& db_;
+    bool open_ = true;
+};
+
+}  // namespace vdl::batch

@@ -1,0 +1,126 @@
+// Lazy rows on HiGHS, whose search takes no rows from a callback: the
+// callback sees each incumbent (MIPSOL) and hands in the rows that cut it
+// off; after the run the rows that the optimum violates are added to the
+// model and it is solved again, starting from the best incumbent the rows
+// accept, until an optimum violates none of the rows handed in.  Each round
+// solves a relaxation of the model with all its lazy rows, so the first
+// optimum that satisfies them is the model's optimum: the loop is exact.
+#include <cmath>
+
+#include "solve/callback.h"
+#include "solve/run_events.h"
+#include "solve/scip/engine.h"
+#include "store/attrs.h"
+#include "solve/solve.h"
+
+namespace vdl {
+namespace {
+
+void addRows(Highs& highs, const std::vector<CallbackRow>& rows) {
+    for (const CallbackRow& r : rows) {
+        const double lo = r.sense == '<' ? -kHighsInf : r.rhs, hi = r.sense == '>' ? kHighsInf : r.rhs;
+        std::vector<HighsInt> index(r.ind.begin(), r.ind.end());
+        highs.addRow(lo, hi, static_cast<HighsInt>(index.size()), index.data(), r.val.data());
+    }
+}
+
+// HiGHS may end with a solution its improving-solution events never showed
+// (found in presolve, or completed from a start): the callback sees it now.
+void showFinalSolution(VDLmodel* model, const Highs& highs, const std::vector<double>& x) {
+    CallbackData& cb = *solveState(model).cbdata;
+    if (x == cb.shown) return;
+    EventSink sink(model, solveState(model), cb);
+    const HighsInfo& info = highs.getInfo();
+    const double bound = std::isinf(info.mip_dual_bound) ? std::copysign(kInfinity, info.mip_dual_bound)
+                                                          : info.mip_dual_bound;
+    Incumbent inc{x, info.objective_function_value, bound, static_cast<double>(info.mip_node_count)};
+    deliverIncumbent(sink, inc);
+}
+
+bool anyViolated(const std::vector<CallbackRow>& rows, const std::vector<double>& x, double tol) {
+    for (const CallbackRow& r : rows)
+        if (r.violation(x) > tol) return true;
+    return false;
+}
+
+}  // namespace
+
+RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out) {
+    const VDLenv* env = model->state->env;
+    CallbackData& cb = *solveState(model).cbdata;
+    const size_t n = model->state->kind(ElemKind::Var).count;
+    const double tol = dblParam(env, ParamId::FeasibilityTol);
+    const int sense = highs.getLp().sense_ == ObjSense::kMaximize ? -1 : 1;
+    std::vector<double> start;
+    double startObjective = 0.0;
+    RunOutcome total;
+    int rounds = 0;
+    std::vector<CallbackRow> every;  // all rows handed in
+    for (;;) {
+        cb.lazyRows.clear();
+        cb.shown.clear();
+        cb.accepted.clear();
+        const RunOutcome run = runHighs(model, highs, kind, env);
+        ++rounds;
+        total.status = run.status;
+        total.stop = run.stop;
+        total.runtime += run.runtime;
+        total.incumbents += run.incumbents;
+        const HighsSolution& solution = highs.getSolution();
+        const bool valued = solution.value_valid && solution.col_value.size() >= n;
+        const std::vector<double> x =
+            valued ? std::vector<double>(solution.col_value.begin(), solution.col_value.begin() + n)
+                   : std::vector<double>();
+        const bool optimal = statusCode(highs, run, kind, env) == 2 && valued;
+        if (optimal) showFinalSolution(model, highs, x);
+        if (!cb.accepted.empty() && (start.empty() || sense * (cb.acceptedObjective - startObjective) < 0)) {
+            start = cb.accepted;
+            startObjective = cb.acceptedObjective;
+        }
+        std::vector<CallbackRow> rows = std::move(cb.lazyRows);
+        cb.lazyRows.clear();
+        every.insert(every.end(), rows.begin(), rows.end());
+        // The pool keeps the solutions of the last round that no row cuts off.
+        total.pool.clear();
+        for (const PoolSolution& p : run.pool)
+            if (!anyViolated(every, p.x, tol)) total.pool.push_back(p);
+        if (!optimal) {
+            out.cutOff = valued && anyViolated(every, x, tol);
+            out.best = start;
+            out.bestObjective = startObjective;
+            break;
+        }
+        if (!anyViolated(rows, x, tol)) break;
+        addRows(highs, rows);
+        if (!start.empty()) {
+            std::vector<HighsInt> index(n);
+            for (size_t j = 0; j < n; ++j) index[j] = static_cast<HighsInt>(j);
+            highs.setSolution(static_cast<HighsInt>(n), index.data(), start.data());
+        }
+    }
+    logModel(model, "Lazy constraints: " + std::to_string(rounds) + " rounds, " + std::to_string(every.size()) +
+                        " rows handed in");
+    return total;
+}
+
+void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol) {
+    if (!lazy.cutOff) return;
+    for (const char* name : {"X", "Slack", "QCSlack", "ObjNVal"}) sol.element.erase(attrId(name));
+    sol.pool.clear();
+    if (lazy.best.empty()) {
+        sol.model.erase(attrId("ObjVal"));
+        sol.setModel("SolCount", 0);
+        sol.setModel("MIPGap", kInfinity);
+        return;
+    }
+    sol.pool.push_back(PoolSolution{lazy.best, lazy.bestObjective});
+    sol.setModel("SolCount", 1);
+    sol.setModel("ObjVal", lazy.bestObjective);
+    sol.setElement("ObjNVal", {lazy.bestObjective});
+    auto bound = sol.model.find(attrId("ObjBound"));
+    sol.setModel("MIPGap", bound == sol.model.end() ? kInfinity : mipGap(lazy.bestObjective, bound->second));
+    scip::storeSlacks(s, lazy.best, sol);
+    sol.setElement("X", lazy.best);
+}
+
+}  // namespace vdl

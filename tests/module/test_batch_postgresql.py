@@ -1,0 +1,68 @@
+"""PostgreSQL batch stores: addresses and credentials.  The job lifecycle
+on a PostgreSQL store is tested with the SQLite one in test_batch_service."""
+import pytest
+
+import vordalpy
+from batch_support import VDL, batch_env, postgresql_built, store, wait_done  # noqa: F401
+from optimize_support import raises
+from test_batch_service import unnamed_model
+
+ON_SERVER = pytest.mark.parametrize("store", ["postgresql"], indirect=True)
+
+
+@pytest.mark.parametrize("address, text", [
+    ("postgresql://user:hunter2@127.0.0.1:5999/jobs", "must not hold a password"),
+    ("postgres://127.0.0.1:5999/jobs?password=hunter2", "must not hold a password"),
+    ("postgresql://us%zzhunter2@127.0.0.1:5999/jobs", "not a valid connection URL"),
+])
+def test_address_never_carries_or_shows_a_password(address, text):
+    if not postgresql_built():
+        code, text = VDL.ERROR_NOT_SUPPORTED, "install libpq (Debian: libpq-dev) and rebuild"
+    else:
+        code = VDL.ERROR_INVALID_ARGUMENT
+    env = vordalpy.Env(params={"OutputFlag": 0, "QSManager": address})
+    m = unnamed_model(env)
+    message = raises(code, m.optimizeBatch)
+    assert text in message and "hunter2" not in message and address not in message
+    assert raises(code, vordalpy.Batch, "some-id", env) == message
+    m.dispose()
+    env.dispose()
+
+
+@pytest.mark.parametrize("address, shown", [
+    ("postgresql://user:hunter2@127.0.0.1:5999/jobs", "postgresql://user:***@127.0.0.1:5999/jobs"),
+    ("postgres://127.0.0.1:5999/jobs?sslmode=disable&password=hunter2",
+     "postgres://127.0.0.1:5999/jobs?sslmode=disable&password=***"),
+])
+def test_logged_address_hides_a_password(tmp_path, address, shown):
+    log = tmp_path / "env.log"
+    with vordalpy.Env(logfilename=str(log), params={"LogToConsole": 0, "QSManager": address}):
+        pass
+    text = log.read_text()
+    assert shown in text and "hunter2" not in text
+
+
+@ON_SERVER
+def test_wrong_password_is_refused_without_showing_it(store):
+    env = vordalpy.Env(params={"OutputFlag": 0, **store.params, "QSAPISecret": "not-the-password"})
+    m = unnamed_model(env)
+    message = raises(VDL.ERROR_NETWORK, m.optimizeBatch)
+    assert "password authentication failed" in message
+    assert "not-the-password" not in message and store.address not in message
+    assert store.rows("SELECT id FROM jobs") == []
+    m.dispose()
+    env.dispose()
+
+
+@ON_SERVER
+def test_launched_worker_gets_the_password_off_its_command_line(batch_env, store):
+    m = unnamed_model(batch_env)
+    batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
+    assert wait_done(batch) == VDL.BATCH_COMPLETED
+    [pid] = store.worker_pids()
+    with open(f"/proc/{pid}/cmdline", "rb") as f:
+        command = f.read().split(b"\0")
+    assert b"--credentials-stdin" in command and store.address.encode() in command
+    assert not any(store.password.encode() in part for part in command)
+    batch.dispose()
+    m.dispose()
