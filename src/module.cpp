@@ -10,7 +10,7 @@
 #include "core/bridge.h"
 #include "builtinfunc.h"
 #include "entry.h"
-#include "expr/exprtypes.h"
+#include "expr/expr.h"
 
 namespace {
 
@@ -220,6 +220,12 @@ int runBlocks(PyObject* moduleName, FailurePoint& where) {
 }
 
 int runTail(PyObject* moduleName) {
+    PyObject* var = PyDict_GetItemString(g_namespace, "Var");
+    PyObject* tempConstr = PyDict_GetItemString(g_namespace, "TempConstr");
+    if (!var || !tempConstr || expr::installVarOperators(var) < 0 || expr::recordTempConstr(tempConstr) < 0) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "the module body bound no Var or TempConstr class");
+        return -1;
+    }
     for (PyMethodDef* def : {linExprReconstructorDef(), quadExprReconstructorDef()}) {
         if (!def) continue;
         PyObject* fn = PyCFunction_NewEx(def, nullptr, moduleName);

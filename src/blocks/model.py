@@ -229,7 +229,8 @@ class Model(object):
 
     class __listify(object):
         def __init__(self, *indexes, **kwargs):
-            xidx = [range(x) if type(x) is int else x for x in indexes]
+            # An int n stands for 0 to n - 1, as shared position ints.
+            xidx = [_bridge.positions(x) if type(x) is int else x for x in indexes]
             if len(xidx) < 2:
                 self.index = list(xidx[0])
             else:
@@ -2264,6 +2265,11 @@ class Model(object):
       The form addConstr(lhs, sense, rhs, name) still works but is
       deprecated: pass a comparison or use addLConstr.
     """
+        # A linear comparison is added in one native step; every other case
+        # comes back as None, untouched, for the general path below.
+        constr = _bridge.addconstr(self, lhs, sense, name)
+        if constr is not None:
+            return constr
         _bridge.checkidle(self._cmodel)
         if isinstance(lhs, TempConstr):
             left, right = lhs._lhs, lhs._rhs
@@ -2438,16 +2444,11 @@ class Model(object):
             key = self.__genexpr_key(constrs)
         except AttributeError:
             raise KeyError("Missing constraint index") from None
-        result = tupledict()
-        for constr in constrs:
-            k = key()
-            if isinstance(name, dict):
-                constrname = name.get(k, "")
-            elif name == "_":
-                constrname = k
-            else:
-                constrname = self.__indexname(name, k)
-            result[k] = self.addConstr(constr, name=constrname)
+        # The loop runs natively; a linear comparison goes straight to the
+        # native step of addConstr unless a subclass has its own addConstr.
+        keys, added = _bridge.addconstrs(self, constrs, key, name, type(self).addConstr is Model.addConstr)
+        result = tupledict(zip(keys, added))
+        result.setord(keys)
         return result
 
     def _createX(self, x):

@@ -11,10 +11,12 @@ class tupledict(dict):
         self.__keys = None
 
     def setord(self, ord):
-        # ord[i] for each position, without a Python-level loop.
+        # ord[i] for each position, without a Python-level loop; the
+        # positions are the shared ints the handles' indices use too.
         n = len(ord)
-        items = map(operator.getitem, itertools.repeat(ord, n), range(n))
-        self.__pos = dict(zip(items, range(n)))
+        positions = _bridge.positions(n)
+        items = map(operator.getitem, itertools.repeat(ord, n), positions)
+        self.__pos = dict(zip(items, positions))
 
     def keys(self):
         # The cached list is also stale when its length differs: setdefault
@@ -23,9 +25,10 @@ class tupledict(dict):
         if not keys or len(keys) != len(self):
             keys = tuplelist(dict.keys(self), self.wild)
             pos = self.__pos
-            if pos:
-                # Positioned keys sort by position, all others share the
-                # value after the positions; the sort is stable.
+            # Positioned keys sort by position, all others share the value
+            # after the positions; the sort is stable.  Integer positions
+            # are sorted natively.
+            if pos and not _bridge.sortbyposition(keys, pos, len(pos) + 1):
                 rank = dict.fromkeys(keys, len(pos) + 1)
                 rank.update(pos)
                 keys.sort(key=rank.__getitem__)
@@ -67,7 +70,14 @@ class tupledict(dict):
 
     def prod(self, d, *vals):
         if isinstance(d, dict):
-            if not vals and len(d) < len(self):
+            small = not vals and len(d) < len(self)
+            if type(d) in (dict, tupledict) and type(self) is tupledict:
+                # Summed natively in the order items() gives, while quicksum
+                # is the module's own (None otherwise).
+                total = _bridge.productsum(d.keys() if small else self.keys().select(*vals), d, self)
+                if total is not None:
+                    return total
+            if small:
                 return quicksum(c * self[k] for k, c in d.items() if k in self)
             return quicksum(d[k] * v for k, v in self.iteritems(*vals) if k in d)
         if isinstance(d, list) and not vals:

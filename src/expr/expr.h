@@ -78,6 +78,8 @@ PyObject* quadSetState(PyObject* self, PyObject* state);
 PyObject* newLinExpr();                // empty flat LinExpr, base type
 PyObject* makeLinExpr(PyObject* arg);  // LinExpr(arg), base type
 PyObject* copyLinExpr(PyObject* src);  // LinExpr(src), base type
+// LinExpr(coeff, var) for a float object coeff and a variable var, base type.
+PyObject* termLinExpr(PyObject* coeff, PyObject* var);
 PyObject* copyQuadExpr(PyObject* src); // QuadExpr(src), base type
 
 // left + right, the + operators: NotImplemented when an operand fails the
@@ -104,6 +106,20 @@ PyObject* compareExpr(PyObject* self, PyObject* other, int op);
 PyObject* reflectedAdd(PyObject* self, PyObject* other);
 PyObject* reflectedSubtract(PyObject* self, PyObject* other);
 PyObject* reflectedMultiply(PyObject* self, PyObject* other);
+
+// ---- pending constraints (expr/tempconstr.cpp) ---------------------------------
+
+// Records the module's own TempConstr class and its constructor (at start-up).
+int recordTempConstr(PyObject* cls);
+// cls(lhs, sense, rhs): the constructor's result, made directly for plain
+// scalar operands of the recorded class.
+PyObject* newTempConstr(PyObject* cls, PyObject* lhs, PyObject* sense, PyObject* rhs);
+
+// ---- variable operators (expr/varops.cpp) --------------------------------------
+
+// Gives the handle class `var` native forms of its +, -, * and comparison
+// operators; its Python methods stay in place and keep the same meaning.
+int installVarOperators(PyObject* var);
 #define EXPR_REFLECTED_METHODS                                            \
     {"__radd__", expr::reflectedAdd, METH_O | METH_COEXIST, nullptr},      \
     {"__rsub__", expr::reflectedSubtract, METH_O | METH_COEXIST, nullptr}, \
@@ -116,6 +132,10 @@ PyObject* reflectedMultiply(PyObject* self, PyObject* other);
 int linFlatten(PyObject* e);
 int linClear(PyObject* e);
 int linAdd(PyObject* e, PyObject* arg, PyObject* mult);  // mult may be null: 1.0
+// e += term when e is exactly a LinExpr and term exactly a flat LinExpr of one
+// term with a float coefficient (a number times a variable): 1 when added,
+// 0 when the operands are not such (nothing done), -1 on error.
+int linAddFloatTerm(PyObject* e, PyObject* term);
 int linAddConstant(PyObject* e, PyObject* constant);
 int linAddTerms(PyObject* e, PyObject* coeffs, PyObject* vars);
 int linMul(PyObject* e, PyObject* factor);

@@ -277,7 +277,28 @@ bool allExactFloats(PyObject* list) {
     return true;
 }
 
+// A flat expression whose one term has exactly a float coefficient: the
+// product of a number and a variable, the commonest item of a sum.
+bool isOneFloatTerm(PyObject* arg) {
+    const LinExprObject* a = self_(arg);
+    return a->cont == Py_None && PyList_Check(a->coeffs) && PyList_Check(a->vars) &&
+           PyList_GET_SIZE(a->coeffs) == 1 && PyList_GET_SIZE(a->vars) == 1 &&
+           PyFloat_CheckExact(PyList_GET_ITEM(a->coeffs, 0));
+}
+
+// e += arg for such an expression: what the general addition below does
+// for it, without its snapshots.
+int addOneFloatTerm(PyObject* e, PyObject* arg) {
+    if (checkLin(e) < 0) return -1;
+    const LinExprObject* a = self_(arg);
+    if (appendAll({{self_(e)->coeffs, PyList_GET_ITEM(a->coeffs, 0)}, {self_(e)->vars, PyList_GET_ITEM(a->vars, 0)}}) < 0)
+        return -1;
+    self_(e)->constant = self_(e)->constant + 1.0 * a->constant;
+    return 0;
+}
+
 int addScaledExpr(PyObject* e, PyObject* arg, PyObject* mult) {
+    if (arg != e && isUnitFloat(mult) && isOneFloatTerm(arg)) return addOneFloatTerm(e, arg);
     PyObject* src = arg;
     Py_INCREF(src);
     if (self_(arg)->cont != Py_None) {  // read a flattened copy; arg keeps its chain
@@ -747,6 +768,26 @@ PyObject* makeLinExpr(PyObject* arg) {
     PyObject* e = allocate(&g_type, nullptr, nullptr);
     if (e && construct(e, arg, Py_None) < 0) Py_CLEAR(e);
     return e;
+}
+
+PyObject* termLinExpr(PyObject* coeff, PyObject* var) {
+    PyObject* e = allocate(&g_type, nullptr, nullptr);
+    PyObject* coeffs = e ? PyList_New(1) : nullptr;
+    PyObject* vars = coeffs ? PyList_New(1) : nullptr;
+    if (!vars) {
+        Py_XDECREF(coeffs);
+        Py_XDECREF(e);
+        return nullptr;
+    }
+    PyList_SET_ITEM(coeffs, 0, Py_NewRef(coeff));
+    PyList_SET_ITEM(vars, 0, Py_NewRef(var));
+    setTerms(e, 0.0, coeffs, vars);
+    return e;
+}
+
+int linAddFloatTerm(PyObject* e, PyObject* term) {
+    if (!exact(e) || !exact(term) || e == term || !isOneFloatTerm(term)) return 0;
+    return addOneFloatTerm(e, term) < 0 ? -1 : 1;
 }
 
 PyObject* newLinExpr() {

@@ -130,6 +130,9 @@ PyObject* linPower(PyObject* base, PyObject* exponent, PyObject* modulus) {
 }
 
 PyObject* linInplaceAdd(PyObject* e, PyObject* other) {
+    // The hot path of e += c * x: a one-term product joins as its term.
+    const int added = linAddFloatTerm(e, other);
+    if (added) return added < 0 ? nullptr : self(e);
     if (!isLinExpr(e)) return notImplemented();
     const int isv = isVar(other);
     if (isv < 0) return nullptr;
@@ -244,8 +247,7 @@ PyObject* pendingConstraint(PyObject* e, PyObject* senseName, PyObject* other) {
     }
     PyObject* sense = PyObject_GetAttr(vdl, senseName);
     if (!sense) return nullptr;
-    PyObject* args[] = {e, sense, other};
-    PyObject* constraint = PyObject_Vectorcall(tempConstr, args, 3, nullptr);
+    PyObject* constraint = newTempConstr(tempConstr, e, sense, other);
     Py_DECREF(sense);
     return constraint;
 }

@@ -2,6 +2,7 @@
 // so a linear sum of n terms appends n entries and copies nothing. Tuple
 // dictionaries are summed over their values, matrix objects along their first
 // axis by their own sum.
+#include "bridge/binding.h"
 #include "core/bridge.h"
 #include "expr/expr.h"
 
@@ -52,6 +53,8 @@ int accumulate(PyObject*& sum, PyObject* item, PyObject* varClass) {
         if (checkLin(sum) < 0) return -1;
         return appendAll({{asLin(sum)->coeffs, floatOne()}, {asLin(sum)->vars, item}});
     }
+    const int added = linAddFloatTerm(sum, item);
+    if (added) return added < 0 ? -1 : 0;
     PyObject* next = PyNumber_InPlaceAdd(sum, item);
     if (!next) return -1;
     Py_SETREF(sum, next);
@@ -91,6 +94,69 @@ PyObject* sumItems(PyObject* items) {
     return sum;
 }
 
+// A number that float() takes without running Python code.
+bool isPlainNumber(PyObject* o) { return PyFloat_CheckExact(o) || PyLong_CheckExact(o); }
+
+// The sum of coeffs[k] * values[k] over the keys k in order, skipping a key
+// missing from either dictionary: what quicksum makes of those products.  A
+// number times a variable of the exact class `varClass` joins as the term
+// (float(number), variable), which is what the product would hold.
+int sumProducts(PyObject*& sum, PyObject* keys, PyObject* coeffs, PyObject* values, PyObject* varClass) {
+    PyObject* it = PyObject_GetIter(keys);
+    if (!it) return -1;
+    int rc = 0;
+    while (rc == 0) {
+        PyObject* k = PyIter_Next(it);
+        if (!k) {
+            if (PyErr_Occurred()) rc = -1;
+            break;
+        }
+        PyObject* c = PyDict_GetItemWithError(coeffs, k);
+        PyObject* v = c ? PyDict_GetItemWithError(values, k) : nullptr;
+        Py_DECREF(k);
+        if (!v) {
+            if (PyErr_Occurred()) rc = -1;
+            continue;
+        }
+        Py_INCREF(c);
+        Py_INCREF(v);
+        if (isPlainNumber(c) && reinterpret_cast<PyObject*>(Py_TYPE(v)) == varClass && Py_TYPE(sum) == linExprType()) {
+            PyObject* f = PyNumber_Float(c);
+            rc = f && checkLin(sum) == 0 ? appendAll({{asLin(sum)->coeffs, f}, {asLin(sum)->vars, v}}) : -1;
+            Py_XDECREF(f);
+        } else {
+            PyObject* product = PyNumber_Multiply(c, v);
+            rc = product ? accumulate(sum, product, varClass) : -1;
+            Py_XDECREF(product);
+        }
+        Py_DECREF(c);
+        Py_DECREF(v);
+    }
+    Py_DECREF(it);
+    return rc;
+}
+
+// _bridge.productsum(keys, coeffs, values): tupledict.prod's sum, coeffs and
+// values dictionaries whose items are read by the dictionary's own lookup;
+// None while the module's quicksum is not its own, which then does the sum.
+PyObject* quicksum(PyObject*, PyObject* arg);
+
+PyObject* productSum(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("productsum", 3, n)) return nullptr;
+    PyObject* current = moduleName(names().quicksum);
+    if (!current || !PyCFunction_Check(current) || PyCFunction_GET_FUNCTION(current) != quicksum) Py_RETURN_NONE;
+    if (!PyDict_Check(a[1]) || !PyDict_Check(a[2])) {
+        PyErr_SetString(PyExc_TypeError, "productsum needs two dictionaries");
+        return nullptr;
+    }
+    PyObject* sum = newLinExpr();
+    PyObject* varClass = moduleName(names().var);
+    Py_XINCREF(varClass);
+    if (sum && sumProducts(sum, a[0], a[1], a[2], varClass) < 0) Py_CLEAR(sum);
+    Py_XDECREF(varClass);
+    return sum;
+}
+
 PyObject* quicksum(PyObject*, PyObject* arg) {
     int is = isModuleClass(arg, names().tupledict);
     if (is) return is < 0 ? nullptr : sumOfValues(arg);
@@ -111,5 +177,12 @@ PyMethodDef kFunctions[] = {
 };
 
 ModuleFunctions registered(kFunctions);
+
+PyMethodDef kBridgeFunctions[] = {
+    BRIDGE_FASTCALL("productsum", productSum),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions bridgeRegistered(kBridgeFunctions);
 
 }  // namespace

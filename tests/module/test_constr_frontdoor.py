@@ -306,3 +306,49 @@ def test_adders_refuse_a_busy_model(model, x, call):
     assert [list(getattr(model, "_Model__" + kind)) for kind in ("vars", "constrs", "qconstrs", "genconstrs")] == lists
     assert model_state(model) == before
     call(model, x)
+
+
+# Comparisons for addConstr's native step.  The first row after an update
+# takes the general way (it learns the update mode), the second the native
+# step: both must give the same row, name and error.
+TWICE = [
+    ("named by position", lambda x: (x[0] + 2 * x[1] <= 4, "c0"), {}),
+    ("constants on both sides, keyword name", lambda x: (x[0] + 3 >= 2 * x[1] - 1,), {"name": "g"}),
+    ("variable on the right", lambda x: (x[0] == x[1],), {}),
+    ("repeated variable, big int bound", lambda x: (x[0] + x[0] - x[1] <= 2**70,), {}),
+    ("expressions on both sides", lambda x: (LinExpr(x[0]) + 1.5 <= LinExpr([(1.0, x[1])]) + 0.25,), {}),
+    ("terms that cancel", lambda x: (x[0] - x[0] <= 0,), {"name": "empty"}),
+]
+
+
+@pytest.mark.parametrize("make, kwargs", [case[1:] for case in TWICE], ids=[case[0] for case in TWICE])
+def test_the_native_step_adds_the_general_row(model, x, make, kwargs):
+    general, native = (model.addConstr(*make(x), **kwargs) for _ in range(2))
+    model.update()
+    rows = [(str(model.getRow(c)), c.Sense, c.RHS) for c in (general, native)]
+    assert rows[0] == rows[1] and (general.index, native.index) == (0, 1)
+    named = (make(x)[1:] or [kwargs.get("name")])[0]
+    if named:
+        assert general.ConstrName == native.ConstrName == named
+
+
+class GeneralOnly(TempConstr):
+    """A subclass: addConstr never takes the native step for it."""
+
+
+@pytest.mark.parametrize("make", [lambda x, other: x[0] <= float("nan"), lambda x, other: x[0] + 1 <= other])
+def test_the_native_step_refuses_as_the_general_path(env, model, x, make):
+    model.addConstr(x[2] <= 1)  # learns the update mode: the next rows may take the native step
+    with vordalpy.Model("other", env) as second:
+        other = second.addVar()
+        second.update()
+        native = make(x, other)
+        general = GeneralOnly(native._lhs, native._sense, native._rhs)
+        errors = []
+        for constraint in (general, native):
+            with pytest.raises(Exception) as info:
+                model.addConstr(constraint)
+            errors.append((type(info.value), str(info.value), getattr(info.value, "errno", None)))
+        assert errors[0] == errors[1]
+    model.update()
+    assert model.NumConstrs == 1

@@ -150,3 +150,18 @@ def test_class_text_and_module():
         "  as intermediate results when building constraints using overloaded\n"
         "  operators.\n  ")
     assert TempConstr.__module__ == "vordalpy"
+
+
+def test_every_comparison_goes_through_the_constructor_in_force(monkeypatch, x, y):
+    made = []
+    original = TempConstr.__init__
+
+    def recording(self, lhs, sense, rhs):
+        made.append((sense, rhs))
+        original(self, lhs, sense, rhs)
+
+    assert list(vars(x <= 1)) == ["_lhs", "_sense", "_rhs"]  # before: stored in the constructor's order
+    monkeypatch.setattr(TempConstr, "__init__", recording)
+    for constraint in (x <= 1, x + 1 >= y, LinExpr(2.0) == 3.5, QuadExpr(x) <= x):
+        assert list(vars(constraint)) == ["_lhs", "_sense", "_rhs"]
+    assert [sense for sense, _ in made] == ["<", ">", "=", "<"]

@@ -344,3 +344,28 @@ def test_constructor_forms():
     td = tupledict(tupledict({"a": 1, "b": 2}, c=3))
     assert td.wild == "*" and td._tupledict__pos == {} and td._tupledict__keys is None
     assert list(td) == ["a", "b", "c"]
+
+
+def test_prod_on_model_variables_is_the_sum_of_the_products(model):
+    x = model.addVars(3, 2, name="x")
+    model.update()
+    coeffs = {(2, 0): 2, (0, 0): 0.5, (1, 1): vordalpy.LinExpr(3.0), (9, 9): 4.0}
+    for d in (coeffs, tupledict(coeffs), {(1, 1): 2.0, (0, 1): 1}):
+        for vals in ((), (1, "*")):
+            expected = vordalpy.quicksum(d[k] * v for k, v in x.iteritems(*vals) if k in d)
+            if not vals and len(d) < len(x):
+                expected = vordalpy.quicksum(c * x[k] for k, c in d.items() if k in x)
+            assert str(x.prod(d, *vals)) == str(expected)
+
+
+@pytest.mark.parametrize("positions, order", [
+    ({"c": 0, "a": 1}, ["c", "a", "b"]),
+    ({"a": 0, "b": 1, "c": 2}, ["a", "b", "c"]),    # already in order
+    ({"c": 0.5, "a": 2.5}, ["c", "a", "b"]),        # not ints: the interpreted sort
+    ({"c": 2**70, "b": -1}, ["b", "a", "c"]),       # beyond a machine word
+])
+def test_key_order_from_the_position_map(positions, order):
+    td = tupledict({"a": 1, "b": 2, "c": 3})
+    td._tupledict__pos = positions
+    td.clean()
+    assert td.keys() == order

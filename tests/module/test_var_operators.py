@@ -410,3 +410,25 @@ def test_matrix_right_sides_follow_the_module_names(x, monkeypatch):
     t = x == m  # a matrix class: everything moves to the left
     assert t._rhs == 0.0 and t._sense == "="
     assert t._lhs[0] == "rsub" and describe(t._lhs[1], x, None) == "LinExpr 0.0 + 1.0 x"
+
+
+class OwnAdd(Var):
+    """A subclass with one operator of its own; the others are Var's methods."""
+
+    def __add__(self, expr):
+        return "own"
+
+
+@pytest.mark.parametrize("other", ["y", 2, 2.5, "e"])
+def test_syntax_the_methods_and_a_subclass_agree(other, x, y):
+    other = make_operand(other, x, y)
+    sub = OwnAdd(x._cmodel, x._colno)
+    for op, method, reflected in ((operator.add, "__add__", "__radd__"), (operator.sub, "__sub__", "__rsub__"),
+                                  (operator.mul, "__mul__", "__rmul__")):
+        expected = str(op(x, other))
+        assert str(getattr(Var, method)(x, other)) == expected
+        if isinstance(other, (int, float)):  # the reflected forms run for a number on the left
+            assert str(op(other, x)) == str(getattr(Var, reflected)(x, other))
+        assert str(op(sub, other)) == ("own" if method == "__add__" else expected)
+    for compare, sense in ((operator.le, "<"), (operator.ge, ">"), (operator.eq, "=")):
+        assert str(compare(x, other)) == str(TempConstr(LinExpr(x), sense, other))

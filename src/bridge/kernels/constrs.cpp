@@ -17,11 +17,18 @@
 //       number of rows added before it and that row's exception (None when
 //       every row was added), so that the caller can keep its handles in
 //       step with the library's rows before raising.
+//   _bridge.addconstr(model, constr, sense, name) -> Constr or None
+//       Model.addConstr's common case in one call (constrs::addComparison);
+//       None, with nothing touched, for every other case
+#include <cmath>
+
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
 #include "bridge/kernels/buildtext.h"
-#include "module.h"
+#include "bridge/kernels/constrs.h"
+#include "bridge/kernels/handles.h"
 #include "bridge/kernels/rows.h"
+#include "module.h"
 
 namespace {
 
@@ -305,10 +312,142 @@ PyObject* addLConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return rows::guarded([&] { return addLConstrChecked(a); });
 }
 
+// ------------------------------------------------------------- addConstr
+
+// A flat expression of exactly the LinExpr type, readable as it is (tested
+// without raising: anything else is left to the general path).
+bool isPlainLinExpr(PyObject* o) {
+    if (!isExactLinExpr(o)) return false;
+    const LinExprObject* e = expr::asLin(o);
+    return e->cont == Py_None && PyList_Check(e->coeffs) && PyList_Check(e->vars) &&
+           PyList_GET_SIZE(e->coeffs) == PyList_GET_SIZE(e->vars);
+}
+
+// One of the three senses of a comparison, as exactly a one-character text.
+bool comparisonSense(PyObject* o, char* out) {
+    if (!PyUnicode_CheckExact(o) || PyUnicode_GET_LENGTH(o) != 1) return false;
+    const Py_UCS4 c = PyUnicode_READ_CHAR(o, 0);
+    if (c != '<' && c != '>' && c != '=') return false;
+    *out = static_cast<char>(c);
+    return true;
+}
+
+// The fields the fast path reads, each by ordinary instance lookup.
+struct FastNames {
+    PyObject *lhs, *sense, *rhs, *constrs, *updateMode, *constrClass;
+};
+
+const FastNames& fastNames() {
+    static const FastNames names = {
+        PyUnicode_InternFromString("_lhs"),           PyUnicode_InternFromString("_sense"),
+        PyUnicode_InternFromString("_rhs"),           PyUnicode_InternFromString("_Model__constrs"),
+        PyUnicode_InternFromString("_Model__updatemode"), PyUnicode_InternFromString("Constr"),
+    };
+    return names;
+}
+
+// An instance attribute, or null with no exception left behind.
+PyObject* quietField(PyObject* o, PyObject* name) {
+    PyObject* v = name ? PyObject_GenericGetAttr(o, name) : nullptr;
+    if (!v) PyErr_Clear();
+    return v;
+}
+
+// A comparison the fast path takes: the left side a plain LinExpr, the right
+// side a plain LinExpr, exactly a Var, or exactly a float or an int.
+struct Comparison {
+    Ref lhs, senseField, rhs;
+    char sense = 0;
+    Side left, right;
+    double rightConstant = 0.0;
+    bool load(PyObject* tc) {
+        const FastNames& n = fastNames();
+        PyObject* tempConstr = expr::moduleName(expr::names().tempConstr);
+        PyObject* var = expr::moduleName(expr::names().var);
+        if (!tempConstr || !var || Py_TYPE(tc) != reinterpret_cast<PyTypeObject*>(tempConstr)) return false;
+        lhs.p = quietField(tc, n.lhs);
+        senseField.p = quietField(tc, n.sense);
+        rhs.p = quietField(tc, n.rhs);
+        if (!lhs.p || !senseField.p || !rhs.p || !comparisonSense(senseField.p, &sense) || !isPlainLinExpr(lhs.p))
+            return false;
+        left.expr = lhs.p;
+        if (isPlainLinExpr(rhs.p)) {
+            right.expr = rhs.p;
+            rightConstant = expr::asLin(rhs.p)->constant;
+        } else if (Py_TYPE(rhs.p) == reinterpret_cast<PyTypeObject*>(var)) {
+            right.var = rhs.p;
+        } else if (PyFloat_CheckExact(rhs.p)) {
+            // A NaN is refused by the difference the general path forms.
+            rightConstant = PyFloat_AS_DOUBLE(rhs.p);
+            if (std::isnan(rightConstant)) return false;
+        } else if (PyLong_CheckExact(rhs.p)) {
+            rightConstant = PyLong_AsDouble(rhs.p);
+            if (rightConstant == -1.0 && PyErr_Occurred()) {
+                PyErr_Clear();
+                return false;
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+// The row is the one the general path adds for the difference left - right,
+// read without forming the difference: the left side's terms, then the
+// right side's negated, the bound 0.0 minus the difference's constant.  The
+// checks and errors from the idle test on are the general path's, in its
+// order.
+PyObject* addComparisonChecked(PyObject* modelObject, PyObject* constr, PyObject* senseArg, PyObject* nameArg) {
+    const FastNames& n = fastNames();
+    Comparison c;
+    if (!c.load(constr)) Py_RETURN_NONE;
+    PyObject* constrClass = expr::moduleName(n.constrClass);
+    Ref constrs(quietField(modelObject, n.constrs)), mode(quietField(modelObject, n.updateMode));
+    if (!constrClass || !PyType_Check(constrClass) || !constrs.p || !PyList_CheckExact(constrs.p) || !mode.p ||
+        !PyLong_CheckExact(mode.p))
+        Py_RETURN_NONE;
+    const long updateMode = PyLong_AsLong(mode.p);
+    if (updateMode == -1) {
+        PyErr_Clear();
+        Py_RETURN_NONE;
+    }
+    Target t;
+    if (!t.load(modelObject)) {
+        PyErr_Clear();
+        Py_RETURN_NONE;
+    }
+    if (!checkModelIdle(t.cmodel)) return nullptr;
+    // With a comparison, the sense argument is the constraint's name.
+    PyObject* name = senseArg != Py_None ? senseArg : nameArg;
+    const double difference = expr::asLin(c.lhs.p)->constant - c.rightConstant;
+    Terms terms;
+    if (!readSides(t, c.left, c.right, terms) || !addLinearRow(t, terms, c.sense, 0.0 - difference, name))
+        return nullptr;
+    const Py_ssize_t index = updateMode == 1 ? PyList_GET_SIZE(constrs.p) : -1;
+    Ref handle(handles::make(reinterpret_cast<PyTypeObject*>(constrClass), handles::kConstr, t.cmodel, index));
+    if (!handle.p || PyList_Append(constrs.p, handle.p) < 0) return nullptr;
+    return handle.release();
+}
+
+}  // namespace
+
+PyObject* constrs::addComparison(PyObject* modelObject, PyObject* constr, PyObject* senseArg, PyObject* nameArg) {
+    return rows::guarded([&] { return addComparisonChecked(modelObject, constr, senseArg, nameArg); });
+}
+
+namespace {
+
+PyObject* addConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addconstr", 4, n)) return nullptr;
+    return constrs::addComparison(a[0], a[1], a[2], a[3]);
+}
+
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("addrow", addRow),
     BRIDGE_FASTCALL("addqrows", addQRows),
     BRIDGE_FASTCALL("addlconstr", addLConstr),
+    BRIDGE_FASTCALL("addconstr", addConstr),
     {nullptr, nullptr, 0, nullptr},
 };
 

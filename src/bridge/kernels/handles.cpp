@@ -21,21 +21,24 @@
 //       number, the key under which the callback entry point finds a model
 #include <cstdint>
 
+#include "bridge/kernels/handles.h"
+
 #include "bridge/binding.h"
+#include "core/positions.h"
 #include "core/pyref.h"
 
 namespace {
 
 using DeleteFn = int (*)(VDLmodel*, int, const int*);
 
-struct Kind {
+struct KindInfo {
     const char* indexName;
     DeleteFn del;
     bool numberedByCompaction;  // variables and linear constraints
 };
 
-const Kind* kindOf(long code) {
-    static const Kind kinds[] = {
+const KindInfo* kindOf(long code) {
+    static const KindInfo kinds[] = {
         {"_colno", VDLdelvars, true},       {"_rowno", VDLdelconstrs, true},
         {"_sosno", VDLdelsos, false},       {"_qconstrno", VDLdelqconstrs, false},
         {"_genconstrno", VDLdelgenconstrs, false},
@@ -56,7 +59,7 @@ bool getIndex(PyObject* handle, PyObject* name, long* out) {
 // Stored in the instance dictionary, as the handles' own assignment of an
 // underscore name does.
 bool setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
-    PyObject* v = PyLong_FromSsize_t(value);
+    PyObject* v = positions::get(value);
     if (!v) return false;
     const int rc = PyObject_GenericSetAttr(handle, name, v);
     Py_DECREF(v);
@@ -70,30 +73,22 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     }
     auto* cls = reinterpret_cast<PyTypeObject*>(a[0]);
-    const Kind* kind = kindOf(PyLong_AsLong(a[1]));
+    const long code = PyLong_AsLong(a[1]);
+    const KindInfo* kind = kindOf(code);
     const Py_ssize_t count = PyLong_AsSsize_t(a[3]);
     const Py_ssize_t start = n == 5 ? PyLong_AsSsize_t(a[4]) : 0;
     if (!kind || PyErr_Occurred()) return nullptr;
-    PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
-    PyObject* indexName = PyUnicode_InternFromString(kind->indexName);
-    PyObject* noArgs = PyTuple_New(0);
-    PyObject* list = cmodelName && indexName && noArgs ? PyList_New(count > 0 ? count : 0) : nullptr;
-    {
-        const GcPause pause;  // the new handles form no cycles
-        for (Py_ssize_t k = 0; list && k < count; ++k) {
-            PyObject* handle = cls->tp_new(cls, noArgs, nullptr);
-            if (!handle || PyObject_GenericSetAttr(handle, cmodelName, a[2]) < 0 ||
-                !setIndex(handle, indexName, kind->numberedByCompaction && start >= 0 ? start + k : -1)) {
-                Py_XDECREF(handle);
-                Py_CLEAR(list);
-                break;
-            }
-            PyList_SET_ITEM(list, k, handle);
+    PyObject* list = PyList_New(count > 0 ? count : 0);
+    const GcPause pause;  // the new handles form no cycles
+    for (Py_ssize_t k = 0; list && k < count; ++k) {
+        PyObject* handle = handles::make(cls, static_cast<handles::Kind>(code), a[2],
+                                         kind->numberedByCompaction && start >= 0 ? start + k : -1);
+        if (!handle) {
+            Py_CLEAR(list);
+            break;
         }
+        PyList_SET_ITEM(list, k, handle);
     }
-    Py_XDECREF(cmodelName);
-    Py_XDECREF(indexName);
-    Py_XDECREF(noArgs);
     return list;
 }
 
@@ -119,7 +114,7 @@ bool hasMarks(PyObject* list, PyObject* name, bool* found) {
 
 // The list without its marked and removed handles; each marked element is
 // deleted by its own library call with its index before this update.
-PyObject* compact(PyObject* owner, VDLmodel* model, const Kind& kind, PyObject* list, PyObject* name) {
+PyObject* compact(PyObject* owner, VDLmodel* model, const KindInfo& kind, PyObject* list, PyObject* name) {
     PyObject* kept = PyList_New(0);
     for (Py_ssize_t i = 0; kept && i < PyList_GET_SIZE(list); ++i) {
         PyObject* handle = PyList_GET_ITEM(list, i);
@@ -148,7 +143,7 @@ PyObject* updateHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("updatehandles", 5, n)) return nullptr;
     PyObject* owner = a[0];
     PyObject* list = a[2];
-    const Kind* kind = kindOf(PyLong_AsLong(a[1]));
+    const KindInfo* kind = kindOf(PyLong_AsLong(a[1]));
     const Py_ssize_t live = PyLong_AsSsize_t(a[3]);
     const int removing = PyObject_IsTrue(a[4]);
     if (!kind || (live == -1 && PyErr_Occurred()) || removing < 0) return nullptr;
@@ -177,7 +172,7 @@ PyObject* updateHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* detachHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("detachhandles", 2, n)) return nullptr;
-    const Kind* kind = kindOf(PyLong_AsLong(a[0]));
+    const KindInfo* kind = kindOf(PyLong_AsLong(a[0]));
     if (!kind) return nullptr;
     PyObject* seq = PySequence_Fast(a[1], "handles must be a sequence");
     PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
@@ -196,6 +191,7 @@ PyObject* detachHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* releaseHandleFn(PyObject*, PyObject* capsule) {
     releaseHandle(capsule);
+    positions::trim();
     Py_RETURN_NONE;
 }
 
@@ -215,3 +211,21 @@ PyMethodDef kMethods[] = {
 BridgeFunctions registered(kMethods);
 
 }  // namespace
+
+PyObject* handles::make(PyTypeObject* cls, Kind code, PyObject* cmodel, Py_ssize_t index) {
+    static PyObject* const cmodelName = PyUnicode_InternFromString("_cmodel");
+    static PyObject* indexNames[5] = {};
+    static PyObject* const noArgs = PyTuple_New(0);
+    const KindInfo* kind = kindOf(code);
+    if (!kind || !cmodelName || !noArgs) return nullptr;
+    PyObject*& indexName = indexNames[code - 1];
+    if (!indexName && !(indexName = PyUnicode_InternFromString(kind->indexName))) return nullptr;
+    PyObject* handle = cls->tp_new(cls, noArgs, nullptr);
+    if (!handle) return nullptr;
+    if (PyObject_GenericSetAttr(handle, cmodelName, cmodel) < 0 || !setIndex(handle, indexName, index)) {
+        Py_DECREF(handle);
+        return nullptr;
+    }
+    if (PyObject_IS_GC(handle)) PyObject_GC_UnTrack(handle);
+    return handle;
+}

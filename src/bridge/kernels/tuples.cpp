@@ -1,5 +1,10 @@
 // Bulk kernels of the tuple containers: the selection index and the
 // neighbour maps of a tuplelist, one pass over its items each.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "bridge/binding.h"
 #include "core/bridge.h"
 #include "core/pyref.h"
 
@@ -83,9 +88,82 @@ PyObject* neighbours(PyObject*, PyObject* args) {
     return map.release();
 }
 
+// True when the position map holds exactly the list's items, in list
+// order, at the positions 0, 1, 2, ...: the sort would change nothing.  The
+// test compares objects by identity and reads no hash, so a family of
+// variables whose order was set from its own key list costs one pass.
+bool inPositionOrder(PyObject* list, PyObject* positions) {
+    if (PyDict_GET_SIZE(positions) != PyList_GET_SIZE(list)) return false;
+    Py_ssize_t at = 0, i = 0;
+    PyObject *key, *value;
+    while (PyDict_Next(positions, &at, &key, &value)) {
+        if (i >= PyList_GET_SIZE(list) || PyList_GET_ITEM(list, i) != key || !PyLong_CheckExact(value))
+            return false;
+        const Py_ssize_t position = PyLong_AsSsize_t(value);
+        if (position != i) {
+            PyErr_Clear();  // an overflowing position is simply not i
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// _bridge.sortbyposition(keys, positions, unpositioned) -> bool: sorts the
+// list `keys` in place, stably, by each key's entry in the dict `positions`,
+// `unpositioned` for a key without one: the order list.sort(key=...) gives
+// with those sort values.  False, with the list untouched, when a sort value
+// is not exactly an int (the caller then sorts in Python).
+PyObject* sortByPosition(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("sortbyposition", 3, n)) return nullptr;
+    PyObject *list = a[0], *positions = a[1];
+    if (!PyList_Check(list) || !PyDict_Check(positions)) {
+        PyErr_SetString(PyExc_TypeError, "sortbyposition needs a list and a dict");
+        return nullptr;
+    }
+    const Py_ssize_t size = PyList_GET_SIZE(list);
+    if (inPositionOrder(list, positions)) Py_RETURN_TRUE;
+    struct Held {  // strong references to the items read, released at exit
+        std::vector<PyObject*> p;
+        ~Held() {
+            for (PyObject* o : p) Py_DECREF(o);
+        }
+    } items;
+    std::vector<std::pair<Py_ssize_t, Py_ssize_t>> ranked;  // (sort value, place)
+    items.p.reserve(static_cast<size_t>(size));
+    ranked.reserve(static_cast<size_t>(size));
+    for (Py_ssize_t i = 0; i < size && i < PyList_GET_SIZE(list); ++i) {
+        items.p.push_back(Py_NewRef(PyList_GET_ITEM(list, i)));
+        PyObject* rank = PyDict_GetItemWithError(positions, items.p.back());
+        if (!rank && PyErr_Occurred()) return nullptr;
+        if (!rank) rank = a[2];
+        if (!PyLong_CheckExact(rank)) Py_RETURN_FALSE;
+        const Py_ssize_t value = PyLong_AsSsize_t(rank);
+        if (value == -1 && PyErr_Occurred()) {
+            PyErr_Clear();
+            Py_RETURN_FALSE;
+        }
+        ranked.emplace_back(value, i);
+    }
+    // The lookups may run the keys' own comparisons: the list must still
+    // hold what was read.
+    bool unchanged = PyList_GET_SIZE(list) == size && static_cast<Py_ssize_t>(items.p.size()) == size;
+    for (Py_ssize_t i = 0; unchanged && i < size; ++i) unchanged = PyList_GET_ITEM(list, i) == items.p[i];
+    if (!unchanged) {
+        PyErr_SetString(PyExc_RuntimeError, "list changed while its keys were ranked");
+        return nullptr;
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    // The same objects in a new order: every list reference stays counted.
+    for (Py_ssize_t i = 0; i < size; ++i) PyList_SET_ITEM(list, i, items.p[static_cast<size_t>(ranked[i].second)]);
+    Py_RETURN_TRUE;
+}
+
 PyMethodDef kMethods[] = {
     {"tuplelist_group", group, METH_VARARGS, nullptr},
     {"tuplelist_neighbours", neighbours, METH_VARARGS, nullptr},
+    BRIDGE_FASTCALL("sortbyposition", sortByPosition),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -1,0 +1,83 @@
+// The loop of Model.addConstrs: one constraint per item of a generator
+// expression, each named from its key and added before the next item is
+// produced.
+//
+//   _bridge.addconstrs(model, constrs, key, name, direct) -> (keys, constraints)
+//       for each item c of the generator `constrs`, in order: k = key(), the
+//       name n from `name` and k (a dict's value for k or the empty text; k
+//       itself when name == "_"; else the indexed name), then the
+//       constraint from model.addConstr(c, name=n), or, when `direct` is
+//       true (the model's addConstr is the module's own), from the native
+//       step of a linear comparison first.  Errors pass unchanged; the
+//       constraints added before stay in the model.
+#include "bridge/binding.h"
+#include "bridge/kernels/buildtext.h"
+#include "bridge/kernels/constrs.h"
+#include "core/pyref.h"
+
+namespace {
+
+// The constraint's name for key k, by the three rules above.
+PyObject* nameFor(PyObject* name, PyObject* key) {
+    if (PyDict_CheckExact(name)) {
+        PyObject* found = PyDict_GetItemWithError(name, key);
+        if (found) return Py_NewRef(found);
+        return PyErr_Occurred() ? nullptr : PyUnicode_New(0, 0);
+    }
+    if (PyDict_Check(name)) {
+        static PyObject* const get = PyUnicode_InternFromString("get");
+        PyRef empty(PyUnicode_New(0, 0));
+        PyObject* args[] = {name, key, empty.p};
+        return empty.p ? PyObject_VectorcallMethod(get, args, 3 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr) : nullptr;
+    }
+    static PyObject* const underscore = PyUnicode_InternFromString("_");
+    const int own = PyObject_RichCompareBool(name, underscore, Py_EQ);
+    if (own < 0) return nullptr;
+    return own ? Py_NewRef(key) : buildtext::indexName(name, key);
+}
+
+// model.addConstr(c, name=n)
+PyObject* addThroughMethod(PyObject* model, PyObject* constr, PyObject* name) {
+    static PyObject* const method = PyUnicode_InternFromString("addConstr");
+    static PyObject* const kwnames = Py_BuildValue("(s)", "name");
+    if (!method || !kwnames) return nullptr;
+    PyObject* args[] = {model, constr, name};
+    return PyObject_VectorcallMethod(method, args, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, kwnames);
+}
+
+PyObject* addOne(PyObject* model, PyObject* constr, PyObject* name, bool direct) {
+    if (direct) {
+        PyObject* added = constrs::addComparison(model, constr, Py_None, name);
+        if (added != Py_None) return added;
+        Py_DECREF(added);
+    }
+    return addThroughMethod(model, constr, name);
+}
+
+PyObject* addConstrs(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addconstrs", 5, n)) return nullptr;
+    PyObject *model = a[0], *key = a[2], *name = a[3];
+    const int direct = PyObject_IsTrue(a[4]);
+    PyRef it(direct < 0 ? nullptr : PyObject_GetIter(a[1]));
+    PyRef keys(PyList_New(0)), added(PyList_New(0));
+    if (!it.p || !keys.p || !added.p) return nullptr;
+    for (;;) {
+        PyRef item(PyIter_Next(it.p));
+        if (!item.p) break;
+        PyRef k(PyObject_CallNoArgs(key));
+        PyRef constrName(k.p ? nameFor(name, k.p) : nullptr);
+        PyRef constr(constrName.p ? addOne(model, item.p, constrName.p, direct) : nullptr);
+        if (!constr.p || PyList_Append(keys.p, k.p) < 0 || PyList_Append(added.p, constr.p) < 0) return nullptr;
+    }
+    if (PyErr_Occurred()) return nullptr;
+    return PyTuple_Pack(2, keys.p, added.p);
+}
+
+PyMethodDef kMethods[] = {
+    BRIDGE_FASTCALL("addconstrs", addConstrs),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+BridgeFunctions registered(kMethods);
+
+}  // namespace
