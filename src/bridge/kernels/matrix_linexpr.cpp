@@ -174,6 +174,10 @@ PyObject* linexprTermsChecked(PyObject* const* a) {
         LinExprObject* le = e ? expr::flatLinExpr(e) : nullptr;
         if (!le) return nullptr;
         const int64_t begin = indptr[k];
+        // indptr is the caller's array: an entry out of order would place
+        // terms outside data and vars.
+        if (begin < 0 || indptr[k + 1] < begin || indptr[k + 1] > indptr[count])
+            return fail(PyExc_ValueError, "indptr must not decrease");
         if (PyList_GET_SIZE(le->coeffs) != indptr[k + 1] - begin)
             return fail(PyExc_RuntimeError, "an element changed its terms while being read");
         for (Py_ssize_t t = 0; t < PyList_GET_SIZE(le->coeffs); ++t) {

@@ -1,0 +1,29 @@
+"""The element kernels behind MLinExpr and MQuadExpr, called directly with
+arrays the blocks would never pass: they refuse them and change nothing."""
+import numpy as np
+import pytest
+
+import vordalpy as vp
+from vordalpy import LinExpr
+
+_bridge = vp._bridge
+
+
+@pytest.fixture
+def xy(model):
+    return model.addVar(name="x"), model.addVar(name="y")
+
+
+def objects(*items):
+    out = np.empty(len(items), dtype=object)
+    out[:] = list(items)
+    return out
+
+
+def test_linexprterms_refuses_an_indptr_out_of_order(xy):
+    x, y = xy
+    items = objects(LinExpr([1.0, 2.0], [x, y]), LinExpr())
+    # Element 0 claims positions 0..1 of arrays that hold no term at all.
+    indptr = np.array([0, 2, 0], dtype=np.int64)
+    with pytest.raises(ValueError, match="indptr"):
+        _bridge.linexprterms(items, indptr, np.empty(0), np.empty(0, dtype=object), np.empty(2))
