@@ -27,3 +27,19 @@ def test_linexprterms_refuses_an_indptr_out_of_order(xy):
     indptr = np.array([0, 2, 0], dtype=np.int64)
     with pytest.raises(ValueError, match="indptr"):
         _bridge.linexprterms(items, indptr, np.empty(0), np.empty(0, dtype=object), np.empty(2))
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda items: _bridge.linexprsscale(items, np.array([3.0, 3.0])),
+        lambda items: _bridge.linexprseach(items, None, "clear"),
+    ],
+    ids=["scale", "clear"],
+)
+def test_linexpr_kernels_check_every_element_before_changing_one(xy, call):
+    x, _ = xy
+    first = LinExpr(2.0, x) + 1.0
+    with pytest.raises(TypeError, match="expected a LinExpr, got str"):
+        call(objects(first, "not an expression"))
+    assert (first.size(), first.getCoeff(0), first.getConstant()) == (1, 2.0, 1.0)

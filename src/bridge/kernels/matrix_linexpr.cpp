@@ -33,6 +33,7 @@
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
+#include "bridge/kernels/elements.h"
 #include "bridge/kernels/rows.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
@@ -247,10 +248,10 @@ PyObject* linexprsEachChecked(PyObject* const* a) {
     if (!items.load(a[0], false, "items")) return nullptr;
     if (!inPlace && (!out.load(a[1], true, "out") || out.size() != items.size()))
         return fail(PyExc_ValueError, "out must hold one element per item");
+    if (!elements::allLinExprs(items)) return nullptr;
     GcPause pause;
     for (Py_ssize_t k = 0; k < items.size(); ++k) {
-        PyObject* e = linexprAt(items, k);
-        if (!e) return nullptr;
+        PyObject* e = items[k];
         if (inPlace) {
             if (inPlace(e) < 0) return nullptr;
             continue;
@@ -272,14 +273,15 @@ PyObject* linexprsScaleChecked(PyObject* const* a) {
     buffers::Typed<double> factors;
     if (!items.load(a[0], false, "items") || !factors.load(a[1], false, "factors")) return nullptr;
     if (factors.size() != items.size()) return fail(PyExc_ValueError, "one factor per item expected");
-    // Every factor checked first: a refused one leaves every element as it was.
+    // Every factor and element checked first: a refused one leaves every
+    // element as it was.
     for (Py_ssize_t k = 0; k < factors.size(); ++k)
         if (!std::isfinite(factors[k])) return expr::invalidArgument("Multiplier is Nan or Inf");
+    if (!elements::allLinExprs(items)) return nullptr;
     GcPause pause;
     for (Py_ssize_t k = 0; k < items.size(); ++k) {
-        PyObject* e = linexprAt(items, k);
-        PyRef factor(e ? PyFloat_FromDouble(factors[k]) : nullptr);
-        if (!factor.p || expr::linMul(e, factor.p) < 0) return nullptr;
+        PyRef factor(PyFloat_FromDouble(factors[k]));
+        if (!factor.p || expr::linMul(items[k], factor.p) < 0) return nullptr;
     }
     Py_RETURN_NONE;
 }

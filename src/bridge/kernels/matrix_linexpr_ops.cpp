@@ -29,6 +29,7 @@
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
+#include "bridge/kernels/elements.h"
 #include "bridge/kernels/rows.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
@@ -36,19 +37,7 @@
 namespace {
 
 using buffers::fail;
-
-// Every item a well-formed LinExpr, checked before anything changes.
-bool allLinExprs(const buffers::Typed<PyObject*>& items) {
-    for (Py_ssize_t k = 0; k < items.size(); ++k) {
-        PyObject* e = items[k];
-        if (!e || !expr::isLinExpr(e)) {
-            PyErr_Format(PyExc_TypeError, "expected a LinExpr, got %.200s", e ? Py_TYPE(e)->tp_name : "NULL");
-            return false;
-        }
-        if (expr::checkLin(e) < 0) return false;
-    }
-    return true;
-}
+using elements::allLinExprs;
 
 // Loads the element arrays of a two-operand kernel: the second operand
 // holds one element or one per element of the first.

@@ -38,6 +38,7 @@
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
+#include "bridge/kernels/elements.h"
 #include "bridge/kernels/rows.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
@@ -45,22 +46,11 @@
 namespace {
 
 using buffers::fail;
+using elements::allQuadExprs;
 using Objects = buffers::Typed<PyObject*>;
 
 inline Py_ssize_t at(Py_ssize_t k, Py_ssize_t size) { return size == 1 ? 0 : k; }
 
-// Every item a well-formed QuadExpr, checked before anything changes.
-bool allQuadExprs(const Objects& items) {
-    for (Py_ssize_t k = 0; k < items.size(); ++k) {
-        PyObject* e = items[k];
-        if (!e || !expr::isQuadExpr(e)) {
-            PyErr_Format(PyExc_TypeError, "expected a QuadExpr, got %.200s", e ? Py_TYPE(e)->tp_name : "NULL");
-            return false;
-        }
-        if (expr::checkQuad(e) < 0) return false;
-    }
-    return true;
-}
 
 // Loads the operands of a two-array kernel: the second holds one item or
 // one per item of the first.
