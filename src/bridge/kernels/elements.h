@@ -3,10 +3,46 @@
 #pragma once
 #include <Python.h>
 
+#include <unordered_set>
+
 #include "bridge/kernels/buffers.h"
+#include "core/pyref.h"
 #include "expr/expr.h"
 
 namespace elements {
+
+// The position of the second operand read for element k: a one-element
+// operand stands for every position.
+inline Py_ssize_t at(Py_ssize_t k, Py_ssize_t size) { return size == 1 ? 0 : k; }
+
+// Loads the arrays of a two-operand kernel: the second operand holds one
+// item or one per item of the first.
+template <typename Second>
+bool loadPair(PyObject* const* a, buffers::Typed<PyObject*>& first, Second& second, const char* secondName) {
+    if (!first.load(a[0], false, "targets") || !second.load(a[1], false, secondName)) return false;
+    if (second.size() != 1 && second.size() != first.size()) {
+        PyErr_Format(PyExc_ValueError, "%s must hold one item or one per target", secondName);
+        return false;
+    }
+    return true;
+}
+
+// A list of the sources, each copied (copy) when any of them is a target, so
+// that every target receives the value its source had before the call.
+inline PyObject* sourcesToRead(const buffers::Typed<PyObject*>& targets, const buffers::Typed<PyObject*>& sources,
+                               PyObject* (*copy)(PyObject*)) {
+    std::unordered_set<PyObject*> written(targets.data(), targets.data() + targets.size());
+    bool shared = false;
+    for (Py_ssize_t k = 0; k < sources.size() && !shared; ++k) shared = written.count(sources[k]) > 0;
+    PyRef read(PyList_New(sources.size()));
+    if (!read.p) return nullptr;
+    for (Py_ssize_t k = 0; k < sources.size(); ++k) {
+        PyObject* item = shared ? copy(sources[k]) : Py_NewRef(sources[k]);
+        if (!item) return nullptr;
+        PyList_SET_ITEM(read.p, k, item);
+    }
+    return read.release();
+}
 
 // Every item of the expected type (is) and well formed (check), tested
 // before a kernel changes any: a refused item leaves every element as it was.

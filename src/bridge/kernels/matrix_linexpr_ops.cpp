@@ -25,8 +25,6 @@
 //       own linear part, or the LinExpr itself); mixed[k] keeps only the
 //       quadratic terms: a QuadExpr gets a new empty linear part, a LinExpr
 //       is replaced by a new empty QuadExpr.
-#include <unordered_set>
-
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
 #include "bridge/kernels/elements.h"
@@ -38,25 +36,13 @@ namespace {
 
 using buffers::fail;
 using elements::allLinExprs;
-
-// Loads the element arrays of a two-operand kernel: the second operand
-// holds one element or one per element of the first.
-template <typename Second>
-bool loadPair(PyObject* const* a, buffers::Typed<PyObject*>& first, Second& second, const char* secondName) {
-    if (!first.load(a[0], false, "targets") || !second.load(a[1], false, secondName)) return false;
-    if (second.size() != 1 && second.size() != first.size()) {
-        PyErr_Format(PyExc_ValueError, "%s must hold one item or one per target", secondName);
-        return false;
-    }
-    return allLinExprs(first);
-}
-
-inline Py_ssize_t at(Py_ssize_t k, Py_ssize_t size) { return size == 1 ? 0 : k; }
+using elements::at;
+using elements::loadPair;
 
 PyObject* addConstChecked(PyObject* const* a) {
     buffers::Typed<PyObject*> items;
     buffers::Typed<double> values;
-    if (!loadPair(a, items, values, "values")) return nullptr;
+    if (!loadPair(a, items, values, "values") || !allLinExprs(items)) return nullptr;
     for (Py_ssize_t k = 0; k < items.size(); ++k) {
         LinExprObject* e = expr::asLin(items[k]);
         e->constant = values[at(k, values.size())] + e->constant;
@@ -67,21 +53,6 @@ PyObject* addConstChecked(PyObject* const* a) {
 PyObject* addConst(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("linexprsaddconst", 2, n)) return nullptr;
     return rows::guarded([&] { return addConstChecked(a); });
-}
-
-// A list of the sources, copied when any of them is a target.
-PyObject* sourcesToRead(const buffers::Typed<PyObject*>& targets, const buffers::Typed<PyObject*>& sources) {
-    std::unordered_set<PyObject*> written(targets.data(), targets.data() + targets.size());
-    bool shared = false;
-    for (Py_ssize_t k = 0; k < sources.size() && !shared; ++k) shared = written.count(sources[k]) > 0;
-    PyRef read(PyList_New(sources.size()));
-    if (!read.p) return nullptr;
-    for (Py_ssize_t k = 0; k < sources.size(); ++k) {
-        PyObject* item = shared ? expr::copyLinExpr(sources[k]) : Py_NewRef(sources[k]);
-        if (!item) return nullptr;
-        PyList_SET_ITEM(read.p, k, item);
-    }
-    return read.release();
 }
 
 // target += source, writing the target's own fields where the source is flat.
@@ -96,8 +67,8 @@ bool addInto(PyObject* target, PyObject* source) {
 
 PyObject* iaddChecked(PyObject* const* a) {
     buffers::Typed<PyObject*> targets, sources;
-    if (!loadPair(a, targets, sources, "sources") || !allLinExprs(sources)) return nullptr;
-    PyRef read(sourcesToRead(targets, sources));
+    if (!loadPair(a, targets, sources, "sources") || !allLinExprs(targets) || !allLinExprs(sources)) return nullptr;
+    PyRef read(elements::sourcesToRead(targets, sources, expr::copyLinExpr));
     if (!read.p) return nullptr;
     GcPause pause;
     for (Py_ssize_t k = 0; k < targets.size(); ++k)
@@ -125,7 +96,7 @@ bool assignFrom(PyObject* target, PyObject* source) {
 
 PyObject* assignChecked(PyObject* const* a) {
     buffers::Typed<PyObject*> targets, sources;
-    if (!loadPair(a, targets, sources, "sources") || !allLinExprs(sources)) return nullptr;
+    if (!loadPair(a, targets, sources, "sources") || !allLinExprs(targets) || !allLinExprs(sources)) return nullptr;
     GcPause pause;
     for (Py_ssize_t k = 0; k < targets.size(); ++k) {
         PyObject* source = sources[at(k, sources.size())];

@@ -34,7 +34,6 @@
 //       parts (the LinExpr objects themselves)
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
@@ -47,21 +46,10 @@ namespace {
 
 using buffers::fail;
 using elements::allQuadExprs;
+using elements::at;
+using elements::loadPair;
 using Objects = buffers::Typed<PyObject*>;
 
-inline Py_ssize_t at(Py_ssize_t k, Py_ssize_t size) { return size == 1 ? 0 : k; }
-
-
-// Loads the operands of a two-array kernel: the second holds one item or
-// one per item of the first.
-bool loadPair(PyObject* const* a, Objects& first, Objects& second) {
-    if (!first.load(a[0], false, "targets") || !second.load(a[1], false, "sources")) return false;
-    if (second.size() != 1 && second.size() != first.size()) {
-        PyErr_SetString(PyExc_ValueError, "sources must hold one item or one per target");
-        return false;
-    }
-    return true;
-}
 
 PyObject* newQuadExpr() { return PyObject_CallNoArgs(reinterpret_cast<PyObject*>(quadExprType())); }
 
@@ -161,25 +149,10 @@ PyObject* quadexprsScale(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return rows::guarded([&] { return scaleChecked(a); });
 }
 
-// The sources to read: copies when any source is also a target.
-PyObject* sourcesToRead(const Objects& targets, const Objects& sources) {
-    std::unordered_set<PyObject*> written(targets.data(), targets.data() + targets.size());
-    bool shared = false;
-    for (Py_ssize_t k = 0; k < sources.size() && !shared; ++k) shared = written.count(sources[k]) > 0;
-    PyRef read(PyList_New(sources.size()));
-    if (!read.p) return nullptr;
-    for (Py_ssize_t k = 0; k < sources.size(); ++k) {
-        PyObject* item = shared ? expr::copyQuadExpr(sources[k]) : Py_NewRef(sources[k]);
-        if (!item) return nullptr;
-        PyList_SET_ITEM(read.p, k, item);
-    }
-    return read.release();
-}
-
 PyObject* iaddChecked(PyObject* const* a) {
     Objects targets, sources;
-    if (!loadPair(a, targets, sources) || !allQuadExprs(targets) || !allQuadExprs(sources)) return nullptr;
-    PyRef read(sourcesToRead(targets, sources));
+    if (!loadPair(a, targets, sources, "sources") || !allQuadExprs(targets) || !allQuadExprs(sources)) return nullptr;
+    PyRef read(elements::sourcesToRead(targets, sources, expr::copyQuadExpr));
     if (!read.p) return nullptr;
     GcPause pause;
     for (Py_ssize_t k = 0; k < targets.size(); ++k)
@@ -207,7 +180,7 @@ bool assignFrom(PyObject* target, PyObject* source) {
 
 PyObject* assignChecked(PyObject* const* a) {
     Objects targets, sources;
-    if (!loadPair(a, targets, sources) || !allQuadExprs(targets) || !allQuadExprs(sources)) return nullptr;
+    if (!loadPair(a, targets, sources, "sources") || !allQuadExprs(targets) || !allQuadExprs(sources)) return nullptr;
     GcPause pause;
     for (Py_ssize_t k = 0; k < targets.size(); ++k) {
         PyObject* source = sources[at(k, sources.size())];
