@@ -39,11 +39,6 @@ bool refuse(PyObject* type, const char* message) {
     return false;
 }
 
-PyObject* raiseValue(PyObject* type, const char* message) {
-    refuse(type, message);
-    return nullptr;
-}
-
 // A CSR matrix over n columns, checked in full.
 struct Csr {
     buffers::Integers indptr, indices;
@@ -173,7 +168,7 @@ bool strictlyIncreasing(const buffers::Integers& map) {
 PyObject* addMConstrChecked(PyObject* const* a) {
     buffers::Integers colmap;
     if (!colmap.load(a[4], false, "colmap")) return nullptr;
-    if (!colmap.isInt32()) return raiseValue(PyExc_TypeError, "colmap must hold int32 items");
+    if (!colmap.isInt32()) return buffers::fail(PyExc_TypeError, "colmap must hold int32 items");
     Csr csr;
     std::vector<char> senses;
     std::vector<double> rhs;
@@ -221,13 +216,13 @@ PyObject* getConstrs(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!t.load(a[0]) || !beg.load(a[1], true, "beg") || !ind.load(a[2], true, "ind") || !val.load(a[3], true, "val"))
         return nullptr;
     if (!beg.holdsIntegers(4) || !ind.holdsIntegers(4))
-        return raiseValue(PyExc_TypeError, "beg and ind must hold int32 items");
-    if (beg.size() < 1 || beg.size() - 1 > INT_MAX) return raiseValue(PyExc_ValueError, "beg must hold rows + 1 entries");
+        return buffers::fail(PyExc_TypeError, "beg and ind must hold int32 items");
+    if (beg.size() < 1 || beg.size() - 1 > INT_MAX) return buffers::fail(PyExc_ValueError, "beg must hold rows + 1 entries");
     const int rows = static_cast<int>(beg.size() - 1);
     int count = 0;
     if (!t.check(VDLgetconstrs(t.model, &count, nullptr, nullptr, nullptr, 0, rows))) return nullptr;
     if (count > ind.size() || count > val.size())
-        return raiseValue(PyExc_ValueError, "ind and val are too small for the constraint matrix");
+        return buffers::fail(PyExc_ValueError, "ind and val are too small for the constraint matrix");
     if (!t.check(VDLgetconstrs(t.model, &count, static_cast<int*>(beg.data()), static_cast<int*>(ind.data()),
                                val.data(), 0, rows)))
         return nullptr;

@@ -107,11 +107,7 @@ PyObject* storeObjects(PyObject*, PyObject* const* a, Py_ssize_t n) {
         PyErr_SetString(PyExc_ValueError, "items must be a list with one item per element");
         return nullptr;
     }
-    for (Py_ssize_t k = 0; k < out.size(); ++k) {
-        PyObject* old = out[k];
-        out[k] = Py_NewRef(PyList_GET_ITEM(a[1], k));
-        Py_XDECREF(old);
-    }
+    for (Py_ssize_t k = 0; k < out.size(); ++k) buffers::storeObject(out, k, Py_NewRef(PyList_GET_ITEM(a[1], k)));
     Py_RETURN_NONE;
 }
 
