@@ -217,7 +217,8 @@ PyObject* getConstrs(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     if (!beg.holdsIntegers(4) || !ind.holdsIntegers(4))
         return buffers::fail(PyExc_TypeError, "beg and ind must hold int32 items");
-    if (beg.size() < 1 || beg.size() - 1 > INT_MAX) return buffers::fail(PyExc_ValueError, "beg must hold rows + 1 entries");
+    if (beg.size() < 1 || beg.size() - 1 > INT_MAX)
+        return buffers::fail(PyExc_ValueError, "beg must hold rows + 1 entries");
     const int rows = static_cast<int>(beg.size() - 1);
     int count = 0;
     if (!t.check(VDLgetconstrs(t.model, &count, nullptr, nullptr, nullptr, 0, rows))) return nullptr;
