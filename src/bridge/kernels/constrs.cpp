@@ -422,11 +422,21 @@ PyObject* addComparisonChecked(PyObject* modelObject, PyObject* constr, PyObject
     PyObject* name = senseArg != Py_None ? senseArg : nameArg;
     const double difference = expr::asLin(c.lhs.p)->constant - c.rightConstant;
     Terms terms;
-    if (!readSides(t, c.left, c.right, terms) || !addLinearRow(t, terms, c.sense, 0.0 - difference, name))
-        return nullptr;
-    const Py_ssize_t index = updateMode == 1 ? PyList_GET_SIZE(constrs.p) : -1;
-    Ref handle(handles::make(reinterpret_cast<PyTypeObject*>(constrClass), handles::kConstr, t.cmodel, index));
+    if (!readSides(t, c.left, c.right, terms)) return nullptr;
+    // The handle is listed before the row goes to the library and taken out
+    // again when the library refuses it: the row never lands without its
+    // handle, nor the handle without its row.
+    const Py_ssize_t count = PyList_GET_SIZE(constrs.p);
+    Ref handle(handles::make(reinterpret_cast<PyTypeObject*>(constrClass), handles::kConstr, t.cmodel,
+                             updateMode == 1 ? count : -1));
     if (!handle.p || PyList_Append(constrs.p, handle.p) < 0) return nullptr;
+    if (!addLinearRow(t, terms, c.sense, 0.0 - difference, name)) {
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        PyList_SetSlice(constrs.p, count, count + 1, nullptr);  // a shrinking list needs no memory
+        PyErr_Restore(type, value, traceback);
+        return nullptr;
+    }
     return handle.release();
 }
 
