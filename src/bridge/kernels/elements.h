@@ -3,6 +3,7 @@
 #pragma once
 #include <Python.h>
 
+#include <cstring>
 #include <unordered_set>
 
 #include "bridge/kernels/buffers.h"
@@ -57,6 +58,30 @@ inline bool allOf(const buffers::Typed<PyObject*>& items, bool (*is)(PyObject*),
         if (check(e) < 0) return false;
     }
     return true;
+}
+
+// The in-place operations of one element kind.
+struct InPlaceOps {
+    int (*clear)(PyObject*);
+    int (*flatten)(PyObject*);
+    int (*normalize)(PyObject*);
+};
+
+// Reads the operation name of an element kernel: "copy" sets *inPlace to
+// null; "clear", "flatten" and "normalize" to that operation of ops.
+inline bool elementOp(PyObject* op, const InPlaceOps& ops, int (**inPlace)(PyObject*)) {
+    const char* name = PyUnicode_Check(op) ? PyUnicode_AsUTF8(op) : nullptr;
+    if (!name) return buffers::fail(PyExc_TypeError, "op must be a str");
+    const struct {
+        const char* name;
+        int (*fn)(PyObject*);
+    } table[] = {{"copy", nullptr}, {"clear", ops.clear}, {"flatten", ops.flatten}, {"normalize", ops.normalize}};
+    for (const auto& entry : table) {
+        if (std::strcmp(name, entry.name)) continue;
+        *inPlace = entry.fn;
+        return true;
+    }
+    return buffers::fail(PyExc_ValueError, "unknown element operation");
 }
 
 inline bool allLinExprs(const buffers::Typed<PyObject*>& items) {

@@ -238,13 +238,8 @@ PyObject* sumTerms(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* linexprsEachChecked(PyObject* const* a) {
     buffers::Typed<PyObject*> items, out;
-    const char* op = PyUnicode_Check(a[2]) ? PyUnicode_AsUTF8(a[2]) : nullptr;
-    if (!op) return fail(PyExc_TypeError, "op must be a str");
-    int (*inPlace)(PyObject*) = nullptr;
-    if (!std::strcmp(op, "clear")) inPlace = expr::linClear;
-    else if (!std::strcmp(op, "flatten")) inPlace = expr::linFlatten;
-    else if (!std::strcmp(op, "normalize")) inPlace = expr::linNormalize;
-    else if (std::strcmp(op, "copy")) return fail(PyExc_ValueError, "unknown element operation");
+    int (*inPlace)(PyObject*);
+    if (!elements::elementOp(a[2], {expr::linClear, expr::linFlatten, expr::linNormalize}, &inPlace)) return nullptr;
     if (!items.load(a[0], false, "items")) return nullptr;
     if (!inPlace && (!out.load(a[1], true, "out") || out.size() != items.size()))
         return fail(PyExc_ValueError, "out must hold one element per item");

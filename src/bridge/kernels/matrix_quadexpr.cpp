@@ -33,7 +33,6 @@
 //       element number of each term, and a list of the elements' own linear
 //       parts (the LinExpr objects themselves)
 #include <cmath>
-#include <cstring>
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
@@ -97,13 +96,8 @@ int quadNormalize(PyObject* e) {
 }
 
 PyObject* eachChecked(PyObject* const* a) {
-    const char* op = PyUnicode_Check(a[2]) ? PyUnicode_AsUTF8(a[2]) : nullptr;
-    if (!op) return fail(PyExc_TypeError, "op must be a str");
-    int (*inPlace)(PyObject*) = nullptr;
-    if (!std::strcmp(op, "clear")) inPlace = expr::quadClear;
-    else if (!std::strcmp(op, "flatten")) inPlace = expr::quadFlatten;
-    else if (!std::strcmp(op, "normalize")) inPlace = quadNormalize;
-    else if (std::strcmp(op, "copy")) return fail(PyExc_ValueError, "unknown element operation");
+    int (*inPlace)(PyObject*);
+    if (!elements::elementOp(a[2], {expr::quadClear, expr::quadFlatten, quadNormalize}, &inPlace)) return nullptr;
     Objects items, out;
     if (!items.load(a[0], false, "items") || !allQuadExprs(items)) return nullptr;
     GcPause pause;
