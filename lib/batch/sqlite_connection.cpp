@@ -54,7 +54,7 @@ private:
     }
     void bind(int i, const Value& v) {
         if (const auto* s = std::get_if<std::string>(&v))
-            check(sqlite3_bind_text(stmt_, i, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT), "bind");
+            check(sqlite3_bind_text64(stmt_, i, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8), "bind");
         else if (const auto* d = std::get_if<double>(&v))
             check(sqlite3_bind_double(stmt_, i, *d), "bind");
         else
