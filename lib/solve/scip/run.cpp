@@ -4,6 +4,7 @@
 // (after VDLsetsignal) interrupt the search at its next event.  SCIP runs
 // its search on the calling thread, so every event is delivered there.
 #include <cmath>
+#include <mutex>
 
 #include "solve/scip/plugins.h"
 
@@ -146,7 +147,10 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     RunResult result;
     sink.start = Clock::now();  // Runtime and the events' times count from here
     tErrors = &result.errorText;
-    api.SCIPmessageSetErrorPrinting(collectError, nullptr);
+    // The printer is process-wide: set once, not by every run while others
+    // may be printing through it.
+    static std::once_flag printerSet;
+    std::call_once(printerSet, [&] { api.SCIPmessageSetErrorPrinting(collectError, nullptr); });
     {
         SignalScope signals(sink.state.signalHandling);
         result.solveCode = api.SCIPsolve(scip);
