@@ -31,9 +31,8 @@ void showFinalSolution(VDLmodel* model, const Highs& highs, const std::vector<do
     if (x == cb.shown) return;
     EventSink sink(model, solveState(model), cb);
     const HighsInfo& info = highs.getInfo();
-    const double bound = std::isinf(info.mip_dual_bound) ? std::copysign(kInfinity, info.mip_dual_bound)
-                                                          : info.mip_dual_bound;
-    Incumbent inc{x, info.objective_function_value, bound, static_cast<double>(info.mip_node_count)};
+    Incumbent inc{x, info.objective_function_value, clampInfinity(info.mip_dual_bound),
+                  static_cast<double>(info.mip_node_count)};
     deliverIncumbent(sink, inc);
 }
 
