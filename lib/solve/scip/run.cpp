@@ -62,12 +62,6 @@ extern "C" void onMessage(Msghdlr* h, FILE*, const char* msg) {
     }
 }
 
-std::vector<double> userValues(RunData& d, Sol* sol) {
-    std::vector<double> x(d.userCols);
-    for (size_t j = 0; j < d.userCols; ++j) x[j] = d.inst.api.SCIPgetSolVal(d.inst.get(), sol, d.p.vars[j]);
-    return x;
-}
-
 void progress(RunData& d) {
     const Api& api = d.inst.api;
     Scip* scip = d.inst.get();
@@ -97,7 +91,7 @@ extern "C" Retcode onEvent(Scip* scip, Eventhdlr* h, Event* ev, void*) {
             // With the callback's plugins in, candidates reach it before they are accepted.
             if (c.wantsEvents() && !c.cb.takesLazy) {
                 Sol* sol = api.SCIPeventGetSol(ev);
-                Incumbent inc{userValues(d, sol), d.inst.fromScip(api.SCIPgetSolOrigObj(scip, sol)),
+                Incumbent inc{solutionValues(api, scip, sol, d.p.vars, d.userCols), d.inst.fromScip(api.SCIPgetSolOrigObj(scip, sol)),
                               d.inst.fromScip(api.SCIPgetDualbound(scip)),
                               static_cast<double>(api.SCIPgetNNodes(scip))};
                 deliverIncumbent(c, inc);
