@@ -16,12 +16,16 @@
 namespace vdl {
 namespace {
 
-void addRows(Highs& highs, const std::vector<CallbackRow>& rows) {
+// False when HiGHS refuses one of the rows.
+bool addRows(Highs& highs, const std::vector<CallbackRow>& rows) {
     for (const CallbackRow& r : rows) {
         const double lo = r.sense == '<' ? -kHighsInf : r.rhs, hi = r.sense == '>' ? kHighsInf : r.rhs;
         std::vector<HighsInt> index(r.ind.begin(), r.ind.end());
-        highs.addRow(lo, hi, static_cast<HighsInt>(index.size()), index.data(), r.val.data());
+        if (highs.addRow(lo, hi, static_cast<HighsInt>(index.size()), index.data(), r.val.data()) ==
+            HighsStatus::kError)
+            return false;
     }
+    return true;
 }
 
 // HiGHS may end with a solution its improving-solution events never showed
@@ -90,7 +94,11 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
             break;
         }
         if (!anyViolated(rows, x, tol)) break;
-        addRows(highs, rows);
+        // Solving again without the rows would find the same solution.
+        if (!addRows(highs, rows)) {
+            out.rowRefused = true;
+            break;
+        }
         if (!start.empty()) {
             std::vector<HighsInt> index(n);
             for (size_t j = 0; j < n; ++j) index[j] = static_cast<HighsInt>(j);
