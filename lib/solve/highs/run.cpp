@@ -106,9 +106,8 @@ HighsStatus handOver(HighsCallbackInput& in, const std::vector<double>& x, size_
     return in.setSolution(n, index.data(), x.data());
 }
 
-void onHighsEvent(int type, const std::string& message, const HighsCallbackOutput* out, HighsCallbackInput* in,
-                  void* data) {
-    RunContext& c = *static_cast<RunContext*>(data);
+void handleEvent(RunContext& c, int type, const std::string& message, const HighsCallbackOutput* out,
+                 HighsCallbackInput* in) {
     switch (type) {
         case kCallbackLogging:
             if (!c.onCaller()) {
@@ -158,6 +157,19 @@ void onHighsEvent(int type, const std::string& message, const HighsCallbackOutpu
             return;
         default:
             return;
+    }
+}
+
+// A failure while handling an event (out of memory) stops the run instead
+// of unwinding through HiGHS's frames, or ending the process on its threads.
+void onHighsEvent(int type, const std::string& message, const HighsCallbackOutput* out, HighsCallbackInput* in,
+                  void* data) {
+    RunContext& c = *static_cast<RunContext*>(data);
+    try {
+        handleEvent(c, type, message, out, in);
+    } catch (...) {
+        c.state.terminate.store(true);
+        if (in) in->user_interrupt = true;
     }
 }
 
