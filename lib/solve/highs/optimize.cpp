@@ -253,8 +253,12 @@ bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, doubl
 }
 
 VDLmodel* snapshotModel(VDLmodel* model) {
-    auto* copy = new (std::nothrow) _VDLmodel();
-    if (!copy) return nullptr;
+    _VDLmodel* copy = nullptr;
+    try {
+        copy = new _VDLmodel();  // its constructor allocates too: nothrow new would not cover that
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     try {
         *copy->state = *model->state;
         copy->state->env = nullptr;
