@@ -99,6 +99,7 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
         auto store = std::make_unique<JobStore>(address);
         JobState state;
         if (!store->state(batchID, &state)) return noSuchJob(env, batchID);
+        std::string id = batchID;  // allocated first: nothing below throws once the handle exists
         auto* batch = new (std::nothrow) _VDLbatch();
         if (!batch) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
         batch->env = copyEnv(env);
@@ -106,10 +107,10 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
             retire(batch);
             return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
         }
-        batch->address = address;
+        batch->address = std::move(address);
         batch->store = std::move(store);
-        batch->id = batchID;
-        batch->cached = state;
+        batch->id = std::move(id);
+        batch->cached = std::move(state);
         *batchP = batch;
         return 0;
     });

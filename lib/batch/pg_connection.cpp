@@ -125,7 +125,16 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         PQclear(checked(PQexec(conn_, sql)));
     }
-    void begin(Lock lock) override { exec(lock == Lock::Exclusive ? kBeginExclusive : kBeginShared); }
+    void begin(Lock lock) override {
+        try {
+            exec(lock == Lock::Exclusive ? kBeginExclusive : kBeginShared);
+        } catch (...) {
+            // BEGIN may have run before the lock failed: no Transaction owns
+            // it to roll it back, and the connection would stay in it.
+            rollback();
+            throw;
+        }
+    }
     void commit() override { exec("COMMIT"); }
     void rollback() noexcept override {
         std::lock_guard<std::mutex> lock(mutex_);

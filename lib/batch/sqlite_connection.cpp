@@ -21,7 +21,14 @@ class SqliteRows : public Rows {
 public:
     SqliteRows(sqlite3* db, const char* sql, const std::vector<Value>& values) : db_(db) {
         check(sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr), "prepare");
-        for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i + 1), values[i]);
+        try {
+            for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i + 1), values[i]);
+        } catch (...) {
+            // No destructor runs for an object whose constructor throws; an
+            // unfinalized statement would also keep the connection from closing.
+            sqlite3_finalize(stmt_);
+            throw;
+        }
     }
     ~SqliteRows() override { sqlite3_finalize(stmt_); }
     SqliteRows(const SqliteRows&) = delete;
@@ -47,7 +54,7 @@ private:
     }
     void bind(int i, const Value& v) {
         if (const auto* s = std::get_if<std::string>(&v))
-            check(sqlite3_bind_text(stmt_, i, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT), "bind");
+            check(sqlite3_bind_text64(stmt_, i, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8), "bind");
         else if (const auto* d = std::get_if<double>(&v))
             check(sqlite3_bind_double(stmt_, i, *d), "bind");
         else

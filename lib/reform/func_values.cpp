@@ -14,6 +14,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kMaxInflections = 200000;
 // A polynomial's f'' is sampled this often to find where it changes sign.
 constexpr int kPolySamples = 4096;
+// Beyond this size x values lie too far apart to tell the periods of sin,
+// cos and tan apart (and the count of periods stops being exact).
+constexpr double kLargestPeriodicX = 1e15;
 
 double logistic(double x) { return 1.0 / (1.0 + std::exp(-x)); }
 
@@ -125,6 +128,12 @@ std::vector<double> UnivariateFunction::inflections(double lo, double hi) const 
 }
 
 std::string UnivariateFunction::domainFault(double lo, double hi) const {
+    const bool periodicKind = type_ == kGenSin || type_ == kGenCos || type_ == kGenTan;
+    if (periodicKind && !(std::fabs(lo) <= kLargestPeriodicX && std::fabs(hi) <= kLargestPeriodicX)) {
+        const char* name = type_ == kGenSin ? "sin" : type_ == kGenCos ? "cos" : "tan";
+        return std::string(name) + " needs the bounds of x within [-1e15, 1e15], but they are [" + formatDouble(lo) +
+               ", " + formatDouble(hi) + "]";
+    }
     switch (type_) {
         case kGenLog:
         case kGenLogA:

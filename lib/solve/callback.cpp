@@ -278,7 +278,8 @@ int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int objnum) {
 
 void VDLterminate(VDLmodel* model) {
     if (!live(model)) return;
-    std::shared_ptr<SolveState> st = model->state->solve;
+    // The solving thread may be creating the solve state right now.
+    std::shared_ptr<SolveState> st = std::atomic_load(&model->state->solve);
     if (st) st->terminate.store(true);
 }
 

@@ -1,6 +1,7 @@
 // The callback data handle: what a user callback may query (VDLcbget) and
 // hand back (VDLcbsolution) during one event of a solve.
 #pragma once
+#include <atomic>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,9 +74,10 @@ struct CallbackData : Handle {
     std::vector<double> shown, accepted;
     double acceptedObjective = 0.0;
     // The objectives of the level of a multi-objective solve that is
-    // running, empty when none is; stopLevel is set by VDLcbstoponemultiobj.
+    // running, empty when none is; stopLevel is set by VDLcbstoponemultiobj
+    // and read by the run's stop checks, which HiGHS may make on its threads.
     std::vector<int> levelObjectives;
-    bool stopLevel = false;
+    std::atomic<bool> stopLevel{false};
 };
 
 // Delivers one event to the model's user callback on the calling thread; the

@@ -42,7 +42,8 @@ struct EventSink {
     bool userEvents = true;
     Clock::time_point start = Clock::now();
     double lastPolling = -kPollingInterval;
-    StopReason stop = StopReason::None;
+    // Set by the stop checks, which HiGHS may make on its own threads.
+    std::atomic<StopReason> stop{StopReason::None};
     // Written by whichever thread the engine reports a solution on, read by
     // the calling thread's events.
     std::atomic<int> incumbents{0};

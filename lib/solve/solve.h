@@ -171,6 +171,7 @@ RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std
 // stops early (a limit, an interrupt) on a solution its rows cut off, `out`
 // holds the best incumbent they accept, which the results report instead.
 struct LazyOutcome {
+    bool rowRefused = false;  // HiGHS refused a row handed in: the loop cannot go on
     bool cutOff = false;
     std::vector<double> best;  // empty when no incumbent was accepted
     double bestObjective = 0.0;

@@ -57,7 +57,8 @@ SolveState::~SolveState() {
 
 SolveState& solveState(VDLmodel* model) {
     auto& slot = model->state->solve;
-    if (!slot) slot = std::make_shared<SolveState>();
+    // Stored atomically: VDLterminate may read the slot from another thread.
+    if (!slot) std::atomic_store(&slot, std::make_shared<SolveState>());
     return *slot;
 }
 

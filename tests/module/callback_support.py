@@ -100,10 +100,12 @@ def solve_tsp(n, seed=7, output=0, stop_after=None):
     return result
 
 
-def solve_pair():
-    """max x + y over binaries, one lazy row x + y <= 1 handed in for a
-    solution that takes both; presolve alone solves it.  Returns
-    (objective, status, MIPSOL events)."""
+def solve_pair(scale=1.0):
+    """max x + y over binaries, one lazy row x + y <= 1 (times `scale`)
+    handed in for a solution that takes both; presolve alone solves it.
+    Returns (objective, status, MIPSOL events), or (error code, message,
+    MIPSOL events) when the solve is refused; a run showing more than 20
+    candidates is stopped."""
     m = vordalpy.Model("pair")
     m.Params.OutputFlag = 0
     m.Params.LazyConstraints = 1
@@ -114,11 +116,16 @@ def solve_pair():
     def pair_row(model, where):
         if where == CB.MIPSOL:
             shown.append(model.cbGetSolution([x, y]))
-            if sum(shown[-1]) > 1.5:
-                model.cbLazy(x + y <= 1)
+            if len(shown) > 20:
+                model.terminate()
+            elif sum(shown[-1]) > 1.5:
+                model.cbLazy(scale * x + scale * y <= scale)
 
-    m.optimize(pair_row)
-    result = (m.ObjVal, m.Status, len(shown))
+    try:
+        m.optimize(pair_row)
+        result = (m.ObjVal, m.Status, len(shown))
+    except vordalpy.VordalError as e:
+        result = (e.errno, e.message, len(shown))
     m.dispose()
     return result
 

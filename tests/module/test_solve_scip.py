@@ -3,6 +3,7 @@ under NonConvex, norms, indicators beyond big-M, semi-continuous variables with
 a quadratic objective, duals of the interior-point path, statuses, callbacks and
 the engine line of the log.  Every value is known by hand (closed forms, KKT
 conditions, brute force)."""
+import importlib.util
 import itertools
 import json
 import math
@@ -413,3 +414,25 @@ def test_without_the_scip_library(run_python, monkeypatch):
     assert lines[0] == "-2.0"
     assert lines[1].startswith("%d The model needs the SCIP engine, which is not available: " % VDL.ERROR_NOT_SUPPORTED)
     assert "no-such-library" in lines[1]
+
+
+def test_a_library_that_is_not_scip_is_closed_again(run_python, monkeypatch):
+    # Some other shared object where SCIP was expected: refused, and not
+    # left mapped in the process.
+    other = importlib.util.find_spec("_testbuffer").origin
+    monkeypatch.setenv("VDL_SCIP_LIBRARY", other)
+    proc = run_python("""
+        import vordalpy
+        m = vordalpy.Model()
+        m.Params.OutputFlag = 0
+        x = m.addVar(ub=2)
+        m.addQConstr(x * x <= 1)
+        try:
+            m.optimize()
+        except vordalpy.VordalError as e:
+            print(e)
+        print(open("/proc/self/maps").read().count("_testbuffer"))
+        """)
+    message, mapped = proc.stdout.splitlines()
+    assert message.endswith("lacks the function SCIPmajorVersion")
+    assert mapped == "0"

@@ -16,12 +16,16 @@
 namespace vdl {
 namespace {
 
-void addRows(Highs& highs, const std::vector<CallbackRow>& rows) {
+// False when HiGHS refuses one of the rows.
+bool addRows(Highs& highs, const std::vector<CallbackRow>& rows) {
     for (const CallbackRow& r : rows) {
         const double lo = r.sense == '<' ? -kHighsInf : r.rhs, hi = r.sense == '>' ? kHighsInf : r.rhs;
         std::vector<HighsInt> index(r.ind.begin(), r.ind.end());
-        highs.addRow(lo, hi, static_cast<HighsInt>(index.size()), index.data(), r.val.data());
+        if (highs.addRow(lo, hi, static_cast<HighsInt>(index.size()), index.data(), r.val.data()) ==
+            HighsStatus::kError)
+            return false;
     }
+    return true;
 }
 
 // HiGHS may end with a solution its improving-solution events never showed
@@ -31,9 +35,8 @@ void showFinalSolution(VDLmodel* model, const Highs& highs, const std::vector<do
     if (x == cb.shown) return;
     EventSink sink(model, solveState(model), cb);
     const HighsInfo& info = highs.getInfo();
-    const double bound = std::isinf(info.mip_dual_bound) ? std::copysign(kInfinity, info.mip_dual_bound)
-                                                          : info.mip_dual_bound;
-    Incumbent inc{x, info.objective_function_value, bound, static_cast<double>(info.mip_node_count)};
+    Incumbent inc{x, info.objective_function_value, clampInfinity(info.mip_dual_bound),
+                  static_cast<double>(info.mip_node_count)};
     deliverIncumbent(sink, inc);
 }
 
@@ -91,7 +94,11 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
             break;
         }
         if (!anyViolated(rows, x, tol)) break;
-        addRows(highs, rows);
+        // Solving again without the rows would find the same solution.
+        if (!addRows(highs, rows)) {
+            out.rowRefused = true;
+            break;
+        }
         if (!start.empty()) {
             std::vector<HighsInt> index(n);
             for (size_t j = 0; j < n; ++j) index[j] = static_cast<HighsInt>(j);

@@ -205,6 +205,8 @@ public:
         run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_)
                : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                                 : runHighs(model_, highs, t_->kind, model_->state->env);
+        if (lazy_.rowRefused)
+            return fail(model_, VDL_ERROR_INTERNAL, "HiGHS refused a lazy constraint handed in by the callback");
         const HighsModelStatus ms = highs.getModelStatus();
         if (run_.status == HighsStatus::kError &&
             (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))
@@ -251,8 +253,12 @@ bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, doubl
 }
 
 VDLmodel* snapshotModel(VDLmodel* model) {
-    auto* copy = new (std::nothrow) _VDLmodel();
-    if (!copy) return nullptr;
+    _VDLmodel* copy = nullptr;
+    try {
+        copy = new _VDLmodel();  // its constructor allocates too: nothrow new would not cover that
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     try {
         *copy->state = *model->state;
         copy->state->env = nullptr;

@@ -35,9 +35,6 @@ struct RunContext : EventSink {
     bool onCaller() const { return std::this_thread::get_id() == caller; }
 };
 
-// HiGHS's infinite bounds are ours.
-double fromHighs(double v) { return std::isinf(v) ? std::copysign(kInfinity, v) : v; }
-
 // Hands over what worker threads queued; calling thread only.
 void drainQueues(RunContext& c) {
     std::string log;
@@ -65,8 +62,8 @@ void fillProgress(RunContext& c, int type, const HighsCallbackOutput& out, int& 
             return;
         default:
             where = kMip;
-            c.cb.values[kMipObjBst] = fromHighs(out.mip_primal_bound);
-            c.cb.values[kMipObjBnd] = fromHighs(out.mip_dual_bound);
+            c.cb.values[kMipObjBst] = clampInfinity(out.mip_primal_bound);
+            c.cb.values[kMipObjBnd] = clampInfinity(out.mip_dual_bound);
             c.cb.values[kMipNodCnt] = static_cast<double>(out.mip_node_count);
             c.cb.values[kMipSolCnt] = c.incumbents;
             c.cb.values[kMipItrCnt] = static_cast<double>(out.mip_total_lp_iterations);
@@ -109,9 +106,8 @@ HighsStatus handOver(HighsCallbackInput& in, const std::vector<double>& x, size_
     return in.setSolution(n, index.data(), x.data());
 }
 
-void onHighsEvent(int type, const std::string& message, const HighsCallbackOutput* out, HighsCallbackInput* in,
-                  void* data) {
-    RunContext& c = *static_cast<RunContext*>(data);
+void handleEvent(RunContext& c, int type, const std::string& message, const HighsCallbackOutput* out,
+                 HighsCallbackInput* in) {
     switch (type) {
         case kCallbackLogging:
             if (!c.onCaller()) {
@@ -131,7 +127,7 @@ void onHighsEvent(int type, const std::string& message, const HighsCallbackOutpu
             // The user's columns only: auxiliaries of reformulations follow them.
             const size_t n = std::min(out->mip_solution.size(), c.model->state->kind(ElemKind::Var).count);
             std::vector<double> x(out->mip_solution.begin(), out->mip_solution.begin() + n);
-            const double objective = fromHighs(out->objective_function_value);
+            const double objective = clampInfinity(out->objective_function_value);
             {
                 // HiGHS checks its own solution limit only loosely, and stops
                 // at the next interrupt point: solutions found on the way
@@ -142,7 +138,7 @@ void onHighsEvent(int type, const std::string& message, const HighsCallbackOutpu
                 if (++c.incumbents >= c.solutionLimit) c.solutionLimitReached.store(true);
             }
             if (!c.wantsEvents()) return;
-            Incumbent inc{std::move(x), objective, fromHighs(out->mip_dual_bound),
+            Incumbent inc{std::move(x), objective, clampInfinity(out->mip_dual_bound),
                           static_cast<double>(out->mip_node_count)};
             if (!c.onCaller()) {
                 std::lock_guard<std::mutex> lock(c.queueMutex);
@@ -161,6 +157,19 @@ void onHighsEvent(int type, const std::string& message, const HighsCallbackOutpu
             return;
         default:
             return;
+    }
+}
+
+// A failure while handling an event (out of memory) stops the run instead
+// of unwinding through HiGHS's frames, or ending the process on its threads.
+void onHighsEvent(int type, const std::string& message, const HighsCallbackOutput* out, HighsCallbackInput* in,
+                  void* data) {
+    RunContext& c = *static_cast<RunContext*>(data);
+    try {
+        handleEvent(c, type, message, out, in);
+    } catch (...) {
+        c.state.terminate.store(true);
+        if (in) in->user_interrupt = true;
     }
 }
 

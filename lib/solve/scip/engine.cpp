@@ -46,6 +46,12 @@ RowWise rowWise(const HighsLp& lp) {
     return r;
 }
 
+std::vector<double> solutionValues(const Api& api, Scip* scip, Sol* sol, const std::vector<Var*>& vars, size_t n) {
+    std::vector<double> x(n);
+    for (size_t j = 0; j < n; ++j) x[j] = api.SCIPgetSolVal(scip, sol, vars[j]);
+    return x;
+}
+
 void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol) {
     const Rows& r = s.rows;
     std::vector<double> slack(s.kind(ElemKind::Constr).count);
@@ -141,8 +147,7 @@ public:
         sol.setModel("MIPGap", mipGap(objective, bound));
         sol.setElement("ObjNVal", {objective});
         const size_t n = s.kind(ElemKind::Var).count;
-        std::vector<double> x(n);
-        for (size_t j = 0; j < n; ++j) x[j] = api.SCIPgetSolVal(scip, best, problem_.vars[j]);
+        std::vector<double> x = solutionValues(api, scip, best, problem_.vars, n);
         storeSlacks(s, x, sol);
         sol.setElement("X", std::move(x));
     }

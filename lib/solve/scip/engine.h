@@ -82,6 +82,10 @@ struct RowWise {
 };
 RowWise rowWise(const HighsLp& lp);
 
+// The values of the first n of `vars` in `sol` (null: the current LP or
+// pseudo solution).
+std::vector<double> solutionValues(const Api& api, Scip* scip, Sol* sol, const std::vector<Var*>& vars, size_t n);
+
 // Slack (linear rows) and QCSlack at the user's column values x.
 void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol);
 

@@ -75,19 +75,19 @@ void load(Loaded& out) {
         out.why = "the SCIP library could not be loaded: " + std::string(err ? err : path.c_str());
         return;
     }
+    // A library that does not serve is closed again.
+    auto unusable = [&](const std::string& why) {
+        out.why = why;
+        out.api = Api{};
+        dlclose(lib);
+    };
 #define VDL_SCIP_RESOLVE(ret, name, args)                                               \
     out.api.name = reinterpret_cast<ret(*) args>(dlsym(lib, #name));                    \
-    if (!out.api.name) {                                                                \
-        out.why = "the SCIP library " + path + " lacks the function " #name;            \
-        return;                                                                         \
-    }
+    if (!out.api.name) return unusable("the SCIP library " + path + " lacks the function " #name);
     VDL_SCIP_FUNCTIONS(VDL_SCIP_RESOLVE)
 #undef VDL_SCIP_RESOLVE
-    if (out.api.SCIPmajorVersion() != 10) {
-        out.why = "the SCIP library " + path + " is version " + std::to_string(out.api.SCIPmajorVersion()) +
-                  ", version 10 is needed";
-        return;
-    }
+    if (const int major = out.api.SCIPmajorVersion(); major != 10)
+        return unusable("the SCIP library " + path + " is version " + std::to_string(major) + ", version 10 is needed");
     out.ok = true;
 }
 

@@ -41,9 +41,7 @@ struct Plugins {
 };
 
 std::vector<double> values(Plugins& d, Scip* scip, Sol* sol) {
-    std::vector<double> x(d.vars.size());
-    for (size_t j = 0; j < x.size(); ++j) x[j] = d.api.SCIPgetSolVal(scip, sol, d.vars[j]);
-    return x;
+    return solutionValues(d.api, scip, sol, d.vars, d.vars.size());
 }
 
 bool violates(const std::vector<CallbackRow>& rows, size_t from, const std::vector<double>& x, double tol) {

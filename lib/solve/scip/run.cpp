@@ -4,6 +4,7 @@
 // (after VDLsetsignal) interrupt the search at its next event.  SCIP runs
 // its search on the calling thread, so every event is delivered there.
 #include <cmath>
+#include <mutex>
 
 #include "solve/scip/plugins.h"
 
@@ -61,12 +62,6 @@ extern "C" void onMessage(Msghdlr* h, FILE*, const char* msg) {
     }
 }
 
-std::vector<double> userValues(RunData& d, Sol* sol) {
-    std::vector<double> x(d.userCols);
-    for (size_t j = 0; j < d.userCols; ++j) x[j] = d.inst.api.SCIPgetSolVal(d.inst.get(), sol, d.p.vars[j]);
-    return x;
-}
-
 void progress(RunData& d) {
     const Api& api = d.inst.api;
     Scip* scip = d.inst.get();
@@ -96,7 +91,7 @@ extern "C" Retcode onEvent(Scip* scip, Eventhdlr* h, Event* ev, void*) {
             // With the callback's plugins in, candidates reach it before they are accepted.
             if (c.wantsEvents() && !c.cb.takesLazy) {
                 Sol* sol = api.SCIPeventGetSol(ev);
-                Incumbent inc{userValues(d, sol), d.inst.fromScip(api.SCIPgetSolOrigObj(scip, sol)),
+                Incumbent inc{solutionValues(api, scip, sol, d.p.vars, d.userCols), d.inst.fromScip(api.SCIPgetSolOrigObj(scip, sol)),
                               d.inst.fromScip(api.SCIPgetDualbound(scip)),
                               static_cast<double>(api.SCIPgetNNodes(scip))};
                 deliverIncumbent(c, inc);
@@ -146,7 +141,10 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     RunResult result;
     sink.start = Clock::now();  // Runtime and the events' times count from here
     tErrors = &result.errorText;
-    api.SCIPmessageSetErrorPrinting(collectError, nullptr);
+    // The printer is process-wide: set once, not by every run while others
+    // may be printing through it.
+    static std::once_flag printerSet;
+    std::call_once(printerSet, [&] { api.SCIPmessageSetErrorPrinting(collectError, nullptr); });
     {
         SignalScope signals(sink.state.signalHandling);
         result.solveCode = api.SCIPsolve(scip);
