@@ -150,6 +150,10 @@ int readJobFiles(VDLenv* env, const JobInput& in, ModelHolder& model, std::strin
     model.reset(read);
     int rc = VDLread(read, scratch.path(kAttrFile).c_str());
     if (!rc) rc = VDLread(read, scratch.path(kParamFile).c_str());
+    // Submitters never store a log file (encodeJob); one found in a job
+    // would let whoever can write to the store choose a path the worker
+    // writes to, so it is dropped.
+    if (!rc) rc = VDLsetstrparam(VDLgetenv(read), "LogFile", "");
     if (!rc) rc = clearNames(read, "VarName", in.unnamedVars);
     if (!rc) rc = clearNames(read, "ConstrName", in.unnamedConstrs);
     if (!rc) rc = VDLupdatemodel(read);
