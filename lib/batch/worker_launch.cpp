@@ -17,6 +17,20 @@
 namespace vdl::batch {
 namespace {
 
+// Reads exactly `size` bytes, retrying after a signal; false at end of file
+// or on an error.
+bool readAll(int fd, void* out, size_t size) {
+    auto* p = static_cast<char*>(out);
+    while (size > 0) {
+        const ssize_t got = read(fd, p, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
 // The path without "." and ".." parts or links, for a clear process listing.
@@ -142,8 +156,8 @@ long startDetached(const std::vector<std::string>& args, const std::string& inpu
     }
     pid_t worker = -1;
     int execErr = 0;
-    const bool gotPid = read(report[0], &worker, sizeof worker) == sizeof worker && worker > 0;
-    const bool execFailed = gotPid && read(report[0], &execErr, sizeof execErr) == sizeof execErr;
+    const bool gotPid = readAll(report[0], &worker, sizeof worker) && worker > 0;
+    const bool execFailed = gotPid && readAll(report[0], &execErr, sizeof execErr);
     close(report[0]);
     if (!gotPid) {
         *error = "fork failed";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "store/errors.h"
 #include "solve/solve.h"
@@ -109,7 +110,11 @@ int takeRow(CallbackData* cb, std::vector<CallbackRow>& to, int len, const int* 
             return fail(cb->model, VDL_ERROR_INDEX_OUT_OF_RANGE, "Column index %d out of range", ind[k]);
         if (!std::isfinite(val[k])) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Invalid row coefficient");
     }
-    to.push_back(CallbackRow{std::vector<int>(ind, ind + len), std::vector<double>(val, val + len), sense, rhs});
+    try {
+        to.push_back(CallbackRow{std::vector<int>(ind, ind + len), std::vector<double>(val, val + len), sense, rhs});
+    } catch (const std::bad_alloc&) {
+        return fail(cb->model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+    }
     return 0;
 }
 

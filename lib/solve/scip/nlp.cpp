@@ -173,6 +173,7 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& 
     Real *x = nullptr, *rowDual = nullptr, *lbDual = nullptr, *ubDual = nullptr;
     Real objective = 0.0;
     VDL_SCIP_CALL(api, SCIPgetNlpiSolution, scip, nlpi, prob.get(), &x, &rowDual, &lbDual, &ubDual, &objective);
+    if (!x) return fail(model, VDL_ERROR_INTERNAL, "SCIP's interior-point solver reported a solution without values");
     objective *= sense;
     sol.setModel("ObjVal", objective);
     if (status == 2) sol.setModel("ObjBound", objective);
