@@ -450,7 +450,7 @@ class MLinExpr(object):
         self._convert_to_full()
         selected = self._learr[obj]
         if isinstance(selected, LinExpr):
-            return MLinExpr(MLinExpr.__zero_d(selected))
+            return MLinExpr(__zerodarray(selected))
         result = MLinExpr(selected)
         # A view lies inside the indexed array's memory; advanced indexing
         # allocates a new array (whose base need not be None), which must
@@ -484,7 +484,7 @@ class MLinExpr(object):
 
     def _setitem_linexpr(self, obj, value):
         selection = self.__selection(obj)
-        _bridge.linexprsassign(MLinExpr.__flat(selection), MLinExpr.__flat(MLinExpr.__zero_d(value)))
+        _bridge.linexprsassign(__flatelements(selection), __flatelements(__zerodarray(value)))
 
     def _setitem_mlinexpr(self, obj, value):
         import numpy
@@ -495,7 +495,7 @@ class MLinExpr(object):
             return
         # A copy: the value may hold elements of the selection.
         sources = numpy.broadcast_to(value.copy()._learr, selection.shape)
-        _bridge.linexprsassign(MLinExpr.__flat(selection), MLinExpr.__flat(sources))
+        _bridge.linexprsassign(__flatelements(selection), __flatelements(sources))
 
     def _setitem_iaddable(self, obj, value):
         import numpy
@@ -517,24 +517,10 @@ class MLinExpr(object):
         # selection is refused, as there is nothing to assign to.
         selection = self._learr[obj]
         if isinstance(selection, LinExpr):
-            selection = MLinExpr.__zero_d(selection)
+            selection = __zerodarray(selection)
         if selection.size == 0:
             raise ValueError("Iteration of zero-sized operands is not enabled")
         return selection
-
-    @staticmethod
-    def __zero_d(element):
-        import numpy
-        array = numpy.empty((), dtype=object)
-        array[()] = element
-        return array
-
-    @staticmethod
-    def __flat(array):
-        # The elements in C order; a strided view is copied, which copies
-        # references only: the kernels change the elements themselves.
-        import numpy
-        return numpy.ascontiguousarray(array).reshape(-1)
 
     @staticmethod
     def __as_constants(values, shape):
@@ -637,7 +623,7 @@ class MLinExpr(object):
         # for a sum to be accumulated into by the element kernels.
         import numpy
         out = numpy.empty(shape, dtype=object)
-        _bridge.linexprseach(MLinExpr.__flat(numpy.broadcast_to(self._learr, shape)), out.reshape(-1), "copy")
+        _bridge.linexprseach(__flatelements(numpy.broadcast_to(self._learr, shape)), out.reshape(-1), "copy")
         return MLinExpr(out)
 
     @staticmethod
@@ -729,7 +715,7 @@ class MLinExpr(object):
         import numpy
         # The terms of the flattened expression, in term order: a variable
         # in several terms gets as many columns.
-        indptr, coeffs, variables, constant = __linexprrows(MLinExpr.__zero_d(other))
+        indptr, coeffs, variables, constant = __linexprrows(__zerodarray(other))
         A = numpy.broadcast_to(coeffs, (self._leading_adim, coeffs.size))
         x = MVar(variables)
         self._const += constant
@@ -752,12 +738,12 @@ class MLinExpr(object):
         c = float(other)
         if other == 0.0:
             return self
-        _bridge.linexprsaddconst(MLinExpr.__flat(self._learr), numpy.array([c]))
+        _bridge.linexprsaddconst(__flatelements(self._learr), numpy.array([c]))
         return self
 
     def _iadd_full_ndarray(self, other):
         values = MLinExpr.__as_constants(other, self.shape)
-        _bridge.linexprsaddconst(MLinExpr.__flat(self._learr), MLinExpr.__flat(values))
+        _bridge.linexprsaddconst(__flatelements(self._learr), __flatelements(values))
         return self
 
     def _iadd_full_mlinexpr(self, other):
@@ -766,7 +752,7 @@ class MLinExpr(object):
         # operand's; the kernel copies an operand that shares elements with
         # self before adding.
         sources = numpy.broadcast_to(other._learr, self.shape)
-        _bridge.linexprsiadd(MLinExpr.__flat(self._learr), MLinExpr.__flat(sources))
+        _bridge.linexprsiadd(__flatelements(self._learr), __flatelements(sources))
         return self
 
     def __sub__(self, other):
@@ -965,7 +951,7 @@ class MLinExpr(object):
             # constant-only factor makes it a LinExpr, split like any other.
             if isinstance(qearr, QuadExpr):
                 return MQuadExpr._from_quad_expr(qearr)
-            qearr = MLinExpr.__zero_d(qearr)
+            qearr = __zerodarray(qearr)
         learr = MLinExpr._split_lin_quad(qearr)
         return MQuadExpr(qearr=qearr, ndle=MLinExpr(learr))
 
@@ -976,7 +962,7 @@ class MLinExpr(object):
     def _split_lin_quad(mixarr):
         import numpy
         learr = numpy.empty(mixarr.shape, dtype="O")
-        mixed = MLinExpr.__flat(mixarr)
+        mixed = __flatelements(mixarr)
         _bridge.splitlinquad(mixed, learr.reshape(-1))
         if not numpy.shares_memory(mixed, mixarr):
             mixarr[...] = mixed.reshape(mixarr.shape)
@@ -1060,7 +1046,7 @@ class MLinExpr(object):
         # elements, each then normalised (repeated variables merged).
         learr_out = matrix @ learr if reflected else learr @ matrix
         if isinstance(learr_out, LinExpr):
-            learr_out = MLinExpr.__zero_d(learr_out)
+            learr_out = __zerodarray(learr_out)
         ret = MLinExpr(learr_out)
         ret._normalize()
         return ret
@@ -1107,7 +1093,7 @@ class MLinExpr(object):
         # quadratic terms in its elements, the linear ones in its linear part.
         import numpy
         if not isinstance(products, numpy.ndarray):
-            products = MLinExpr.__zero_d(products)
+            products = __zerodarray(products)
         learr = MLinExpr._split_lin_quad(products)
         return MQuadExpr(qearr=products, ndle=MLinExpr(learr))
 

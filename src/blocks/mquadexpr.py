@@ -216,8 +216,8 @@ class MQuadExpr(object):
                 quadparts.append((x, scipy.sparse.coo_matrix(([1.0], ([0], [0]))), y))
             return MQuadExpr(quadparts=quadparts, ndle=ndle)
         out = numpy.empty(shape_result, dtype="object")
-        _bridge.quadexprsproduct(MQuadExpr.__flat(numpy.broadcast_to(mvar_left._vararr, shape_result)),
-                                 MQuadExpr.__flat(numpy.broadcast_to(mvar_right._vararr, shape_result)),
+        _bridge.quadexprsproduct(__flatelements(numpy.broadcast_to(mvar_left._vararr, shape_result)),
+                                 __flatelements(numpy.broadcast_to(mvar_right._vararr, shape_result)),
                                  out.reshape(-1))
         return MQuadExpr(qearr=out, ndle=MLinExpr.zeros(shape_result))
 
@@ -226,7 +226,7 @@ class MQuadExpr(object):
         ndle = MLinExpr._from_linexpr(qe.getLinExpr())
         qe_copy = QuadExpr(qe)
         qe_copy.getLinExpr().clear()
-        return cls(ndle=ndle, qearr=MQuadExpr.__zero_d(qe_copy))
+        return cls(ndle=ndle, qearr=__zerodarray(qe_copy))
 
     @classmethod
     def _from_quadfun(cls, x, Q, y, c=None, z=None, d=None):
@@ -260,7 +260,7 @@ class MQuadExpr(object):
             Q = Q.toarray()
         product = x._vararr @ Q @ y._vararr
         if isinstance(product, QuadExpr):
-            product = MQuadExpr.__zero_d(product)
+            product = __zerodarray(product)
         return cls(qearr=MQuadExpr.__copies(product, ndle.shape), ndle=ndle)
 
     @classmethod
@@ -270,26 +270,12 @@ class MQuadExpr(object):
         return result
 
     @staticmethod
-    def __zero_d(element):
-        import numpy
-        array = numpy.empty((), dtype=object)
-        array[()] = element
-        return array
-
-    @staticmethod
-    def __flat(array):
-        # The elements in C order; a strided view is copied, which copies
-        # references only: the kernels change the elements themselves.
-        import numpy
-        return numpy.ascontiguousarray(array).reshape(-1)
-
-    @staticmethod
     def __copies(qearr, shape):
         # New QuadExpr copies of the elements broadcast to shape: a separate
         # object at every position, also where one element is repeated.
         import numpy
         out = numpy.empty(shape, dtype="object")
-        _bridge.quadexprseach(MQuadExpr.__flat(numpy.broadcast_to(qearr, shape)), out.reshape(-1), "copy")
+        _bridge.quadexprseach(__flatelements(numpy.broadcast_to(qearr, shape)), out.reshape(-1), "copy")
         return out
 
     def __getitem__(self, obj):
@@ -298,7 +284,7 @@ class MQuadExpr(object):
         ndle = self._ndle[obj]
         sub = self._qearr[obj]
         if isinstance(sub, QuadExpr):
-            return MQuadExpr(qearr=MQuadExpr.__zero_d(sub), ndle=ndle)
+            return MQuadExpr(qearr=__zerodarray(sub), ndle=ndle)
         retval = MQuadExpr(qearr=sub, ndle=ndle)
         # A view lies inside the indexed array's memory; advanced indexing
         # allocates a new array, which must not hand out the elements.
@@ -341,12 +327,12 @@ class MQuadExpr(object):
         self._ndle[obj] = value._ndle
         sub_qearr = self._qearr[obj]
         if isinstance(sub_qearr, QuadExpr):
-            sub_qearr = MQuadExpr.__zero_d(sub_qearr)
+            sub_qearr = __zerodarray(sub_qearr)
         if _all_refs_match(sub_qearr, value._qearr):
             return
         value = value.copy()
         sources = numpy.broadcast_to(value._qearr, sub_qearr.shape)
-        _bridge.quadexprsassign(MQuadExpr.__flat(sub_qearr), MQuadExpr.__flat(sources))
+        _bridge.quadexprsassign(__flatelements(sub_qearr), __flatelements(sources))
 
     def copy(self):
         """
@@ -387,12 +373,12 @@ class MQuadExpr(object):
         self._ndle._normalize()
         if self._is_compact:
             return None
-        _bridge.quadexprseach(MQuadExpr.__flat(self._qearr), None, "normalize")
+        _bridge.quadexprseach(__flatelements(self._qearr), None, "normalize")
 
     def _flatten(self):
         if self._is_compact:
             return None
-        _bridge.quadexprseach(MQuadExpr.__flat(self._qearr), None, "flatten")
+        _bridge.quadexprseach(__flatelements(self._qearr), None, "flatten")
 
     def sum(self, axis=None):
         """
@@ -421,7 +407,7 @@ class MQuadExpr(object):
         ndle_sum = self._ndle.sum(axis)
         assert ndle_sum.shape == result_shape
         out = MQuadExpr._from_mlinexpr(ndle_sum, force_full=True)
-        _bridge.quadexprssum(MQuadExpr.__flat(self._qearr), groups, out._qearr.reshape(-1))
+        _bridge.quadexprssum(__flatelements(self._qearr), groups, out._qearr.reshape(-1))
         return out
 
     def __iadd__(self, other):
@@ -467,7 +453,7 @@ class MQuadExpr(object):
         # grows, the operand is broadcast to it.
         sources = numpy.broadcast_to(qearr, self.shape)
         self._ndle += other._ndle
-        _bridge.quadexprsiadd(MQuadExpr.__flat(self._qearr), MQuadExpr.__flat(sources))
+        _bridge.quadexprsiadd(__flatelements(self._qearr), __flatelements(sources))
         return self
 
     def __add__(self, other):
@@ -507,14 +493,14 @@ class MQuadExpr(object):
             other = other._to_full()
         ndle = self._ndle + other._ndle
         qearr = MQuadExpr.__copies(self._qearr, ndle.shape)
-        _bridge.quadexprsiadd(qearr.reshape(-1), MQuadExpr.__flat(numpy.broadcast_to(other._qearr, ndle.shape)))
+        _bridge.quadexprsiadd(qearr.reshape(-1), __flatelements(numpy.broadcast_to(other._qearr, ndle.shape)))
         return MQuadExpr(qearr=qearr, ndle=ndle)
 
     def _add_compact_mlinexpr(self, other):
         ndle = self._ndle + other
         if MQuadExpr._allows_compact(ndle.shape):
             return MQuadExpr(quadparts=self._copy_quadparts() if ndle.size > 0 else [], ndle=ndle)
-        qe = MQuadExpr.__zero_d(self._extract_quadexpr())
+        qe = __zerodarray(self._extract_quadexpr())
         return MQuadExpr(qearr=MQuadExpr.__copies(qe, ndle.shape), ndle=ndle)
 
     def __radd__(self, other):
@@ -609,13 +595,13 @@ class MQuadExpr(object):
         import numpy
         value = MQuadExpr.__finite_scalar(other)
         self._ndle *= value
-        _bridge.quadexprsscale(MQuadExpr.__flat(self._qearr), numpy.full(self.size, value))
+        _bridge.quadexprsscale(__flatelements(self._qearr), numpy.full(self.size, value))
         return self
 
     def _imul_full_ndarray(self, other):
         factors = MQuadExpr.__finite_factors(other, self.shape)
         self._ndle *= other
-        _bridge.quadexprsscale(MQuadExpr.__flat(self._qearr), MQuadExpr.__flat(factors))
+        _bridge.quadexprsscale(__flatelements(self._qearr), __flatelements(factors))
         return self
 
     def __mul__(self, other):
@@ -654,7 +640,7 @@ class MQuadExpr(object):
         factors = MQuadExpr.__finite_factors(other, shape)
         ndle = self._ndle * other
         qearr = MQuadExpr.__copies(self._qearr, shape)
-        _bridge.quadexprsscale(qearr.reshape(-1), MQuadExpr.__flat(factors))
+        _bridge.quadexprsscale(qearr.reshape(-1), __flatelements(factors))
         return MQuadExpr(qearr=qearr, ndle=ndle)
 
     def __matmul__(self, other):
@@ -702,7 +688,7 @@ class MQuadExpr(object):
     @staticmethod
     def __full_product(qearr, ndle):
         if isinstance(qearr, QuadExpr):
-            qearr = MQuadExpr.__zero_d(qearr)
+            qearr = __zerodarray(qearr)
         ret = MQuadExpr(qearr=qearr, ndle=ndle)
         ret._normalize()
         return ret
@@ -756,7 +742,7 @@ class MQuadExpr(object):
             if Q is not None:
                 result += (x.X @ Q) @ y.X
             return result
-        element, coeffs, vars1, vars2, linear = _bridge.quadexprsterms(MQuadExpr.__flat(self._qearr))
+        element, coeffs, vars1, vars2, linear = _bridge.quadexprsterms(__flatelements(self._qearr))
         left = MVar(numpy.array(vars1, dtype=object)).X
         right = MVar(numpy.array(vars2, dtype=object)).X
         terms = numpy.array(coeffs, dtype=numpy.float64) * left * right

@@ -257,3 +257,19 @@ def __scaledvars(vararr, factors):
     _bridge.linexprsfromcsr(numpy.arange(count + 1, dtype=numpy.int64), numpy.arange(count, dtype=numpy.int64),
                             data, variables, 1, None, out, False)
     return out
+
+
+# One element (an expression) as a 0-D object array.
+def __zerodarray(element):
+    import numpy
+    array = numpy.empty((), dtype=object)
+    array[()] = element
+    return array
+
+
+# The elements of an object array in C order, for the element kernels; a
+# strided view is copied, which copies references only: the kernels change
+# the elements themselves.
+def __flatelements(array):
+    import numpy
+    return numpy.ascontiguousarray(array).reshape(-1)

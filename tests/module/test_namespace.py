@@ -614,8 +614,6 @@ BLOCKS = {
             ("item", M("self")),
             *plain("__getitem__", "__setitem__", "_setitem_linexpr", "_setitem_mlinexpr", "_setitem_iaddable"),
             ("__selection", Extra(M("self, obj"), "the selected elements as an array, an empty selection refused")),
-            ("__zero_d", Extra(Static("element"), "one element as a 0-D object array")),
-            ("__flat", Extra(Static("array"), "the elements in C order for the element kernels")),
             ("__as_constants", Extra(Static("values, shape"), "values checked and broadcast before any change")),
             *plain("__add__"),
             ("__copy_plus", Extra(M("self, other"), "a copy with the operand added in place")),
@@ -679,8 +677,6 @@ BLOCKS = {
             ("_from_quadfun_compact", ClassM("cls, x, Q, y, ndle")),
             ("_from_quadfun_full", ClassM("cls, x, Q, y, ndle")),
             ("_from_mlinexpr", ClassM("cls, ndle, force_full", (False,))),
-            ("__zero_d", Extra(Static("element"), "one element as a 0-D object array")),
-            ("__flat", Extra(Static("array"), "the elements in C order for the element kernels")),
             ("__copies", Extra(Static("qearr, shape"), "new element copies broadcast to a shape")),
             ("__getitem__", M("self, obj")), ("__setitem__", M("self, obj, value")),
             ("_setitem_linear", M("self, obj, value")), ("_setitem_mquadexpr", M("self, obj, value")),
@@ -736,7 +732,9 @@ BLOCKS = {
             ("__sumalong", "args", "the sums of MVar and MLinExpr over chosen axes"),
             ("__sumgroups", "args", "the result element each element of a sum over chosen axes adds to"),
             ("__linexprrows", "one", "the elements of a full MLinExpr read as one sparse matrix"),
-            ("__scaledvars", "args", "a matrix variable times a numeric array, one LinExpr per element"))],
+            ("__scaledvars", "args", "a matrix variable times a numeric array, one LinExpr per element"),
+            ("__zerodarray", "one", "one element as a 0-D object array"),
+            ("__flatelements", "one", "the elements of an object array in C order for the element kernels"))],
     ],
     "column": [
         ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [
