@@ -24,13 +24,18 @@ struct KeyedPosition {
 };
 
 // The entries ordered by key, equal keys in position order: an LSD radix
-// sort in as few passes as the largest key needs (digits of at most 18 bits).
+// sort in as few passes as the largest key needs.  A digit has at most 18
+// bits and about as many buckets as there are entries, so that a row of a
+// few thousand terms over a million columns does not clear a table of the
+// columns' size on every pass.
 void sortByKey(std::vector<KeyedPosition>& entries) {
     unsigned long long largest = 0;
     for (const KeyedPosition& e : entries) largest = std::max(largest, e.key);
     int bits = 0;
     while (bits < 64 && (largest >> bits) != 0) ++bits;
-    const int passes = std::max(1, (bits + 17) / 18);
+    int digitBits = 8;
+    while (digitBits < 18 && (size_t{1} << digitBits) < entries.size()) ++digitBits;
+    const int passes = std::max(1, (bits + digitBits - 1) / digitBits);
     const int width = std::max(1, (bits + passes - 1) / passes);
     const unsigned long long mask = (1ULL << width) - 1;
     std::vector<KeyedPosition> scratch(entries.size());
@@ -122,7 +127,9 @@ size_t cleanTriples(int* row, int* col, double* val, size_t n) {
         largest = std::max(largest, high(k));
         negative = negative || low(k) < 0;
     }
-    if (n <= 16 || negative) {
+    // The counting pass below needs a table over the whole index range: only
+    // worth it when the range is not much longer than the vector.
+    if (n <= 16 || negative || static_cast<size_t>(largest) / 4 > n) {
         auto key = [&](size_t k) {
             return (static_cast<unsigned long long>(static_cast<unsigned>(low(k))) << 32) |
                    static_cast<unsigned>(high(k));

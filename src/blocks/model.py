@@ -2064,10 +2064,9 @@ class Model(object):
         _bridge.addvars(self, f.index, *values, base, names)
         start = len(self.__vars) if self.__getupdatemode() == 1 else -1
         newvars = _bridge.makehandles(Var, 1, self._cmodel, f.len, start)
-        result = tupledict(zip(f.index, newvars))
         self.__vars.extend(newvars)
-        result.setord(f.index)
-        return result
+        # tupledict(zip(keys, handles)) ordered by setord(keys), sized once.
+        return _bridge.orderedtupledict(tupledict, f.index, newvars)
 
     def addMVar(self, shape, lb=None, ub=None, obj=None, vtype=None, name=None):
         """
@@ -2447,9 +2446,7 @@ class Model(object):
         # The loop runs natively; a linear comparison goes straight to the
         # native step of addConstr unless a subclass has its own addConstr.
         keys, added = _bridge.addconstrs(self, constrs, key, name, type(self).addConstr is Model.addConstr)
-        result = tupledict(zip(keys, added))
-        result.setord(keys)
-        return result
+        return _bridge.orderedtupledict(tupledict, keys, added)
 
     def _createX(self, x):
         if isinstance(x, MVar):

@@ -11,12 +11,9 @@ class tupledict(dict):
         self.__keys = None
 
     def setord(self, ord):
-        # ord[i] for each position, without a Python-level loop; the
-        # positions are the shared ints the handles' indices use too.
-        n = len(ord)
-        positions = _bridge.positions(n)
-        items = map(operator.getitem, itertools.repeat(ord, n), positions)
-        self.__pos = dict(zip(items, positions))
+        # Built natively in one table of the final size, with the shared
+        # position ints the handles' indices use too.
+        self.__pos = _bridge.positionmap(ord)
 
     def keys(self):
         # The cached list is also stale when its length differs: setdefault

@@ -50,14 +50,15 @@ def reference_merge(keys, val):
     return [(key, sums[key]) for key in order if sums[key] != 0.0]
 
 
-@pytest.mark.parametrize("seed", range(4))
-def test_long_vectors_merge_as_short_ones_do(seed):
+@pytest.mark.parametrize("seed, n, span", [(0, 500, 30), (1, 500, 30), (2, 500, 30), (3, 500, 30),
+                                           (4, 3000, 10**6), (5, 40, 2**30)])
+def test_long_vectors_merge_as_short_ones_do(seed, n, span):
     # Beyond the small-vector path: repeated, mirrored and cancelling entries
-    # in random order, including negative (invalid, still merged) indices.
+    # in random order, including negative (invalid, still merged) indices;
+    # wide index ranges take several sorting passes.
     rng = random.Random(seed)
-    n = 500
-    row = [rng.randrange(-2 if seed == 3 else 0, 30) for _ in range(n)]
-    col = [rng.randrange(0, 30) for _ in range(n)]
+    row = [rng.randrange(-2 if seed == 3 else 0, span) for _ in range(n)]
+    col = [rng.randrange(0, span) for _ in range(n)]
     val = [float(rng.choice([-1, 1, 2, 0])) for _ in range(n)]
     count, r, c, v = bridge.VDLclean3(n, row, col, val)
     expected = reference_merge([(min(a, b), max(a, b)) for a, b in zip(row, col)], val)

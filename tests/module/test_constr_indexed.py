@@ -50,6 +50,9 @@ def test_duplicate_key_keeps_the_later_constraint(model, x):
     assert model.NumConstrs == 3
     assert sorted(result) == [1, 2]
     assert result[1].RHS == 1.0 and result[1] is model.getConstrs()[2]
+    # as tupledict(zip(keys, constrs)) ordered by setord(keys): key 1 takes
+    # its last index, so it sorts after 2
+    assert result._tupledict__pos == {1: 2, 2: 1} and list(result) == [2, 1]
 
 
 @pytest.mark.parametrize("make", [

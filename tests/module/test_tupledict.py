@@ -93,6 +93,13 @@ def assign(key, value):
     return lambda td: td.__setitem__(key, value)
 
 
+class Reversed(list):
+    """A list whose indexing counts from the end."""
+
+    def __getitem__(self, i):
+        return list.__getitem__(self, len(self) - 1 - i)
+
+
 @pytest.mark.parametrize("start, steps, order", [
     ({"b": 1, "a": 2}, [], ["b", "a"]),
     ({"a": 1, "b": 2}, [assign("c", 3)], ["c", "a", "b"]),
@@ -101,6 +108,9 @@ def assign(key, value):
     ({"c": 1, "a": 2, "b": 3}, [lambda td: td.setord(["a", "b"])], ["a", "b", "c"]),
     ({"c": 1, "a": 2, "b": 3}, [lambda td: td.setord(ord=("b",))], ["b", "c", "a"]),
     ({"a": 1, "b": 2, "c": 3}, [lambda td: td.setord(tuplelist(["c", "b", "a"]))], ["c", "b", "a"]),
+    # any sequence with a length and integer indexing, its own indexing used
+    ({2: "a", 0: "b", 1: "c"}, [lambda td: td.setord(range(3))], [0, 1, 2]),
+    ({"a": 1, "b": 2, "c": 3}, [lambda td: td.setord(Reversed(["a", "b", "c"]))], ["c", "b", "a"]),
     # a repeated entry takes its last index: x 1, y 2, unpositioned z 3
     ({"z": 1, "y": 2, "x": 3}, [lambda td: td.setord(["x", "x", "y"])], ["x", "y", "z"]),
     # y's position 3 equals the unpositioned value: y mixes in insertion order

@@ -1,11 +1,13 @@
 // Bulk kernels of the tuple containers: the selection index and the
-// neighbour maps of a tuplelist, one pass over its items each.
+// neighbour maps of a tuplelist, one pass over its items each; the position
+// map of a tupledict and a tupledict built in key order, each sized once.
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "bridge/binding.h"
 #include "core/bridge.h"
+#include "core/positions.h"
 #include "core/pyref.h"
 
 namespace {
@@ -160,10 +162,93 @@ PyObject* sortByPosition(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Py_RETURN_TRUE;
 }
 
+// A dict with room for n entries from the start.  Growing a dict of a
+// million keys step by step leaves the smaller tables behind as freed heap
+// memory; one table of the final size does not.
+PyObject* dictForEntries(Py_ssize_t n) {
+#if PY_VERSION_HEX < 0x030D0000
+    return _PyDict_NewPresized(n);
+#else
+    (void)n;
+    return PyDict_New();
+#endif
+}
+
+// True when item i of `seq` may be read from its storage directly: a list or
+// tuple whose item lookup is the built-in one.
+bool directItems(PyObject* seq) {
+    const PyMappingMethods* own = Py_TYPE(seq)->tp_as_mapping;
+    if (PyList_Check(seq)) return own && own->mp_subscript == PyList_Type.tp_as_mapping->mp_subscript;
+    if (PyTuple_Check(seq)) return own && own->mp_subscript == PyTuple_Type.tp_as_mapping->mp_subscript;
+    return false;
+}
+
+// {ord[i]: i for i in range(len(ord))}, filled in that order (a repeated
+// item keeps its first place in the dict and takes its last index), with
+// the shared position ints.  `ord` is any sequence with a length and integer
+// item lookup; their errors pass unchanged.
+PyObject* buildPositionMap(PyObject* ord) {
+    const Py_ssize_t n = PyObject_Length(ord);
+    if (n < 0) return nullptr;
+    Ref map(dictForEntries(n));
+    if (!map.p) return nullptr;
+    const bool direct = directItems(ord);
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        Ref position(positions::get(i));
+        if (!position.p) return nullptr;
+        // Read once per step: the sequence may shrink under a key's __hash__.
+        const Py_ssize_t size = direct ? PySequence_Fast_GET_SIZE(ord) : n;
+        if (direct && i >= size) {
+            PyErr_SetString(PyExc_IndexError, "sequence index out of range");
+            return nullptr;
+        }
+        Ref item(direct ? Py_NewRef(PySequence_Fast_ITEMS(ord)[i]) : PyObject_GetItem(ord, position.p));
+        if (!item.p || PyDict_SetItem(map.p, item.p, position.p) < 0) return nullptr;
+    }
+    return map.release();
+}
+
+// _bridge.positionmap(ord) -> the position map that tupledict.setord installs.
+PyObject* positionMap(PyObject*, PyObject* ord) { return buildPositionMap(ord); }
+
+// _bridge.orderedtupledict(cls, keys, values) -> what cls(zip(keys, values))
+// followed by setord(keys) gives, for lists keys and values of one length:
+// the class is called with the position map (its table is copied whole),
+// every value is then stored over its key's position, which keeps the
+// insertion order, and the map becomes the position map.  The model's
+// builders return their key families this way: two tables of the final size
+// and nothing freed on the way.
+PyObject* orderedTupledict(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("orderedtupledict", 3, n)) return nullptr;
+    PyObject *keys = a[1], *values = a[2];
+    if (!PyList_CheckExact(keys) || !PyList_CheckExact(values) || PyList_GET_SIZE(keys) != PyList_GET_SIZE(values)) {
+        PyErr_SetString(PyExc_TypeError, "orderedtupledict needs two lists of one length");
+        return nullptr;
+    }
+    Ref map(buildPositionMap(keys));
+    if (!map.p) return nullptr;
+    Ref result(PyObject_CallOneArg(a[0], map.p));
+    if (!result.p) return nullptr;
+    if (!PyDict_Check(result.p)) {
+        PyErr_SetString(PyExc_TypeError, "orderedtupledict needs a dict class");
+        return nullptr;
+    }
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(keys) && i < PyList_GET_SIZE(values); ++i) {
+        Ref key(Py_NewRef(PyList_GET_ITEM(keys, i)));
+        Ref value(Py_NewRef(PyList_GET_ITEM(values, i)));
+        if (PyDict_SetItem(result.p, key.p, value.p) < 0) return nullptr;
+    }
+    static PyObject* positionsName = PyUnicode_InternFromString("_tupledict__pos");
+    if (!positionsName || PyObject_SetAttr(result.p, positionsName, map.p) < 0) return nullptr;
+    return result.release();
+}
+
 PyMethodDef kMethods[] = {
     {"tuplelist_group", group, METH_VARARGS, nullptr},
     {"tuplelist_neighbours", neighbours, METH_VARARGS, nullptr},
     BRIDGE_FASTCALL("sortbyposition", sortByPosition),
+    {"positionmap", positionMap, METH_O, nullptr},
+    BRIDGE_FASTCALL("orderedtupledict", orderedTupledict),
     {nullptr, nullptr, 0, nullptr},
 };
 
