@@ -55,7 +55,7 @@ bool writeText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-std::string unnamedMarks(const std::vector<std::string>& names, size_t count) {
+std::string unnamedMarks(const std::vector<Name>& names, size_t count) {
     std::string marks(count, '0');
     for (size_t i = 0; i < count; ++i)
         if (names[i].empty()) marks[i] = '1';

@@ -189,7 +189,7 @@ ModelState committedCopy(const ModelState& s) {
     return c;
 }
 
-int appendColumn(ModelState& s, double lb, double ub, double obj, char vtype, std::string name) {
+int appendColumn(ModelState& s, double lb, double ub, double obj, char vtype, Name name) {
     s.cols.lb.push_back(lb);
     s.cols.ub.push_back(ub);
     s.cols.obj.push_back(obj);
@@ -199,7 +199,7 @@ int appendColumn(ModelState& s, double lb, double ub, double obj, char vtype, st
 }
 
 void appendRow(ModelState& s, const std::vector<int>& ind, const std::vector<double>& val, char sense, double rhs,
-               std::string name) {
+               Name name) {
     Rows& r = s.rows;
     const size_t start = r.ind.size();
     r.ind.insert(r.ind.end(), ind.begin(), ind.end());
@@ -214,8 +214,8 @@ void appendRow(ModelState& s, const std::vector<int>& ind, const std::vector<dou
     r.name.push_back(std::move(name));
 }
 
-std::string nameOr(const std::vector<std::string>& names, size_t i, const char* prefix) {
-    return i < names.size() && !names[i].empty() ? names[i] : prefix + std::to_string(i);
+std::string nameOr(const std::vector<Name>& names, size_t i, const char* prefix) {
+    return i < names.size() && !names[i].empty() ? names[i].str() : prefix + std::to_string(i);
 }
 
 void clearObjectives(ModelState& s) {

@@ -16,12 +16,12 @@ ModelState committedCopy(const ModelState& s);
 // Append one column or row straight to a state's arrays; the next
 // applyUpdate counts them.  Row entries of one column are summed and zeros
 // dropped.  The column's index is returned.
-int appendColumn(ModelState& s, double lb, double ub, double obj, char vtype, std::string name);
+int appendColumn(ModelState& s, double lb, double ub, double obj, char vtype, Name name);
 void appendRow(ModelState& s, const std::vector<int>& ind, const std::vector<double>& val, char sense, double rhs,
-               std::string name);
+               Name name);
 
 // The element's name, or prefix and index when it has none.
-std::string nameOr(const std::vector<std::string>& names, size_t i, const char* prefix);
+std::string nameOr(const std::vector<Name>& names, size_t i, const char* prefix);
 
 // No objective at all: linear, quadratic, piecewise-linear terms and the
 // further objectives of a multi-objective model go.

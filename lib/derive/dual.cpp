@@ -25,7 +25,7 @@ void domain(bool lowerSide, int sigma, double& lb, double& ub) {
     ub = nonnegative ? kInfinity : 0.0;
 }
 
-int addSide(ModelState& d, bool lowerSide, int sigma, double obj, std::string name) {
+int addSide(ModelState& d, bool lowerSide, int sigma, double obj, Name name) {
     double lb, ub;
     domain(lowerSide, sigma, lb, ub);
     return appendColumn(d, lb, ub, obj, 'C', std::move(name));

@@ -109,7 +109,7 @@ void countViolations(ModelState& r, std::vector<Penalty>& penalties) {
     const double bigM = dblParam(r.env, ParamId::FeasRelaxBigM);
     for (Penalty& p : penalties) {
         if (r.cols.ub[p.column] >= kInfinity) r.cols.ub[p.column] = bigM;
-        const int b = appendColumn(r, 0.0, 1.0, 0.0, 'B', "ArtB_" + r.cols.name[p.column]);
+        const int b = appendColumn(r, 0.0, 1.0, 0.0, 'B', "ArtB_" + r.cols.name[p.column].str());
         GenConstr g;
         g.type = kGenIndicator;
         g.resvar = b;

@@ -22,17 +22,18 @@
 namespace vdl {
 namespace {
 
-const std::string* elementName(const ModelState& s, ElemKind k, size_t i) {
+// Empty for kinds without names.
+std::string_view elementName(const ModelState& s, ElemKind k, size_t i) {
     switch (k) {
-        case ElemKind::Var: return &s.cols.name[i];
-        case ElemKind::Constr: return &s.rows.name[i];
-        case ElemKind::QConstr: return &s.qconstrs[i].name;
-        case ElemKind::GenConstr: return &s.genconstrs[i].name;
-        default: return nullptr;
+        case ElemKind::Var: return s.cols.name[i].view();
+        case ElemKind::Constr: return s.rows.name[i].view();
+        case ElemKind::QConstr: return s.qconstrs[i].name;
+        case ElemKind::GenConstr: return s.genconstrs[i].name;
+        default: return {};
     }
 }
 
-bool usableKey(const std::string& n) {
+bool usableKey(std::string_view n) {
     if (n.empty() || n[0] == '#') return false;
     for (unsigned char c : n)
         if (c <= ' ' || c == 0x7f) return false;
@@ -49,8 +50,8 @@ public:
         std::vector<std::string> keys(n);
         std::unordered_set<std::string> used;
         for (size_t i = 0; i < n; ++i) {
-            const std::string* name = elementName(s_, kind_, i);
-            if (name && usableKey(*name) && used.insert(*name).second) keys[i] = *name;
+            const std::string_view name = elementName(s_, kind_, i);
+            if (usableKey(name) && used.emplace(name).second) keys[i] = name;
             else keys[i] = "#" + std::to_string(i);
         }
         return keys;
@@ -61,8 +62,8 @@ public:
         if (!built_) {
             const size_t n = s_.kind(kind_).count;
             for (size_t i = n; i-- > 0;) {
-                const std::string* name = elementName(s_, kind_, i);
-                if (name && usableKey(*name)) map_[*name] = static_cast<int>(i);
+                const std::string_view name = elementName(s_, kind_, i);
+                if (usableKey(name)) map_[std::string(name)] = static_cast<int>(i);
             }
             built_ = true;
         }

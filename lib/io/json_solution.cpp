@@ -30,7 +30,7 @@ void appendNumber(std::string& out, double v) {
     out += buf;
 }
 
-void appendString(std::string& out, const std::string& text) {
+void appendString(std::string& out, std::string_view text) {
     out += '"';
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
@@ -72,7 +72,7 @@ bool modelResult(const ModelState& s, const char* name, double& v) {
 }
 
 void appendElements(std::string& out, const ModelState& s, ElemKind kind, const char* nameKey,
-                    const std::vector<std::string>& names, const char* const* values, size_t nvalues) {
+                    const std::vector<Name>& names, const char* const* values, size_t nvalues) {
     out += "[";
     const size_t n = s.kind(kind).count;
     for (size_t i = 0; i < n; ++i) {
@@ -83,7 +83,7 @@ void appendElements(std::string& out, const ModelState& s, ElemKind kind, const 
         appendNumber(out, static_cast<double>(i));
         if (!names[i].empty()) {
             o.key(nameKey);
-            appendString(out, names[i]);
+            appendString(out, names[i].view());
         }
         for (size_t k = 0; k < nvalues; ++k) {
             auto it = s.solution.element.find(attrId(values[k]));

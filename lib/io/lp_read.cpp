@@ -268,7 +268,7 @@ private:
     int column(std::string_view name) {
         auto it = cols_.map.find(std::string(name));
         if (it != cols_.map.end()) return it->second;
-        const int j = addColumn(m_.cols, std::string(name));
+        const int j = addColumn(m_.cols, name);
         cols_.map.emplace(std::string(name), j);
         return j;
     }
@@ -368,7 +368,7 @@ private:
             }
             e.quad.row.push_back(i);
             e.quad.col.push_back(j);
-            e.quad.val.push_back(finite(sign * coef, m_.cols.name[i]));
+            e.quad.val.push_back(finite(sign * coef, m_.cols.name[i].view()));
         }
         advance();
         double divisor = 1.0;
@@ -379,7 +379,7 @@ private:
             advance();
         }
         for (size_t k = start; k < e.quad.size(); ++k)
-            e.quad.val[k] = finite(e.quad.val[k] * factor / divisor, m_.cols.name[e.quad.row[k]]);
+            e.quad.val[k] = finite(e.quad.val[k] * factor / divisor, m_.cols.name[e.quad.row[k]].view());
     }
 
     // A coefficient of `variable`, refused when infinite.

@@ -292,12 +292,12 @@ private:
 void reportGenericNames(const ModelState& s, const ElementNames& names) {
     size_t replaced = 0;
     std::string first;
-    auto count = [&](const std::string& given, const std::string& written) {
+    auto count = [&](std::string_view given, const std::string& written) {
         if (given.empty() || given == written) return;
         if (!replaced++) first = given;
     };
-    for (size_t j = 0; j < numCols(s); ++j) count(s.cols.name[j], names.col[j]);
-    for (size_t i = 0; i < numRows(s); ++i) count(s.rows.name[i], names.row[i]);
+    for (size_t j = 0; j < numCols(s); ++j) count(s.cols.name[j].view(), names.col[j]);
+    for (size_t i = 0; i < numRows(s); ++i) count(s.rows.name[i].view(), names.row[i]);
     for (size_t k = 0; k < numQConstrs(s); ++k) count(s.qconstrs[k].name, names.qc[k]);
     for (size_t k = 0; k < numGenConstrs(s); ++k) count(s.genconstrs[k].name, names.gc[k]);
     if (replaced)

@@ -14,12 +14,16 @@ class NameAssigner {
 public:
     NameAssigner(bool generic, NameCheck usable) : generic_(generic), usable_(usable) {}
 
-    // First pass: keep the usable names, first element of a name wins.
-    void claim(const std::vector<std::string>& names, size_t n, std::vector<std::string>& out) {
+    // First pass: keep the usable names, first element of a name wins;
+    // nameAt(i) is the name of element i.
+    template <class NameAt>
+    void claim(size_t n, NameAt nameAt, std::vector<std::string>& out) {
         out.assign(n, std::string());
         if (generic_) return;
-        for (size_t i = 0; i < n; ++i)
-            if (usable_(names[i]) && used_.insert(names[i]).second) out[i] = names[i];
+        for (size_t i = 0; i < n; ++i) {
+            const std::string_view name = nameAt(i);
+            if (usable_(name) && used_.emplace(name).second) out[i] = name;
+        }
     }
     // Second pass: generic names for the rest.
     void fill(const char* prefix, std::vector<std::string>& out) {
@@ -46,16 +50,13 @@ ElementNames elementNames(const ModelState& s, bool generic, NameCheck usableCol
     ElementNames n;
     // Columns have their own name space.
     NameAssigner cols(generic, usableColumn);
-    cols.claim(s.cols.name, numCols(s), n.col);
+    cols.claim(numCols(s), [&](size_t j) { return s.cols.name[j].view(); }, n.col);
     cols.fill("C", n.col);
 
     NameAssigner rows(generic, usableRow);
-    rows.claim(s.rows.name, numRows(s), n.row);
-    std::vector<std::string> qcNames(numQConstrs(s)), gcNames(numGenConstrs(s));
-    for (size_t k = 0; k < qcNames.size(); ++k) qcNames[k] = s.qconstrs[k].name;
-    for (size_t k = 0; k < gcNames.size(); ++k) gcNames[k] = s.genconstrs[k].name;
-    rows.claim(qcNames, qcNames.size(), n.qc);
-    rows.claim(gcNames, gcNames.size(), n.gc);
+    rows.claim(numRows(s), [&](size_t i) { return s.rows.name[i].view(); }, n.row);
+    rows.claim(numQConstrs(s), [&](size_t k) { return std::string_view(s.qconstrs[k].name); }, n.qc);
+    rows.claim(numGenConstrs(s), [&](size_t k) { return std::string_view(s.genconstrs[k].name); }, n.gc);
     rows.fill("R", n.row);
     rows.fill("QC", n.qc);
     rows.fill("GC", n.gc);
@@ -110,7 +111,7 @@ void cleanQuadratics(ModelState& s) {
     }
 }
 
-int addColumn(Columns& c, std::string name) {
+int addColumn(Columns& c, Name name) {
     c.lb.push_back(0.0);
     c.ub.push_back(kInfinity);
     c.obj.push_back(0.0);

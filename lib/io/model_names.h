@@ -44,7 +44,7 @@ void fillRows(Rows& rows, std::vector<Entry>& entries);
 void cleanQuadratics(ModelState& s);
 
 // Appends a column with default values; returns its index.
-int addColumn(Columns& c, std::string name);
+int addColumn(Columns& c, Name name);
 
 // Writes options text on one line and reads it back: backslash, CR and LF
 // are escaped.

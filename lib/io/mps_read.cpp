@@ -238,12 +238,12 @@ private:
                 cols_.map.emplace(name, j);
                 if (integer_) m_.cols.vtype[j] = 'I';
             }
-            lastColumn_ = m_.cols.name[j];
+            lastColumn_ = m_.cols.name[j].view();
         }
         for (int p = 1; p < w.n; p += 2) {
             const int i = row(w.w[p]);
             const double v =
-                coefficient(w.w[p + 1], "column '" + m_.cols.name[j] + "' in row '" + std::string(w.w[p]) + "'");
+                coefficient(w.w[p + 1], "column '" + m_.cols.name[j].str() + "' in row '" + std::string(w.w[p]) + "'");
             if (i == kObjRow) m_.cols.obj[j] += v;
             else if (i >= 0) entries_.push_back({i, j, v});
         }

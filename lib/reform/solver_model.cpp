@@ -112,7 +112,7 @@ void SolverModel::appendTo(HighsLp& lp) const {
 
 std::string SolverModel::varLabel(int col) const {
     const size_t j = static_cast<size_t>(col);
-    if (j < userCols && !state.cols.name[j].empty()) return "'" + state.cols.name[j] + "'";
+    if (j < userCols && !state.cols.name[j].empty()) return "'" + state.cols.name[j].str() + "'";
     return "C" + std::to_string(col);
 }
 

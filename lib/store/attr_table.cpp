@@ -22,12 +22,15 @@ namespace {
 
 // ------------------------------------------------------------ stored fields
 
+template <typename T>
+constexpr bool isText = std::is_same_v<T, std::string> || std::is_same_v<T, Name>;
+
 // Reads or writes entry i of a vector field reached from the model state.
 template <typename T, typename Access>
 struct Field {
     static int read(VDLmodel* m, const AttrDef&, int i, double& num, const char*& str) {
         const T& x = Access::of(*m->state, i);
-        if constexpr (std::is_same_v<T, std::string>) {
+        if constexpr (isText<T>) {
             str = x.c_str();
         } else if constexpr (std::is_same_v<T, char>) {
             num = static_cast<unsigned char>(x);
@@ -38,7 +41,7 @@ struct Field {
     }
     static void apply(ModelState& s, const AttrDef&, int i, double num, const std::string& str) {
         T& x = Access::of(s, i);
-        if constexpr (std::is_same_v<T, std::string>) {
+        if constexpr (isText<T>) {
             x = str;
         } else {
             x = static_cast<T>(num);
@@ -414,8 +417,8 @@ const AttrDef kTable[] = {
           ColumnField<double, &Columns::obj>::apply, false, nullptr, finiteCoefficient),
     field("VType", T::Char, K::Var, ColumnField<char, &Columns::vtype>::read,
           ColumnField<char, &Columns::vtype>::apply, false, kVTypes),
-    field("VarName", T::String, K::Var, readName<ColumnField<std::string, &Columns::name>::read, kVarPrefix>,
-          ColumnField<std::string, &Columns::name>::apply, true),
+    field("VarName", T::String, K::Var, readName<ColumnField<Name, &Columns::name>::read, kVarPrefix>,
+          ColumnField<Name, &Columns::name>::apply, true),
     result("X", T::Double, K::Var),
     result("RC", T::Double, K::Var),
     pooled("Xn", K::Var),
@@ -446,8 +449,8 @@ const AttrDef kTable[] = {
     // linear constraints
     field("Sense", T::Char, K::Constr, RowField<char, &Rows::sense>::read, applyRowSense, false, kSenses),
     field("RHS", T::Double, K::Constr, RowField<double, &Rows::rhs>::read, RowField<double, &Rows::rhs>::apply),
-    field("ConstrName", T::String, K::Constr, readName<RowField<std::string, &Rows::name>::read, kConstrPrefix>,
-          RowField<std::string, &Rows::name>::apply, true),
+    field("ConstrName", T::String, K::Constr, readName<RowField<Name, &Rows::name>::read, kConstrPrefix>,
+          RowField<Name, &Rows::name>::apply, true),
     result("Pi", T::Double, K::Constr),
     result("Slack", T::Double, K::Constr),
     startResult("CBasis", T::Int, K::Constr),

@@ -87,14 +87,14 @@ bool ModelState::hasPending() const {
 
 namespace {
 
-int lookupName(std::unordered_map<std::string, int>& map, bool& built, const std::vector<std::string>& names,
+int lookupName(std::unordered_map<std::string, int>& map, bool& built, const std::vector<Name>& names,
                size_t count, const std::string& name) {
     if (!built) {
         map.clear();
         map.reserve(count);
         // The first element of a name wins, as a scan from index 0 would.
         for (size_t i = count; i-- > 0;)
-            if (!names[i].empty()) map[names[i]] = static_cast<int>(i);
+            if (!names[i].empty()) map[names[i].str()] = static_cast<int>(i);
         built = true;
     }
     auto it = map.find(name);

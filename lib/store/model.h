@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/name.h"
 #include "store/objects.h"
 
 namespace vdl {
@@ -44,7 +45,7 @@ using Extras = std::unordered_map<int, ExtraValues>;  // attribute id -> values
 struct Columns {
     std::vector<double> lb, ub, obj;
     std::vector<char> vtype;
-    std::vector<std::string> name;
+    std::vector<Name> name;
     size_t size() const { return lb.size(); }
     // Bounds of column j as its type has them: a binary variable lies in
     // [0, 1] whatever its stored bounds say.
@@ -65,7 +66,7 @@ struct Rows {
     std::vector<char> sense;
     std::vector<double> rhs;
     std::vector<double> rangeLower;
-    std::vector<std::string> name;
+    std::vector<Name> name;
     size_t size() const { return sense.size(); }
     bool twoSided(size_t i) const { return !std::isinf(rangeLower[i]); }
     // [lower, upper] of row i's activity from its sense, rhs and range; an

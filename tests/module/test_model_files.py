@@ -2,6 +2,7 @@
 model files, data files read into a model, refused and unreadable files, file
 names, and model copies."""
 import glob
+import json
 import os
 
 import pytest
@@ -301,6 +302,53 @@ def test_lp_names_the_format_cannot_hold_are_written_generic(logged_env, tmp_pat
     assert any("2 names cannot be written to an LP file as given (such as 'a b')" in line for line in log())
     with vordalpy.read(str(tmp_path / "odd.lp"), logged_env) as back:
         assert back.getAttr("VarName") == ["C0", "C1", "fine[1]"]
+    model.dispose()
+
+
+# Names of 15 bytes and less are kept differently from longer ones; UTF-8
+# counts in bytes ("ü" is two, "名" three).
+NAMES = ["w", "x" * 15, "y" * 16, "z" * 300, "ü" * 7 + "v", "ü" * 8, "名" * 5, "名" * 100]
+
+
+@pytest.mark.parametrize("suffix", [".lp", ".mps"])
+def test_names_of_every_length_survive_edits_copies_solves_and_files(logged_env, tmp_path, suffix):
+    model = vordalpy.Model("names", logged_env)
+    xs = [model.addVar(ub=1.0, obj=-1.0, name=n) for n in NAMES]
+    rows = [model.addConstr(x <= 0.5, name=n) for x, n in zip(xs, NAMES)]
+    model.update()
+    assert model.getAttr("VarName") == NAMES and model.getAttr("ConstrName", rows) == NAMES
+    # Every name moves to another element: short ones into long ones' places and back.
+    renamed = NAMES[1:] + NAMES[:1]
+    for x, row, n in zip(xs, rows, renamed):
+        x.VarName = n
+        row.ConstrName = n
+    model.remove([xs[2], rows[3]])
+    model.update()
+    kept_vars, kept_rows = renamed[:2] + renamed[3:], renamed[:3] + renamed[4:]
+    assert model.getAttr("VarName") == kept_vars and model.getAttr("ConstrName") == kept_rows
+    assert [model.getVarByName(n) for n in kept_vars] == xs[:2] + xs[3:]
+    assert [model.getConstrByName(n) for n in kept_rows] == rows[:3] + rows[4:]
+    assert model.getVarByName(renamed[2]) is None and model.getConstrByName(renamed[3]) is None
+    model.optimize()
+    solution = json.loads(model.getJSONSolution())
+    # xs[3] lost its row and rises to its bound.
+    values = [0.5, 0.5, 1.0, 0.5, 0.5, 0.5, 0.5]
+    assert [(v["VarName"], v["X"]) for v in solution["Vars"]] == list(zip(kept_vars, values))
+    assert [c["ConstrName"] for c in solution["Constrs"]] == kept_rows
+
+    copy = model.copy()
+    path = tmp_path / ("names" + suffix)
+    model.write(str(path))
+    model.write(str(tmp_path / "names.mst"))
+    with vordalpy.read(str(path), logged_env) as back:
+        for other in (copy, back):
+            assert other.getAttr("VarName") == kept_vars and other.getAttr("ConstrName") == kept_rows
+            assert other.getVarByName("名" * 100).index == kept_vars.index("名" * 100)
+        assert canonical(back, tmp_path) == canonical(model, tmp_path)
+        back.read(str(tmp_path / "names.mst"))  # values found by name
+        back.update()
+        assert back.getAttr("Start") == values
+    copy.dispose()
     model.dispose()
 
 

@@ -1,0 +1,124 @@
+// The name of a variable or linear row, kept in 16 bytes.
+//
+// Models carry hundreds of thousands of generated names ("assign[1999,99]"),
+// nearly all of them 15 bytes or shorter, so such a name lives inside the
+// object itself: its bytes, a NUL, and 15 - length in the last byte, which
+// makes the last byte the terminator of a 15-byte name.  A longer name lives
+// in one heap block (its length, its bytes, a NUL) whose address fills the
+// first bytes; the last byte then holds kOnHeap, a value no short name's
+// last byte can take.
+#pragma once
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace vdl {
+
+class Name {
+public:
+    Name() noexcept { clear(); }
+    Name(std::string_view text) { store(text); }
+    Name(const std::string& text) : Name(std::string_view(text)) {}
+    Name(const char* text) : Name(std::string_view(text)) {}
+    Name(const Name& other) : Name(other.view()) {}
+    Name(Name&& other) noexcept {
+        std::memcpy(bytes_, other.bytes_, kBytes);
+        other.clear();
+    }
+    ~Name() { release(); }
+
+    Name& operator=(const Name& other) { return assign(other.view()); }
+    Name& operator=(Name&& other) noexcept {
+        if (this != &other) {
+            release();
+            std::memcpy(bytes_, other.bytes_, kBytes);
+            other.clear();
+        }
+        return *this;
+    }
+    Name& operator=(std::string_view text) { return assign(text); }
+    Name& operator=(const std::string& text) { return assign(text); }
+    Name& operator=(const char* text) { return assign(text); }
+
+    bool empty() const { return tag() == kShortMax; }
+    size_t size() const {
+        if (!onHeap()) return kShortMax - tag();
+        size_t n;
+        std::memcpy(&n, block(), sizeof n);
+        return n;
+    }
+    const char* c_str() const { return onHeap() ? block() + sizeof(size_t) : bytes_; }
+    std::string_view view() const { return {c_str(), size()}; }
+    std::string str() const { return std::string(view()); }
+
+    friend bool operator==(const Name& a, const Name& b) { return a.view() == b.view(); }
+    friend bool operator!=(const Name& a, const Name& b) { return !(a == b); }
+    // Comparisons with any text type (std::string, std::string_view, C strings).
+    template <class Text, class = std::enable_if_t<std::is_convertible_v<const Text&, std::string_view>>>
+    friend bool operator==(const Name& a, const Text& b) {
+        return a.view() == std::string_view(b);
+    }
+    template <class Text, class = std::enable_if_t<std::is_convertible_v<const Text&, std::string_view>>>
+    friend bool operator==(const Text& a, const Name& b) {
+        return b == a;
+    }
+    template <class Text, class = std::enable_if_t<std::is_convertible_v<const Text&, std::string_view>>>
+    friend bool operator!=(const Name& a, const Text& b) {
+        return !(a == b);
+    }
+    template <class Text, class = std::enable_if_t<std::is_convertible_v<const Text&, std::string_view>>>
+    friend bool operator!=(const Text& a, const Name& b) {
+        return !(b == a);
+    }
+
+private:
+    static constexpr size_t kBytes = 16;
+    static constexpr size_t kShortMax = kBytes - 1;
+    static constexpr unsigned char kOnHeap = 0xFF;
+
+    unsigned char tag() const { return static_cast<unsigned char>(bytes_[kShortMax]); }
+    bool onHeap() const { return tag() == kOnHeap; }
+    char* block() const {
+        char* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    void clear() noexcept {
+        bytes_[0] = '\0';
+        bytes_[kShortMax] = static_cast<char>(kShortMax);
+    }
+    void release() noexcept {
+        if (onHeap()) delete[] block();
+    }
+    // Fills a name that holds no heap block.
+    void store(std::string_view text) {
+        const size_t n = text.size();
+        if (n <= kShortMax) {
+            std::memcpy(bytes_, text.data(), n);
+            bytes_[n] = '\0';
+            bytes_[kShortMax] = static_cast<char>(kShortMax - n);
+            return;
+        }
+        char* p = new char[sizeof n + n + 1];
+        std::memcpy(p, &n, sizeof n);
+        std::memcpy(p + sizeof n, text.data(), n);
+        p[sizeof n + n] = '\0';
+        std::memcpy(bytes_, &p, sizeof p);
+        bytes_[kShortMax] = static_cast<char>(kOnHeap);
+    }
+    // The new text is copied before the old one is freed: it may lie inside it.
+    Name& assign(std::string_view text) {
+        Name fresh(text);
+        *this = std::move(fresh);
+        return *this;
+    }
+
+    alignas(sizeof(char*)) char bytes_[kBytes];
+};
+
+static_assert(sizeof(Name) == 16, "a name takes 16 bytes");
+static_assert(sizeof(char*) <= 15, "a heap address fits before the tag byte");
+
+}  // namespace vdl
