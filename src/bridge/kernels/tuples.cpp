@@ -7,6 +7,7 @@
 
 #include "bridge/binding.h"
 #include "core/bridge.h"
+#include "core/heap.h"
 #include "core/positions.h"
 #include "core/pyref.h"
 
@@ -225,8 +226,14 @@ PyObject* orderedTupledict(PyObject*, PyObject* const* a, Py_ssize_t n) {
         PyErr_SetString(PyExc_TypeError, "orderedtupledict needs two lists of one length");
         return nullptr;
     }
+    // The family's rows or columns were just added, and the position map
+    // grows through smaller tables: neither leftover should stay resident
+    // under the two tables of the final size.
+    const auto size = static_cast<size_t>(PyList_GET_SIZE(keys));
+    heap::releaseAfterBulk(size);
     Ref map(buildPositionMap(keys));
     if (!map.p) return nullptr;
+    heap::releaseAfterBulk(size);
     Ref result(PyObject_CallOneArg(a[0], map.p));
     if (!result.p) return nullptr;
     if (!PyDict_Check(result.p)) {
