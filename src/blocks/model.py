@@ -1997,6 +1997,11 @@ class Model(object):
     EXAMPLE:
       v = model.addVar(ub=2.0, name="NewVar")
     """
+        # Without a column, a set-up model adds the variable and its handle
+        # in one native step; every other case comes back as None.
+        var = _bridge.addvarstep(self, column, lb, ub, obj, vtype, name)
+        if var is not None:
+            return var
         _bridge.checkidle(self._cmodel)
         self.__setup()
         if column is not None:

@@ -55,6 +55,9 @@ class QConstr(object):
     def __setattr__(self, name, value):
         if name[0] == "_":
             self.__dict__[name] = value
+            # Handles start outside the cycle collector; a stored value may
+            # close a cycle through this one.
+            _bridge.trackhandle(self)
         else:
             self.setAttr(name, value)
 

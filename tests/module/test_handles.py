@@ -138,3 +138,26 @@ def test_copied_handle_is_the_same_element(elements):
     _, x, _, _, _ = elements
     twin = copy.copy(x)
     assert twin is not x and twin.sameAs(x) and twin.VarName == "x"
+
+
+@pytest.mark.parametrize("make", [
+    lambda m: m.addVar(),
+    lambda m: m.addVars(2)[0],
+    lambda m: m.addConstr(m.addVar() <= 1),
+    lambda m: m.addQConstr(m.addVar() * m.addVar() <= 1),
+    lambda m: m.addSOS(1, [m.addVar(), m.addVar()]),
+    lambda m: m.addGenConstrAbs(m.addVar(), m.addVar()),
+], ids=["addVar", "addVars", "addConstr", "addQConstr", "addSOS", "genconstr"])
+def test_cycle_through_a_private_attribute_is_collected(model, make):
+    # The builders make their handles outside the cycle collector; storing a
+    # value that leads back to the handle must bring it under it again.
+    import gc
+    import weakref
+    handle = make(model)
+    handle._self = [handle]
+    gone = weakref.ref(handle)
+    model.update()
+    model.dispose()
+    del handle
+    gc.collect()
+    assert gone() is None

@@ -26,6 +26,7 @@
 #include "bridge/kernels/buffers.h"
 #include "bridge/kernels/buildtext.h"
 #include "bridge/kernels/constrs.h"
+#include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/handles.h"
 #include "bridge/kernels/rows.h"
 #include "module.h"
@@ -334,23 +335,16 @@ bool comparisonSense(PyObject* o, char* out) {
 
 // The fields the fast path reads, each by ordinary instance lookup.
 struct FastNames {
-    PyObject *lhs, *sense, *rhs, *constrs, *updateMode, *constrClass;
+    PyObject *lhs, *sense, *rhs, *constrs, *constrClass;
 };
 
 const FastNames& fastNames() {
     static const FastNames names = {
         PyUnicode_InternFromString("_lhs"),           PyUnicode_InternFromString("_sense"),
         PyUnicode_InternFromString("_rhs"),           PyUnicode_InternFromString("_Model__constrs"),
-        PyUnicode_InternFromString("_Model__updatemode"), PyUnicode_InternFromString("Constr"),
+        PyUnicode_InternFromString("Constr"),
     };
     return names;
-}
-
-// An instance attribute, or null with no exception left behind.
-PyObject* quietField(PyObject* o, PyObject* name) {
-    PyObject* v = name ? PyObject_GenericGetAttr(o, name) : nullptr;
-    if (!v) PyErr_Clear();
-    return v;
 }
 
 // A comparison the fast path takes: the left side a plain LinExpr, the right
@@ -365,9 +359,9 @@ struct Comparison {
         PyObject* tempConstr = expr::moduleName(expr::names().tempConstr);
         PyObject* var = expr::moduleName(expr::names().var);
         if (!tempConstr || !var || Py_TYPE(tc) != reinterpret_cast<PyTypeObject*>(tempConstr)) return false;
-        lhs.p = quietField(tc, n.lhs);
-        senseField.p = quietField(tc, n.sense);
-        rhs.p = quietField(tc, n.rhs);
+        lhs.p = fastpath::quietField(tc, n.lhs);
+        senseField.p = fastpath::quietField(tc, n.sense);
+        rhs.p = fastpath::quietField(tc, n.rhs);
         if (!lhs.p || !senseField.p || !rhs.p || !comparisonSense(senseField.p, &sense) || !isPlainLinExpr(lhs.p))
             return false;
         left.expr = lhs.p;
@@ -403,15 +397,8 @@ PyObject* addComparisonChecked(PyObject* modelObject, PyObject* constr, PyObject
     Comparison c;
     if (!c.load(constr)) Py_RETURN_NONE;
     PyObject* constrClass = expr::moduleName(n.constrClass);
-    Ref constrs(quietField(modelObject, n.constrs)), mode(quietField(modelObject, n.updateMode));
-    if (!constrClass || !PyType_Check(constrClass) || !constrs.p || !PyList_CheckExact(constrs.p) || !mode.p ||
-        !PyLong_CheckExact(mode.p))
-        Py_RETURN_NONE;
-    const long updateMode = PyLong_AsLong(mode.p);
-    if (updateMode == -1) {
-        PyErr_Clear();
-        Py_RETURN_NONE;
-    }
+    fastpath::HandleList constrs;
+    if (!constrClass || !PyType_Check(constrClass) || !constrs.load(modelObject, n.constrs)) Py_RETURN_NONE;
     Target t;
     if (!t.load(modelObject)) {
         PyErr_Clear();
@@ -423,18 +410,10 @@ PyObject* addComparisonChecked(PyObject* modelObject, PyObject* constr, PyObject
     const double difference = expr::asLin(c.lhs.p)->constant - c.rightConstant;
     Terms terms;
     if (!readSides(t, c.left, c.right, terms)) return nullptr;
-    // The handle is listed before the row goes to the library and taken out
-    // again when the library refuses it: the row never lands without its
-    // handle, nor the handle without its row.
-    const Py_ssize_t count = PyList_GET_SIZE(constrs.p);
-    Ref handle(handles::make(reinterpret_cast<PyTypeObject*>(constrClass), handles::kConstr, t.cmodel,
-                             updateMode == 1 ? count : -1));
-    if (!handle.p || PyList_Append(constrs.p, handle.p) < 0) return nullptr;
+    Ref handle(constrs.appendNew(reinterpret_cast<PyTypeObject*>(constrClass), handles::kConstr, t.cmodel));
+    if (!handle.p) return nullptr;
     if (!addLinearRow(t, terms, c.sense, 0.0 - difference, name)) {
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        PyList_SetSlice(constrs.p, count, count + 1, nullptr);  // a shrinking list needs no memory
-        PyErr_Restore(type, value, traceback);
+        constrs.dropLast();
         return nullptr;
     }
     return handle.release();

@@ -17,6 +17,9 @@
 //   _bridge.detachhandles(kind, handles): every handle gets _cmodel None and
 //       index -1, as a disposed model leaves them
 //   _bridge.releasehandle(capsule) marks a capsule whose library object was freed
+//   _bridge.trackhandle(handle): puts a handle the kernels made outside the
+//       cycle collector's view back under it, once its own code stores a
+//       value that may reference it
 //   _bridge.handlekey(handle) -> int: the handle's address as a signed 64-bit
 //       number, the key under which the callback entry point finds a model
 #include <cstdint>
@@ -199,12 +202,18 @@ PyObject* handleKey(PyObject*, PyObject* handle) {
     return PyLong_FromLongLong(static_cast<long long>(reinterpret_cast<intptr_t>(unwrapHandle(handle))));
 }
 
+PyObject* trackHandle(PyObject*, PyObject* handle) {
+    if (PyObject_IS_GC(handle) && !PyObject_GC_IsTracked(handle)) PyObject_GC_Track(handle);
+    Py_RETURN_NONE;
+}
+
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("makehandles", makeHandles),
     BRIDGE_FASTCALL("updatehandles", updateHandles),
     BRIDGE_FASTCALL("detachhandles", detachHandles),
     {"releasehandle", releaseHandleFn, METH_O, nullptr},
     {"handlekey", handleKey, METH_O, nullptr},
+    {"trackhandle", trackHandle, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -13,8 +13,9 @@ enum Kind { kVar = 1, kConstr = 2, kSOS = 3, kQConstr = 4, kGenConstr = 5 };
 // assignment of an underscore name stores them.  A handle holds a capsule and
 // an int and takes part in no cycle, so it is kept out of the cyclic
 // collector's view: a model of a million rows would otherwise have the
-// collector walk a million handles on every full pass.  New reference, or
-// null with an exception set.
+// collector walk a million handles on every full pass.  The handle's own
+// attribute assignment puts it back under the collector (trackhandle) once
+// it stores anything else.  New reference, or null with an exception set.
 PyObject* make(PyTypeObject* cls, Kind kind, PyObject* cmodel, Py_ssize_t index);
 
 }  // namespace handles

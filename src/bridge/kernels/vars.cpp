@@ -4,6 +4,9 @@
 //   _bridge.addvar(model, column, lb, ub, obj, vtype, name) -> None
 //       one variable; column None or an object with parallel lists _coeffs
 //       and _constrs (already normalised); name "" passes no name
+//   _bridge.addvarstep(model, column, lb, ub, obj, vtype, name) -> Var or None
+//       Model.addVar's common case (no column) in one call; None, with
+//       nothing touched, for every other case
 //   _bridge.addvars(model, keys, lb, ub, obj, vtype, base, names) -> None
 //       one variable per key; lb, ub, obj each a float for every key or a
 //       sequence with one value per key, vtype a text for every key or a
@@ -20,7 +23,11 @@
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buildtext.h"
+#include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/rows.h"
+#include "core/bridge.h"
+#include "core/pyref.h"
+#include "module.h"
 
 namespace {
 
@@ -66,14 +73,15 @@ bool columnTerms(const Target& t, PyObject* column, rows::Terms& terms) {
     return ok;
 }
 
-PyObject* addVarChecked(PyObject* const* a) {
-    Target t;
+// One variable from addvar's arguments a[1..6] (column, lb, ub, obj, vtype,
+// name), converted in the general path's order, then one library call.
+bool addOneVar(const Target& t, PyObject* const* a) {
     rows::Terms terms;
     char vtype;
-    if (!t.load(a[0]) || !columnTerms(t, a[1], terms) || !buildtext::firstCharCode(a[5], &vtype)) return nullptr;
+    if (!columnTerms(t, a[1], terms) || !buildtext::firstCharCode(a[5], &vtype)) return false;
     static PyObject* empty = PyUnicode_New(0, 0);
     const int unnamed = PyObject_RichCompareBool(a[6], empty, Py_EQ);
-    if (unnamed < 0) return nullptr;
+    if (unnamed < 0) return false;
     PyObject* nameBytes = unnamed ? nullptr : buildtext::nameBytes(a[6]);
     const char* name = nullptr;
     double obj, lb, ub;
@@ -82,13 +90,47 @@ PyObject* addVarChecked(PyObject* const* a) {
                     t.check(VDLaddvar(t.model, terms.count(), terms.ind.data(), terms.val.data(), obj, lb, ub, vtype,
                                       name));
     Py_XDECREF(nameBytes);
-    if (!ok) return nullptr;
+    return ok;
+}
+
+PyObject* addVarChecked(PyObject* const* a) {
+    Target t;
+    if (!t.load(a[0]) || !addOneVar(t, a)) return nullptr;
     Py_RETURN_NONE;
 }
 
 PyObject* addVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("addvar", 7, n)) return nullptr;
     return rows::guarded([&] { return addVarChecked(a); });
+}
+
+// Model.addVar without a column, in one call: the idle test, the handle and
+// the variable, with the general path's errors in its order; None, with
+// nothing touched, while the model's state is not set up (the general path
+// then sets it up).
+PyObject* addVarStepChecked(PyObject* const* a) {
+    static PyObject* const varsName = PyUnicode_InternFromString("_Model__vars");
+    PyObject* varClass = expr::moduleName(expr::names().var);
+    fastpath::HandleList vars;
+    if (a[1] != Py_None || !varClass || !PyType_Check(varClass) || !vars.load(a[0], varsName)) Py_RETURN_NONE;
+    Target t;
+    if (!t.load(a[0])) {
+        PyErr_Clear();
+        Py_RETURN_NONE;
+    }
+    if (!checkModelIdle(t.cmodel)) return nullptr;
+    PyRef handle(vars.appendNew(reinterpret_cast<PyTypeObject*>(varClass), handles::kVar, t.cmodel));
+    if (!handle.p) return nullptr;
+    if (!addOneVar(t, a)) {
+        vars.dropLast();
+        return nullptr;
+    }
+    return handle.release();
+}
+
+PyObject* addVarStep(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("addvarstep", 7, n)) return nullptr;
+    return rows::guarded([&] { return addVarStepChecked(a); });
 }
 
 // ---------------------------------------------------------------- addVars
@@ -222,6 +264,7 @@ PyObject* indexName(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("addvar", addVar),
+    BRIDGE_FASTCALL("addvarstep", addVarStep),
     BRIDGE_FASTCALL("addvars", addVars),
     BRIDGE_FASTCALL("indexname", indexName),
     {nullptr, nullptr, 0, nullptr},

@@ -1,0 +1,41 @@
+#include "bridge/kernels/fastpath.h"
+
+#include "core/pyref.h"
+
+namespace fastpath {
+
+PyObject* quietField(PyObject* o, PyObject* name) {
+    PyObject* v = name ? PyObject_GenericGetAttr(o, name) : nullptr;
+    if (!v) PyErr_Clear();
+    return v;
+}
+
+bool HandleList::load(PyObject* model, PyObject* listName) {
+    static PyObject* const modeName = PyUnicode_InternFromString("_Model__updatemode");
+    PyRef list(quietField(model, listName)), mode(quietField(model, modeName));
+    if (!list.p || !PyList_CheckExact(list.p) || !mode.p || !PyLong_CheckExact(mode.p)) return false;
+    const long updateMode = PyLong_AsLong(mode.p);
+    if (updateMode == -1) {
+        PyErr_Clear();
+        return false;
+    }
+    Py_XSETREF(list_, list.release());
+    updateMode_ = updateMode;
+    return true;
+}
+
+PyObject* HandleList::appendNew(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel) {
+    PyRef handle(handles::make(cls, kind, cmodel, updateMode_ == 1 ? PyList_GET_SIZE(list_) : -1));
+    if (!handle.p || PyList_Append(list_, handle.p) < 0) return nullptr;
+    return handle.release();
+}
+
+void HandleList::dropLast() {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    const Py_ssize_t n = PyList_GET_SIZE(list_);
+    PyList_SetSlice(list_, n - 1, n, nullptr);  // a shrinking list needs no memory
+    PyErr_Restore(type, value, traceback);
+}
+
+}  // namespace fastpath
