@@ -209,7 +209,7 @@ class Model(object):
         # The loop variables: the hidden iterator argument comes first.
         myvars = c.co_cellvars + c.co_varnames[1:]
         if len(myvars) < 2:
-            return lambda: f.f_locals[myvars[0]]
+            return lambda: _bridge.loopkey(f, (myvars[0],))
         # A generator stores each loop variable when its for clause begins,
         # so the first instruction naming a variable gives its place.
         varorder = []
@@ -225,7 +225,8 @@ class Model(object):
                     del pats[v]
                     break
         strout.close()
-        return lambda: tuple(f.f_locals[v] for v in varorder)
+        varorder = tuple(varorder)
+        return lambda: _bridge.loopkey(f, varorder)
 
     class __listify(object):
         def __init__(self, *indexes, **kwargs):

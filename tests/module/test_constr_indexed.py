@@ -33,8 +33,11 @@ def names(model, result):
     (lambda x: (x[i] <= 1 for i in range(3)), {0: "zero", 2: "two", 7: "unused"}, {0: "zero", 1: "R1", 2: "two"}),
     (lambda x: (x[i] <= 1 for i in range(2)), tupledict({1: "one"}), {0: "R0", 1: "one"}),
     (lambda x: (x[0] <= 1 for i in ("a", "b")), "s", {"a": "s[a]", "b": "s[b]"}),
+    # a loop variable an inner function captures is kept in a cell
+    (lambda x: (x[i] <= (lambda: i)() for i in (4, 5) for j in (0,)), "k", {(4, 0): "k[4,0]", (5, 0): "k[5,0]"}),
+    (lambda x: (x[i] <= j for i, j in ((1, 7), (2, 8))), "t", {(1, 7): "t[1,7]", (2, 8): "t[2,8]"}),
 ], ids=["one loop variable", "two loop variables", "clause order and a filter", "filter, default name",
-        "underscore", "dict", "tupledict", "text keys"])
+        "underscore", "dict", "tupledict", "text keys", "captured variable", "tuple target"])
 def test_keys_and_names(model, x, make, name, expected):
     result = model.addConstrs(make(x), name=name)
     assert type(result) is tupledict

@@ -10,10 +10,16 @@
 //       true (the model's addConstr is the module's own), from the native
 //       step of a linear comparison first.  Errors pass unchanged; the
 //       constraints added before stay in the model.
+//   _bridge.loopkey(frame, names) -> the generator frame's current values of
+//       its loop variables `names`: the value itself for one name, else a
+//       tuple in the order of `names`; a name without a value raises the
+//       KeyError of frame.f_locals[name]
 #include "bridge/binding.h"
 #include "bridge/kernels/buildtext.h"
 #include "bridge/kernels/constrs.h"
 #include "core/pyref.h"
+
+#include <frameobject.h>  // PyFrame_Check, after Python.h
 
 namespace {
 
@@ -73,8 +79,30 @@ PyObject* addConstrs(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return PyTuple_Pack(2, keys.p, added.p);
 }
 
+PyObject* loopKey(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("loopkey", 2, n)) return nullptr;
+    if (!PyFrame_Check(a[0]) || !PyTuple_Check(a[1]) || PyTuple_GET_SIZE(a[1]) == 0) {
+        PyErr_SetString(PyExc_TypeError, "loopkey needs a frame and a tuple of names");
+        return nullptr;
+    }
+    // One snapshot of the frame's variables serves every name.
+    PyRef locals(PyFrame_GetLocals(reinterpret_cast<PyFrameObject*>(a[0])));
+    if (!locals.p) return nullptr;
+    const Py_ssize_t count = PyTuple_GET_SIZE(a[1]);
+    if (count == 1) return PyObject_GetItem(locals.p, PyTuple_GET_ITEM(a[1], 0));
+    PyRef key(PyTuple_New(count));
+    if (!key.p) return nullptr;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* value = PyObject_GetItem(locals.p, PyTuple_GET_ITEM(a[1], i));
+        if (!value) return nullptr;
+        PyTuple_SET_ITEM(key.p, i, value);
+    }
+    return key.release();
+}
+
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("addconstrs", addConstrs),
+    BRIDGE_FASTCALL("loopkey", loopKey),
     {nullptr, nullptr, 0, nullptr},
 };
 
