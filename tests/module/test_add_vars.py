@@ -144,6 +144,33 @@ def test_refused_variables_change_nothing(model, call, exc_type, message):
     assert_refused(model, lambda: call(model), exc_type, message)
 
 
+@pytest.mark.parametrize("update, refuse", [(False, False), (True, False), (False, True)],
+                         ids=["adds", "adds and updates", "adds and raises"])
+def test_bound_whose_conversion_changes_the_model(model, update_mode, update, refuse):
+    # The variable added inside the conversion reaches the library first:
+    # every handle must still name its own variable.
+    inner = []
+
+    class Bound:
+        def __float__(self):
+            inner.append(model.addVar(name="inner"))
+            if update:
+                model.update()
+            if refuse:
+                raise ValueError("no bound")
+            return 0.0
+
+    model.addVar(name="first")
+    try:
+        outer = model.addVar(lb=Bound(), name="outer")
+    except ValueError:
+        outer = None
+    model.update()
+    listed = model.getVars()
+    assert [v.VarName for v in listed] == ["first", "inner"] + ([] if refuse else ["outer"])
+    assert listed[1] is inner[0] and (outer is None or listed[2] is outer)
+
+
 def test_name_outside_ascii(model):
     error = assert_refused(model, lambda: model.addVars(2, name="é"), OverflowError)
     assert error.args == (("Cannot convert ", "é[0]", "to ASCII characters"),)

@@ -73,29 +73,37 @@ bool columnTerms(const Target& t, PyObject* column, rows::Terms& terms) {
     return ok;
 }
 
-// One variable from addvar's arguments a[1..6] (column, lb, ub, obj, vtype,
-// name), converted in the general path's order, then one library call.
-bool addOneVar(const Target& t, PyObject* const* a) {
+// addvar's arguments a[1..6] (column, lb, ub, obj, vtype, name), converted
+// in the general path's order.  The conversions may run Python code (a
+// bound's __float__ may even add to the model); the library call does not.
+struct OneVar {
     rows::Terms terms;
-    char vtype;
-    if (!columnTerms(t, a[1], terms) || !buildtext::firstCharCode(a[5], &vtype)) return false;
-    static PyObject* empty = PyUnicode_New(0, 0);
-    const int unnamed = PyObject_RichCompareBool(a[6], empty, Py_EQ);
-    if (unnamed < 0) return false;
-    PyObject* nameBytes = unnamed ? nullptr : buildtext::nameBytes(a[6]);
+    char vtype = 'C';
+    double obj = 0.0, lb = 0.0, ub = 0.0;
+    PyRef nameBytes;
     const char* name = nullptr;
-    double obj, lb, ub;
-    const bool ok = (unnamed || (nameBytes && binding::toText(nameBytes, &name))) && rows::doubleValue(a[4], &obj) &&
-                    rows::doubleValue(a[2], &lb) && rows::doubleValue(a[3], &ub) &&
-                    t.check(VDLaddvar(t.model, terms.count(), terms.ind.data(), terms.val.data(), obj, lb, ub, vtype,
-                                      name));
-    Py_XDECREF(nameBytes);
-    return ok;
-}
+
+    bool load(const Target& t, PyObject* const* a) {
+        if (!columnTerms(t, a[1], terms) || !buildtext::firstCharCode(a[5], &vtype)) return false;
+        static PyObject* empty = PyUnicode_New(0, 0);
+        const int unnamed = PyObject_RichCompareBool(a[6], empty, Py_EQ);
+        if (unnamed < 0) return false;
+        if (!unnamed) {
+            nameBytes.p = buildtext::nameBytes(a[6]);
+            if (!nameBytes.p || !binding::toText(nameBytes.p, &name)) return false;
+        }
+        return rows::doubleValue(a[4], &obj) && rows::doubleValue(a[2], &lb) && rows::doubleValue(a[3], &ub);
+    }
+    bool add(const Target& t) {
+        return t.check(
+            VDLaddvar(t.model, terms.count(), terms.ind.data(), terms.val.data(), obj, lb, ub, vtype, name));
+    }
+};
 
 PyObject* addVarChecked(PyObject* const* a) {
     Target t;
-    if (!t.load(a[0]) || !addOneVar(t, a)) return nullptr;
+    OneVar v;
+    if (!t.load(a[0]) || !v.load(t, a) || !v.add(t)) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -118,10 +126,23 @@ PyObject* addVarStepChecked(PyObject* const* a) {
         PyErr_Clear();
         Py_RETURN_NONE;
     }
-    if (!checkModelIdle(t.cmodel)) return nullptr;
+    OneVar v;
+    if (!checkModelIdle(t.cmodel) || !v.load(t, a)) return nullptr;
+    // The conversions may have run code that added to the model or updated
+    // it (a new list, the mode no longer latched): the handle is listed only
+    // now, in the list the model holds now, and no Python code runs between
+    // it and its variable.
+    if (!vars.load(a[0], varsName)) {
+        PyRef mode(PyObject_CallMethod(a[0], "_Model__getupdatemode", nullptr));
+        if (!mode.p) return nullptr;
+        if (!vars.load(a[0], varsName)) {
+            PyErr_SetString(PyExc_RuntimeError, "the model changed while addVar read its arguments");
+            return nullptr;
+        }
+    }
     PyRef handle(vars.appendNew(reinterpret_cast<PyTypeObject*>(varClass), handles::kVar, t.cmodel));
     if (!handle.p) return nullptr;
-    if (!addOneVar(t, a)) {
+    if (!v.add(t)) {
         vars.dropLast();
         return nullptr;
     }
