@@ -171,6 +171,18 @@ def test_bound_whose_conversion_changes_the_model(model, update_mode, update, re
     assert listed[1] is inner[0] and (outer is None or listed[2] is outer)
 
 
+@pytest.mark.parametrize("column", [None, Column([], [])], ids=["native step", "general path"])
+def test_bound_whose_conversion_disposes_the_model(model, column):
+    class Bound:
+        def __float__(self):
+            model.dispose()
+            return 0.0
+
+    model.addVar()
+    with pytest.raises(VordalError, match=r"^No model \(null handle\)$"):
+        model.addVar(lb=Bound(), column=column)
+
+
 def test_name_outside_ascii(model):
     error = assert_refused(model, lambda: model.addVars(2, name="é"), OverflowError)
     assert error.args == (("Cannot convert ", "é[0]", "to ASCII characters"),)

@@ -136,7 +136,9 @@ PyObject* addVarStepChecked(PyObject* const* a) {
         PyRef mode(PyObject_CallMethod(a[0], "_Model__getupdatemode", nullptr));
         if (!mode.p) return nullptr;
         if (!vars.load(a[0], varsName)) {
-            PyErr_SetString(PyExc_RuntimeError, "the model changed while addVar read its arguments");
+            // Only a model disposed meanwhile holds no list: the library
+            // refuses its variable, as on the general path.
+            if (v.add(t)) PyErr_SetString(PyExc_RuntimeError, "the model changed while addVar read its arguments");
             return nullptr;
         }
     }
