@@ -143,6 +143,22 @@ def test_setord_waits_for_the_next_rebuild():
     assert td.keys() == ["b", "a"]
 
 
+def test_setord_over_a_list_that_shrinks():
+    # The keys' hashing empties the list part way: its own IndexError.
+    order = []
+
+    class Shrinking(str):
+        def __hash__(self):
+            order.pop()
+            return str.__hash__(self)
+
+    order.extend(Shrinking(c) for c in "abc")
+    td = tupledict({"a": 1, "b": 2})
+    with pytest.raises(IndexError, match="^list index out of range$"):
+        td.setord(order)
+    assert td.keys() == ["a", "b"]
+
+
 @pytest.mark.parametrize("bad", [5, {1, 2}, [["unhashable"]]])
 def test_setord_failure_keeps_old_positions(bad):
     td = tupledict({"a": 1, "b": 2})

@@ -200,7 +200,8 @@ PyObject* buildPositionMap(PyObject* ord) {
         // Read once per step: the sequence may shrink under a key's __hash__.
         const Py_ssize_t size = direct ? PySequence_Fast_GET_SIZE(ord) : n;
         if (direct && i >= size) {
-            PyErr_SetString(PyExc_IndexError, "sequence index out of range");
+            PyErr_SetString(PyExc_IndexError,
+                            PyList_Check(ord) ? "list index out of range" : "tuple index out of range");
             return nullptr;
         }
         Ref item(direct ? Py_NewRef(PySequence_Fast_ITEMS(ord)[i]) : PyObject_GetItem(ord, position.p));
