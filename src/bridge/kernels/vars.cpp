@@ -118,9 +118,10 @@ PyObject* addVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
 // then sets it up).
 PyObject* addVarStepChecked(PyObject* const* a) {
     static PyObject* const varsName = PyUnicode_InternFromString("_Model__vars");
-    PyObject* varClass = expr::moduleName(expr::names().var);
+    // Held: the conversions below may run code that rebinds the name.
+    PyRef varClass(Py_XNewRef(expr::moduleName(expr::names().var)));
     fastpath::HandleList vars;
-    if (a[1] != Py_None || !varClass || !PyType_Check(varClass) || !vars.load(a[0], varsName)) Py_RETURN_NONE;
+    if (a[1] != Py_None || !varClass.p || !PyType_Check(varClass.p) || !vars.load(a[0], varsName)) Py_RETURN_NONE;
     Target t;
     if (!t.load(a[0])) {
         PyErr_Clear();
@@ -142,7 +143,7 @@ PyObject* addVarStepChecked(PyObject* const* a) {
             return nullptr;
         }
     }
-    PyRef handle(vars.appendNew(reinterpret_cast<PyTypeObject*>(varClass), handles::kVar, t.cmodel));
+    PyRef handle(vars.appendNew(reinterpret_cast<PyTypeObject*>(varClass.p), handles::kVar, t.cmodel));
     if (!handle.p) return nullptr;
     if (!v.add(t)) {
         vars.dropLast();
