@@ -96,7 +96,7 @@ private:
     void store(std::string_view text) {
         const size_t n = text.size();
         if (n <= kShortMax) {
-            std::memcpy(bytes_, text.data(), n);
+            if (n > 0) std::memcpy(bytes_, text.data(), n);  // an empty view may hold no pointer
             bytes_[n] = '\0';
             bytes_[kShortMax] = static_cast<char>(kShortMax - n);
             return;

@@ -11,8 +11,9 @@ class tupledict(dict):
         self.__keys = None
 
     def setord(self, ord):
-        # Built natively in one table of the final size, with the shared
-        # position ints the handles' indices use too.
+        # Built natively, as large as it will get from the start where
+        # CPython allows, with the shared position ints the handles' indices
+        # use too.
         self.__pos = _bridge.positionmap(ord)
 
     def keys(self):

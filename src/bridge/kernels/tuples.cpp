@@ -163,9 +163,10 @@ PyObject* sortByPosition(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Py_RETURN_TRUE;
 }
 
-// A dict with room for n entries from the start.  Growing a dict of a
-// million keys step by step leaves the smaller tables behind as freed heap
-// memory; one table of the final size does not.
+// A dict with room for up to n entries from the start.  CPython caps the
+// room it gives at 2^17 slots (about 87,000 entries): a larger map still
+// grows through smaller tables, whose freed memory the family's caller hands
+// back to the system (core/heap.h) before the next table is allocated.
 PyObject* dictForEntries(Py_ssize_t n) {
 #if PY_VERSION_HEX < 0x030D0000
     return _PyDict_NewPresized(n);
@@ -218,8 +219,8 @@ PyObject* positionMap(PyObject*, PyObject* ord) { return buildPositionMap(ord); 
 // the class is called with the position map (its table is copied whole),
 // every value is then stored over its key's position, which keeps the
 // insertion order, and the map becomes the position map.  The model's
-// builders return their key families this way: two tables of the final size
-// and nothing freed on the way.
+// builders return their key families this way: the dict is a copy of the
+// map's table and never grows.
 PyObject* orderedTupledict(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("orderedtupledict", 3, n)) return nullptr;
     PyObject *keys = a[1], *values = a[2];
@@ -227,9 +228,9 @@ PyObject* orderedTupledict(PyObject*, PyObject* const* a, Py_ssize_t n) {
         PyErr_SetString(PyExc_TypeError, "orderedtupledict needs two lists of one length");
         return nullptr;
     }
-    // The family's rows or columns were just added, and the position map
+    // The family's rows or columns were just added, and a large position map
     // grows through smaller tables: neither leftover should stay resident
-    // under the two tables of the final size.
+    // under the family's two tables.
     const auto size = static_cast<size_t>(PyList_GET_SIZE(keys));
     heap::releaseAfterBulk(size);
     Ref map(buildPositionMap(keys));
