@@ -352,3 +352,30 @@ def test_the_native_step_refuses_as_the_general_path(env, model, x, make):
         assert errors[0] == errors[1]
     model.update()
     assert model.NumConstrs == 1
+
+
+def test_update_while_the_sides_are_read_keeps_the_handle(model):
+    # A variable whose own index lookup updates the model (a pending removal
+    # makes the update replace the constraint list) while addConstr's native
+    # step reads the sides: the new handle still lands in the model's list.
+    x = model.addVar()
+    model.update()
+    first = model.addConstr(x <= 5)
+    model.update()
+    model.remove(first)
+    kept = model.addConstr(x <= 7)  # latches the update mode: the next call takes the native step
+    fired = []
+
+    class Touchy(vordalpy.Var):
+        @property
+        def _colno(self):
+            if not fired:
+                fired.append(True)
+                model.update()
+            return self.__dict__["_colno"]
+
+    y = Touchy(x._cmodel, x.index)
+    added = model.addConstr(LinExpr([1.0], [y]) <= 1.0)
+    model.update()
+    assert fired and model.getConstrs() == [kept, added]
+    assert model.getConstrs()[1] is added and added.RHS == 1.0

@@ -410,6 +410,10 @@ PyObject* addComparisonChecked(PyObject* modelObject, PyObject* constr, PyObject
     const double difference = expr::asLin(c.lhs.p)->constant - c.rightConstant;
     Terms terms;
     if (!readSides(t, c.left, c.right, terms)) return nullptr;
+    // Reading the sides may run code (a variable's own attribute lookup) that
+    // updates the model and so replaces its list: the handle goes to the list
+    // the model holds now; with none, nothing is touched yet.
+    if (!constrs.load(modelObject, n.constrs)) Py_RETURN_NONE;
     Ref handle(constrs.appendNew(reinterpret_cast<PyTypeObject*>(constrClass), handles::kConstr, t.cmodel));
     if (!handle.p) return nullptr;
     if (!addLinearRow(t, terms, c.sense, 0.0 - difference, name)) {
