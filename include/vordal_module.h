@@ -23,6 +23,16 @@ int VDLcbvectorsize(void* cbdata, int* sizeP);
  * test.  Fails with VDL_ERROR_INTERNAL when HiGHS does not solve it. */
 int VDLselfcheck(double* objvalP);
 
+/* Evaluates the point x (len values, one per variable of the updated model)
+ * on the model as the check of every solve's reported solution does
+ * (bounds, rows, quadratic rows, integrality, SOS and general constraints,
+ * each within the model's tolerances): *feasibleP 1 or 0, *violationP the
+ * worst violation and *elementP the element it is of (empty when none; valid
+ * until the next call on the model).  A len other than the variable count is
+ * refused with VDL_ERROR_INVALID_ARGUMENT. */
+int VDLchecksolution(VDLmodel* model, int len, const double* x, int* feasibleP, double* violationP,
+                     const char** elementP);
+
 #ifdef __cplusplus
 }
 #endif

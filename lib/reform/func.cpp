@@ -74,6 +74,9 @@ int approximated(SolverModel& sm, const GenConstr& g, int x, int y) {
     std::snprintf(summary, sizeof summary, ": %zu pieces on [%g, %g], largest error %.3g",
                   approx.points.x.size() - 1, lo, hi, approx.error);
     logLine(sm.state.env, sm.subject() + summary);
+    const size_t index = static_cast<size_t>(&g - sm.state.genconstrs.data());
+    if (sm.approximationError.size() <= index) sm.approximationError.resize(index + 1, 0.0);
+    sm.approximationError[index] = approx.error;
     return addPwlGraph(sm, x, y, approx.points);
 }
 

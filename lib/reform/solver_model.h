@@ -78,6 +78,9 @@ public:
 
     std::vector<PwlTermInfo> pwl;
     NativeKinds native;
+    // Per general constraint, the largest error of the piecewise-linear
+    // approximation that stands for it (function constraints; 0 elsewhere).
+    std::vector<double> approximationError;
 
     // ---- refusals: what is being reformulated, and why it cannot be
     void setSubject(std::string subject) { subject_ = std::move(subject); }

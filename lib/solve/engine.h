@@ -60,7 +60,10 @@ public:
 // that it needs no reformulation there (scip/genconstrs.cpp).
 bool scipTakesNatively(const GenConstr& g);
 
-std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model);                                // highs/optimize.cpp
-std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice);     // scip/engine.cpp
+// `safer` asks for the road a solve takes again after its solution failed
+// the check (solution_check.h): a cold HiGHS instance without presolve, or
+// SCIP's branch-and-bound without presolve.
+std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, bool safer = false);                         // highs/optimize.cpp
+std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer = false);  // scip/engine.cpp
 
 }  // namespace vdl

@@ -1,11 +1,83 @@
 // VDLoptimize: the engine chosen for the updated model, the model translated
 // for it, solved, and the results written back as attributes.
+#include <cstdio>
+
 #include "solve/callback.h"
 #include "solve/engine.h"
 #include "solve/pool.h"
+#include "solve/solution_check.h"
+#include "store/attrs.h"
 #include "store/errors.h"
 
 namespace vdl {
+namespace {
+
+// One solve on the chosen engine, its outcome in `sol`; 0 or an error code.
+int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding) {
+    // What the solve takes from its callback events: lazy rows by
+    // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
+    CallbackData& cb = *solveState(model).cbdata;
+    cb.takesLazy = choice.road == Road::LazyResolve;
+    cb.takesCuts = cb.takesProceed = cb.proceed = false;
+    cb.lazyRows.clear();
+    cb.cuts.clear();
+    std::unique_ptr<Engine> engine =
+        choice.engine == EngineId::Scip ? makeScipEngine(model, choice, safer) : makeHighsEngine(model, safer);
+    Translation t;
+    t.objectiveChecked = true;
+    engine->prepare(t);
+    if (int rc = translate(model, t, Purpose::Solve)) return rc;
+    if (int rc = engine->load(t)) return rc;
+    if (int rc = engine->run()) return rc;
+    engine->results(sol);
+    poolOfTheSolution(sol);
+    finding = settleSolution(*model->state, t.approximationError, sol);
+    return 0;
+}
+
+double numberOf(const Solution& sol, const char* attr) {
+    const auto it = sol.model.find(attrId(attr));
+    return it == sol.model.end() ? 0.0 : it->second;
+}
+
+void logViolation(VDLmodel* model, const CheckFinding& f) {
+    char line[96];
+    std::snprintf(line, sizeof line, " violated by %.3g", f.violation);
+    logModel(model, "Solution check: " + f.element + line);
+}
+
+// Solves, and checks the solution reported.  A solve that ended of its own
+// accord (optimal or suboptimal) on a point that violates the model is
+// solved again on the safer road; a point that still fails, or one found
+// before a limit stopped the solve, is not reported (NUMERIC after a
+// retry, the limit's status otherwise).
+int solveChecked(VDLmodel* model, const EngineChoice& choice) {
+    Solution sol;
+    CheckFinding finding;
+    if (int rc = solveOnce(model, choice, false, sol, finding)) return rc;
+    if (!finding.feasible) {
+        logViolation(model, finding);
+        const int status = static_cast<int>(numberOf(sol, "Status"));
+        if (status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL) {
+            logModel(model, "Solving again without presolve, from a cold start");
+            const double firstRuntime = numberOf(sol, "Runtime");
+            sol.clear();
+            if (int rc = solveOnce(model, choice, true, sol, finding)) return rc;
+            sol.setModel("Runtime", firstRuntime + numberOf(sol, "Runtime"));
+            if (!finding.feasible) {
+                logViolation(model, finding);
+                dropSolution(sol, VDL_NUMERIC);
+            }
+        } else {
+            dropSolution(sol, status);
+        }
+    }
+    sol.qualityDue = true;
+    model->state->solution = std::move(sol);
+    return 0;
+}
+
+}  // namespace
 
 int optimizeModel(VDLmodel* model) {
     BusyGuard busy(model);
@@ -20,27 +92,7 @@ int optimizeModel(VDLmodel* model) {
             choice.engine == EngineId::Highs && choice.road != Road::LazyResolve)
             return fail(model, VDL_ERROR_NOT_SUPPORTED,
                         "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve");
-        // What the solve takes from its callback events: lazy rows by
-        // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
-        CallbackData& cb = *st.cbdata;
-        cb.takesLazy = choice.road == Road::LazyResolve;
-        cb.takesCuts = cb.takesProceed = cb.proceed = false;
-        cb.lazyRows.clear();
-        cb.cuts.clear();
-        std::unique_ptr<Engine> engine =
-            choice.engine == EngineId::Scip ? makeScipEngine(model, choice) : makeHighsEngine(model);
-        Translation t;
-        t.objectiveChecked = true;
-        engine->prepare(t);
-        if (int rc = translate(model, t, Purpose::Solve)) return rc;
-        if (int rc = engine->load(t)) return rc;
-        if (int rc = engine->run()) return rc;
-        Solution sol;
-        engine->results(sol);
-        poolOfTheSolution(sol);
-        sol.qualityDue = true;
-        model->state->solution = std::move(sol);
-        return 0;
+        return solveChecked(model, choice);
     });
 }
 

@@ -72,6 +72,7 @@ struct Translation {
     int sense = 1;              // 1 minimise, -1 maximise
     bool auxiliaries = false;   // the solver model has columns or rows beyond the user's
     std::vector<PwlTermInfo> pwl;
+    std::vector<double> approximationError;  // per general constraint (SolverModel)
     // Set by the caller before translating: the model goes to SCIP (which
     // takes quadratic constraints, integers with a quadratic objective and
     // the `native` kinds), and the objective's convexity was checked already.

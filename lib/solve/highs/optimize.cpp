@@ -188,13 +188,14 @@ namespace {
 // bulk and solved on the model's reused instance.
 class HighsEngine : public Engine {
 public:
-    explicit HighsEngine(VDLmodel* model) : model_(model), reused_(solveState(model)) {}
+    HighsEngine(VDLmodel* model, bool safer) : model_(model), safer_(safer), reused_(coldIf(model, safer)) {}
 
     int load(Translation& t) override {
         t_ = &t;
         const ModelState& s = *model_->state;
         levels_ = objectiveLevels(s, t);
         if (int rc = loadForResolve(model_, reused_.get(), t)) return rc;
+        if (safer_) reused_.get().setOptionValue("presolve", "off");
         if (t.kind == ModelClass::MIP) passStart(model_, reused_.get());
         return 0;
     }
@@ -224,7 +225,15 @@ public:
     }
 
 private:
+    // The model's solve state, its kept instance dropped for a cold start.
+    static SolveState& coldIf(VDLmodel* model, bool cold) {
+        SolveState& state = solveState(model);
+        if (cold) state.highs.reset();
+        return state;
+    }
+
     VDLmodel* model_;
+    bool safer_;
     ReusedHighs reused_;
     Translation* t_ = nullptr;
     std::vector<ObjectiveLevel> levels_;
@@ -234,7 +243,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model) { return std::make_unique<HighsEngine>(model); }
+std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, bool safer) {
+    return std::make_unique<HighsEngine>(model, safer);
+}
 
 bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, double timeLimit, int* statusOut) {
     Highs highs;

@@ -132,6 +132,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
             t.kind = ModelClass::MIP;
         }
         t.pwl = std::move(sm.pwl);
+        t.approximationError = std::move(sm.approximationError);
     }
     if (integer && quadratic && !t.forScip)
         return fail(model, VDL_ERROR_NOT_SUPPORTED,

@@ -9,6 +9,11 @@
 // from a basis file) replace the kept basis, once.
 #include "solve/highs/warm.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "store/attrs.h"
 #include "store/env.h"
 
@@ -28,25 +33,58 @@ struct Coefficient {
     double value;
 };
 
+// One column of a column-wise matrix with its row indices ascending.
+// HiGHS's changeCoeff appends a new nonzero at the end of its column, so the
+// instance's columns need not be sorted: an unsorted one is sorted into a
+// copy.
+struct SortedColumn {
+    const HighsInt* index = nullptr;
+    const double* value = nullptr;
+    HighsInt size = 0;
+
+    void load(const HighsSparseMatrix& m, HighsInt j) {
+        const HighsInt begin = m.start_[j], end = m.start_[j + 1];
+        size = end - begin;
+        index = m.index_.data() + begin;
+        value = m.value_.data() + begin;
+        if (std::is_sorted(index, index + size)) return;
+        scratch.clear();
+        for (HighsInt k = 0; k < size; ++k) scratch.emplace_back(index[k], value[k]);
+        std::sort(scratch.begin(), scratch.end());
+        sortedIndex.resize(scratch.size());
+        sortedValue.resize(scratch.size());
+        for (size_t k = 0; k < scratch.size(); ++k) std::tie(sortedIndex[k], sortedValue[k]) = scratch[k];
+        index = sortedIndex.data();
+        value = sortedValue.data();
+    }
+
+private:
+    std::vector<std::pair<HighsInt, double>> scratch;
+    std::vector<HighsInt> sortedIndex;
+    std::vector<double> sortedValue;
+};
+
 // The entries where matrices a and b (column-wise, same shape) differ, with
 // b's value; false when there are too many to pass one by one.
 bool matrixChanges(const HighsSparseMatrix& a, const HighsSparseMatrix& b, std::vector<Coefficient>& out) {
     if (a.start_ == b.start_ && a.index_ == b.index_ && a.value_ == b.value_) return true;
     const size_t limit = static_cast<size_t>(kMaxChangedShare * static_cast<double>(b.numNz())) + 16;
+    SortedColumn ca, cb;
     for (HighsInt j = 0; j < b.num_col_; ++j) {
-        HighsInt p = a.start_[j], q = b.start_[j];
-        const HighsInt pEnd = a.start_[j + 1], qEnd = b.start_[j + 1];
-        while (p < pEnd || q < qEnd) {
-            const HighsInt ra = p < pEnd ? a.index_[p] : kHighsIInf, rb = q < qEnd ? b.index_[q] : kHighsIInf;
+        ca.load(a, j);
+        cb.load(b, j);
+        HighsInt p = 0, q = 0;
+        while (p < ca.size || q < cb.size) {
+            const HighsInt ra = p < ca.size ? ca.index[p] : kHighsIInf, rb = q < cb.size ? cb.index[q] : kHighsIInf;
             if (ra == rb) {
-                if (a.value_[p] != b.value_[q]) out.push_back({rb, j, b.value_[q]});
+                if (ca.value[p] != cb.value[q]) out.push_back({rb, j, cb.value[q]});
                 ++p;
                 ++q;
             } else if (ra < rb) {
                 out.push_back({ra, j, 0.0});
                 ++p;
             } else {
-                out.push_back({rb, j, b.value_[q]});
+                out.push_back({rb, j, cb.value[q]});
                 ++q;
             }
             if (out.size() > limit) return false;

@@ -76,8 +76,8 @@ namespace {
 
 class ScipEngine : public Engine {
 public:
-    ScipEngine(VDLmodel* model, const EngineChoice& choice)
-        : model_(model), choice_(choice), sink_(model, solveState(model), *solveState(model).cbdata) {}
+    ScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer)
+        : model_(model), choice_(choice), safer_(safer), sink_(model, solveState(model), *solveState(model).cbdata) {}
 
     void prepare(Translation& t) const override {
         t.forScip = true;
@@ -92,7 +92,7 @@ public:
             return fail(model_, VDL_ERROR_NOT_SUPPORTED, "The model needs the SCIP engine, which is not available: %s",
                         why);
         t_ = &t;
-        nlp_ = choice_.convexFunctions && !choice_.integer && !t.auxiliaries;
+        nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer && !t.auxiliaries;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
             return nlp_ ? 0 : buildBranchAndBound();
@@ -155,6 +155,7 @@ public:
 private:
     int buildBranchAndBound() {
         applyParams(*inst_, model_->state->env);
+        if (safer_) presolveOff(*inst_);
         return buildProblem(model_, *t_, *inst_, problem_);
     }
 
@@ -170,6 +171,7 @@ private:
 
     VDLmodel* model_;
     EngineChoice choice_;
+    bool safer_;
     EventSink sink_;  // outlives the instance, whose handlers point to it
     Translation* t_ = nullptr;
     bool nlp_ = false;
@@ -184,8 +186,8 @@ private:
 
 namespace vdl {
 
-std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice) {
-    return std::make_unique<scip::ScipEngine>(model, choice);
+std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer) {
+    return std::make_unique<scip::ScipEngine>(model, choice, safer);
 }
 
 }  // namespace vdl

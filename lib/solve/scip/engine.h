@@ -56,6 +56,8 @@ int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem&
 // The environment's parameters that SCIP has a counterpart for, through one
 // table (scip/params.cpp).
 void applyParams(Instance& inst, const VDLenv* env);
+// Turns presolve off, whatever the parameters say.
+void presolveOff(Instance& inst);
 
 // One SCIPsolve with the user callback's events, the log routed through the
 // model's log path and VDLterminate / Ctrl-C interrupting it.

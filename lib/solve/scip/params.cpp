@@ -99,4 +99,6 @@ void applyParams(Instance& inst, const VDLenv* env) {
     }
 }
 
+void presolveOff(Instance& inst) { VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingOff, 1); }
+
 }  // namespace vdl::scip
