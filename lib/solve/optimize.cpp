@@ -1,6 +1,7 @@
 // VDLoptimize: the engine chosen for the updated model, the model translated
 // for it, solved, and the results written back as attributes.
 #include <cstdio>
+#include <string>
 
 #include "solve/callback.h"
 #include "solve/engine.h"
@@ -77,6 +78,22 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     return 0;
 }
 
+// A variable or row whose lower side is +infinity (or upper side -infinity)
+// admits no value: the model is infeasible before any engine sees it (HiGHS
+// refuses such a bound).  Names the first one, or gives "".
+std::string impossibleSide(const ModelState& s) {
+    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j)
+        if (s.cols.lb[j] >= kInfinity || s.cols.ub[j] <= -kInfinity)
+            return "variable " + std::to_string(j) + (s.cols.lb[j] >= kInfinity ? " has lower bound +infinity"
+                                                                                   : " has upper bound -infinity");
+    for (size_t i = 0; i < s.kind(ElemKind::Constr).count; ++i) {
+        const auto [lo, hi] = s.rows.interval(i);
+        if (lo >= kInfinity || hi <= -kInfinity)
+            return "constraint " + std::to_string(i) + " has an infinite right-hand side on its only side";
+    }
+    return "";
+}
+
 }  // namespace
 
 int optimizeModel(VDLmodel* model) {
@@ -92,6 +109,14 @@ int optimizeModel(VDLmodel* model) {
             choice.engine == EngineId::Highs && choice.road != Road::LazyResolve)
             return fail(model, VDL_ERROR_NOT_SUPPORTED,
                         "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve");
+        if (const std::string why = impossibleSide(*model->state); !why.empty()) {
+            logModel(model, "Infeasible model: " + why);
+            Solution sol;
+            sol.setModel("Runtime", 0.0);
+            dropSolution(sol, VDL_INFEASIBLE);
+            model->state->solution = std::move(sol);
+            return 0;
+        }
         return solveChecked(model, choice);
     });
 }

@@ -7,6 +7,7 @@
 #include "store/attrs.h"
 #include "store/errors.h"
 #include "solve/pool.h"
+#include "solve/highs/unbounded.h"
 #include "solve/highs/warm.h"
 
 namespace vdl {
@@ -219,7 +220,13 @@ public:
     void results(Solution& sol) override {
         const ModelState& s = *model_->state;
         Highs& highs = reused_.get();
-        storeResults(s, highs, *t_, run_, statusCode(highs, run_, t_->kind, s.env), sol);
+        int status = statusCode(highs, run_, t_->kind, s.env);
+        if (status == VDL_OPTIMAL && t_->kind == ModelClass::MIP && levels_.empty() && !lazy_.cutOff &&
+            !solveState(model_).cbdata->takesLazy && relaxationUnbounded(model_, highs)) {
+            logModel(model_, "The LP relaxation is unbounded: the MIP is unbounded, not optimal");
+            status = VDL_UNBOUNDED;
+        }
+        storeResults(s, highs, *t_, run_, status, sol);
         storeObjectiveValues(s, highs, *t_, !levels_.empty(), sol);
         reportAcceptedSolution(s, lazy_, sol);
     }

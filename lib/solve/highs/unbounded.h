@@ -1,0 +1,16 @@
+// HiGHS's MIP solver can report an optimum for a MIP whose LP relaxation is
+// unbounded (seen with presolve on).  A MIP with a feasible point and an
+// unbounded relaxation is itself unbounded (rational data), so an optimum
+// HiGHS reports for a MIP with an infinite bound is confirmed by solving the
+// relaxation.
+#pragma once
+#include "solve/solve.h"
+
+namespace vdl {
+
+// Whether the LP relaxation of the MIP loaded in `highs` is unbounded; false
+// for a model without infinite bounds (its relaxation is bounded) and when
+// the relaxation does not solve.
+bool relaxationUnbounded(VDLmodel* model, const Highs& highs);
+
+}  // namespace vdl
