@@ -3981,6 +3981,7 @@ class Model(object):
         cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPNODE:
             raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPNODE")
+        __cbcolumns(self, cb, vars)
         if cb._noderel is None:
             cb._noderel = __cbcoldata(cb, VDL.Callback.MIPNODE_REL, "Node relaxation not available")
         return self._map_coldata_to_vars(cb._noderel, vars, "d")
@@ -4009,6 +4010,7 @@ class Model(object):
         cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPSOL and cb._where != VDL.Callback.MULTIOBJ:
             raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPSOL")
+        __cbcolumns(self, cb, vars)
         if cb._sol is None:
             what = VDL.Callback.MIPSOL_SOL if cb._where == VDL.Callback.MIPSOL else VDL.Callback.MULTIOBJ_SOL
             cb._sol = __cbcoldata(cb, what, "Failed to retrieve solution in callback")
@@ -4039,20 +4041,24 @@ class Model(object):
     """
         cb = __cbwhere(self, ("MIP", "MIPNODE", "MIPSOL"),
                          "where != VDL.Callback.MIP, VDL.Callback.MIPNODE, or VDL.Callback.MIPSOL")
-        if cb._setsol is None:
-            cb._setsol = [VDL.UNDEFINED] * cb._n
+        # Every variable and value is taken before the pending solution
+        # changes: a refused one leaves it as it was.
         if isinstance(vars, Var):
-            cb._setsol[vars.__cindex__()] = solution
+            positions = __cbcolumns(self, cb, vars)
+            values = [solution]
         elif isinstance(vars, dict):
-            for key in vars.keys():
-                value = solution[key]
-                cb._setsol[vars[key].__cindex__()] = value
+            keys = list(vars.keys())
+            positions = __cbcolumns(self, cb, [vars[key] for key in keys])
+            values = [solution[key] for key in keys]
         else:
             if hasattr(solution, "__len__") and len(solution) != len(vars):
                 raise ValueError("cbSetSolution: %d variables but %d values" % (len(vars), len(solution)))
-            for i in range(len(vars)):
-                value = solution[i]
-                cb._setsol[vars[i].__cindex__()] = value
+            positions = __cbcolumns(self, cb, [vars[i] for i in range(len(vars))])
+            values = [solution[i] for i in range(len(vars))]
+        if cb._setsol is None:
+            cb._setsol = [VDL.UNDEFINED] * cb._n
+        for position, value in zip(positions, values):
+            cb._setsol[position] = value
 
     def cbUseSolution(self):
         """
@@ -4148,14 +4154,8 @@ class Model(object):
         cb = __cbstate(self)
         lhs._flatten()
         nz = lhs.size()
-        ind = [0] * nz
-        val = [0.0] * nz
-        for i in range(nz):
-            var = lhs.getVar(i)
-            ind[i] = var.__cindex__()
-            if not self._owns(var) or ind[i] < 0:
-                raise VordalError(0, "Variable not in model")
-            val[i] = lhs.getCoeff(i)
+        ind = __cbcolumns(self, cb, [lhs.getVar(i) for i in range(nz)])
+        val = [lhs.getCoeff(i) for i in range(nz)]
         nz, ind, val = _bridge.VDLclean2(nz, ind, val)
         rhs = -lhs.getConstant()
         add = _bridge.VDLcbcut if isCut else _bridge.VDLcblazy
