@@ -736,7 +736,11 @@ class Model(object):
       While the optimization runs, the model cannot be updated, changed,
       freed or optimized again (VordalError
       ERROR_OPTIMIZATION_IN_PROGRESS); terminate() may be called from
-      another thread or from the callback.
+      another thread or from the callback.  An exception raised in the
+      callback does not reach the caller and does not stop the
+      optimization: each is reported once through sys.unraisablehook, and
+      the log counts them when the optimization ends.  A KeyboardInterrupt
+      raised there stops the optimization as Ctrl-C does.
     """
         __solvewithcallback(self, callback, _bridge.VDLoptimize)
 
@@ -4111,7 +4115,8 @@ class Model(object):
     NOTES:
       Cuts are taken by the SCIP engine, which solves every MIP optimized
       with a callback when it can be loaded; elsewhere they are refused
-      with ERROR_NOT_SUPPORTED.
+      with ERROR_NOT_SUPPORTED.  A cut is checked as a lazy row is (see
+      cbLazy).
     """
         __cbwhere(self, ("MIPNODE",), "where != VDL.Callback.MIPNODE")
         self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), True)
@@ -4143,7 +4148,9 @@ class Model(object):
       Lazy rows cut off the solution they are handed in for.  The SCIP
       engine takes them during its search; when it cannot be loaded,
       HiGHS solves again with the rows added until its optimum violates
-      none of them.
+      none of them.  A row is checked here as addConstr checks one (its
+      right-hand side must be finite too) and against the largest values
+      the engine takes; a refused row raises VordalError.
     """
         __cbwhere(self, ("MIPNODE", "MIPSOL"), "where != VDL.Callback.MIPNODE or VDL.Callback.MIPSOL")
         self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), False)

@@ -253,15 +253,17 @@ def misbehave(name):
     """Solves the table's knapsack with the callback of MISBEHAVIOURS[name].
     Returns the events of its where, what its first call gave (and whether a
     solution was pending after it), the types of the errors reported as
-    unraisable, the log's lines about callback errors, and the solve's
-    status, objective, optimum and variable count."""
+    unraisable, what was printed to sys.stderr, the log's lines about
+    callback errors, and the solve's status, objective, optimum and
+    variable count."""
     import io
     import types
 
     where, action = MISBEHAVIOURS[name]
     events, seen, reports = [], [], []
-    log, stdout, hook = io.StringIO(), sys.stdout, sys.unraisablehook
-    sys.stdout, sys.unraisablehook = log, lambda info: reports.append(type(info.exc_value).__name__)
+    log, printed, streams, hook = io.StringIO(), io.StringIO(), (sys.stdout, sys.stderr), sys.unraisablehook
+    sys.stdout, sys.stderr = log, printed
+    sys.unraisablehook = lambda info: reports.append(type(info.exc_value).__name__)
     try:
         m, x, removed, optimum = table_knapsack()
         other = vordalpy.Model("other")
@@ -280,10 +282,10 @@ def misbehave(name):
 
         m.optimize(callback)
     finally:
-        sys.stdout, sys.unraisablehook = stdout, hook
+        (sys.stdout, sys.stderr), sys.unraisablehook = streams, hook
     if where == "after":
         seen.append(outcome(lambda: action(m, c)))
-    result = {"events": len(events), "seen": seen, "reports": reports,
+    result = {"events": len(events), "seen": seen, "reports": reports, "printed": printed.getvalue(),
               "log": [line for line in log.getvalue().splitlines() if line.startswith("Callback errors")],
               "status": m.Status, "objective": m.ObjVal if m.SolCount else None, "optimum": optimum,
               "numvars": m.NumVars}

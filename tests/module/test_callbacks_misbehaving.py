@@ -57,7 +57,8 @@ ROWS = {
 }
 AFTER = {
     "cbGetSolution after optimize": ["VordalError", VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPSOL"],
-    "cbLazy after optimize": ["VordalError", VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPNODE or VDL.Callback.MIPSOL"],
+    "cbLazy after optimize": ["VordalError", VDL.ERROR_CALLBACK,
+                              "where != VDL.Callback.MIPNODE or VDL.Callback.MIPSOL"],
     "cbGet after optimize": ["VordalError", VDL.ERROR_CALLBACK,
                              "Callback data is valid only during the callback event that delivered it"],
 }
@@ -98,7 +99,7 @@ CALLS = [name for name in MISBEHAVIOURS if name not in RAISED]
 def test_errors_of_every_kind_are_reported_once_each(tables, road, name):
     result = ran(tables, road, name)
     kind, count = name.split()[1], result["events"]
-    assert result["reports"] == [kind] * count
+    assert (result["reports"], result["printed"]) == ([kind] * count, "")
     assert result["log"] == [f"Callback errors: {count} (the first: {kind})"]
     if kind == "KeyboardInterrupt":
         # a stop as terminate() asks for it (SCIP's search stops at once)
@@ -116,6 +117,6 @@ def test_calls_refused_in_the_callback_change_nothing(tables, road, name):
     first, *pending = result["seen"]
     assert first == expected_call(name, road)
     assert pending in ([], [False])  # no solution left pending by a refused cbSetSolution
-    assert (result["reports"], result["log"], result["numvars"]) == ([], [], 12)
+    assert (result["reports"], result["printed"], result["log"], result["numvars"]) == ([], "", [], 12)
     if name != "terminate":
         assert (result["status"], result["objective"]) == (VDL.OPTIMAL, result["optimum"])
