@@ -24,12 +24,15 @@ def invalid(text):
     return ["VordalError", VDL.ERROR_INVALID_ARGUMENT, text]
 
 
+# The engine taking the rows, and the magnitudes it takes in a row from.
+LIMITS = {"scip": ("SCIP", {"Coefficient": "1e+20", "Right-hand side": "1e+20"}),
+          "highs": ("HiGHS", {"Coefficient": "1e+15", "Right-hand side": "1e+20"})}
+
+
 def too_large(what, value, road):
-    engine, limit = {("scip", "Coefficient"): ("SCIP", "1e+20"), ("highs", "Coefficient"): ("HiGHS", "1e+15"),
-                     ("scip", "Right-hand side"): ("SCIP", "1e+20"), ("highs", "Right-hand side"): ("HiGHS", "1e+20")}[
-        road, what]
+    engine, limits = LIMITS[road]
     of = " of variable 0" if what == "Coefficient" else ""
-    return invalid(f"{what} {value}{of} is too large for a row of {engine} (limit {limit})")
+    return invalid(f"{what} {value}{of} is too large for a row of {engine} (limit {limits[what]})")
 
 
 def add_constr_refusal(coefficient):
