@@ -9,6 +9,7 @@
 
 #include "core/bridge.h"
 #include "module.h"
+#include "vordal.h"
 
 namespace {
 
@@ -117,6 +118,12 @@ extern "C" int logcallbackstub(char* msg, void* /*usrdata*/) {
 
 extern "C" int callbackstub(void* model, void* cbdata, int where, void* /*usrdata*/) {
     GilHolder gil;
-    if (!deliverCallback(model, cbdata, where)) reportUnraisable("vordalpy.callbackstub");
+    if (!deliverCallback(model, cbdata, where)) {
+        // The interpreter's own signal handler is not in charge during a
+        // solve: a KeyboardInterrupt raised in the callback stops the solve
+        // as Ctrl-C does.
+        if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) VDLterminate(static_cast<VDLmodel*>(model));
+        reportUnraisable("vordalpy.callbackstub");
+    }
     return 0;
 }

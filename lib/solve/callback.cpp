@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 
+#include "store/build.h"
 #include "store/errors.h"
 #include "solve/solve.h"
 
@@ -96,24 +97,35 @@ int refuse(CallbackData* cb, const char* what) {
     return fail(cb->model, VDL_ERROR_NOT_SUPPORTED, "%s from a callback are not supported by this solve", what);
 }
 
-// A row handed in by a callback, checked and kept in `to`.
+// A row handed in by a callback, checked as the rows of VDLaddconstr are
+// (the right-hand side must be finite too: a cut has no free side) and
+// against the limits of the engine that takes it, then kept in `to`.
 int takeRow(CallbackData* cb, std::vector<CallbackRow>& to, int len, const int* ind, const double* val, char sense,
             double rhs) {
-    const int n = static_cast<int>(cb->model->state->kind(ElemKind::Var).count);
-    if (len < 0) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Negative number of row terms");
-    if (len > 0 && (!ind || !val)) return fail(cb->model, VDL_ERROR_NULL_ARGUMENT, "No row terms given");
-    if (sense != '<' && sense != '>' && sense != '=')
-        return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Invalid row sense '%c'", sense);
-    if (!std::isfinite(rhs)) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Invalid right-hand side");
-    for (int k = 0; k < len; ++k) {
-        if (ind[k] < 0 || ind[k] >= n)
-            return fail(cb->model, VDL_ERROR_INDEX_OUT_OF_RANGE, "Column index %d out of range", ind[k]);
-        if (!std::isfinite(val[k])) return fail(cb->model, VDL_ERROR_INVALID_ARGUMENT, "Invalid row coefficient");
-    }
+    VDLmodel* model = cb->model;
+    if (int rc = checkCount(model, len, "row entries")) return rc;
+    if (int rc = checkArray(model, len, ind, "row entries")) return rc;
+    if (int rc = checkArray(model, len, val, "row entries")) return rc;
+    if (int rc = checkSense(model, sense)) return rc;
+    const size_t n = model->state->kind(ElemKind::Var).count;
+    for (int k = 0; k < len; ++k)
+        if (int rc = checkIndex(model, ElemKind::Var, ind[k], n)) return rc;
+    if (int rc = checkCoefficients(model, len, ind, val, "coefficient", "variable")) return rc;
+    if (int rc = checkFinite(model, rhs, "right-hand side")) return rc;
+    if (infiniteCoefficient(rhs)) return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Infinity given as right-hand side");
+    const CallbackData::RowLimits& limits = cb->rowLimits;
+    for (int k = 0; k < len; ++k)
+        if (std::fabs(val[k]) >= limits.coefficient)
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT,
+                        "Coefficient %g of variable %d is too large for a row of %s (limit %g)", val[k], ind[k],
+                        limits.engine, limits.coefficient);
+    if (std::fabs(rhs) >= limits.rhs)
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT,
+                    "Right-hand side %g is too large for a row of %s (limit %g)", rhs, limits.engine, limits.rhs);
     try {
         to.push_back(CallbackRow{std::vector<int>(ind, ind + len), std::vector<double>(val, val + len), sense, rhs});
     } catch (const std::bad_alloc&) {
-        return fail(cb->model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+        return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     }
     return 0;
 }

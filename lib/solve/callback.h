@@ -66,6 +66,14 @@ struct CallbackData : Handle {
     // What the running solve takes from its events; the engine sets these
     // before its run and collects the rows after each event.
     bool takesLazy = false, takesCuts = false, takesProceed = false;
+    // What the engine taking the rows accepts in one (beyond the library's
+    // own rules): coefficients and right-hand sides below these magnitudes.
+    // Checked when a row is handed in, so that the callback hears of a row
+    // the engine would refuse instead of the solve failing later.
+    struct RowLimits {
+        const char* engine = "";
+        double coefficient = VDL_INFINITY, rhs = VDL_INFINITY;
+    } rowLimits;
     bool proceed = false;  // VDLcbproceed asked to leave the current phase
     std::vector<CallbackRow> lazyRows, cuts;
     // The last incumbent of a HiGHS run shown to the callback, and the last

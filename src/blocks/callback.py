@@ -184,6 +184,10 @@ class CallbackClass(object):
         # one instance with no model at all.
         if isinstance(model, globals().get("Model", ())):
             self._n = model.getAttr("NumVars")
+            # Errors the user's function raised in this solve: each is
+            # reported as unraisable, and the log gets their count at the end.
+            self._errorcount = 0
+            self._firsterror = None
 
     def callback(self, model, cbdata, where):
         self._cbdata = cbdata
@@ -198,6 +202,11 @@ class CallbackClass(object):
             self._sol = None
             self._noderel = None
             self._solnow()
+        except BaseException as error:
+            if not self._errorcount:
+                self._firsterror = type(error).__name__
+            self._errorcount += 1
+            raise
         finally:
             self._model = None
 
@@ -262,6 +271,8 @@ def __solvewithcallback(model, callback, solve):
             if not hasattr(cb, "_cbdata"):
                 cb._cbdata = None
         _bridge.unmarkbusy(model._cmodel)
+        if cb is not None and cb._errorcount:
+            model.message("Callback errors: %d (the first: %s)" % (cb._errorcount, cb._firsterror))
 
 
 # One long library call without a callback (tuning, batch submission), with
@@ -307,6 +318,21 @@ def __cbstate(model):
         cb._cbdata = cb._where = cb._sol = cb._noderel = cb._setsol = None
         cb._n = 0
     return cb
+
+
+# The positions of the variables handed to a callback method, checked before
+# it reads or adds anything: a variable of another model, a removed one or
+# one not in the solved model raises VordalError(0, "Variable not in model").
+# `vars` in any shape the vector queries take: a Var, an MVar, a dict, or a
+# sequence of Var or of MVar (the first item decides, as for the values).
+def __cbcolumns(model, cb, vars):
+    matrix = globals().get("MVar", ())
+    if isinstance(vars, (Var, matrix)):
+        vars = [vars]
+    items = list(vars.values()) if isinstance(vars, dict) else vars
+    if len(items) and isinstance(items[0], matrix):
+        items = [var for item in items for var in item._vararr.flat]
+    return _bridge.cbcolumns(items, model._cmodel, cb._n)
 
 
 # Column data of a vector item of the current event (one value per

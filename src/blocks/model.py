@@ -736,7 +736,11 @@ class Model(object):
       While the optimization runs, the model cannot be updated, changed,
       freed or optimized again (VordalError
       ERROR_OPTIMIZATION_IN_PROGRESS); terminate() may be called from
-      another thread or from the callback.
+      another thread or from the callback.  An exception raised in the
+      callback does not reach the caller and does not stop the
+      optimization: each is reported once through sys.unraisablehook, and
+      the log counts them when the optimization ends.  A KeyboardInterrupt
+      raised there stops the optimization as Ctrl-C does.
     """
         __solvewithcallback(self, callback, _bridge.VDLoptimize)
 
@@ -3981,6 +3985,7 @@ class Model(object):
         cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPNODE:
             raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPNODE")
+        __cbcolumns(self, cb, vars)
         if cb._noderel is None:
             cb._noderel = __cbcoldata(cb, VDL.Callback.MIPNODE_REL, "Node relaxation not available")
         return self._map_coldata_to_vars(cb._noderel, vars, "d")
@@ -4009,6 +4014,7 @@ class Model(object):
         cb = __cbstate(self)
         if cb._where != VDL.Callback.MIPSOL and cb._where != VDL.Callback.MULTIOBJ:
             raise VordalError(VDL.ERROR_CALLBACK, "where != VDL.Callback.MIPSOL")
+        __cbcolumns(self, cb, vars)
         if cb._sol is None:
             what = VDL.Callback.MIPSOL_SOL if cb._where == VDL.Callback.MIPSOL else VDL.Callback.MULTIOBJ_SOL
             cb._sol = __cbcoldata(cb, what, "Failed to retrieve solution in callback")
@@ -4039,20 +4045,24 @@ class Model(object):
     """
         cb = __cbwhere(self, ("MIP", "MIPNODE", "MIPSOL"),
                          "where != VDL.Callback.MIP, VDL.Callback.MIPNODE, or VDL.Callback.MIPSOL")
-        if cb._setsol is None:
-            cb._setsol = [VDL.UNDEFINED] * cb._n
+        # Every variable and value is taken before the pending solution
+        # changes: a refused one leaves it as it was.
         if isinstance(vars, Var):
-            cb._setsol[vars.__cindex__()] = solution
+            positions = __cbcolumns(self, cb, vars)
+            values = [solution]
         elif isinstance(vars, dict):
-            for key in vars.keys():
-                value = solution[key]
-                cb._setsol[vars[key].__cindex__()] = value
+            keys = list(vars.keys())
+            positions = __cbcolumns(self, cb, [vars[key] for key in keys])
+            values = [solution[key] for key in keys]
         else:
             if hasattr(solution, "__len__") and len(solution) != len(vars):
                 raise ValueError("cbSetSolution: %d variables but %d values" % (len(vars), len(solution)))
-            for i in range(len(vars)):
-                value = solution[i]
-                cb._setsol[vars[i].__cindex__()] = value
+            positions = __cbcolumns(self, cb, [vars[i] for i in range(len(vars))])
+            values = [solution[i] for i in range(len(vars))]
+        if cb._setsol is None:
+            cb._setsol = [VDL.UNDEFINED] * cb._n
+        for position, value in zip(positions, values):
+            cb._setsol[position] = value
 
     def cbUseSolution(self):
         """
@@ -4105,7 +4115,8 @@ class Model(object):
     NOTES:
       Cuts are taken by the SCIP engine, which solves every MIP optimized
       with a callback when it can be loaded; elsewhere they are refused
-      with ERROR_NOT_SUPPORTED.
+      with ERROR_NOT_SUPPORTED.  A cut is checked as a lazy row is (see
+      cbLazy).
     """
         __cbwhere(self, ("MIPNODE",), "where != VDL.Callback.MIPNODE")
         self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), True)
@@ -4137,7 +4148,9 @@ class Model(object):
       Lazy rows cut off the solution they are handed in for.  The SCIP
       engine takes them during its search; when it cannot be loaded,
       HiGHS solves again with the rows added until its optimum violates
-      none of them.
+      none of them.  A row is checked here as addConstr checks one (its
+      right-hand side must be finite too) and against the largest values
+      the engine takes; a refused row raises VordalError.
     """
         __cbwhere(self, ("MIPNODE", "MIPSOL"), "where != VDL.Callback.MIPNODE or VDL.Callback.MIPSOL")
         self.__cbCutOrLazy(*__cbrow(lhs, sense, rhs), False)
@@ -4148,14 +4161,8 @@ class Model(object):
         cb = __cbstate(self)
         lhs._flatten()
         nz = lhs.size()
-        ind = [0] * nz
-        val = [0.0] * nz
-        for i in range(nz):
-            var = lhs.getVar(i)
-            ind[i] = var.__cindex__()
-            if not self._owns(var) or ind[i] < 0:
-                raise VordalError(0, "Variable not in model")
-            val[i] = lhs.getCoeff(i)
+        ind = __cbcolumns(self, cb, [lhs.getVar(i) for i in range(nz)])
+        val = [lhs.getCoeff(i) for i in range(nz)]
         nz, ind, val = _bridge.VDLclean2(nz, ind, val)
         rhs = -lhs.getConstant()
         add = _bridge.VDLcbcut if isCut else _bridge.VDLcblazy

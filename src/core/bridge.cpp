@@ -72,6 +72,17 @@ void* unwrapHandle(PyObject* obj) {
     } else {
         PyErr_SetString(PyExc_ValueError, "PyCapsule_GetPointer called with invalid PyCapsule object");
     }
+    // Printed first (and recorded as the last exception): the error, which
+    // is never SystemExit here, then goes to the unraisable hook as well.
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    Py_XINCREF(type);
+    Py_XINCREF(value);
+    Py_XINCREF(tb);
+    PyErr_Restore(type, value, tb);
+    PyErr_PrintEx(1);
+    PyErr_Restore(type, value, tb);
     reportUnraisable("vordalpy.__ptr");
     return nullptr;
 }
@@ -112,16 +123,10 @@ PyObject* raiseVordalError(PyObject* errnum, PyObject* owner) {
 void reportUnraisable(const char* context) {
     PyObject *type, *value, *tb;
     PyErr_Fetch(&type, &value, &tb);
-    PyErr_NormalizeException(&type, &value, &tb);
-    Py_XINCREF(type);
-    Py_XINCREF(value);
-    Py_XINCREF(tb);
-    PyErr_Restore(type, value, tb);
-    PyErr_PrintEx(1);
-    PyErr_Restore(type, value, tb);
     PyObject* text = PyUnicode_FromString(context);
     if (!text) PyErr_Clear();
-    PyErr_WriteUnraisable(text);
+    PyErr_Restore(type, value, tb);
+    PyErr_WriteUnraisable(text);  // without a text the hook gets None as the object
     Py_XDECREF(text);
 }
 

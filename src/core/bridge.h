@@ -28,9 +28,10 @@ PyObject* createBridge();
 // Never raises.
 void* unwrapHandle(PyObject* obj);
 
-// Reports the pending exception without raising it: prints it with its
-// traceback (recording it as the last exception), then hands it to the
-// unraisable hook under the context text, which clears it.
+// Reports the pending exception without raising it: hands it to the
+// unraisable hook under the context text, which clears it.  Every kind,
+// SystemExit and KeyboardInterrupt included, is reported once and ends
+// nothing.
 void reportUnraisable(const char* context);
 
 // Library pointer to capsule: null gives None; no name, no destructor.

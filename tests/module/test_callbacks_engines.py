@@ -54,14 +54,6 @@ def test_lazy_row_for_a_solution_found_by_presolve(road):
     assert (status, objective) == (VDL.OPTIMAL, 1.0) and shown >= 1
 
 
-def test_lazy_row_highs_refuses_fails_the_solve():
-    # Coefficients HiGHS takes for none of its rows: re-solving without the
-    # row would go round for ever, or end on a solution the row cuts off.
-    code, message, shown = on_highs_road("solve_pair(scale=1e16)")[0]
-    assert (code, message) == (VDL.ERROR_INTERNAL, "HiGHS refused a lazy constraint handed in by the callback")
-    assert shown == 1
-
-
 def knapsack(make, n=30, seed=3):
     """Two knapsack rows over n binaries, maximised: fractional node
     relaxations for cover cuts.  Returns the model, its variables and its

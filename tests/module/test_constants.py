@@ -261,7 +261,7 @@ def test_callback_namespace_instance_and_model_map(monkeypatch):
 
     monkeypatch.setitem(namespace, "Model", Model)
     state = CallbackClass(Model(), user_callback)
-    assert vars(state) == {"_CallbackClass__cbfunc": user_callback, "_n": 7}
+    assert vars(state) == {"_CallbackClass__cbfunc": user_callback, "_n": 7, "_errorcount": 0, "_firsterror": None}
     monkeypatch.delitem(namespace, "Model")
     assert vars(CallbackClass(Model(), user_callback)) == {"_CallbackClass__cbfunc": user_callback}
 

@@ -102,8 +102,7 @@ def test_undecodable_line_is_reported_not_raised(capsys, caplog, monkeypatch):
         capsys.readouterr()
         with caplog.at_level(logging.INFO, logger="vordalpy"):
             assert bridge.VDLmsg(env._cenv, b"\xff\n") == 0
-    captured = capsys.readouterr()
-    assert captured.out == ""
-    assert "UnicodeDecodeError" in captured.err  # printed with its traceback first
-    assert [str(u.object) for u in seen] == ["vordalpy.logcallbackstub"]
+    # reported once, to the unraisable hook only
+    assert capsys.readouterr() == ("", "")
+    assert [(str(u.object), type(u.exc_value)) for u in seen] == [("vordalpy.logcallbackstub", UnicodeDecodeError)]
     assert not caplog.records

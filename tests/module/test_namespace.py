@@ -809,6 +809,7 @@ BLOCKS = {
             ("__solveenv", "args", "getConcurrentEnv and getMultiobjEnv"),
             ("__dropsolveenvs", "one", "invalidates the Env objects of dropped per-solve environments"),
             ("__cbstate", "one", "the callback state, or one of no event outside a solve"),
+            ("__cbcolumns", "args", "the variable check of the callback methods"),
             ("__cbcoldata", "args", "the vector fetch of cbGetNodeRel and cbGetSolution"),
             ("__cbwhere", "args", "the where test of the callback actions"),
             ("__cbrow", "args", "the row of cbCut and cbLazy"))],

@@ -59,6 +59,10 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
     RunOutcome total;
     int rounds = 0;
     std::vector<CallbackRow> every;  // all rows handed in
+    // HiGHS refuses a coefficient at its large matrix value and reads a side
+    // at its infinite bound as no side at all.
+    const HighsOptions& options = highs.getOptions();
+    cb.rowLimits = {"HiGHS", options.large_matrix_value, options.infinite_bound};
     for (;;) {
         cb.lazyRows.clear();
         cb.shown.clear();

@@ -23,6 +23,7 @@ constexpr int kAfterEveryKind = -1000000000;
 // The first LP of a node and every later one.
 constexpr EventType kEventAnyLpSolved = 0x2000000 | kEventLpSolved;
 
+constexpr Retcode kNoMemory = -1;  // SCIP_NOMEMORY
 enum Result : int { kDidNotFind = 3, kFeasible = 4, kInfeasible = 5, kCutoff = 7, kSeparated = 8, kConsAdded = 11 };
 enum LpSolStat : int { kLpOptimal = 1, kLpInfeasible = 2, kLpUnbounded = 3, kLpObjLimit = 4, kLpIterLimit = 5,
                        kLpTimeLimit = 6 };
@@ -142,22 +143,24 @@ bool rejectedByCallback(Plugins& d, Scip* scip, Sol* sol, const std::vector<doub
 
 Plugins& data(Conshdlr* h) { return *static_cast<Plugins*>(scipApi(nullptr)->SCIPconshdlrGetData(h)); }
 
-// Runs a plugin's body; a failure inside stops the search instead of
-// crossing SCIP's frames.
+// Runs a plugin's body; a failure inside is handed back to SCIP as its
+// error code, which ends SCIPsolve with that error (never as a stop nobody
+// asked for), instead of crossing SCIP's frames.
 template <typename F>
-Retcode shielded(Plugins& d, Scip* scip, F&& body) {
+Retcode shielded(F&& body) {
     try {
         return body();
+    } catch (const CallFailed& e) {
+        return e.code;
     } catch (...) {
-        d.sink.state.terminate.store(true);
-        return d.api.SCIPinterruptSolve(scip);
+        return kNoMemory;
     }
 }
 
 extern "C" Retcode lazyCheck(Scip* scip, Conshdlr* h, Cons**, int, Sol* sol, Bool, Bool, Bool, Bool, int* result) {
     Plugins& d = data(h);
     *result = kFeasible;
-    return shielded(d, scip, [&] {
+    return shielded([&] {
         const std::vector<double> x = values(d, scip, sol);
         const double tol = d.api.SCIPfeastol(scip);
         if (violates(d.pool, 0, x, tol) || rejectedByCallback(d, scip, sol, x)) *result = kInfeasible;
@@ -169,7 +172,7 @@ extern "C" Retcode lazyCheck(Scip* scip, Conshdlr* h, Cons**, int, Sol* sol, Boo
 Retcode enforce(Scip* scip, Conshdlr* h, Bool solinfeasible, int* result) {
     Plugins& d = data(h);
     *result = kFeasible;
-    return shielded(d, scip, [&] {
+    return shielded([&] {
         const std::vector<double> x = values(d, scip, nullptr);
         const double tol = d.api.SCIPfeastol(scip);
         size_t added = addPendingRows(d, scip);
@@ -246,7 +249,7 @@ extern "C" Retcode cutsExec(Scip* scip, Sepa* sepa, int* result, Bool, int) {
     Plugins& d = *static_cast<Plugins*>(scipApi(nullptr)->SCIPsepaGetData(sepa));
     *result = kDidNotFind;
     if (!d.sink.wantsEvents()) return kOkay;
-    return shielded(d, scip, [&] {
+    return shielded([&] {
         EventSink& c = d.sink;
         const int lpStatus = d.api.SCIPgetLPSolstat(scip);
         startEvent(c);
@@ -273,7 +276,7 @@ extern "C" Retcode cutsExec(Scip* scip, Sepa* sepa, int* result, Bool, int) {
 extern "C" Retcode progressExec(Scip* scip, Eventhdlr* h, Event* ev, void*) {
     Plugins& d = *static_cast<Plugins*>(scipApi(nullptr)->SCIPeventhdlrGetData(h));
     if (!d.sink.wantsEvents()) return kOkay;
-    return shielded(d, scip, [&] {
+    return shielded([&] {
         EventSink& c = d.sink;
         const EventType type = d.api.SCIPeventGetType(ev);
         if (type & kEventPresolveRound) {
@@ -331,6 +334,10 @@ void installCallbackPlugins(Instance& inst, const Problem& p, EventSink& sink) {
     sink.cb.takesLazy = true;
     sink.cb.takesCuts = true;
     sink.cb.takesProceed = true;
+    // SCIP refuses a coefficient at its infinity and reads such a side as
+    // no side at all.
+    const double infinity = api.SCIPinfinity(scip);
+    sink.cb.rowLimits = {"SCIP", infinity, infinity};
 }
 
 }  // namespace vdl::scip

@@ -41,7 +41,7 @@ bool Target::check(int rc) const {
     return false;
 }
 
-IndexReader::IndexReader(PyObject* cmodel, Element kind) : cmodel_(cmodel), cls_(nullptr) {
+IndexReader::IndexReader(PyObject* cmodel, Element kind, long code) : cmodel_(cmodel), cls_(nullptr), code_(code) {
     const Interned& n = interned();
     const bool var = kind == Element::Var;
     indexName_ = var ? n.colno : n.rowno;
@@ -81,7 +81,7 @@ bool IndexReader::owned(PyObject* handle) const {
     if (!cmodel.p) return false;
     const int same = PyObject_RichCompareBool(cmodel.p, cmodel_, Py_EQ);
     if (same < 0) return false;
-    if (!same) expr::raiseVordal(VDL_ERROR_NOT_IN_MODEL, message_);
+    if (!same) expr::raiseVordal(code_, message_);
     return same == 1;
 }
 
@@ -89,7 +89,7 @@ int IndexReader::index(PyObject* handle) const {
     long n;
     if (!rawIndex(handle, &n) || !owned(handle)) return -1;
     if (n < 0) {
-        expr::raiseVordal(VDL_ERROR_NOT_IN_MODEL, message_);
+        expr::raiseVordal(code_, message_);
         return -1;
     }
     return static_cast<int>(n);

@@ -62,7 +62,8 @@ enum class Element { Var, Constr };
 // __cindex__ computes); any other object goes through its own __cindex__().
 class IndexReader {
 public:
-    IndexReader(PyObject* cmodel, Element kind);
+    // `code` is the errno of the refusal (the callback methods raise 0).
+    IndexReader(PyObject* cmodel, Element kind, long code = VDL_ERROR_NOT_IN_MODEL);
     // False when the handle class is missing from the module namespace.
     bool ready() const { return cls_ != nullptr; }
     // The handle's position; -1 with an exception set when it has none in
@@ -77,6 +78,7 @@ private:
     PyObject* cls_;     // borrowed from the module namespace
     PyObject* indexName_;
     const char* message_;
+    long code_;
 };
 
 // Appends sign * coeff * var for every term of a flat LinExpr, in term order.
