@@ -48,30 +48,29 @@ void logViolation(VDLmodel* model, const CheckFinding& f) {
 }
 
 // Solves, and checks the solution reported.  A solve that ended of its own
-// accord (optimal or suboptimal) on a point that violates the model is
-// solved again on the safer road; a point that still fails, or one found
-// before a limit stopped the solve, is not reported (NUMERIC after a
-// retry, the limit's status otherwise).
+// accord (optimal or suboptimal) on a point that violates the model, or that
+// ended NUMERIC, is solved again on the safer road; a point that still
+// fails, or one found before a limit stopped the solve, is not reported
+// (NUMERIC after a retry, the limit's status otherwise).
 int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     Solution sol;
     CheckFinding finding;
     if (int rc = solveOnce(model, choice, false, sol, finding)) return rc;
-    if (!finding.feasible) {
-        logViolation(model, finding);
-        const int status = static_cast<int>(numberOf(sol, "Status"));
-        if (status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL) {
-            logModel(model, "Solving again without presolve, from a cold start");
-            const double firstRuntime = numberOf(sol, "Runtime");
-            sol.clear();
-            if (int rc = solveOnce(model, choice, true, sol, finding)) return rc;
-            sol.setModel("Runtime", firstRuntime + numberOf(sol, "Runtime"));
-            if (!finding.feasible) {
-                logViolation(model, finding);
-                dropSolution(sol, VDL_NUMERIC);
-            }
-        } else {
-            dropSolution(sol, status);
+    if (!finding.feasible) logViolation(model, finding);
+    const int status = static_cast<int>(numberOf(sol, "Status"));
+    const bool finished = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
+    if ((!finding.feasible && finished) || status == VDL_NUMERIC) {
+        logModel(model, "Solving again without presolve, from a cold start");
+        const double firstRuntime = numberOf(sol, "Runtime");
+        sol.clear();
+        if (int rc = solveOnce(model, choice, true, sol, finding)) return rc;
+        sol.setModel("Runtime", firstRuntime + numberOf(sol, "Runtime"));
+        if (!finding.feasible) {
+            logViolation(model, finding);
+            dropSolution(sol, VDL_NUMERIC);
         }
+    } else if (!finding.feasible) {
+        dropSolution(sol, status);
     }
     sol.qualityDue = true;
     model->state->solution = std::move(sol);

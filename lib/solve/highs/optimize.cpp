@@ -207,6 +207,15 @@ public:
         run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_)
                : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                                 : runHighs(model_, highs, t_->kind, model_->state->env);
+        if (levels_.empty() && !lazy && withoutPresolveToo(highs)) {
+            // HiGHS's presolve has called unbounded models infeasible: its
+            // finding is confirmed by the solve itself.
+            logModel(model_, "Confirming infeasibility without presolve");
+            const double firstRuntime = run_.runtime;
+            highs.setOptionValue("presolve", "off");
+            run_ = runHighs(model_, highs, t_->kind, model_->state->env);
+            run_.runtime += firstRuntime;
+        }
         if (lazy_.rowRefused)
             return fail(model_, VDL_ERROR_INTERNAL, "HiGHS refused a lazy constraint handed in by the callback");
         const HighsModelStatus ms = highs.getModelStatus();
@@ -221,10 +230,14 @@ public:
         const ModelState& s = *model_->state;
         Highs& highs = reused_.get();
         int status = statusCode(highs, run_, t_->kind, s.env);
-        if (status == VDL_OPTIMAL && t_->kind == ModelClass::MIP && levels_.empty() && !lazy_.cutOff &&
+        // HiGHS's MIP presolve has called MIPs with an unbounded relaxation
+        // optimal or infeasible.  With a feasible point such a MIP is
+        // unbounded; without one it may be either.
+        if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
             !solveState(model_).cbdata->takesLazy && relaxationUnbounded(model_, highs)) {
-            logModel(model_, "The LP relaxation is unbounded: the MIP is unbounded, not optimal");
-            status = VDL_UNBOUNDED;
+            logModel(model_, "The LP relaxation is unbounded: the MIP is not " +
+                                 std::string(status == VDL_OPTIMAL ? "optimal" : "proven infeasible"));
+            status = status == VDL_OPTIMAL ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;
         }
         storeResults(s, highs, *t_, run_, status, sol);
         storeObjectiveValues(s, highs, *t_, !levels_.empty(), sol);
@@ -232,6 +245,16 @@ public:
     }
 
 private:
+    // Whether an LP or QP run ended infeasible with presolve on (a MIP is
+    // checked by its relaxation instead: without presolve its search need
+    // not end).
+    bool withoutPresolveToo(const Highs& highs) const {
+        std::string presolve;
+        highs.getOptionValue("presolve", presolve);
+        const int status = statusCode(highs, run_, t_->kind, model_->state->env);
+        return presolve != "off" && status == VDL_INFEASIBLE && t_->kind != ModelClass::MIP;
+    }
+
     // The model's solve state, its kept instance dropped for a cold start.
     static SolveState& coldIf(VDLmodel* model, bool cold) {
         SolveState& state = solveState(model);

@@ -1,0 +1,22 @@
+"""Seeded random differential tests (tools/campaign runs the same generators
+for long): warm re-solves under random edits against cold solves of copies,
+and small integer models on both engines against enumeration."""
+import pytest
+
+from random_models_support import enumeration_case, same, warm_resolve_case
+
+
+@pytest.mark.parametrize("first", range(0, 40, 10))
+def test_warm_resolves_agree_with_cold_solves(env, first):
+    disagreements = {seed: found for seed in range(first, first + 10) if (found := warm_resolve_case(env, seed))}
+    assert disagreements == {}
+
+
+@pytest.mark.parametrize("engine", ["highs", "scip"])
+def test_small_integer_models_agree_with_enumeration(env, engine):
+    disagreements = {}
+    for seed in range(300):
+        found, known = enumeration_case(env, seed, engine)
+        if not same(found, known):
+            disagreements[seed] = (found, known)
+    assert disagreements == {}
