@@ -933,13 +933,19 @@ class Model(object):
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
         _bridge.checkidle(self._cmodel)
+        # Under update mode 1 every handle made since the last update holds
+        # its position already (range variables are counted only then): the
+        # numbering starts past them.
+        numbered = self.__updatemode == 1
         for _ in range(self.__newranges):
-            self.__vars.append(Var(self._cmodel, -1))
+            self.__vars.append(Var(self._cmodel, len(self.__vars)))
         if self.__vars is not None:
-            self.__vars = _bridge.updatehandles(self, 1, self.__vars, self.__livevars, self.__delvars)
+            live = len(self.__vars) if numbered else self.__livevars
+            self.__vars = _bridge.updatehandles(self, 1, self.__vars, live, self.__delvars)
             self.__delvars = False
             self.__livevars = len(self.__vars)
-            self.__constrs = _bridge.updatehandles(self, 2, self.__constrs, self.__liveconstrs, self.__delconstrs)
+            live = len(self.__constrs) if numbered else self.__liveconstrs
+            self.__constrs = _bridge.updatehandles(self, 2, self.__constrs, live, self.__delconstrs)
             self.__delconstrs = False
             self.__liveconstrs = len(self.__constrs)
             self.__sos = _bridge.updatehandles(self, 3, self.__sos, 0, False)
@@ -2110,10 +2116,13 @@ class Model(object):
                 raise OverflowError("value too large to convert to int")
         if numel == 0:
             return MVar(numpy.empty(shape, dtype="O"))
-        vararr = numpy.ndarray(shape, dtype="O")
 
         def flat(values, dtype):
-            return None if values is None else numpy.broadcast_to(numpy.array(values, dtype=dtype), shape).flatten()
+            # A C-ordered array of the shape is read where it is: the library
+            # copies what it keeps.
+            if values is None:
+                return None
+            return numpy.ascontiguousarray(numpy.broadcast_to(numpy.asarray(values, dtype=dtype), shape)).reshape(-1)
 
         clb, cub, cobj = flat(lb, numpy.float64), flat(ub, numpy.float64), flat(obj, numpy.float64)
         ctype = None if vtype is None else flat(vtype, "S1").tobytes()
@@ -2126,12 +2135,13 @@ class Model(object):
                 raise ValueError("name argument has incompatible shape")
             names = namearr.flatten(order="C").tolist()
         self.__setup()
-        _bridge.addmvar(self, numel, clb, cub, cobj, ctype, names)
-        start = len(self.__vars) if self.__getupdatemode() == 1 else -1
-        newvars = _bridge.makehandles(Var, 1, self._cmodel, numel, start)
-        self.__vars.extend(newvars)
-        _bridge.storeobjects(vararr, newvars)
-        return MVar(vararr)
+        self.__getupdatemode()
+        vararr = numpy.empty(shape, dtype="O")
+        _bridge.addmvar(self, vararr, clb, cub, cobj, ctype, names)
+        # The new array is the MVar's own: no copy of it.
+        mvar = MVar.__new__(MVar)
+        mvar._vararr, mvar._cmodel = vararr, self._cmodel
+        return mvar
 
     def addLConstr(self, lhs, sense=None, rhs=None, name=""):
         """
@@ -2671,15 +2681,24 @@ class Model(object):
         if Q is not None:
             xQ_L = self._createX(xQ_L)
             xQ_R = self._createX(xQ_R)
-            Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
+            # A dense Q goes to the kernel as it is (a copy only to make it a
+            # C-ordered float64 matrix), which reads its nonzeros itself.
+            dense = not scipy.sparse.issparse(Q) and numpy.ndim(Q) <= 2
+            if dense:
+                Q = numpy.ascontiguousarray(numpy.atleast_2d(Q), dtype=numpy.float64)
+            else:
+                Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
             m, n = Q.shape
             if m != xQ_L.shape[0] or n != xQ_R.shape[0]:
                 raise VordalError(-1, "Q and x dimensions do not match")
-            if Q.nnz > 0:
+            if (numpy.count_nonzero(Q) if dense else Q.nnz) > 0:
                 lcodes = __indexarray(self.__objectivevector(xQ_L)._vararr, 1, self._cmodel)
                 rcodes = __indexarray(self.__objectivevector(xQ_R)._vararr, 1, self._cmodel)
-                qparts = (numpy.ascontiguousarray(Q.row), numpy.ascontiguousarray(Q.col),
-                          numpy.ascontiguousarray(Q.data), lcodes, rcodes)
+                if dense:
+                    qparts = (None, None, Q, lcodes, rcodes)
+                else:
+                    qparts = (numpy.ascontiguousarray(Q.row), numpy.ascontiguousarray(Q.col),
+                              numpy.ascontiguousarray(Q.data), lcodes, rcodes)
         return lcols, lvals, qparts
 
     # A variable vector of the objective: one-dimensional, every variable of

@@ -30,11 +30,10 @@ PyObject* HandleList::appendNew(PyTypeObject* cls, handles::Kind kind, PyObject*
     return handle.release();
 }
 
-void HandleList::dropLast() {
+void HandleList::truncate(Py_ssize_t length) {
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
-    const Py_ssize_t n = PyList_GET_SIZE(list_);
-    PyList_SetSlice(list_, n - 1, n, nullptr);  // a shrinking list needs no memory
+    PyList_SetSlice(list_, length, PyList_GET_SIZE(list_), nullptr);  // a shrinking list needs no memory
     PyErr_Restore(type, value, traceback);
 }
 

@@ -31,7 +31,12 @@ public:
     // library refuses it: never one without the other.  New reference, or
     // null with an exception set.
     PyObject* appendNew(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel);
-    void dropLast();
+    void dropLast() { truncate(size() - 1); }
+
+    // The list's length, and the list cut back to `length` handles (which
+    // needs no memory), the pending exception kept.
+    Py_ssize_t size() const { return PyList_GET_SIZE(list_); }
+    void truncate(Py_ssize_t length);
 
 private:
     PyObject* list_ = nullptr;

@@ -14,10 +14,14 @@
 //   _bridge.storeobjects(out, items) -> None
 //       the items of the list stored into the object array `out` (C order,
 //       one per element), without NumPy looking into them
-//   _bridge.addmvar(model, count, lb, ub, obj, vtype, names) -> None
-//       one VDLaddvars call for count new variables; lb, ub, obj None or
-//       float64 arrays of count entries, vtype None or bytes of count type
-//       characters, names None or a list of count texts
+//   _bridge.addmvar(model, out, lb, ub, obj, vtype, names) -> None
+//       one VDLaddvars call for one new variable per element of the object
+//       array `out` (C order), whose handles are stored into `out` and
+//       appended to the model's variable list, numbered as the model's
+//       latched update mode has them; lb, ub, obj None or float64 arrays of
+//       one entry per element, vtype None or bytes of one type character
+//       per element, names None or a list of one text per element.  When
+//       the library refuses, the list is as before.
 #include <climits>
 #include <new>
 #include <string>
@@ -25,7 +29,11 @@
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
+#include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/rows.h"
+#include "core/positions.h"
+#include "core/pyref.h"
+#include "expr/expr.h"
 
 namespace {
 
@@ -222,10 +230,26 @@ bool loadNames(PyObject* o, Py_ssize_t count, std::vector<const char*>& names) {
     return true;
 }
 
+// One new variable handle per element of `out`, appended to the list and
+// stored into `out`.  Each handle is one allocation and two stores; the
+// collector is kept off while they are made (they form no cycles).
+bool appendHandles(fastpath::HandleList& vars, PyTypeObject* cls, PyObject* cmodel,
+                   const buffers::Typed<PyObject*>& out) {
+    const GcPause pause;
+    positions::reserve(vars.size() + out.size());
+    for (Py_ssize_t k = 0; k < out.size(); ++k) {
+        PyObject* handle = vars.appendNew(cls, handles::kVar, cmodel);
+        if (!handle) return false;
+        buffers::storeObject(out, k, handle);
+    }
+    return true;
+}
+
 PyObject* addMVarChecked(PyObject* const* a) {
-    const Py_ssize_t count = PyNumber_AsSsize_t(a[1], PyExc_OverflowError);
-    if (count == -1 && PyErr_Occurred()) return nullptr;
-    if (count < 0 || count > INT_MAX) {
+    buffers::Typed<PyObject*> out;
+    if (!out.load(a[1], true, "out")) return nullptr;
+    const Py_ssize_t count = out.size();
+    if (count > INT_MAX) {
         PyErr_SetString(PyExc_OverflowError, "variable count out of the int32 range");
         return nullptr;
     }
@@ -239,9 +263,22 @@ PyObject* addMVarChecked(PyObject* const* a) {
         return nullptr;
     rows::Target t;
     if (!t.load(a[0]) || !checkModelIdle(t.cmodel)) return nullptr;
-    if (!t.check(VDLaddvars(t.model, static_cast<int>(count), 0, nullptr, nullptr, nullptr, obj, lb, ub, vtype,
-                            names.empty() ? nullptr : names.data())))
+    static PyObject* const varsName = PyUnicode_InternFromString("_Model__vars");
+    PyRef varClass(Py_XNewRef(expr::moduleName(expr::names().var)));
+    fastpath::HandleList vars;
+    if (!varClass.p || !PyType_Check(varClass.p) || !vars.load(a[0], varsName)) {
+        PyErr_SetString(PyExc_RuntimeError, "addmvar needs a set-up model and its Var class");
         return nullptr;
+    }
+    // The handles are listed before their variables reach the library and
+    // taken out again when it refuses them.
+    const Py_ssize_t listed = vars.size();
+    if (!appendHandles(vars, reinterpret_cast<PyTypeObject*>(varClass.p), t.cmodel, out) ||
+        !t.check(VDLaddvars(t.model, static_cast<int>(count), 0, nullptr, nullptr, nullptr, obj, lb, ub, vtype,
+                            names.empty() ? nullptr : names.data()))) {
+        vars.truncate(listed);
+        return nullptr;
+    }
     Py_RETURN_NONE;
 }
 

@@ -1,0 +1,119 @@
+// Reading the quadratic part of a matrix objective or constraint (see
+// matrix_terms.h).
+#include "bridge/kernels/matrix_terms.h"
+
+#include <algorithm>
+
+namespace matrixterms {
+
+namespace {
+
+bool oneIncreasingVector(Codes left, Codes right) {
+    return left.size == right.size && std::equal(left.at, left.at + left.size, right.at) &&
+           strictlyIncreasing(left.at, left.size);
+}
+
+// An entry of a quadratic part by its smaller and larger index.
+struct Entry {
+    int low, high;
+    double value;
+};
+
+// The entries stably reordered by the field `key` (values in [0, range)):
+// one counting pass, which reads them in order and writes them in order
+// within each key.
+std::vector<Entry> byKey(const std::vector<Entry>& entries, int Entry::*key, Py_ssize_t range) {
+    std::vector<size_t> start(static_cast<size_t>(range) + 1, 0);
+    for (const Entry& e : entries) ++start[static_cast<size_t>(e.*key) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<Entry> sorted(entries.size());
+    for (const Entry& e : entries) sorted[start[static_cast<size_t>(e.*key)]++] = e;
+    return sorted;
+}
+
+}  // namespace
+
+bool Quadratic::load(PyObject* const* a, Clean clean) {
+    if (a[2] == Py_None) return true;
+    buffers::View left, right;
+    if (!loadCodes(a[3], left, "lcodes") || !loadCodes(a[4], right, "rcodes")) return false;
+    const Codes L{static_cast<const int*>(left.data()), left.size()};
+    const Codes R{static_cast<const int*>(right.data()), right.size()};
+    if (!(a[0] == Py_None && a[1] == Py_None ? loadDense(a[2], L, R) : loadTriples(a, L, R))) return false;
+    if (val.size() > INT_MAX) return fail("more quadratic terms than an int32 can count");
+    count = static_cast<int>(val.size());
+    if (!merged_ && (clean == Clean::Always || !strictlyIncreasing(L.at, L.size) || !strictlyIncreasing(R.at, R.size)))
+        VDLclean3(&count, row.data(), col.data(), val.data());
+    return true;
+}
+
+// The nonzeros of a dense matrix in C order; for one vector on both sides
+// Q[i][j] + Q[j][i] (summed in that order, as a merge of the entries in C
+// order would) for i < j, and the diagonal.
+bool Quadratic::loadDense(PyObject* q, Codes left, Codes right) {
+    buffers::Typed<double> matrix;
+    if (!matrix.load(q, false, "qval")) return false;
+    if (matrix.ndim() != 2 || matrix.extent(0) != left.size || matrix.extent(1) != right.size)
+        return fail("qval must have one row per lcodes entry and one column per rcodes entry");
+    const double* v = matrix.data();
+    const Py_ssize_t n = right.size;
+    merged_ = oneIncreasingVector(left, right);
+    for (Py_ssize_t i = 0; i < left.size; ++i) {
+        const double* line = v + i * n;
+        if (merged_) {
+            if (line[i] != 0.0) push(left.at[i], left.at[i], line[i]);
+            for (Py_ssize_t j = i + 1; j < n; ++j) {
+                const double sum = line[j] + v[j * n + i];
+                if (sum != 0.0) push(left.at[i], left.at[j], sum);
+            }
+        } else {
+            for (Py_ssize_t j = 0; j < n; ++j)
+                if (line[j] != 0.0) push(left.at[i], right.at[j], line[j]);
+        }
+    }
+    return true;
+}
+
+// COO entries mapped onto the codes.  For one vector on both sides the
+// entries of each product are merged in one linear pass: ordered by the
+// larger index, then stably by the smaller, and summed in their given order.
+bool Quadratic::loadTriples(PyObject* const* a, Codes left, Codes right) {
+    buffers::Integers qrow, qcol;
+    buffers::Typed<double> qval;
+    if (!qrow.load(a[0], false, "qrow") || !qcol.load(a[1], false, "qcol") || !qval.load(a[2], false, "qval"))
+        return false;
+    const Py_ssize_t n = qval.size();
+    if (qrow.size() != n || qcol.size() != n) return fail("qrow, qcol and qval differ in length");
+    if (n > INT_MAX) return fail("more quadratic terms than an int32 can count");
+    for (Py_ssize_t k = 0; k < n; ++k)
+        if (qrow[k] < 0 || qrow[k] >= left.size || qcol[k] < 0 || qcol[k] >= right.size)
+            return fail("quadratic entry outside the variable vectors");
+    merged_ = oneIncreasingVector(left, right);
+    if (!merged_) {
+        row.resize(static_cast<size_t>(n));
+        col.resize(static_cast<size_t>(n));
+        for (Py_ssize_t k = 0; k < n; ++k) {
+            row[static_cast<size_t>(k)] = left.at[qrow[k]];
+            col[static_cast<size_t>(k)] = right.at[qcol[k]];
+        }
+        val.assign(qval.data(), qval.data() + n);
+        return true;
+    }
+    std::vector<Entry> entries(static_cast<size_t>(n));
+    for (Py_ssize_t k = 0; k < n; ++k) {
+        const auto i = static_cast<int>(qrow[k]), j = static_cast<int>(qcol[k]);
+        entries[static_cast<size_t>(k)] = {std::min(i, j), std::max(i, j), qval[k]};
+    }
+    entries = byKey(byKey(entries, &Entry::high, left.size), &Entry::low, left.size);
+    reserve(entries.size());
+    for (size_t p = 0; p < entries.size();) {
+        const Entry& first = entries[p];
+        double sum = first.value;
+        while (++p < entries.size() && entries[p].low == first.low && entries[p].high == first.high)
+            sum += entries[p].value;
+        if (sum != 0.0) push(left.at[first.low], left.at[first.high], sum);
+    }
+    return true;
+}
+
+}  // namespace matrixterms
