@@ -122,6 +122,7 @@ def vdl_rows(add):
 
 
 def vdl_quadratic(set_objective):
+    import scipy.sparse  # noqa: F401  (loaded before the clock, as on highspy's side)
     Q = dense_q()
     model, x = vdl_model(QDIM)
 

@@ -2524,13 +2524,11 @@ class Model(object):
                                          numpy.ascontiguousarray(A.data), colmap, sense, b, name)
         # Rows the library took before a refusal get their handles too, so
         # that the handle list stays in step with the library's rows.
-        start = len(self.__constrs) if self.__getupdatemode() == 1 else -1
-        newconstrs = _bridge.makehandles(Constr, 2, self._cmodel, added, start)
-        self.__constrs.extend(newconstrs)
+        self.__getupdatemode()
+        constrarr = numpy.empty(added, dtype="O")
+        _bridge.listhandles(self, Constr, 2, constrarr)
         if code:
             raise VordalError(code, self)
-        constrarr = numpy.empty(added, dtype="O")
-        _bridge.storeobjects(constrarr, newconstrs)
         return MConstr(constrarr)
 
     def addMQConstr(self, Q, c, sense, rhs, xQ_L=None, xQ_R=None, xc=None, name=""):
@@ -2667,7 +2665,6 @@ class Model(object):
     # lcodes, rcodes)), None for an absent part.
     def __matrixterms(self, Q, c, xQ_L, xQ_R, xc):
         import numpy
-        import scipy.sparse
         lcols = lvals = None
         if c is not None:
             if len(c.shape) != 1:
@@ -2683,10 +2680,14 @@ class Model(object):
             xQ_R = self._createX(xQ_R)
             # A dense Q goes to the kernel as it is (a copy only to make it a
             # C-ordered float64 matrix), which reads its nonzeros itself.
-            dense = not scipy.sparse.issparse(Q) and numpy.ndim(Q) <= 2
+            # Without SciPy loaded no sparse matrix exists: none is loaded
+            # for a dense Q.
+            sparse = sys.modules.get("scipy.sparse")
+            dense = not (sparse and sparse.issparse(Q)) and numpy.ndim(Q) <= 2
             if dense:
                 Q = numpy.ascontiguousarray(numpy.atleast_2d(Q), dtype=numpy.float64)
             else:
+                import scipy.sparse
                 Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
             m, n = Q.shape
             if m != xQ_L.shape[0] or n != xQ_R.shape[0]:

@@ -1,5 +1,6 @@
 #include "bridge/kernels/fastpath.h"
 
+#include "core/positions.h"
 #include "core/pyref.h"
 
 namespace fastpath {
@@ -28,6 +29,18 @@ PyObject* HandleList::appendNew(PyTypeObject* cls, handles::Kind kind, PyObject*
     PyRef handle(handles::make(cls, kind, cmodel, updateMode_ == 1 ? PyList_GET_SIZE(list_) : -1));
     if (!handle.p || PyList_Append(list_, handle.p) < 0) return nullptr;
     return handle.release();
+}
+
+bool HandleList::appendInto(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel,
+                            const buffers::Typed<PyObject*>& out) {
+    const GcPause pause;
+    if (updateMode_ == 1) positions::reserve(size() + out.size());
+    for (Py_ssize_t k = 0; k < out.size(); ++k) {
+        PyObject* handle = appendNew(cls, kind, cmodel);
+        if (!handle) return false;
+        buffers::storeObject(out, k, handle);
+    }
+    return true;
 }
 
 void HandleList::truncate(Py_ssize_t length) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <Python.h>
 
+#include "bridge/kernels/buffers.h"
 #include "bridge/kernels/handles.h"
 
 namespace fastpath {
@@ -32,6 +33,12 @@ public:
     // null with an exception set.
     PyObject* appendNew(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel);
     void dropLast() { truncate(size() - 1); }
+
+    // One new handle per element of `out`, appended as appendNew does and
+    // stored into `out`; the collector is kept off while they are made (they
+    // form no cycles).  False with an exception set, the handles made so far
+    // listed.
+    bool appendInto(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel, const buffers::Typed<PyObject*>& out);
 
     // The list's length, and the list cut back to `length` handles (which
     // needs no memory), the pending exception kept.

@@ -14,6 +14,12 @@
 //   _bridge.storeobjects(out, items) -> None
 //       the items of the list stored into the object array `out` (C order,
 //       one per element), without NumPy looking into them
+//   _bridge.listhandles(model, cls, kind, out) -> None
+//       one new handle of class cls per element of the object array `out`
+//       (C order), variables (kind 1) or linear constraints (kind 2),
+//       stored into `out` and appended to the model's list of that kind,
+//       numbered as the model's latched update mode has them; on an error
+//       the handles made so far stay listed
 //   _bridge.addmvar(model, out, lb, ub, obj, vtype, names) -> None
 //       one VDLaddvars call for one new variable per element of the object
 //       array `out` (C order), whose handles are stored into `out` and
@@ -31,7 +37,6 @@
 #include "bridge/kernels/buffers.h"
 #include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/rows.h"
-#include "core/positions.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
 
@@ -230,21 +235,6 @@ bool loadNames(PyObject* o, Py_ssize_t count, std::vector<const char*>& names) {
     return true;
 }
 
-// One new variable handle per element of `out`, appended to the list and
-// stored into `out`.  Each handle is one allocation and two stores; the
-// collector is kept off while they are made (they form no cycles).
-bool appendHandles(fastpath::HandleList& vars, PyTypeObject* cls, PyObject* cmodel,
-                   const buffers::Typed<PyObject*>& out) {
-    const GcPause pause;
-    positions::reserve(vars.size() + out.size());
-    for (Py_ssize_t k = 0; k < out.size(); ++k) {
-        PyObject* handle = vars.appendNew(cls, handles::kVar, cmodel);
-        if (!handle) return false;
-        buffers::storeObject(out, k, handle);
-    }
-    return true;
-}
-
 PyObject* addMVarChecked(PyObject* const* a) {
     buffers::Typed<PyObject*> out;
     if (!out.load(a[1], true, "out")) return nullptr;
@@ -273,7 +263,7 @@ PyObject* addMVarChecked(PyObject* const* a) {
     // The handles are listed before their variables reach the library and
     // taken out again when it refuses them.
     const Py_ssize_t listed = vars.size();
-    if (!appendHandles(vars, reinterpret_cast<PyTypeObject*>(varClass.p), t.cmodel, out) ||
+    if (!vars.appendInto(reinterpret_cast<PyTypeObject*>(varClass.p), handles::kVar, t.cmodel, out) ||
         !t.check(VDLaddvars(t.model, static_cast<int>(count), 0, nullptr, nullptr, nullptr, obj, lb, ub, vtype,
                             names.empty() ? nullptr : names.data()))) {
         vars.truncate(listed);
@@ -291,11 +281,35 @@ PyObject* addMVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
     }
 }
 
+PyObject* listHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("listhandles", 4, n)) return nullptr;
+    static PyObject* const listNames[] = {PyUnicode_InternFromString("_Model__vars"),
+                                          PyUnicode_InternFromString("_Model__constrs")};
+    const long kind = PyLong_AsLong(a[2]);
+    if (kind == -1 && PyErr_Occurred()) return nullptr;
+    if (!PyType_Check(a[1]) || (kind != handles::kVar && kind != handles::kConstr)) {
+        PyErr_SetString(PyExc_ValueError, "listhandles makes variable or linear constraint handles of a class");
+        return nullptr;
+    }
+    buffers::Typed<PyObject*> out;
+    fastpath::HandleList list;
+    PyRef cmodel(PyObject_GetAttrString(a[0], "_cmodel"));
+    if (!cmodel.p || !out.load(a[3], true, "out")) return nullptr;
+    if (!list.load(a[0], listNames[kind - 1])) {
+        PyErr_SetString(PyExc_RuntimeError, "listhandles needs a set-up model with a latched update mode");
+        return nullptr;
+    }
+    if (!list.appendInto(reinterpret_cast<PyTypeObject*>(a[1]), static_cast<handles::Kind>(kind), cmodel.p, out))
+        return nullptr;
+    Py_RETURN_NONE;
+}
+
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("indexarray", indexArray),
     BRIDGE_FASTCALL("ndindexednames", ndIndexedNames),
     BRIDGE_FASTCALL("storeobjects", storeObjects),
     BRIDGE_FASTCALL("addmvar", addMVar),
+    BRIDGE_FASTCALL("listhandles", listHandles),
     {nullptr, nullptr, 0, nullptr},
 };
 
