@@ -31,6 +31,42 @@ std::vector<Entry> byKey(const std::vector<Entry>& entries, int Entry::*key, Py_
     return sorted;
 }
 
+bool rowMajor(const buffers::Integers& qrow, const buffers::Integers& qcol) {
+    for (Py_ssize_t k = 1; k < qrow.size(); ++k)
+        if (qrow[k] < qrow[k - 1] || (qrow[k] == qrow[k - 1] && qcol[k] <= qcol[k - 1])) return false;
+    return true;
+}
+
+// The entries ordered by (smaller, larger index), those of one product in
+// their given order.  Entries in row-major order (as a CSR or COO matrix of
+// SciPy lists them) come in two runs already ordered but for the lower
+// triangle's, which one counting pass orders; the two are then merged, the
+// upper entry of a product first, as it comes first in row-major order.
+// Others take two counting passes.
+std::vector<Entry> orderedEntries(const buffers::Integers& qrow, const buffers::Integers& qcol,
+                                  const buffers::Typed<double>& qval, Py_ssize_t range) {
+    const auto n = static_cast<size_t>(qval.size());
+    auto entry = [&](size_t k) {
+        const auto i = static_cast<int>(qrow[static_cast<Py_ssize_t>(k)]);
+        const auto j = static_cast<int>(qcol[static_cast<Py_ssize_t>(k)]);
+        return Entry{std::min(i, j), std::max(i, j), qval[static_cast<Py_ssize_t>(k)]};
+    };
+    if (!rowMajor(qrow, qcol)) {
+        std::vector<Entry> entries(n);
+        for (size_t k = 0; k < n; ++k) entries[k] = entry(k);
+        return byKey(byKey(entries, &Entry::high, range), &Entry::low, range);
+    }
+    std::vector<Entry> upper, lower;
+    for (size_t k = 0; k < n; ++k)
+        (qrow[static_cast<Py_ssize_t>(k)] <= qcol[static_cast<Py_ssize_t>(k)] ? upper : lower).push_back(entry(k));
+    lower = byKey(lower, &Entry::low, range);
+    std::vector<Entry> merged(n);
+    std::merge(upper.begin(), upper.end(), lower.begin(), lower.end(), merged.begin(), [](const Entry& p, const Entry& q) {
+        return p.low < q.low || (p.low == q.low && p.high < q.high);
+    });
+    return merged;
+}
+
 }  // namespace
 
 bool Quadratic::load(PyObject* const* a, Clean clean) {
@@ -99,12 +135,7 @@ bool Quadratic::loadTriples(PyObject* const* a, Codes left, Codes right) {
         val.assign(qval.data(), qval.data() + n);
         return true;
     }
-    std::vector<Entry> entries(static_cast<size_t>(n));
-    for (Py_ssize_t k = 0; k < n; ++k) {
-        const auto i = static_cast<int>(qrow[k]), j = static_cast<int>(qcol[k]);
-        entries[static_cast<size_t>(k)] = {std::min(i, j), std::max(i, j), qval[k]};
-    }
-    entries = byKey(byKey(entries, &Entry::high, left.size), &Entry::low, left.size);
+    const std::vector<Entry> entries = orderedEntries(qrow, qcol, qval, left.size);
     reserve(entries.size());
     for (size_t p = 0; p < entries.size();) {
         const Entry& first = entries[p];
