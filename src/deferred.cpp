@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kDeferred[] = {"inspect", "logging", "dis"};
+const char* const kDeferred[] = {"inspect", "logging", "dis", "numbers", "glob"};
 
 // The hook's state: [module, lock, loading].  The hook stays in the module
 // while the code runs, so that another thread's lookup waits at the lock;

@@ -114,10 +114,10 @@ def test_no_numpy_or_scipy_at_import(run_python):
     """)
 
 
-def test_inspect_logging_and_dis_load_at_first_use(run_python):
+def test_rarely_used_standard_modules_load_at_first_use(run_python):
     run_python("""
         import sys, threading, vordalpy
-        names = ("inspect", "logging", "dis")
+        names = ("inspect", "logging", "dis", "numbers", "glob")
         modules = {name: sys.modules[name] for name in names}
         assert all(vars(vordalpy)[name] is modules[name] for name in names)
         assert "signature" not in vars(modules["inspect"]) and "getLogger" not in vars(modules["logging"])
@@ -134,6 +134,7 @@ def test_inspect_logging_and_dis_load_at_first_use(run_python):
         assert str(inspect.signature(vordalpy.Model.addMVar)).startswith("(self, shape")
         from logging import getLogger
         assert getLogger("vordalpy").name == "vordalpy"
+        assert isinstance(2.5, sys.modules["numbers"].Real) and vordalpy.glob.glob("/no/such/*") == []
         assert all("__getattr__" not in vars(module) for module in modules.values())
         try:
             inspect.no_such_name
