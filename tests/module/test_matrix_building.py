@@ -148,6 +148,11 @@ def test_v811_set_m_objective_takes_every_variable(model):
     ((np.ones((3, 2)), None, 0.0), VordalError, "Q and x dimensions do not match"),
     ((None, None, "text"), TypeError, None),
     ((None, None, 0.0, None, None, None, "<"), ValueError, None),
+    # Entries the library refuses reach it as given, not summed with their
+    # mirror entry into a NaN.
+    ((np.array([[0.0, np.inf], [-np.inf, 0.0]]), None, 0.0), VordalError, "Infinity given"),
+    ((sp.csr_matrix(np.array([[0.0, np.inf], [-np.inf, 0.0]])), None, 0.0), VordalError, "Infinity given"),
+    ((np.array([[np.nan, 0.0], [0.0, 1.0]]), None, 0.0), VordalError, "NaN given"),
 ])
 def test_set_m_objective_refusals_keep_the_objective(model, args, error, message):
     x = model.addMVar(2)

@@ -3,14 +3,21 @@
 #include "bridge/kernels/matrix_terms.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace matrixterms {
 
 namespace {
 
-bool oneIncreasingVector(Codes left, Codes right) {
+// Whether the two entries of each product may be merged as they are read:
+// one vector of increasing codes on both sides, and values whose sums the
+// library would have formed from the same entries (a value it refuses, NaN
+// or an infinity, goes to it unmerged, so that it names that value).
+bool mergeable(Codes left, Codes right, const double* values, Py_ssize_t count) {
     return left.size == right.size && std::equal(left.at, left.at + left.size, right.at) &&
-           strictlyIncreasing(left.at, left.size);
+           strictlyIncreasing(left.at, left.size) && std::all_of(values, values + count, [](double v) {
+               return std::isfinite(v);
+           });
 }
 
 // An entry of a quadratic part by its smaller and larger index.
@@ -93,7 +100,7 @@ bool Quadratic::loadDense(PyObject* q, Codes left, Codes right) {
         return fail("qval must have one row per lcodes entry and one column per rcodes entry");
     const double* v = matrix.data();
     const Py_ssize_t n = right.size;
-    merged_ = oneIncreasingVector(left, right);
+    merged_ = mergeable(left, right, v, matrix.size());
     for (Py_ssize_t i = 0; i < left.size; ++i) {
         const double* line = v + i * n;
         if (merged_) {
@@ -124,7 +131,7 @@ bool Quadratic::loadTriples(PyObject* const* a, Codes left, Codes right) {
     for (Py_ssize_t k = 0; k < n; ++k)
         if (qrow[k] < 0 || qrow[k] >= left.size || qcol[k] < 0 || qcol[k] >= right.size)
             return fail("quadratic entry outside the variable vectors");
-    merged_ = oneIncreasingVector(left, right);
+    merged_ = mergeable(left, right, qval.data(), n);
     if (!merged_) {
         row.resize(static_cast<size_t>(n));
         col.resize(static_cast<size_t>(n));
