@@ -1,24 +1,47 @@
 """Time of `import vordalpy` in a fresh interpreter, beyond the interpreter's
-own start-up (target: well under 150 ms)."""
+own start-up, with `import highspy` (HiGHS's own Python package, the bench
+extra) measured in the same run for reference.
+
+The runs are interleaved (each round starts one interpreter per side, in
+turn) and each figure is the median over the rounds.  Several builds of the
+module can be measured in the same run, each given as label=directory (the
+directory holding the built module); the default is the module found on the
+current path:
+
+    PYTHONPATH=build/dev python bench/import_time.py [rounds] [label=dir ...]
+"""
+import os
 import statistics
 import subprocess
 import sys
 
-RUNS = 15
+PROBE = "import time; t = time.perf_counter(); {statement}; print(time.perf_counter() - t)"
 
 
-def timed(code):
-    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
+def timed(statement, path):
+    env = dict(os.environ)
+    if path:
+        env["PYTHONPATH"] = os.pathsep.join(p for p in (path, env.get("PYTHONPATH")) if p)
+    out = subprocess.run([sys.executable, "-c", PROBE.format(statement=statement)], capture_output=True, text=True,
+                         env=env, check=True)
     return float(out.stdout)
 
 
-def main():
-    probe = "import time; t = time.perf_counter(); {imp}; print(time.perf_counter() - t)"
-    baseline = [timed(probe.format(imp="pass")) for _ in range(RUNS)]
-    module = [timed(probe.format(imp="import vordalpy")) for _ in range(RUNS)]
-    median_ms = (statistics.median(module) - statistics.median(baseline)) * 1000
-    print(f"import vordalpy: median {median_ms:.1f} ms over {RUNS} runs (min {min(module) * 1000:.1f} ms)")
+def main(argv):
+    rounds = int(argv[0]) if argv and argv[0].isdigit() else 21
+    builds = [tuple(a.split("=", 1)) for a in argv if "=" in a] or [("vordalpy", "")]
+    sides = [(f"import vordalpy ({label})", "import vordalpy", path) for label, path in builds]
+    sides.append(("import highspy", "import highspy", ""))
+    sides.append(("interpreter alone", "pass", ""))
+    samples = {name: [] for name, _, _ in sides}
+    for _ in range(rounds):
+        for name, statement, path in sides:
+            samples[name].append(timed(statement, path))
+    baseline = statistics.median(samples["interpreter alone"])
+    print(f"medians of {rounds} interleaved fresh interpreters, beyond the interpreter's start-up")
+    for name, _, _ in sides[:-1]:
+        print(f"{name:<32}{(statistics.median(samples[name]) - baseline) * 1000:8.1f} ms")
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

@@ -8,6 +8,7 @@
 
 #include "blocks.h"
 #include "core/bridge.h"
+#include "deferred.h"
 #include "builtinfunc.h"
 #include "entry.h"
 #include "expr/expr.h"
@@ -265,6 +266,7 @@ int executeBody(PyObject* module, FailurePoint& where) {
     Py_DECREF(bridge);
     if (rc < 0) return -1;
 
+    deferred::install();
     PyObject* moduleName = PyUnicode_FromString("vordalpy");
     if (!moduleName) return -1;
     rc = runBlocks(moduleName, where);

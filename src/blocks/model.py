@@ -937,13 +937,19 @@ class Model(object):
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
         _bridge.checkidle(self._cmodel)
+        # Under update mode 1 every handle made since the last update holds
+        # its position already (range variables are counted only then): the
+        # numbering starts past them.
+        numbered = self.__updatemode == 1
         for _ in range(self.__newranges):
-            self.__vars.append(Var(self._cmodel, -1))
+            self.__vars.append(Var(self._cmodel, len(self.__vars)))
         if self.__vars is not None:
-            self.__vars = _bridge.updatehandles(self, 1, self.__vars, self.__livevars, self.__delvars)
+            live = len(self.__vars) if numbered else self.__livevars
+            self.__vars = _bridge.updatehandles(self, 1, self.__vars, live, self.__delvars)
             self.__delvars = False
             self.__livevars = len(self.__vars)
-            self.__constrs = _bridge.updatehandles(self, 2, self.__constrs, self.__liveconstrs, self.__delconstrs)
+            live = len(self.__constrs) if numbered else self.__liveconstrs
+            self.__constrs = _bridge.updatehandles(self, 2, self.__constrs, live, self.__delconstrs)
             self.__delconstrs = False
             self.__liveconstrs = len(self.__constrs)
             self.__sos = _bridge.updatehandles(self, 3, self.__sos, 0, False)
@@ -2114,10 +2120,13 @@ class Model(object):
                 raise OverflowError("value too large to convert to int")
         if numel == 0:
             return MVar(numpy.empty(shape, dtype="O"))
-        vararr = numpy.ndarray(shape, dtype="O")
 
         def flat(values, dtype):
-            return None if values is None else numpy.broadcast_to(numpy.array(values, dtype=dtype), shape).flatten()
+            # A C-ordered array of the shape is read where it is: the library
+            # copies what it keeps.
+            if values is None:
+                return None
+            return numpy.ascontiguousarray(numpy.broadcast_to(numpy.asarray(values, dtype=dtype), shape)).reshape(-1)
 
         clb, cub, cobj = flat(lb, numpy.float64), flat(ub, numpy.float64), flat(obj, numpy.float64)
         ctype = None if vtype is None else flat(vtype, "S1").tobytes()
@@ -2130,12 +2139,13 @@ class Model(object):
                 raise ValueError("name argument has incompatible shape")
             names = namearr.flatten(order="C").tolist()
         self.__setup()
-        _bridge.addmvar(self, numel, clb, cub, cobj, ctype, names)
-        start = len(self.__vars) if self.__getupdatemode() == 1 else -1
-        newvars = _bridge.makehandles(Var, 1, self._cmodel, numel, start)
-        self.__vars.extend(newvars)
-        _bridge.storeobjects(vararr, newvars)
-        return MVar(vararr)
+        self.__getupdatemode()
+        vararr = numpy.empty(shape, dtype="O")
+        _bridge.addmvar(self, vararr, clb, cub, cobj, ctype, names)
+        # The new array is the MVar's own: no copy of it.
+        mvar = MVar.__new__(MVar)
+        mvar._vararr, mvar._cmodel = vararr, self._cmodel
+        return mvar
 
     def addLConstr(self, lhs, sense=None, rhs=None, name=""):
         """
@@ -2518,13 +2528,11 @@ class Model(object):
                                          numpy.ascontiguousarray(A.data), colmap, sense, b, name)
         # Rows the library took before a refusal get their handles too, so
         # that the handle list stays in step with the library's rows.
-        start = len(self.__constrs) if self.__getupdatemode() == 1 else -1
-        newconstrs = _bridge.makehandles(Constr, 2, self._cmodel, added, start)
-        self.__constrs.extend(newconstrs)
+        self.__getupdatemode()
+        constrarr = numpy.empty(added, dtype="O")
+        _bridge.listhandles(self, Constr, 2, constrarr)
         if code:
             raise VordalError(code, self)
-        constrarr = numpy.empty(added, dtype="O")
-        _bridge.storeobjects(constrarr, newconstrs)
         return MConstr(constrarr)
 
     def addMQConstr(self, Q, c, sense, rhs, xQ_L=None, xQ_R=None, xc=None, name=""):
@@ -2661,7 +2669,6 @@ class Model(object):
     # lcodes, rcodes)), None for an absent part.
     def __matrixterms(self, Q, c, xQ_L, xQ_R, xc):
         import numpy
-        import scipy.sparse
         lcols = lvals = None
         if c is not None:
             if len(c.shape) != 1:
@@ -2675,15 +2682,28 @@ class Model(object):
         if Q is not None:
             xQ_L = self._createX(xQ_L)
             xQ_R = self._createX(xQ_R)
-            Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
+            # A dense Q goes to the kernel as it is (a copy only to make it a
+            # C-ordered float64 matrix), which reads its nonzeros itself.
+            # Without SciPy loaded no sparse matrix exists: none is loaded
+            # for a dense Q.
+            sparse = sys.modules.get("scipy.sparse")
+            dense = not (sparse and sparse.issparse(Q)) and numpy.ndim(Q) <= 2
+            if dense:
+                Q = numpy.ascontiguousarray(numpy.atleast_2d(Q), dtype=numpy.float64)
+            else:
+                import scipy.sparse
+                Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
             m, n = Q.shape
             if m != xQ_L.shape[0] or n != xQ_R.shape[0]:
                 raise VordalError(-1, "Q and x dimensions do not match")
-            if Q.nnz > 0:
+            if (numpy.count_nonzero(Q) if dense else Q.nnz) > 0:
                 lcodes = __indexarray(self.__objectivevector(xQ_L)._vararr, 1, self._cmodel)
                 rcodes = __indexarray(self.__objectivevector(xQ_R)._vararr, 1, self._cmodel)
-                qparts = (numpy.ascontiguousarray(Q.row), numpy.ascontiguousarray(Q.col),
-                          numpy.ascontiguousarray(Q.data), lcodes, rcodes)
+                if dense:
+                    qparts = (None, None, Q, lcodes, rcodes)
+                else:
+                    qparts = (numpy.ascontiguousarray(Q.row), numpy.ascontiguousarray(Q.col),
+                              numpy.ascontiguousarray(Q.data), lcodes, rcodes)
         return lcols, lvals, qparts
 
     # A variable vector of the objective: one-dimensional, every variable of

@@ -2,6 +2,7 @@
 //   _bridge.positions(n) -> [0, 1, ..., n - 1] of shared ints
 #include "core/positions.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -51,6 +52,13 @@ PyObject* positions::get(Py_ssize_t i) {
     PyObject*& slot = ints[static_cast<size_t>(i)];
     if (!slot && !(slot = PyLong_FromSsize_t(i))) return nullptr;
     return Py_NewRef(slot);
+}
+
+void positions::reserve(Py_ssize_t n) {
+    try {
+        table().reserve(static_cast<size_t>(std::min(n, kLimit)));
+    } catch (const std::exception&) {
+    }
 }
 
 void positions::trim() {

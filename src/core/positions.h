@@ -14,6 +14,11 @@ namespace positions {
 // null with an exception set.
 PyObject* get(Py_ssize_t i);
 
+// Room in the table for the positions below n, made at once, so that a bulk
+// of new positions does not grow it by doubling; without that memory the
+// table grows as it goes (nothing raised).
+void reserve(Py_ssize_t n);
+
 // Drops the table's ints that nothing else holds (a model was freed).
 void trim();
 

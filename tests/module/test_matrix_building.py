@@ -148,6 +148,11 @@ def test_v811_set_m_objective_takes_every_variable(model):
     ((np.ones((3, 2)), None, 0.0), VordalError, "Q and x dimensions do not match"),
     ((None, None, "text"), TypeError, None),
     ((None, None, 0.0, None, None, None, "<"), ValueError, None),
+    # Entries the library refuses reach it as given, not summed with their
+    # mirror entry into a NaN.
+    ((np.array([[0.0, np.inf], [-np.inf, 0.0]]), None, 0.0), VordalError, "Infinity given"),
+    ((sp.csr_matrix(np.array([[0.0, np.inf], [-np.inf, 0.0]])), None, 0.0), VordalError, "Infinity given"),
+    ((np.array([[np.nan, 0.0], [0.0, 1.0]]), None, 0.0), VordalError, "NaN given"),
 ])
 def test_set_m_objective_refusals_keep_the_objective(model, args, error, message):
     x = model.addMVar(2)
@@ -194,3 +199,48 @@ def test_a_netlib_lp_rebuilt_with_matrix_comparisons(env):
         rebuilt.dispose()
     finally:
         original.dispose()
+
+
+def stored_quadratic(model):
+    """The model's quadratic objective as {(i, j): coefficient}, i <= j."""
+    model.update()
+    q = model.getObjective()
+    terms = {}
+    for k in range(q.size()):
+        pair = tuple(sorted((q.getVar1(k).index, q.getVar2(k).index)))
+        terms[pair] = terms.get(pair, 0.0) + q.getCoeff(k)
+    return terms
+
+
+def reference_quadratic(Q, left, right):
+    """x_L' Q x_R as {(i, j): coefficient}, summed term by term in Python."""
+    terms = {}
+    for r, c in zip(*np.nonzero(Q)):
+        pair = tuple(sorted((left[r], right[c])))
+        terms[pair] = terms.get(pair, 0.0) + float(Q[r, c])
+    return {pair: value for pair, value in terms.items() if value != 0.0}
+
+
+@pytest.mark.parametrize("form", [
+    lambda Q: Q,
+    lambda Q: np.asfortranarray(Q.astype(np.float32)),
+    lambda Q: sp.coo_matrix(Q),
+    lambda Q: sp.csr_matrix(Q),
+    # Every entry split in two, one of them listed twice as an explicit zero.
+    lambda Q: sp.coo_matrix((np.concatenate([Q[Q != 0] / 2, Q[Q != 0] / 2, np.zeros(3)]),
+                             (np.concatenate([np.nonzero(Q)[0]] * 2 + [[0, 1, 2]]),
+                              np.concatenate([np.nonzero(Q)[1]] * 2 + [[2, 1, 0]]))), shape=Q.shape),
+], ids=["dense", "fortran-float32", "coo", "csr", "coo-duplicates"])
+@pytest.mark.parametrize("sides", ["same", "reversed", "other"])
+def test_quadratic_objective_forms_match_a_term_by_term_sum(model, form, sides):
+    rng = np.random.default_rng(11)
+    x, y = model.addMVar(6), model.addMVar(6)
+    model.update()
+    Q = rng.integers(-3, 4, (6, 6)).astype(float) * (rng.random((6, 6)) < 0.6)
+    Q[0, 1], Q[1, 0] = 2.0, -2.0  # x0 x1 cancels on one vector
+    left, right = {"same": (x, x), "reversed": (x, x[::-1]), "other": (x, y)}[sides]
+    model.setMObjective(form(Q), None, 0.0, left, right)
+    expected = reference_quadratic(Q, left._idxarr().tolist(), right._idxarr().tolist())
+    stored = stored_quadratic(model)
+    assert stored.keys() == expected.keys()
+    assert all(stored[pair] == pytest.approx(expected[pair]) for pair in expected)

@@ -286,3 +286,46 @@ def test_solution_values_in_shape(model):
     assert x.X.tolist() == [[1, 2], [3, 4]]
     assert model.ObjVal == pytest.approx(10.0)
     assert VDL.OPTIMAL == model.Status
+
+
+@pytest.mark.parametrize("seed", range(6))
+def test_addmvar_handles_match_one_addvar_per_element(env, seed):
+    """Two models built by the same random steps, one adding its variables
+    by addMVar and one by addVar per element: after every step the handles
+    hold the same state and the models list the same variables."""
+    rng = np.random.default_rng(seed)
+    bulk, single = vp.Model("bulk", env), vp.Model("single", env)
+    mine = {bulk: [], single: []}
+    try:
+        for step in range(40):
+            action = rng.choice(["add", "add", "range", "remove", "update", "update", "mode"])
+            if action == "add":
+                count, prefix = int(rng.integers(1, 5)), f"v{step}"
+                x = bulk.addMVar(count, lb=-1.0, name=prefix)
+                mine[bulk] += x.tolist()
+                mine[single] += [single.addVar(lb=-1.0, name=f"{prefix}[{k}]") for k in range(count)]
+            elif action == "range":
+                for m in mine:
+                    live = [v for v in mine[m] if v.index >= 0]
+                    if live:
+                        m.addRange(live[0] + 0, -1.0, 1.0)
+            elif action == "remove" and mine[bulk]:
+                k = int(rng.integers(len(mine[bulk])))
+                for m in mine:
+                    if mine[m][k].index >= 0:
+                        m.remove(mine[m][k])
+            elif action == "update":
+                for m in mine:
+                    m.update()
+                    assert [v.index for v in m.getVars()] == list(range(m.NumVars))
+            elif action == "mode":
+                mode = int(rng.integers(2))
+                for m in mine:
+                    m.Params.UpdateMode = mode
+            assert [v.__dict__.keys() for v in mine[bulk]] == [v.__dict__.keys() for v in mine[single]]
+            assert [v.index for v in mine[bulk]] == [v.index for v in mine[single]]
+        bulk.update(), single.update()
+        assert [v.VarName for v in bulk.getVars()] == [v.VarName for v in single.getVars()]
+        assert all(v is bulk.getVars()[v.index] for v in mine[bulk] if v.index >= 0)
+    finally:
+        bulk.dispose(), single.dispose()

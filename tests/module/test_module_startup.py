@@ -114,6 +114,45 @@ def test_no_numpy_or_scipy_at_import(run_python):
     """)
 
 
+def test_rarely_used_standard_modules_load_at_first_use(run_python):
+    run_python("""
+        import sys, threading, vordalpy
+        names = ("inspect", "logging", "dis", "numbers", "glob")
+        modules = {name: sys.modules[name] for name in names}
+        assert all(vars(vordalpy)[name] is modules[name] for name in names)
+        assert "signature" not in vars(modules["inspect"]) and "getLogger" not in vars(modules["logging"])
+        import inspect
+        assert inspect is modules["inspect"] and "signature" not in vars(inspect)
+        # Eight threads asking at once all wait for one load.
+        found = []
+        threads = [threading.Thread(target=lambda: found.append(modules["dis"].opname[1])) for _ in range(8)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        assert found == ["POP_TOP"] * 8
+        assert str(inspect.signature(vordalpy.Model.addMVar)).startswith("(self, shape")
+        from logging import getLogger
+        assert getLogger("vordalpy").name == "vordalpy"
+        assert isinstance(2.5, sys.modules["numbers"].Real) and vordalpy.glob.glob("/no/such/*") == []
+        assert all("__getattr__" not in vars(module) for module in modules.values())
+        try:
+            inspect.no_such_name
+        except AttributeError as error:
+            assert "no_such_name" in str(error)
+    """)
+
+
+def test_modules_loaded_before_import_stay_as_they_are(run_python):
+    run_python("""
+        import sys, logging
+        before = sys.modules["logging"]
+        import vordalpy
+        assert sys.modules["logging"] is before and vordalpy.logging is before
+        assert "__getattr__" not in vars(before)
+    """)
+
+
 @pytest.mark.parametrize("name", ["__stringtobytes", "__bytestostring"])
 def test_module_functions_are_builtins(name):
     fn = vars(vordalpy)[name]

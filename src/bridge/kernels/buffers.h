@@ -42,6 +42,8 @@ public:
         return c && std::strchr("ilq", c) && view_.itemsize == width;
     }
     int ndim() const { return view_.ndim; }
+    // The length of dimension d (d < ndim()).
+    Py_ssize_t extent(int d) const { return view_.shape[d]; }
     Py_ssize_t size() const { return view_.itemsize ? view_.len / view_.itemsize : 0; }
     void* data() const { return view_.buf; }
 
@@ -65,6 +67,7 @@ public:
     }
     Py_ssize_t size() const { return view_.size(); }
     int ndim() const { return view_.ndim(); }
+    Py_ssize_t extent(int d) const { return view_.extent(d); }
     T* data() const { return static_cast<T*>(view_.data()); }
     T& operator[](Py_ssize_t k) const { return data()[k]; }
 

@@ -1,5 +1,6 @@
 #include "bridge/kernels/fastpath.h"
 
+#include "core/positions.h"
 #include "core/pyref.h"
 
 namespace fastpath {
@@ -30,11 +31,22 @@ PyObject* HandleList::appendNew(PyTypeObject* cls, handles::Kind kind, PyObject*
     return handle.release();
 }
 
-void HandleList::dropLast() {
+bool HandleList::appendInto(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel,
+                            const buffers::Typed<PyObject*>& out) {
+    const GcPause pause;
+    if (updateMode_ == 1) positions::reserve(size() + out.size());
+    for (Py_ssize_t k = 0; k < out.size(); ++k) {
+        PyObject* handle = appendNew(cls, kind, cmodel);
+        if (!handle) return false;
+        buffers::storeObject(out, k, handle);
+    }
+    return true;
+}
+
+void HandleList::truncate(Py_ssize_t length) {
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
-    const Py_ssize_t n = PyList_GET_SIZE(list_);
-    PyList_SetSlice(list_, n - 1, n, nullptr);  // a shrinking list needs no memory
+    PyList_SetSlice(list_, length, PyList_GET_SIZE(list_), nullptr);  // a shrinking list needs no memory
     PyErr_Restore(type, value, traceback);
 }
 

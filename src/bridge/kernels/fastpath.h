@@ -6,6 +6,7 @@
 #pragma once
 #include <Python.h>
 
+#include "bridge/kernels/buffers.h"
 #include "bridge/kernels/handles.h"
 
 namespace fastpath {
@@ -31,7 +32,18 @@ public:
     // library refuses it: never one without the other.  New reference, or
     // null with an exception set.
     PyObject* appendNew(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel);
-    void dropLast();
+    void dropLast() { truncate(size() - 1); }
+
+    // One new handle per element of `out`, appended as appendNew does and
+    // stored into `out`; the collector is kept off while they are made (they
+    // form no cycles).  False with an exception set, the handles made so far
+    // listed.
+    bool appendInto(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel, const buffers::Typed<PyObject*>& out);
+
+    // The list's length, and the list cut back to `length` handles (which
+    // needs no memory), the pending exception kept.
+    Py_ssize_t size() const { return PyList_GET_SIZE(list_); }
+    void truncate(Py_ssize_t length);
 
 private:
     PyObject* list_ = nullptr;

@@ -9,8 +9,10 @@
 //       each holding cmodel and, for variables and linear constraints, its
 //       position start + k as index (start 0 by default; a negative start
 //       gives -1 to all); the other kinds -1, numbered by the next update
-//   _bridge.updatehandles(model, kind, handles, live, removing) -> list
-//       one kind's part of an update: pending handles get their positions,
+//   _bridge.updatehandles(model, kind, handles, numbered, removing) -> list
+//       one kind's part of an update: the handles from position `numbered`
+//       on (for variables and linear constraints; the others all) get their
+//       positions, those before it hold theirs already,
 //       marked elements are deleted one library call each, in list order,
 //       and the list is compacted (a new list) and renumbered; a failing
 //       deletion raises VordalError(code, model) at once
@@ -83,6 +85,7 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!kind || PyErr_Occurred()) return nullptr;
     PyObject* list = PyList_New(count > 0 ? count : 0);
     const GcPause pause;  // the new handles form no cycles
+    if (kind->numberedByCompaction && start >= 0) positions::reserve(start + count);
     for (Py_ssize_t k = 0; list && k < count; ++k) {
         PyObject* handle = handles::make(cls, static_cast<handles::Kind>(code), a[2],
                                          kind->numberedByCompaction && start >= 0 ? start + k : -1);
@@ -147,9 +150,9 @@ PyObject* updateHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     PyObject* owner = a[0];
     PyObject* list = a[2];
     const KindInfo* kind = kindOf(PyLong_AsLong(a[1]));
-    const Py_ssize_t live = PyLong_AsSsize_t(a[3]);
+    const Py_ssize_t numbered = PyLong_AsSsize_t(a[3]);
     const int removing = PyObject_IsTrue(a[4]);
-    if (!kind || (live == -1 && PyErr_Occurred()) || removing < 0) return nullptr;
+    if (!kind || (numbered == -1 && PyErr_Occurred()) || removing < 0) return nullptr;
     if (!PyList_Check(list)) {
         PyErr_SetString(PyExc_TypeError, "updatehandles needs a list");
         return nullptr;
@@ -163,7 +166,7 @@ PyObject* updateHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!name) return nullptr;
     PyObject* result = nullptr;
     if (kind->numberedByCompaction) {
-        if (number(list, name, live)) result = removing ? compact(owner, model, *kind, list, name) : Py_NewRef(list);
+        if (number(list, name, numbered)) result = removing ? compact(owner, model, *kind, list, name) : Py_NewRef(list);
     } else {
         bool marked;
         if (hasMarks(list, name, &marked)) result = marked ? compact(owner, model, *kind, list, name) : Py_NewRef(list);

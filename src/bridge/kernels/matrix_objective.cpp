@@ -3,12 +3,11 @@
 //
 //   _bridge.setmobjective(model, sense, constant, lcols, lvals, qrow, qcol, qval, lcodes, rcodes) -> None
 //       lcols (int32 column codes) and lvals (float64) the linear part, or
-//       both None; qrow, qcol (COO positions, int32 or int64) and qval
-//       (float64) the quadratic part, entry k standing for
-//       qval[k] * x[lcodes[qrow[k]]] * x[rcodes[qcol[k]]], or all five None.
-//       The linear part is always cleaned (VDLclean2); the quadratic part
-//       only when either code vector is not strictly increasing
-//       (VDLclean3).  sense (an int) and constant (converted as a float)
+//       both None; qrow, qcol, qval, lcodes, rcodes the quadratic part as
+//       matrixterms::Quadratic reads it (COO entries or a dense matrix), or
+//       all five None.  The linear part is always cleaned (VDLclean2); the
+//       quadratic part only when either code vector is not strictly
+//       increasing (VDLclean3).  sense (an int) and constant (converted as a float)
 //       are read after every array has been checked.
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"

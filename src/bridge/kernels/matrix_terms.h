@@ -6,7 +6,11 @@
 //       None; merged with VDLclean2.
 //   Quadratic::load({qrow, qcol, qval, lcodes, rcodes}, clean): COO
 //       positions (int32 or int64) and float64 values, entry k standing for
-//       qval[k] * x[lcodes[qrow[k]]] * x[rcodes[qcol[k]]], or all None.
+//       qval[k] * x[lcodes[qrow[k]]] * x[rcodes[qcol[k]]]; or qrow and qcol
+//       None and qval a C-ordered float64 matrix of one row per lcodes and
+//       one column per rcodes entry, its nonzeros the entries; or all None.
+//       When both sides are one vector of increasing codes, the two
+//       entries of each product x_i x_j are merged as they are read.
 #pragma once
 #include <climits>
 #include <vector>
@@ -55,6 +59,12 @@ struct Linear {
     }
 };
 
+// The column codes of one side of a quadratic part.
+struct Codes {
+    const int* at;
+    Py_ssize_t size;
+};
+
 struct Quadratic {
     // When VDLclean3 merges the mapped entries: always (a constraint), or
     // only when a code vector is not strictly increasing (an objective).
@@ -64,33 +74,23 @@ struct Quadratic {
     std::vector<double> val;
     int count = 0;
 
-    bool load(PyObject* const* a, Clean clean) {
-        if (a[0] == Py_None) return true;
-        buffers::Integers qrow, qcol;
-        buffers::Typed<double> qval;
-        buffers::View left, right;
-        if (!qrow.load(a[0], false, "qrow") || !qcol.load(a[1], false, "qcol") || !qval.load(a[2], false, "qval") ||
-            !loadCodes(a[3], left, "lcodes") || !loadCodes(a[4], right, "rcodes"))
-            return false;
-        const Py_ssize_t n = qval.size();
-        if (qrow.size() != n || qcol.size() != n) return fail("qrow, qcol and qval differ in length");
-        if (n > INT_MAX) return fail("more quadratic terms than an int32 can count");
-        const int* L = static_cast<const int*>(left.data());
-        const int* R = static_cast<const int*>(right.data());
-        row.resize(static_cast<size_t>(n));
-        col.resize(static_cast<size_t>(n));
-        for (Py_ssize_t k = 0; k < n; ++k) {
-            if (qrow[k] < 0 || qrow[k] >= left.size() || qcol[k] < 0 || qcol[k] >= right.size())
-                return fail("quadratic entry outside the variable vectors");
-            row[static_cast<size_t>(k)] = L[qrow[k]];
-            col[static_cast<size_t>(k)] = R[qcol[k]];
-        }
-        val.assign(qval.data(), qval.data() + n);
-        count = static_cast<int>(n);
-        if (clean == Clean::Always || !strictlyIncreasing(L, left.size()) || !strictlyIncreasing(R, right.size()))
-            VDLclean3(&count, row.data(), col.data(), val.data());
-        return true;
+    bool load(PyObject* const* a, Clean clean);
+
+private:
+    bool loadDense(PyObject* q, Codes left, Codes right);
+    bool loadTriples(PyObject* const* a, Codes left, Codes right);
+    // Room for up to n entries, as many as the input may give.
+    void reserve(size_t n) {
+        row.reserve(n);
+        col.reserve(n);
+        val.reserve(n);
     }
+    void push(int r, int c, double v) {
+        row.push_back(r);
+        col.push_back(c);
+        val.push_back(v);
+    }
+    bool merged_ = false;  // entries unique, ordered by (row, col), row < col
 };
 
 }  // namespace matrixterms

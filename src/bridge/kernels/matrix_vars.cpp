@@ -14,10 +14,20 @@
 //   _bridge.storeobjects(out, items) -> None
 //       the items of the list stored into the object array `out` (C order,
 //       one per element), without NumPy looking into them
-//   _bridge.addmvar(model, count, lb, ub, obj, vtype, names) -> None
-//       one VDLaddvars call for count new variables; lb, ub, obj None or
-//       float64 arrays of count entries, vtype None or bytes of count type
-//       characters, names None or a list of count texts
+//   _bridge.listhandles(model, cls, kind, out) -> None
+//       one new handle of class cls per element of the object array `out`
+//       (C order), variables (kind 1) or linear constraints (kind 2),
+//       stored into `out` and appended to the model's list of that kind,
+//       numbered as the model's latched update mode has them; on an error
+//       the handles made so far stay listed
+//   _bridge.addmvar(model, out, lb, ub, obj, vtype, names) -> None
+//       one VDLaddvars call for one new variable per element of the object
+//       array `out` (C order), whose handles are stored into `out` and
+//       appended to the model's variable list, numbered as the model's
+//       latched update mode has them; lb, ub, obj None or float64 arrays of
+//       one entry per element, vtype None or bytes of one type character
+//       per element, names None or a list of one text per element.  When
+//       the library refuses, the list is as before.
 #include <climits>
 #include <new>
 #include <string>
@@ -25,7 +35,10 @@
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buffers.h"
+#include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/rows.h"
+#include "core/pyref.h"
+#include "expr/expr.h"
 
 namespace {
 
@@ -223,9 +236,10 @@ bool loadNames(PyObject* o, Py_ssize_t count, std::vector<const char*>& names) {
 }
 
 PyObject* addMVarChecked(PyObject* const* a) {
-    const Py_ssize_t count = PyNumber_AsSsize_t(a[1], PyExc_OverflowError);
-    if (count == -1 && PyErr_Occurred()) return nullptr;
-    if (count < 0 || count > INT_MAX) {
+    buffers::Typed<PyObject*> out;
+    if (!out.load(a[1], true, "out")) return nullptr;
+    const Py_ssize_t count = out.size();
+    if (count > INT_MAX) {
         PyErr_SetString(PyExc_OverflowError, "variable count out of the int32 range");
         return nullptr;
     }
@@ -239,9 +253,22 @@ PyObject* addMVarChecked(PyObject* const* a) {
         return nullptr;
     rows::Target t;
     if (!t.load(a[0]) || !checkModelIdle(t.cmodel)) return nullptr;
-    if (!t.check(VDLaddvars(t.model, static_cast<int>(count), 0, nullptr, nullptr, nullptr, obj, lb, ub, vtype,
-                            names.empty() ? nullptr : names.data())))
+    static PyObject* const varsName = PyUnicode_InternFromString("_Model__vars");
+    PyRef varClass(Py_XNewRef(expr::moduleName(expr::names().var)));
+    fastpath::HandleList vars;
+    if (!varClass.p || !PyType_Check(varClass.p) || !vars.load(a[0], varsName)) {
+        PyErr_SetString(PyExc_RuntimeError, "addmvar needs a set-up model and its Var class");
         return nullptr;
+    }
+    // The handles are listed before their variables reach the library and
+    // taken out again when it refuses them.
+    const Py_ssize_t listed = vars.size();
+    if (!vars.appendInto(reinterpret_cast<PyTypeObject*>(varClass.p), handles::kVar, t.cmodel, out) ||
+        !t.check(VDLaddvars(t.model, static_cast<int>(count), 0, nullptr, nullptr, nullptr, obj, lb, ub, vtype,
+                            names.empty() ? nullptr : names.data()))) {
+        vars.truncate(listed);
+        return nullptr;
+    }
     Py_RETURN_NONE;
 }
 
@@ -254,11 +281,35 @@ PyObject* addMVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
     }
 }
 
+PyObject* listHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (!binding::checkArgCount("listhandles", 4, n)) return nullptr;
+    static PyObject* const listNames[] = {PyUnicode_InternFromString("_Model__vars"),
+                                          PyUnicode_InternFromString("_Model__constrs")};
+    const long kind = PyLong_AsLong(a[2]);
+    if (kind == -1 && PyErr_Occurred()) return nullptr;
+    if (!PyType_Check(a[1]) || (kind != handles::kVar && kind != handles::kConstr)) {
+        PyErr_SetString(PyExc_ValueError, "listhandles makes variable or linear constraint handles of a class");
+        return nullptr;
+    }
+    buffers::Typed<PyObject*> out;
+    fastpath::HandleList list;
+    PyRef cmodel(PyObject_GetAttrString(a[0], "_cmodel"));
+    if (!cmodel.p || !out.load(a[3], true, "out")) return nullptr;
+    if (!list.load(a[0], listNames[kind - 1])) {
+        PyErr_SetString(PyExc_RuntimeError, "listhandles needs a set-up model with a latched update mode");
+        return nullptr;
+    }
+    if (!list.appendInto(reinterpret_cast<PyTypeObject*>(a[1]), static_cast<handles::Kind>(kind), cmodel.p, out))
+        return nullptr;
+    Py_RETURN_NONE;
+}
+
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("indexarray", indexArray),
     BRIDGE_FASTCALL("ndindexednames", ndIndexedNames),
     BRIDGE_FASTCALL("storeobjects", storeObjects),
     BRIDGE_FASTCALL("addmvar", addMVar),
+    BRIDGE_FASTCALL("listhandles", listHandles),
     {nullptr, nullptr, 0, nullptr},
 };
 
