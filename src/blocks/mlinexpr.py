@@ -545,6 +545,8 @@ class MLinExpr(object):
                 return self._add_compact_mlinexpr(MLinExpr._from_compact_affine_expr(b=other.toarray()))
             if isinstance(other, (Var, LinExpr)):
                 return self.__copy_plus(other)
+            if isinstance(other, QuadExpr):
+                return self.__quadratic_plus(other)
             if __isscalar(other):
                 return self.__copy_plus(float(other))
             return NotImplemented
@@ -559,12 +561,21 @@ class MLinExpr(object):
             return self._add_full_ndarray(other)
         if scipy.sparse.issparse(other):
             return self._add_full_ndarray(other.toarray())
+        if isinstance(other, QuadExpr):
+            return self.__quadratic_plus(other)
         if __isscalar(other) or isinstance(other, (Var, LinExpr)):
             return self.__copy_plus(other)
         return NotImplemented
 
     def __copy_plus(self, other):
         result = self.copy()
+        result += other
+        return result
+
+    def __quadratic_plus(self, other):
+        # A QuadExpr makes the sum quadratic: self becomes the linear part
+        # of a new MQuadExpr, to which the QuadExpr is added.
+        result = MQuadExpr._from_mlinexpr(self)
         result += other
         return result
 
