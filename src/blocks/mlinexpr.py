@@ -501,6 +501,7 @@ class MLinExpr(object):
         import numpy
         key = obj + (Ellipsis,) if type(obj) is tuple else (obj, Ellipsis)
         target = MLinExpr(self._learr[key])
+        __refuse_zero_size(target.size)
         # The value must fit the selection before the selection is cleared:
         # a refused assignment leaves every element as it was.
         if isinstance(value, MVar):
@@ -518,8 +519,7 @@ class MLinExpr(object):
         selection = self._learr[obj]
         if isinstance(selection, LinExpr):
             selection = __zerodarray(selection)
-        if selection.size == 0:
-            raise ValueError("Iteration of zero-sized operands is not enabled")
+        __refuse_zero_size(selection.size)
         return selection
 
     @staticmethod
@@ -875,6 +875,7 @@ class MLinExpr(object):
     def _imul_ndarray(self, other):
         import numpy
         factors = numpy.broadcast_to(numpy.asarray(other, dtype=numpy.float64), self.shape)
+        __refuse_zero_size(self.size)
         _bridge.linexprsscale(numpy.ascontiguousarray(self._learr).reshape(-1),
                               numpy.ascontiguousarray(factors).reshape(-1))
         return self
@@ -930,6 +931,7 @@ class MLinExpr(object):
     def _mul_ndarray_numpy(self, other):
         import numpy
         shape = _broadcast_shapes(self.shape, other.shape)
+        __refuse_zero_size(numpy.prod(shape, dtype=numpy.int64))
         items = numpy.ascontiguousarray(numpy.broadcast_to(self._learr, shape)).reshape(-1)
         out = numpy.empty(shape, dtype="object")
         flat = out.reshape(-1)
@@ -972,6 +974,7 @@ class MLinExpr(object):
     @staticmethod
     def _split_lin_quad(mixarr):
         import numpy
+        __refuse_zero_size(mixarr.size)
         learr = numpy.empty(mixarr.shape, dtype="O")
         mixed = __flatelements(mixarr)
         _bridge.splitlinquad(mixed, learr.reshape(-1))
@@ -1250,6 +1253,10 @@ class MLinExpr(object):
     """
         if self._is_compact:
             return self._const.copy()
+        if self.size == 0:
+            # The element-wise read takes its result type from the first
+            # element, which an empty expression does not have.
+            raise ValueError("cannot call `vectorize` on size 0 inputs unless `otypes` is set")
         return __linexprrows(self._learr)[3]
 
     def copy(self):
@@ -1298,6 +1305,7 @@ class MLinExpr(object):
     def __each(self, op):
         # One in-place operation on every LinExpr element.
         import numpy
+        __refuse_zero_size(self.size)
         _bridge.linexprseach(numpy.ascontiguousarray(self._learr).reshape(-1), None, op)
 
     def sum(self, axis=None):
