@@ -3460,6 +3460,15 @@ class Model(object):
         self.__setup()
         return _bridge.getqcrow(self, qcindex, self.__vars)
 
+    def __genconstrdata(self, kind, genconstr):
+        # A handle without a position (added since the last update, removed,
+        # or of a disposed model) is refused before anything else is read.
+        genconstrno = genconstr.__cindex__()
+        if genconstrno < 0:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "general constraint not in model")
+        self.__setup()
+        return _bridge.getgenconstr(self, kind, genconstrno, self.__vars)
+
     def getGenConstrMax(self, genconstr):
         """
     ROUTINE:
@@ -3478,8 +3487,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars, constant) = model.getGenConstrMax(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_MAX, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_MAX, genconstr)
 
     def getGenConstrMin(self, genconstr):
         """
@@ -3499,8 +3507,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars, constant) = model.getGenConstrMin(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_MIN, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_MIN, genconstr)
 
     def getGenConstrAbs(self, genconstr):
         """
@@ -3520,8 +3527,7 @@ class Model(object):
     EXAMPLE:
       (resvar, argvar) = model.getGenConstrAbs(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_ABS, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_ABS, genconstr)
 
     def getGenConstrAnd(self, genconstr):
         """
@@ -3541,8 +3547,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars) = model.getGenConstrAnd(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_AND, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_AND, genconstr)
 
     def getGenConstrOr(self, genconstr):
         """
@@ -3562,8 +3567,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars) = model.getGenConstrOr(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_OR, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_OR, genconstr)
 
     def getGenConstrNorm(self, genconstr):
         """
@@ -3583,8 +3587,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars, which) = model.getGenConstrNorm(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_NORM, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_NORM, genconstr)
 
     def getGenConstrIndicator(self, genconstr):
         """
@@ -3605,8 +3608,7 @@ class Model(object):
     EXAMPLE:
       (binvar, binval, expr, sense, rhs) = model.getGenConstrIndicator(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_INDICATOR, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_INDICATOR, genconstr)
 
     def getGenConstrPWL(self, genconstr):
         """
@@ -3626,8 +3628,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, xpts, ypts) = model.getGenConstrPWL(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_PWL, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_PWL, genconstr)
 
     def getGenConstrPoly(self, genconstr):
         """
@@ -3647,8 +3648,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, p) = model.getGenConstrPoly(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_POLY, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_POLY, genconstr)
 
     def getGenConstrExp(self, genconstr):
         """
@@ -3667,8 +3667,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrExp(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_EXP, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_EXP, genconstr)
 
     def getGenConstrExpA(self, genconstr):
         """
@@ -3687,8 +3686,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, a) = model.getGenConstrExpA(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_EXPA, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_EXPA, genconstr)
 
     def getGenConstrLog(self, genconstr):
         """
@@ -3707,8 +3705,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrLog(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOG, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_LOG, genconstr)
 
     def getGenConstrLogA(self, genconstr):
         """
@@ -3727,8 +3724,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, a) = model.getGenConstrLogA(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOGA, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_LOGA, genconstr)
 
     def getGenConstrPow(self, genconstr):
         """
@@ -3747,8 +3743,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, a) = model.getGenConstrPow(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_POW, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_POW, genconstr)
 
     def getGenConstrLogistic(self, genconstr):
         """
@@ -3767,8 +3762,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrLogistic(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOGISTIC, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_LOGISTIC, genconstr)
 
     def getGenConstrSin(self, genconstr):
         """
@@ -3787,8 +3781,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrSin(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_SIN, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_SIN, genconstr)
 
     def getGenConstrCos(self, genconstr):
         """
@@ -3807,8 +3800,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrCos(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_COS, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_COS, genconstr)
 
     def getGenConstrTan(self, genconstr):
         """
@@ -3827,8 +3819,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrTan(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_TAN, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_TAN, genconstr)
 
     def terminate(self):
         """

@@ -399,6 +399,12 @@ def test_general_constraint_refusals(model, x):
     assert model.getGenConstrAbs(g) == (x[0], x[1])
     model.update()
     refused(NOT_IN_MODEL, "general constraint not in model", model.getGenConstrAbs, g)
+    # Every handle of a disposed model has lost its position.
+    kept = add_genconstr(model, "VDLaddgenconstrAbs", x[1], x[0].index)
+    model.update()
+    model.dispose()
+    for reader in ("Abs", "Max", "And", "Norm", "Indicator", "PWL", "Poly", "ExpA"):
+        refused(NOT_IN_MODEL, "general constraint not in model", read_general, reader, model, kept)
 
 
 def test_kinds_read_from_a_file_are_read_back(env, tmp_path):
