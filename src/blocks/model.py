@@ -2512,8 +2512,10 @@ class Model(object):
         colmap = __indexarray(x._vararr, 1, self._cmodel)
         added, code = _bridge.addmconstr(self, numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
                                          numpy.ascontiguousarray(A.data), colmap, sense, b, name)
-        # Rows the library took before a refusal get their handles too, so
-        # that the handle list stays in step with the library's rows.
+        # Every row is checked before the first is added, so a refusal adds
+        # nothing; only one that no check foresees (memory running out) can
+        # come part-way, and the rows the library took then get their
+        # handles, so that the handle list stays in step with its rows.
         start = len(self.__constrs) if self.__getupdatemode() == 1 else -1
         newconstrs = _bridge.makehandles(Constr, 2, self._cmodel, added, start)
         self.__constrs.extend(newconstrs)
