@@ -134,6 +134,8 @@ def test_malformed_csr_is_refused_before_any_row(model, indptr, indices, error):
     ((np.eye(3), "x3", ["<", "<", "<<"], [1, 1, 1]), ValueError, "single character"),
     ((np.eye(3), "x3", "<", [1, 1, 1], ["a", "b"]), IndexError, "out of range"),
     ((np.eye(3), "x3", "<", [1, 1, 1], None), TypeError, None),
+    ((np.eye(3), "x3", "<", [1, 1, 1], "c\x00hidden"), ValueError, "embedded null character"),
+    ((np.eye(3), "x3", "<", [1, 1, 1], ["a", "b", "c\x00"]), ValueError, "embedded null character"),
     ((np.eye(3), "x33", "<", [1, 1, 1]), ValueError, "wrong number of dimensions"),
     ((np.ones(3), "x3", "<", [1, 1, 1]), ValueError, None),
 ])

@@ -143,7 +143,7 @@ struct RowNames {
             if (PyUnicode_GET_LENGTH(names) == 0) return true;
             Py_ssize_t size;
             const char* prefix = PyUnicode_AsUTF8AndSize(names, &size);
-            if (!prefix) return false;
+            if (!prefix || !binding::checkNoNul(prefix, size)) return false;
             for (Py_ssize_t i = 0; i < m; ++i) {
                 const std::string name = std::string(prefix, static_cast<size_t>(size)) + "[" + std::to_string(i) + "]";
                 add(name.data(), name.size());
