@@ -2,8 +2,8 @@
 quotes, non-ASCII, long, words the formats use themselves), written in every
 model format and read back: the model read back holds what the written one
 held, or the write is refused with VordalError naming the element whose name
-the format cannot hold, and writes no file."""
-import math
+the format cannot hold, and writes no file.  Attribute files of such models
+carry their values back onto the same model."""
 import random
 
 import pytest
@@ -244,3 +244,46 @@ def test_random_models_read_back_as_written(env, tmp_path, seed, suffix):
     finally:
         model.dispose()
 
+
+
+# Attributes the attribute files carry: (attribute, element list, values to draw from).
+STORED = [
+    ("Start", "vars", [0.0, -2.5, 1e6, 1 / 3]), ("VarHintVal", "vars", [1.0, -0.1]), ("VarHintPri", "vars", [3, -2]),
+    ("BranchPriority", "vars", [5, -1]), ("PStart", "vars", [2.0]),
+    ("VTag", "vars", ["t", " lead", "a\\b\nc", "\u540d"]),
+    ("DStart", "constrs", [1.5]), ("Lazy", "constrs", [1, 2, -1]), ("CTag", "constrs", ["row tag", "x\r"]),
+    ("QCTag", "qconstrs", ["q"]), ("IISSOSForce", "sos", [0, 1]), ("FuncPieces", "genconstrs", [4, 12]),
+]
+ATTRIBUTE_SUFFIXES = {"attr": [a for a, _, _ in STORED], "attr.gz": [a for a, _, _ in STORED],
+                      "hnt": ["VarHintVal", "VarHintPri"], "ord": ["BranchPriority"]}
+
+
+def elements(m, kind):
+    return {"vars": m.getVars, "constrs": m.getConstrs, "qconstrs": m.getQConstrs, "sos": m.getSOSs,
+            "genconstrs": m.getGenConstrs}[kind]()
+
+
+@pytest.mark.parametrize("suffix", list(ATTRIBUTE_SUFFIXES))
+@pytest.mark.parametrize("seed", range(12))
+def test_random_attribute_values_read_back_onto_the_same_model(env, tmp_path, seed, suffix):
+    source, target = RandomModel(env, seed).m, RandomModel(env, seed).m
+    try:
+        rng = random.Random(seed)
+        hinted = set()
+        for attr, kind, values in STORED:
+            for e in elements(source, kind):
+                # A hint file lists the priorities of hinted variables only.
+                if rng.random() < 0.6 and (attr != "VarHintPri" or e.index in hinted):
+                    source.setAttr(attr, [e], [rng.choice(values)])
+                    hinted |= {e.index} if attr == "VarHintVal" else set()
+        source.update()
+        path = tmp_path / f"values.{suffix}"
+        source.write(str(path))
+        target.read(str(path))
+        target.update()
+        for attr, kind, _ in STORED:
+            if attr in ATTRIBUTE_SUFFIXES[suffix]:
+                assert target.getAttr(attr, elements(target, kind)) == source.getAttr(attr, elements(source, kind))
+    finally:
+        source.dispose()
+        target.dispose()
