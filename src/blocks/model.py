@@ -1003,7 +1003,10 @@ class Model(object):
 
     NOTES:
       Writing a model or attribute file applies the pending model changes
-      first.
+      first.  A model file keeps every name as given, so that it reads back
+      as the same model; a name the format cannot hold (with a blank, or
+      shared by two variables or two constraints) refuses the write, and
+      ".rlp" and ".rew" files are written with generic names instead.
     """
         filename = __filenametobytes(filename)
         if _bridge.VDLismodelfile(filename) or _bridge.VDLisattrfile(filename):
