@@ -319,6 +319,19 @@ def test_a_model_name_with_blanks_reads_back_whole_from_lp_and_refuses_mps(logge
             model.write(str(tmp_path / "m.mps"))
 
 
+@pytest.mark.parametrize("suffix", [".lp", ".mps"])
+def test_sos_weights_of_any_sign_read_back(logged_env, tmp_path, suffix):
+    with vordalpy.Model("sos", logged_env) as model:
+        x = [model.addVar(ub=1.0, name=f"x{j}") for j in range(3)]
+        model.addSOS(VDL.SOS_TYPE1, x, [-2.5, 0.0, -1e-3])
+        model.addSOS(VDL.SOS_TYPE2, x[::-1], [-7.0, 1.5, 9e99])
+        model.write(str(tmp_path / ("m" + suffix)))
+        with vordalpy.read(str(tmp_path / ("m" + suffix)), logged_env) as back:
+            sets = [back.getSOS(s) for s in back.getSOSs()]
+            assert [(t, [v.index for v in members], w) for t, members, w in sets] == \
+                [(1, [0, 1, 2], [-2.5, 0.0, -1e-3]), (2, [2, 1, 0], [-7.0, 1.5, 9e99])]
+
+
 # Names of 15 bytes and less are kept differently from longer ones; UTF-8
 # counts in bytes ("ü" is two, "名" three).
 NAMES = ["w", "x" * 15, "y" * 16, "z" * 300, "ü" * 7 + "v", "ü" * 8, "名" * 5, "名" * 100]
