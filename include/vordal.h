@@ -245,8 +245,9 @@ int VDLsetpwlobj(VDLmodel* model, int var, int npts, const double* x, const doub
 int VDLgetpwlobj(VDLmodel* model, int var, int* nptsP, double* x, double* y);
 
 /* SOS constraints (types 1 and 2): numsos sets, set i holding the members
- * ind[beg[i]] up to the next set's start (or nummembers), each with a weight;
- * a variable and a weight appear at most once in a set.  VDLgetsos reads the
+ * ind[beg[i]] up to the next set's start (or nummembers), each with a weight
+ * below VDL_INFINITY in absolute value (NaN and infinities are refused); a
+ * variable and a weight appear at most once in a set.  VDLgetsos reads the
  * sets start .. start + len - 1 of the last update the same way: *nummembers
  * receives the member count, non-null arrays the data. */
 int VDLaddsos(VDLmodel* model, int numsos, int nummembers, const int* types, const int* beg, const int* ind,
@@ -424,7 +425,12 @@ int VDLreadmodel(VDLenv* env, const char* filename, VDLmodel** modelP);
  * files are refused: read them with VDLreadmodel. */
 int VDLread(VDLmodel* model, const char* filename);
 /* Writes the model as of its last update, or its attribute values, or its
- * environment copy's parameters. */
+ * environment copy's parameters.  A model file keeps every element's name
+ * (an unnamed element is written under its generic name) and reads back as
+ * the same model; a name the format cannot hold, one that two variables or
+ * two rows (linear, quadratic, general) share, or a model name the format
+ * would cut gives VDL_ERROR_FILE_WRITE naming the element, and nothing is
+ * written. */
 int VDLwrite(VDLmodel* model, const char* filename);
 /* 1 when the name denotes a model file (or an attribute file), else 0. */
 int VDLismodelfile(const char* filename);

@@ -160,7 +160,13 @@ def exercise(model, tmp):
             pass
     for suffix in ("mps", "lp"):
         path = f"{tmp}/back.{suffix}"
-        model.write(path)
+        try:
+            model.write(path)
+        except vordalpy.VordalError as refusal:
+            # A name the format cannot hold (rows named alike in an LP file)
+            # is refused before anything is written.
+            assert refusal.errno == VDL.ERROR_FILE_WRITE
+            continue
         vordalpy.read(path).dispose()  # what the library writes reads back
 
 

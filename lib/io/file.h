@@ -49,6 +49,12 @@ struct ParseError : std::runtime_error {
     ParseError(int l, const std::string& what) : std::runtime_error(what), line(l) {}
 };
 
+// A model the file being written cannot hold as it is (a name it cannot
+// keep); the text names the element.
+struct WriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Throws a ParseError at `line` unless `text` (names read from a file) is
 // well-formed UTF-8, as every name handed out must be.
 void needUtf8(std::string_view text, int line);

@@ -96,10 +96,13 @@ int writeFrom(VDLmodel* model, const char* filename) {
         return paramFile(model, filename, true);
     }
     std::string text;
-    if (f.kind == FileKind::Mps) {
-        text = writeMps(*model->state, f.genericNames);
-    } else if (f.kind == FileKind::Lp) {
-        text = writeLp(*model->state, f.genericNames);
+    if (isModelKind(f.kind)) {
+        try {
+            text = f.kind == FileKind::Mps ? writeMps(*model->state, f.genericNames)
+                                           : writeLp(*model->state, f.genericNames);
+        } catch (const WriteError& e) {
+            return fail(model, VDL_ERROR_FILE_WRITE, "Unable to write file '%s': %s", filename, e.what());
+        }
     } else if (isAttrKind(f.kind)) {
         if (int rc = writeAttrFile(model, f.kind, text)) return rc;
     } else {

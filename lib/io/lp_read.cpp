@@ -566,18 +566,33 @@ private:
         set.type = tok_.text[1] == '1' ? 1 : 2;
         advance();
         expectOp("::");
-        for (;;) {
-            if (tok_.kind != Tok::Name || atSectionStart()) break;
-            Lexer probe = lex_;
-            const Token colon = probe.next(), weight = probe.next();
-            if (!isOp(colon, ":") || weight.kind != Tok::Number) break;
-            set.ind.push_back(column(tok_.text));
+        // Members "x : w" up to the next set's "name: S1 ::" or a section.
+        while (tok_.kind == Tok::Name && !atSectionStart() && memberAhead()) {
+            const int j = column(tok_.text);
             advance();
             advance();
-            set.weight.push_back(tok_.num);
-            advance();
+            set.ind.push_back(j);
+            set.weight.push_back(sosWeight(m_.cols.name[j].view()));
         }
         m_.sos.push_back(std::move(set));
+    }
+
+    // Whether a ':' and a signed number (or inf) follow the current name.
+    bool memberAhead() const {
+        Lexer probe = lex_;
+        if (!isOp(probe.next(), ":")) return false;
+        Token t = probe.next();
+        while (isOp(t, "+") || isOp(t, "-")) t = probe.next();
+        return t.kind == Tok::Number || isInf(t);
+    }
+
+    // A member's weight, refused when infinite as the library refuses it.
+    double sosWeight(std::string_view member) {
+        const int line = tok_.line;
+        const double w = constant();
+        if (infiniteCoefficient(w))
+            throw ParseError(line, "infinite SOS weight of variable '" + std::string(member) + "'");
+        return w;
     }
 
     // name: KIND | res | vars | coeffs | params | sense | options

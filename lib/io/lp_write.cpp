@@ -24,7 +24,6 @@
 #include "io/formats.h"
 #include "io/lp_names.h"
 #include "io/model_names.h"
-#include "store/log.h"
 
 namespace vdl {
 namespace {
@@ -288,29 +287,12 @@ private:
     bool first_ = true;
 };
 
-// Says in the log how many names the file could not hold as they are.
-void reportGenericNames(const ModelState& s, const ElementNames& names) {
-    size_t replaced = 0;
-    std::string first;
-    auto count = [&](std::string_view given, const std::string& written) {
-        if (given.empty() || given == written) return;
-        if (!replaced++) first = given;
-    };
-    for (size_t j = 0; j < numCols(s); ++j) count(s.cols.name[j].view(), names.col[j]);
-    for (size_t i = 0; i < numRows(s); ++i) count(s.rows.name[i].view(), names.row[i]);
-    for (size_t k = 0; k < numQConstrs(s); ++k) count(s.qconstrs[k].name, names.qc[k]);
-    for (size_t k = 0; k < numGenConstrs(s); ++k) count(s.genconstrs[k].name, names.gc[k]);
-    if (replaced)
-        logLine(s.env, "Warning: " + std::to_string(replaced) + " name" + (replaced > 1 ? "s" : "") +
-                           " cannot be written to an LP file as given (such as '" + oneLine(first) +
-                           "'); generic names written instead");
-}
-
 }  // namespace
 
 std::string writeLp(ModelState& s, bool genericNames) {
-    const ElementNames names = elementNames(s, genericNames, usableLpName, usableLpRowName);
-    if (!genericNames) reportGenericNames(s, names);
+    // The reader takes the rest of the first line as the model name.
+    checkModelName(s, "\r\n", "a line break", "an LP file");
+    const ElementNames names = elementNames(s, genericNames, {"an LP file", "rlp", usableLpName, usableLpRowName});
     LpWriter plain(s, names, false);
     std::string text = plain.run();
     if (plain.inOrder()) return text;

@@ -1,6 +1,6 @@
 #include "io/model_names.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 #include "io/file.h"
 #include "store/build.h"
@@ -10,58 +10,76 @@
 namespace vdl {
 namespace {
 
-class NameAssigner {
+// The elements of one name space under the names they are written with.
+class NameSpace {
 public:
-    NameAssigner(bool generic, NameCheck usable) : generic_(generic), usable_(usable) {}
+    NameSpace(bool generic, const FileNaming& naming, NameCheck usable)
+        : generic_(generic), naming_(naming), usable_(usable) {}
 
-    // First pass: keep the usable names, first element of a name wins;
-    // nameAt(i) is the name of element i.
+    // nameAt(i) is the name of element i (empty for none); prefix + i is its
+    // generic name.
     template <class NameAt>
-    void claim(size_t n, NameAt nameAt, std::vector<std::string>& out) {
-        out.assign(n, std::string());
-        if (generic_) return;
+    void add(size_t n, NameAt nameAt, ElemKind kind, const char* prefix, std::vector<std::string>& out) {
+        out.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            const std::string_view name = nameAt(i);
-            if (usable_(name) && used_.emplace(name).second) out[i] = name;
+            const std::string_view own = generic_ ? std::string_view() : nameAt(i);
+            if (!own.empty() && !usable_(own))
+                throw WriteError(describe(kind, i) + " is named '" + oneLine(std::string(own)) + "', which " +
+                                 naming_.file + " cannot hold" + hint());
+            out[i] = own.empty() ? prefix + std::to_string(i) : std::string(own);
+            const auto [at, added] = owners_.emplace(out[i], Owner{kind, i});
+            if (!added)
+                throw WriteError(describe(at->second.kind, at->second.index) + " and " + describe(kind, i) +
+                                 " are both named '" + oneLine(out[i]) + "', which " + naming_.file +
+                                 " cannot tell apart" + hint());
         }
     }
-    // Second pass: generic names for the rest.
-    void fill(const char* prefix, std::vector<std::string>& out) {
-        for (size_t i = 0; i < out.size(); ++i)
-            if (out[i].empty()) out[i] = unique(prefix + std::to_string(i));
-    }
-    std::string unique(std::string name) {
-        if (used_.insert(name).second) return name;
+
+    // A name of no element yet: `name`, or `name`_k.
+    std::string unique(const std::string& name) const {
+        if (!owners_.count(name)) return name;
         for (int k = 1;; ++k) {
             std::string candidate = name + "_" + std::to_string(k);
-            if (used_.insert(candidate).second) return candidate;
+            if (!owners_.count(candidate)) return candidate;
         }
     }
 
 private:
+    struct Owner {
+        ElemKind kind;
+        size_t index;
+    };
+    static std::string describe(ElemKind kind, size_t index) { return kindNoun(kind) + (" " + std::to_string(index)); }
+    std::string hint() const {
+        return std::string(" (a .") + naming_.genericSuffix + " file is written with generic names)";
+    }
+
     bool generic_;
+    const FileNaming& naming_;
     NameCheck usable_;
-    std::unordered_set<std::string> used_;
+    std::unordered_map<std::string, Owner> owners_;
 };
 
 }  // namespace
 
-ElementNames elementNames(const ModelState& s, bool generic, NameCheck usableColumn, NameCheck usableRow) {
+ElementNames elementNames(const ModelState& s, bool generic, const FileNaming& naming) {
     ElementNames n;
-    // Columns have their own name space.
-    NameAssigner cols(generic, usableColumn);
-    cols.claim(numCols(s), [&](size_t j) { return s.cols.name[j].view(); }, n.col);
-    cols.fill("C", n.col);
-
-    NameAssigner rows(generic, usableRow);
-    rows.claim(numRows(s), [&](size_t i) { return s.rows.name[i].view(); }, n.row);
-    rows.claim(numQConstrs(s), [&](size_t k) { return std::string_view(s.qconstrs[k].name); }, n.qc);
-    rows.claim(numGenConstrs(s), [&](size_t k) { return std::string_view(s.genconstrs[k].name); }, n.gc);
-    rows.fill("R", n.row);
-    rows.fill("QC", n.qc);
-    rows.fill("GC", n.gc);
+    NameSpace cols(generic, naming, naming.usableColumn);
+    cols.add(numCols(s), [&](size_t j) { return s.cols.name[j].view(); }, ElemKind::Var, "C", n.col);
+    NameSpace rows(generic, naming, naming.usableRow);
+    rows.add(numRows(s), [&](size_t i) { return s.rows.name[i].view(); }, ElemKind::Constr, "R", n.row);
+    rows.add(numQConstrs(s), [&](size_t k) { return std::string_view(s.qconstrs[k].name); }, ElemKind::QConstr,
+             "QC", n.qc);
+    rows.add(numGenConstrs(s), [&](size_t k) { return std::string_view(s.genconstrs[k].name); },
+             ElemKind::GenConstr, "GC", n.gc);
     n.obj = rows.unique("OBJ");
     return n;
+}
+
+void checkModelName(const ModelState& s, const char* breaks, const char* what, const char* file) {
+    if (s.modelName.find_first_of(breaks) == std::string::npos) return;
+    throw WriteError("the model name '" + oneLine(s.modelName) + "' holds " + what + ", where " + file +
+                     " would end it; rename the model to write it");
 }
 
 void fillRows(Rows& rows, std::vector<Entry>& entries) {

@@ -12,15 +12,28 @@ namespace vdl {
 
 // Names of the updated elements in a file.  Rows, quadratic and general
 // constraints share one name space (they are all rows of an MPS file), as do
-// the objective row and those.  An element without a usable name (empty,
-// not allowed by the format, or taken by an earlier element) gets a generic
-// one: C<j>, R<i>, QC<k>, GC<k>, made unique when a user name already has it.
+// the objective row and those.  Every element is written under the name the
+// model gives it, the generic C<j>, R<i>, QC<k>, GC<k> for one without a name
+// of its own, so that the file reads back with the same names; a name the
+// format cannot hold, or one that two elements of a name space share, throws
+// a WriteError naming the element.  With `generic` set every element is
+// written under its generic name.  The objective row is named OBJ, made
+// unique among the row names.
 struct ElementNames {
     std::vector<std::string> col, row, qc, gc;
     std::string obj;
 };
 using NameCheck = bool (*)(std::string_view);
-ElementNames elementNames(const ModelState& s, bool generic, NameCheck usableColumn, NameCheck usableRow);
+struct FileNaming {
+    const char* file;           // "an LP file": the format, for messages
+    const char* genericSuffix;  // the suffix that writes generic names
+    NameCheck usableColumn, usableRow;
+};
+ElementNames elementNames(const ModelState& s, bool generic, const FileNaming& naming);
+
+// Throws a WriteError when the model name holds one of the characters
+// `breaks`, at which the format ends the name: `what` says which they are.
+void checkModelName(const ModelState& s, const char* breaks, const char* what, const char* file);
 
 // Columns and rows as a reader meets them, by name.
 struct NameIndex {

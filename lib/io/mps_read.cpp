@@ -277,8 +277,14 @@ private:
         const std::string_view type = w.w[0];
         const bool noValue = type == "FR" || type == "MI" || type == "PL" || type == "BV";
         // With a set name: type, set, column[, value]; without: type, column[, value].
+        // A BV line of three words has no set name only when its last word is
+        // a value rather than a column ("BV x 1"; the set may be named like a
+        // column: "BV BND x").
         int at = 1;
-        if (w.n == 4 || (noValue && w.n == 3 && !(type == "BV" && cols_.find(w.w[1]) >= 0))) at = 2;
+        double ignored;
+        const bool bvValue = type == "BV" && w.n == 3 && cols_.find(w.w[1]) >= 0 && cols_.find(w.w[2]) < 0 &&
+                             parseNumber(w.w[2], &ignored);
+        if (w.n == 4 || (noValue && w.n == 3 && !bvValue)) at = 2;
         if (at >= w.n) fail("BOUNDS line without a column");
         const int j = column(w.w[at]);
         const bool hasValue = at + 1 < w.n;
@@ -334,7 +340,9 @@ private:
         if (m_.sos.empty()) fail("SOS member before the first set");
         if (w.n != 2) fail("SOS member line needs a column and a weight");
         m_.sos.back().ind.push_back(column(w.w[0]));
-        m_.sos.back().weight.push_back(number(w.w[1], "weight"));
+        const double weight = number(w.w[1], "weight");
+        if (infiniteCoefficient(weight)) fail("infinite SOS weight of column '" + std::string(w.w[0]) + "'");
+        m_.sos.back().weight.push_back(weight);
     }
 
     // QUADOBJ/QSECTION give the upper triangle, QMATRIX the whole of Q, of

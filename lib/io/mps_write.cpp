@@ -15,14 +15,17 @@
 namespace vdl {
 namespace {
 
-// A name the reader would take for something else (a comment, a marker
-// line) gets a generic one.
-bool usableMpsName(std::string_view n) {
-    if (n.empty() || n[0] == '*' || n[0] == '$' || n == "'MARKER'") return false;
+// A name the reader would take for something else (a comment, two words)
+// cannot be written; nor can a row named like the marker word, since
+// "x 'MARKER' ..." is a marker line wherever a row name stands second.
+bool usableMpsColumnName(std::string_view n) {
+    if (n.empty() || n[0] == '*' || n[0] == '$') return false;
     for (unsigned char c : n)
         if (c <= ' ' || c == 0x7f) return false;
     return true;
 }
+
+bool usableMpsRowName(std::string_view n) { return usableMpsColumnName(n) && n != "'MARKER'"; }
 
 struct Writer {
     std::string out;
@@ -67,7 +70,10 @@ struct ExtraEntry {
 }  // namespace
 
 std::string writeMps(ModelState& s, bool genericNames) {
-    const ElementNames names = elementNames(s, genericNames, usableMpsName, usableMpsName);
+    // The reader takes the first word of the NAME line as the model name.
+    checkModelName(s, " \t\r\f\v\n", "a blank", "an MPS file");
+    const ElementNames names =
+        elementNames(s, genericNames, {"an MPS file", "rew", usableMpsColumnName, usableMpsRowName});
     const size_t n = numCols(s), m = numRows(s), nq = numQConstrs(s), ng = numGenConstrs(s);
     // Indicators take the indicator section only when they all come before the
     // other general constraints, so that reading keeps their order.

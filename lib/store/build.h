@@ -24,8 +24,8 @@ bool legalSense(char c);
 // on the model and returns its code.
 int checkArray(VDLmodel* model, int n, const void* array, const char* what);
 int checkValues(VDLmodel* model, int n, const double* v, const char* what);  // no NaN; null passes
-// Coefficients below the library's infinity (see infiniteCoefficient); the
-// refusal names `noun` ind[k] (the k-th without an index array).
+// Finite values below the library's infinity, the refusal naming `noun`
+// ind[k] (or the k-th without an index array).
 int checkCoefficients(VDLmodel* model, int n, const int* ind, const double* v, const char* what, const char* noun);
 // Indices referable now (pending ones under UpdateMode 1 for variables and rows).
 int checkIndices(VDLmodel* model, ElemKind kind, int n, const int* ind);

@@ -23,7 +23,7 @@ int checkSet(VDLmodel* model, int set, const int* ind, const double* weight, int
         if (!seenVars.insert(ind[k]).second)
             return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Variable %d appears twice in SOS %d of the call",
                         ind[k], set);
-        if (!seenWeights.insert(clampInfinity(weight[k])).second)
+        if (!seenWeights.insert(weight[k]).second)
             return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Weight %g appears twice in SOS %d of the call",
                         weight[k], set);
     }
@@ -39,7 +39,9 @@ int checkSets(VDLmodel* model, int numsos, int nummembers, const int* types, con
     if (int rc = checkArray(model, nummembers, ind, "SOS members")) return rc;
     if (int rc = checkArray(model, nummembers, weight, "SOS weights")) return rc;
     if (int rc = checkIndices(model, ElemKind::Var, nummembers, ind)) return rc;
-    if (int rc = checkValues(model, nummembers, weight, "SOS weight")) return rc;
+    // A weight places its member in the set's order: it must be a number
+    // below the library's infinity, as a coefficient must.
+    if (int rc = checkCoefficients(model, nummembers, ind, weight, "SOS weight", "variable")) return rc;
     for (int i = 0; i < numsos; ++i) {
         if (types[i] != 1 && types[i] != 2)
             return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid SOS type %d (use 1 or 2)", types[i]);
@@ -71,7 +73,6 @@ int VDLaddsos(VDLmodel* model, int numsos, int nummembers, const int* types, con
             added[i].type = types[i];
             added[i].ind.assign(ind + from, ind + to);
             added[i].weight.assign(weight + from, weight + to);
-            for (double& w : added[i].weight) w = clampInfinity(w);
         }
         s.sos.reserve(s.sos.size() + added.size());  // the moves below cannot fail
         std::move(added.begin(), added.end(), std::back_inserter(s.sos));

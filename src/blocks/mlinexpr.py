@@ -501,6 +501,7 @@ class MLinExpr(object):
         import numpy
         key = obj + (Ellipsis,) if type(obj) is tuple else (obj, Ellipsis)
         target = MLinExpr(self._learr[key])
+        __refuse_zero_size(target.size)
         # The value must fit the selection before the selection is cleared:
         # a refused assignment leaves every element as it was.
         if isinstance(value, MVar):
@@ -518,8 +519,7 @@ class MLinExpr(object):
         selection = self._learr[obj]
         if isinstance(selection, LinExpr):
             selection = __zerodarray(selection)
-        if selection.size == 0:
-            raise ValueError("Iteration of zero-sized operands is not enabled")
+        __refuse_zero_size(selection.size)
         return selection
 
     @staticmethod
@@ -545,6 +545,8 @@ class MLinExpr(object):
                 return self._add_compact_mlinexpr(MLinExpr._from_compact_affine_expr(b=other.toarray()))
             if isinstance(other, (Var, LinExpr)):
                 return self.__copy_plus(other)
+            if isinstance(other, QuadExpr):
+                return self.__quadratic_plus(other)
             if __isscalar(other):
                 return self.__copy_plus(float(other))
             return NotImplemented
@@ -559,12 +561,21 @@ class MLinExpr(object):
             return self._add_full_ndarray(other)
         if scipy.sparse.issparse(other):
             return self._add_full_ndarray(other.toarray())
+        if isinstance(other, QuadExpr):
+            return self.__quadratic_plus(other)
         if __isscalar(other) or isinstance(other, (Var, LinExpr)):
             return self.__copy_plus(other)
         return NotImplemented
 
     def __copy_plus(self, other):
         result = self.copy()
+        result += other
+        return result
+
+    def __quadratic_plus(self, other):
+        # A QuadExpr makes the sum quadratic: self becomes the linear part
+        # of a new MQuadExpr, to which the QuadExpr is added.
+        result = MQuadExpr._from_mlinexpr(self)
         result += other
         return result
 
@@ -864,6 +875,7 @@ class MLinExpr(object):
     def _imul_ndarray(self, other):
         import numpy
         factors = numpy.broadcast_to(numpy.asarray(other, dtype=numpy.float64), self.shape)
+        __refuse_zero_size(self.size)
         _bridge.linexprsscale(numpy.ascontiguousarray(self._learr).reshape(-1),
                               numpy.ascontiguousarray(factors).reshape(-1))
         return self
@@ -919,6 +931,7 @@ class MLinExpr(object):
     def _mul_ndarray_numpy(self, other):
         import numpy
         shape = _broadcast_shapes(self.shape, other.shape)
+        __refuse_zero_size(numpy.prod(shape, dtype=numpy.int64))
         items = numpy.ascontiguousarray(numpy.broadcast_to(self._learr, shape)).reshape(-1)
         out = numpy.empty(shape, dtype="object")
         flat = out.reshape(-1)
@@ -961,6 +974,7 @@ class MLinExpr(object):
     @staticmethod
     def _split_lin_quad(mixarr):
         import numpy
+        __refuse_zero_size(mixarr.size)
         learr = numpy.empty(mixarr.shape, dtype="O")
         mixed = __flatelements(mixarr)
         _bridge.splitlinquad(mixed, learr.reshape(-1))
@@ -1239,6 +1253,10 @@ class MLinExpr(object):
     """
         if self._is_compact:
             return self._const.copy()
+        if self.size == 0:
+            # The element-wise read takes its result type from the first
+            # element, which an empty expression does not have.
+            raise ValueError("cannot call `vectorize` on size 0 inputs unless `otypes` is set")
         return __linexprrows(self._learr)[3]
 
     def copy(self):
@@ -1287,6 +1305,7 @@ class MLinExpr(object):
     def __each(self, op):
         # One in-place operation on every LinExpr element.
         import numpy
+        __refuse_zero_size(self.size)
         _bridge.linexprseach(numpy.ascontiguousarray(self._learr).reshape(-1), None, op)
 
     def sum(self, axis=None):

@@ -1013,7 +1013,10 @@ class Model(object):
 
     NOTES:
       Writing a model or attribute file applies the pending model changes
-      first.
+      first.  A model file keeps every name as given, so that it reads back
+      as the same model; a name the format cannot hold (with a blank, or
+      shared by two variables or two constraints) refuses the write, and
+      ".rlp" and ".rew" files are written with generic names instead.
     """
         filename = __filenametobytes(filename)
         if _bridge.VDLismodelfile(filename) or _bridge.VDLisattrfile(filename):
@@ -2526,8 +2529,10 @@ class Model(object):
         colmap = __indexarray(x._vararr, 1, self._cmodel)
         added, code = _bridge.addmconstr(self, numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
                                          numpy.ascontiguousarray(A.data), colmap, sense, b, name)
-        # Rows the library took before a refusal get their handles too, so
-        # that the handle list stays in step with the library's rows.
+        # Every row is checked before the first is added, so a refusal adds
+        # nothing; only one that no check foresees (memory running out) can
+        # come part-way, and the rows the library took then get their
+        # handles, so that the handle list stays in step with its rows.
         self.__getupdatemode()
         constrarr = numpy.empty(added, dtype="O")
         _bridge.listhandles(self, Constr, 2, constrarr)
@@ -3484,6 +3489,15 @@ class Model(object):
         self.__setup()
         return _bridge.getqcrow(self, qcindex, self.__vars)
 
+    def __genconstrdata(self, kind, genconstr):
+        # A handle without a position (added since the last update, removed,
+        # or of a disposed model) is refused before anything else is read.
+        genconstrno = genconstr.__cindex__()
+        if genconstrno < 0:
+            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "general constraint not in model")
+        self.__setup()
+        return _bridge.getgenconstr(self, kind, genconstrno, self.__vars)
+
     def getGenConstrMax(self, genconstr):
         """
     ROUTINE:
@@ -3502,8 +3516,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars, constant) = model.getGenConstrMax(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_MAX, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_MAX, genconstr)
 
     def getGenConstrMin(self, genconstr):
         """
@@ -3523,8 +3536,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars, constant) = model.getGenConstrMin(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_MIN, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_MIN, genconstr)
 
     def getGenConstrAbs(self, genconstr):
         """
@@ -3544,8 +3556,7 @@ class Model(object):
     EXAMPLE:
       (resvar, argvar) = model.getGenConstrAbs(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_ABS, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_ABS, genconstr)
 
     def getGenConstrAnd(self, genconstr):
         """
@@ -3565,8 +3576,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars) = model.getGenConstrAnd(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_AND, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_AND, genconstr)
 
     def getGenConstrOr(self, genconstr):
         """
@@ -3586,8 +3596,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars) = model.getGenConstrOr(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_OR, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_OR, genconstr)
 
     def getGenConstrNorm(self, genconstr):
         """
@@ -3607,8 +3616,7 @@ class Model(object):
     EXAMPLE:
       (resvar, vars, which) = model.getGenConstrNorm(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_NORM, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_NORM, genconstr)
 
     def getGenConstrIndicator(self, genconstr):
         """
@@ -3629,8 +3637,7 @@ class Model(object):
     EXAMPLE:
       (binvar, binval, expr, sense, rhs) = model.getGenConstrIndicator(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_INDICATOR, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_INDICATOR, genconstr)
 
     def getGenConstrPWL(self, genconstr):
         """
@@ -3650,8 +3657,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, xpts, ypts) = model.getGenConstrPWL(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_PWL, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_PWL, genconstr)
 
     def getGenConstrPoly(self, genconstr):
         """
@@ -3671,8 +3677,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, p) = model.getGenConstrPoly(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_POLY, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_POLY, genconstr)
 
     def getGenConstrExp(self, genconstr):
         """
@@ -3691,8 +3696,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrExp(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_EXP, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_EXP, genconstr)
 
     def getGenConstrExpA(self, genconstr):
         """
@@ -3711,8 +3715,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, a) = model.getGenConstrExpA(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_EXPA, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_EXPA, genconstr)
 
     def getGenConstrLog(self, genconstr):
         """
@@ -3731,8 +3734,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrLog(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOG, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_LOG, genconstr)
 
     def getGenConstrLogA(self, genconstr):
         """
@@ -3751,8 +3753,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, a) = model.getGenConstrLogA(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOGA, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_LOGA, genconstr)
 
     def getGenConstrPow(self, genconstr):
         """
@@ -3771,8 +3772,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar, a) = model.getGenConstrPow(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_POW, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_POW, genconstr)
 
     def getGenConstrLogistic(self, genconstr):
         """
@@ -3791,8 +3791,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrLogistic(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_LOGISTIC, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_LOGISTIC, genconstr)
 
     def getGenConstrSin(self, genconstr):
         """
@@ -3811,8 +3810,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrSin(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_SIN, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_SIN, genconstr)
 
     def getGenConstrCos(self, genconstr):
         """
@@ -3831,8 +3829,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrCos(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_COS, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_COS, genconstr)
 
     def getGenConstrTan(self, genconstr):
         """
@@ -3851,8 +3848,7 @@ class Model(object):
     EXAMPLE:
       (xvar, yvar) = model.getGenConstrTan(genconstr)
     """
-        self.__setup()
-        return _bridge.getgenconstr(self, VDL.GENCONSTR_TAN, genconstr, self.__vars)
+        return self.__genconstrdata(VDL.GENCONSTR_TAN, genconstr)
 
     def terminate(self):
         """

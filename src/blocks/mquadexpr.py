@@ -373,11 +373,13 @@ class MQuadExpr(object):
         self._ndle._normalize()
         if self._is_compact:
             return None
+        __refuse_zero_size(self.size)
         _bridge.quadexprseach(__flatelements(self._qearr), None, "normalize")
 
     def _flatten(self):
         if self._is_compact:
             return None
+        __refuse_zero_size(self.size)
         _bridge.quadexprseach(__flatelements(self._qearr), None, "flatten")
 
     def sum(self, axis=None):
@@ -780,6 +782,7 @@ class MQuadExpr(object):
     @staticmethod
     def _clear_quad_array(qearr):
         import numpy
+        __refuse_zero_size(qearr.size)
         _bridge.quadexprseach(numpy.ascontiguousarray(qearr).reshape(-1), None, "clear")
 
     def __le__(self, rhs):

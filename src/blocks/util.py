@@ -111,8 +111,7 @@ def _all_refs_match(left, right):
     import numpy
     if left.shape != right.shape:
         return False
-    if left.size == 0:
-        raise ValueError("Iteration of zero-sized operands is not enabled")
+    __refuse_zero_size(left.size)
     return _bridge.allrefsmatch(numpy.ascontiguousarray(left, dtype=object).reshape(-1),
                                 numpy.ascontiguousarray(right, dtype=object).reshape(-1))
 
@@ -215,14 +214,24 @@ def __sumalong(elements, axis):
     return out
 
 
+# An element loop over an array without elements is refused as NumPy's
+# iterator refuses it: sums, clearing, normalising, assigning to a selection
+# and element-wise products of the full state take no empty operand.
+def __refuse_zero_size(size):
+    if size == 0:
+        raise ValueError("Iteration of zero-sized operands is not enabled")
+
+
 # A sum over chosen axes of an array of this shape: the result's shape and,
 # for every element in C order, the number of the result element it adds to.
+# An array without elements has nothing to sum, even over an empty axis.
 def __sumgroups(shape, axis):
     import numpy
     try:
         axeslist = _axis_to_axeslist(axis, len(shape))
     except IndexError:
         raise VordalError(-1, "Invalid axis specifications: " + format(axis, "")) from None
+    __refuse_zero_size(numpy.prod(shape, dtype=numpy.int64))
     kept = [d if a != -1 else 1 for d, a in zip(shape, axeslist)]
     result_shape = tuple(d for d, a in zip(shape, axeslist) if a != -1)
     numbers = numpy.arange(numpy.prod(result_shape, dtype=numpy.int64), dtype=numpy.int64).reshape(kept)

@@ -1,5 +1,6 @@
-"""Model files with an infinite coefficient (1e400, inf) are refused at the
-line that holds it, naming the element, as every other input refuses one."""
+"""Model files with an infinite coefficient or SOS weight (1e400, inf) are
+refused at the line that holds it, naming the element, as every other input
+refuses one."""
 import pytest
 
 from store_support import bridge
@@ -16,6 +17,10 @@ INFINITE_IN_FILES = [
     ("row.lp", "Minimize\n obj: x\nSubject To\n c: 1e400 x + y <= 1\nEnd\n", 4, "infinite coefficient of variable 'x'"),
     ("objective.lp", "Minimize\n obj: - inf x\nEnd\n", 2, "expected a term"),
     ("quadratic.lp", "Minimize\n obj: [ 1e400 x ^ 2 ] / 2\nEnd\n", 2, "infinite coefficient of variable 'x'"),
+    ("sos.mps", "NAME n\nROWS\n N obj\nCOLUMNS\n    x obj 1\n    y obj 1\nSOS\n S1 SOS s0\n    x -1\n"
+     "    y 1e100\nENDATA\n", 10, "infinite SOS weight of column 'y'"),
+    ("sos.lp", "Minimize\n obj: x + y\nSOS\n s0: S1 :: x : -1 y : - inf\nEnd\n", 4,
+     "infinite SOS weight of variable 'y'"),
 ]
 
 

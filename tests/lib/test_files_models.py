@@ -6,7 +6,7 @@ import os
 
 import pytest
 
-from files_support import RICH_LP, count, models, read_model, snapshot, text_of, write  # noqa: F401
+from files_support import ERROR_FILE_WRITE, RICH_LP, count, models, read_model, snapshot, text_of, write  # noqa: F401
 from store_support import INFINITY, attr_list, bridge, call, set_update_mode
 
 DATA = sorted(glob.glob("/work/shared/data/models/*.mps"))
@@ -113,21 +113,66 @@ def build(env, names, rows):
     return model
 
 
+def write_refusal(model, path):
+    """The message of a write that is refused, after checking it wrote no file."""
+    code = bridge.VDLwrite(model, str(path).encode())
+    assert code == ERROR_FILE_WRITE and not path.exists()
+    return bridge.VDLgetmerrormsg(model).decode()
+
+
+HINT = {"mps": " (a .rew file is written with generic names)", "lp": " (a .rlp file is written with generic names)"}
+
+
 @pytest.mark.parametrize("suffix", ["mps", "lp"])
-def test_unusable_names_become_generic(env, models, tmp_path, suffix):
-    model = models(build(env, [(None, 0, 1, "C", 1), ("a b", 0, 1, "I", 0), ("x", -1, 0, "C", 0), ("x", 0, 2, "C", 0),
-                               ("C0", 0, 1, "C", 0), ("OBJ", -INFINITY, 0, "C", 2)],
-                         [("OBJ", [(0, 1), (5, 2)], "<", 3), (None, [(1, 1)], ">", -1), ("", [], "=", 0)]))
+@pytest.mark.parametrize("variables, rows, message", [
+    ([("a b", 0, 1, "I", 0)], [], "variable 0 is named 'a b', which {file} cannot hold"),
+    ([("x", 0, 1, "C", 0), ("y", 0, 1, "C", 0), ("x", 0, 2, "C", 0)], [],
+     "variable 0 and variable 2 are both named 'x', which {file} cannot tell apart"),
+    ([(None, 0, 1, "C", 0), ("C0", 0, 1, "C", 0)], [],
+     "variable 0 and variable 1 are both named 'C0', which {file} cannot tell apart"),
+    ([("x", 0, 1, "C", 0)], [("c", [(0, 1)], "<", 1), (None, [], "=", 0), ("R1", [(0, 2)], ">", 0)],
+     "linear constraint 1 and linear constraint 2 are both named 'R1', which {file} cannot tell apart"),
+    ([("x", 0, 1, "C", 0)], [("c", [(0, 1)], "<", 1), ("c d", [(0, 1)], "<", 1)],
+     "linear constraint 1 is named 'c d', which {file} cannot hold"),
+], ids=["blank", "shared", "a generic name taken", "a generic row name taken", "row with a blank"])
+def test_names_a_file_cannot_keep_are_refused(env, models, tmp_path, suffix, variables, rows, message):
+    model = models(build(env, variables, rows))
+    file = "an MPS file" if suffix == "mps" else "an LP file"
+    expected = f"Unable to write file '{tmp_path / ('m.' + suffix)}': " + message.format(file=file) + HINT[suffix]
+    assert write_refusal(model, tmp_path / f"m.{suffix}") == expected
+    # The generic-name variant writes the same model.
+    generic = "rew" if suffix == "mps" else "rlp"
+    write(model, tmp_path / f"m.{generic}")
+    back = models(read_model(env, tmp_path / f"m.{generic}"))
+    expected_values, got = snapshot(model), snapshot(back)
+    for name in ("VarName", "ConstrName"):
+        del expected_values[name], got[name]
+    assert got == expected_values
+
+
+@pytest.mark.parametrize("suffix", ["mps", "lp"])
+def test_unnamed_elements_and_format_words_read_back_as_named(env, models, tmp_path, suffix):
+    model = models(build(env, [(None, 0, 1, "C", 1), ("OBJ", -INFINITY, 0, "C", 2), ("BND", 0, 1, "B", 0),
+                               ("x", 0, 1, "B", 0), ("RHS", 0, 1, "I", 3)],
+                         [("OBJ", [(0, 1), (1, 2)], "<", 3), (None, [(1, 1)], ">", -1), ("", [], "=", 0),
+                          ("RHS", [(2, 1), (3, 1)], "<", 1)]))
     write(model, tmp_path / f"m.{suffix}")
     back = models(read_model(env, tmp_path / f"m.{suffix}"))
-    names = [n.decode() for n in attr_list(back, "VDLgetstrattrlist", "VarName", 6)]
-    assert names == ["C0_1", "C1", "x", "C3", "C0", "OBJ"]
-    rows = [n.decode() for n in attr_list(back, "VDLgetstrattrlist", "ConstrName", 3)]
-    assert rows == ["OBJ", "R1", "R2"]
-    expected, got = snapshot(model), snapshot(back)
-    for name in ("VarName", "ConstrName"):
-        del expected[name], got[name]
-    assert got == expected
+    assert [n.decode() for n in attr_list(back, "VDLgetstrattrlist", "VarName", 5)] == \
+        ["C0", "OBJ", "BND", "x", "RHS"]
+    assert [n.decode() for n in attr_list(back, "VDLgetstrattrlist", "ConstrName", 4)] == ["OBJ", "R1", "R2", "RHS"]
+    assert snapshot(back) == snapshot(model)
+
+
+@pytest.mark.parametrize("suffix, name, what", [("mps", "my model", "a blank"), ("lp", "two\nlines", "a line break")])
+def test_a_model_name_the_file_would_cut_is_refused(env, models, tmp_path, suffix, name, what):
+    model = models(build(env, [("x", 0, 1, "C", 0)], []))
+    call(model, "VDLsetstrattr", model, b"ModelName", name.encode())
+    call(model, "VDLupdatemodel", model)
+    file = "an MPS file" if suffix == "mps" else "an LP file"
+    assert write_refusal(model, tmp_path / f"m.{suffix}") == (
+        f"Unable to write file '{tmp_path / ('m.' + suffix)}': the model name '{name.replace(chr(10), ' ')}' holds "
+        f"{what}, where {file} would end it; rename the model to write it")
 
 
 def test_lp_keeps_column_order_and_isolated_columns(env, models, tmp_path):

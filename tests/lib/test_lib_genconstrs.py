@@ -249,12 +249,12 @@ def test_counts_and_names_follow_the_handle_lists(bare, mode):
 # ---------------------------------------------------------------------- SOS
 
 def test_sos_round_trip(model):
-    call(model, "VDLaddsos", model, 2, 5, [1, 2], [0, 3], [0, 1, 2, 2, 3], [3, 1, 2, 1.0, INFINITY])
+    call(model, "VDLaddsos", model, 2, 5, [1, 2], [0, 3], [0, 1, 2, 2, 3], [3, 1, 2, 1.0, -9e99])
     assert count(model, b"NumSOS") == 0
     update(model)
     assert count(model, b"NumSOS") == 2
-    assert call(model, "VDLgetsos", model, 0, 2) == ([1, 2], [0, 3], [0, 1, 2, 2, 3], [3.0, 1.0, 2.0, 1.0, INFINITY])
-    assert call(model, "VDLgetsos", model, 1, 1) == ([2], [0], [2, 3], [1.0, INFINITY])
+    assert call(model, "VDLgetsos", model, 0, 2) == ([1, 2], [0, 3], [0, 1, 2, 2, 3], [3.0, 1.0, 2.0, 1.0, -9e99])
+    assert call(model, "VDLgetsos", model, 1, 1) == ([2], [0], [2, 3], [1.0, -9e99])
     assert call(model, "VDLgetintattr", model, b"IsMIP") == 1
 
 
@@ -262,6 +262,8 @@ def test_sos_round_trip(model):
     (1, [3], [0], [0, 1], [1.0, 2.0], ERROR_INVALID_ARGUMENT),
     (1, [1], [0], [0, 4], [1.0, 2.0], ERROR_INDEX_OUT_OF_RANGE),
     (1, [1], [0], [0, 1], [1.0, math.nan], ERROR_INVALID_ARGUMENT),
+    (1, [1], [0], [0, 1], [-math.inf, 2.0], ERROR_INVALID_ARGUMENT),  # a weight orders its member: finite
+    (1, [2], [0], [0, 1], [1.0, INFINITY], ERROR_INVALID_ARGUMENT),
     (1, [1], [0], [1, 1], [1.0, 2.0], ERROR_INVALID_ARGUMENT),  # a member twice
     (1, [2], [0], [0, 1], [2.0, 2.0], ERROR_INVALID_ARGUMENT),  # a weight twice
     (2, [1, 1], [1, 0], [0, 1], [1.0, 2.0], ERROR_INVALID_ARGUMENT),  # starts descending

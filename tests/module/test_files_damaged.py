@@ -50,12 +50,19 @@ def test_names_like_format_words_read_back(tmp_path, suffix):
     with vordalpy.Model() as model:
         x = model.addVar(name="'MARKER'", vtype="I", ub=4)
         y = model.addVar(name="y")
-        model.addConstr(x + y <= 3, name="'MARKER'")
+        marker = model.addConstr(x + y <= 3, name="'MARKER'")
         model.addConstr(x - y >= -1, name="'INTORG'")
         model.setObjective(x + y, VDL.MAXIMIZE)
+        model.update()
+        if suffix == "mps":
+            # A row of that name would turn its entries into a marker line.
+            with pytest.raises(vordalpy.VordalError, match="linear constraint 0 is named ''MARKER'', which an MPS"):
+                model.write(str(tmp_path / f"m.{suffix}"))
+            marker.ConstrName = "MARKER"
         model.write(str(tmp_path / f"m.{suffix}"))
     with vordalpy.read(str(tmp_path / f"m.{suffix}")) as back:
         assert (back.NumVars, back.NumConstrs, back.NumIntVars) == (2, 2, 1)
+        assert back.getVars()[0].VarName == "'MARKER'"
         back.Params.OutputFlag = 0
         back.optimize()
         assert back.ObjVal == pytest.approx(3.0)

@@ -134,6 +134,8 @@ def test_malformed_csr_is_refused_before_any_row(model, indptr, indices, error):
     ((np.eye(3), "x3", ["<", "<", "<<"], [1, 1, 1]), ValueError, "single character"),
     ((np.eye(3), "x3", "<", [1, 1, 1], ["a", "b"]), IndexError, "out of range"),
     ((np.eye(3), "x3", "<", [1, 1, 1], None), TypeError, None),
+    ((np.eye(3), "x3", "<", [1, 1, 1], "c\x00hidden"), ValueError, "embedded null character"),
+    ((np.eye(3), "x3", "<", [1, 1, 1], ["a", "b", "c\x00"]), ValueError, "embedded null character"),
     ((np.eye(3), "x33", "<", [1, 1, 1]), ValueError, "wrong number of dimensions"),
     ((np.ones(3), "x3", "<", [1, 1, 1]), ValueError, None),
 ])
@@ -157,14 +159,63 @@ def test_variables_of_another_model_are_refused(env, model):
         other.dispose()
 
 
-@pytest.mark.parametrize("sense, rhs", [(["<", "!", "<"], [1, 1, 1]), ("<", [1, float("nan"), 1])])
-def test_a_refusal_part_way_keeps_handles_in_step(model, sense, rhs):
-    x = model.addMVar(3)
-    with pytest.raises(VordalError) as failure:
-        model.addMConstr(np.eye(3), x, sense, rhs)
-    assert failure.value.errno == VDL.ERROR_INVALID_ARGUMENT
-    assert in_step(model) and model.NumConstrs == 1
-    assert model.getConstrs()[0].RHS == 1.0
+NAN, INF = float("nan"), float("inf")
+
+
+def with_row_2(values):
+    A = np.eye(3)
+    A[2] = values
+    return A
+
+
+# (label, A, the variables of its columns given x, sense, right-hand sides, code, message)
+PART_WAY = [
+    ("bad sense", np.eye(3), lambda x: x, ["<", "<", "!"], [1, 1, 1], VDL.ERROR_INVALID_ARGUMENT,
+     r"^Invalid sense '!' in row 2 \(use '<', '>' or '='\)$"),
+    ("NaN right-hand side", np.eye(3), lambda x: x, "<", [1, 1, NAN], VDL.ERROR_INVALID_ARGUMENT,
+     "^NaN given as right-hand side of row 2$"),
+    ("infinite coefficient", with_row_2([0, INF, 1]), lambda x: x, "<", [1, 1, 1], VDL.ERROR_INVALID_ARGUMENT,
+     r"^Infinity given as coefficient of variable \d+ in row 2$"),
+    ("NaN coefficient", with_row_2([NAN, 0, 1]), lambda x: x, "<", [1, 1, 1], VDL.ERROR_INVALID_ARGUMENT,
+     r"^NaN given as coefficient of variable \d+ in row 2$"),
+    ("coefficients merging into infinity", with_row_2([6e99, 0, 6e99]), lambda x: x[[0, 1, 0]], "<", [1, 1, 1],
+     VDL.ERROR_INVALID_ARGUMENT, r"^Infinity given as coefficient of variable \d+ in row 2$"),
+    ("removed variable", np.eye(3), "removed", "<", [1, 1, 1], VDL.ERROR_NOT_IN_MODEL,
+     "^Variable 2 of x has been removed from the model$"),
+    ("variable being removed", np.eye(3), "being removed", "<", [1, 1, 1], VDL.ERROR_NOT_IN_MODEL,
+     "^Variable 2 of x is being removed from the model$"),
+]
+
+
+@pytest.mark.parametrize("update_mode", [1, 0])
+@pytest.mark.parametrize("road", ["addMConstr", "A @ x <= b"])
+@pytest.mark.parametrize("label, A, columns, sense, rhs, code, message", PART_WAY, ids=[p[0] for p in PART_WAY])
+def test_a_refusal_in_a_later_row_leaves_the_model_as_it_was(model, update_mode, road, label, A, columns, sense,
+                                                             rhs, code, message):
+    model.Params.UpdateMode = update_mode
+    x = model.addMVar(3, name="x")
+    model.update()
+    model.addConstr(x[0] + x[1] <= 4, name="kept")
+    if columns in ("removed", "being removed"):
+        model.remove(x[2].item())
+        if columns == "removed":
+            model.update()
+        columns = lambda x: x  # noqa: E731
+    if road == "A @ x <= b":
+        if not isinstance(sense, str):
+            pytest.skip("a comparison has one sense")
+        call = lambda: model.addConstr(A @ columns(x) - np.array(rhs) <= 0)  # noqa: E731
+    else:
+        call = lambda: model.addMConstr(A, columns(x), sense, rhs)  # noqa: E731
+    with pytest.raises(VordalError, match=message) as failure:
+        call()
+    assert failure.value.errno == code
+    assert in_step(model) and model.NumConstrs == 1 and model.getConstrs()[0].ConstrName == "kept"
+    # The next call takes its rows at the positions after the kept one.
+    added = model.addMConstr(np.eye(2), x[0:2], "<", [5, 6])
+    model.update()
+    assert [c.index for c in added.tolist()] == [1, 2] and in_step(model)
+    assert [row[:2] for row in dense_rows(model)] == [[1.0, 1.0], [1.0, 0.0], [0.0, 1.0]]
 
 
 @pytest.mark.parametrize("call", [

@@ -56,6 +56,8 @@ def test_addmvar_of_no_elements_adds_nothing(model):
     ({"name": ["a", "b", "c", "d"]}, ValueError, "name argument has incompatible shape"),
     ({"lb": [[1, float("nan")], [0, 0]]}, VordalError, "NaN"),
     ({"vtype": "Q"}, VordalError, "Invalid variable type"),
+    ({"name": "b\x00hidden"}, ValueError, "embedded null character"),
+    ({"name": [["a", "b"], ["c\x00hidden", "d"]]}, ValueError, "embedded null character"),
 ])
 def test_addmvar_refusals_add_nothing(model, kwargs, error, text):
     with pytest.raises(error, match=text):

@@ -335,11 +335,47 @@ def test_sum_over_a_missing_axis(model, axis, text):
         X.sum([0])
 
 
-def test_sums_of_empty_expressions_are_zero(model):
-    # An empty expression sums to zeros of the result shape.
-    X = model.addMVar((0, 3))
-    assert X.sum().shape == () and X.sum()._learr.item().size() == 0
-    assert (X * 2.0).sum(0).shape == (3,)
+ZERO_SIZE = "Iteration of zero-sized operands is not enabled"
+
+
+def full_empty(shape=(0, 3)):
+    return MLinExpr._zeros_full(shape)
+
+
+@pytest.mark.parametrize("operation, message", [
+    (lambda m: m.addMVar((0, 3)).sum(), ZERO_SIZE),
+    (lambda m: m.addMVar((0, 3)).sum(0), ZERO_SIZE),
+    (lambda m: vp.quicksum(m.addMVar(0)), ZERO_SIZE),
+    (lambda m: MLinExpr.zeros(0).sum(), ZERO_SIZE),
+    (lambda m: (m.addMVar((0, 3)) * 2.0).sum(0), ZERO_SIZE),
+    (lambda m: full_empty().clear(), ZERO_SIZE),
+    (lambda m: full_empty()._flatten(), ZERO_SIZE),
+    (lambda m: full_empty()._normalize(), ZERO_SIZE),
+    (lambda m: full_empty().getConstant(), "vectorize"),
+    (lambda m: full_empty().__imul__(np.ones(3)), ZERO_SIZE),
+    (lambda m: full_empty() * np.ones(3), ZERO_SIZE),
+    (lambda m: (m.addMVar(0) + 0) * m.addMVar(0), ZERO_SIZE),
+    (lambda m: full_empty((0,)) * m.addVar(), ZERO_SIZE),
+    (lambda m: (2 * m.addMVar(3) + 1).__setitem__(slice(0, 0), 1.0), ZERO_SIZE),
+    (lambda m: (2 * m.addMVar(3) + 1).__setitem__(slice(0, 0), np.array([1j])), ZERO_SIZE),
+    (lambda m: (2 * m.addMVar(3) + 1).__setitem__(slice(0, 0), m.addVar()), ZERO_SIZE),
+    (lambda m: (2 * m.addMVar(3) + 1).__setitem__(slice(0, 0), m.addMVar(0) + 0), ZERO_SIZE),
+], ids=["MVar sum", "MVar sum over an axis", "quicksum", "compact sum", "sum to a non-empty shape", "clear",
+        "_flatten", "_normalize", "getConstant", "*= array", "* array", "(0,) * MVar(0,)", "* Var",
+        "assign a number", "assign a complex array", "assign a Var", "assign an MLinExpr"])
+def test_element_loops_refuse_expressions_without_elements(model, operation, message):
+    with pytest.raises(ValueError, match=message):
+        operation(model)
+
+
+def test_expressions_without_elements_take_what_needs_no_element_loop(model):
+    empty = full_empty()
+    empty *= 2.0
+    assert (empty * 2.0).shape == (0, 3) and empty.copy().shape == (0, 3) and empty.getValue().shape == (0, 3)
+    compact = model.addMVar(0) * 2.0 + 1.0
+    compact.clear()
+    assert compact.getConstant().shape == (0,) and (compact * np.ones(0)).shape == (0,)
+    assert model.addConstr(empty <= 0).shape == (0, 3) and model.addConstr(compact == 0).shape == (0,)
 
 
 # ---- clearing, constants, copies, values ---------------------------------------------------

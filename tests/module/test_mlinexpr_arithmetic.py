@@ -10,9 +10,9 @@ import pytest
 import scipy.sparse as sp
 
 import vordalpy as vp
-from vordalpy import LinExpr, MLinExpr, MVar, QuadExpr, Var, VordalError
+from vordalpy import LinExpr, MLinExpr, MQuadExpr, MVar, QuadExpr, Var, VordalError
 
-from matrix_support import evaluate, keep, terms, v  # noqa: F401 (keep and v are fixtures)
+from matrix_support import evaluate, keep, qevaluate, terms, v  # noqa: F401 (keep and v are fixtures)
 
 
 def value_of(operand, values):
@@ -155,6 +155,40 @@ def test_in_place_products_match_numpy_and_never_enlarge(keep, v, expr_name, fac
 
 
 # ---- the examples of the behaviour --------------------------------------------------
+
+@pytest.mark.parametrize("expr_name", list(EXPRESSIONS))
+@pytest.mark.parametrize("op, numpy_op", [
+    (operator.add, operator.add), (lambda e, q: q + e, lambda e, q: q + e), (operator.sub, operator.sub),
+    (lambda e, q: q - e, lambda e, q: q - e), (operator.iadd, operator.add), (operator.isub, operator.sub)],
+    ids=["+", "r+", "-", "r-", "+=", "-="])
+def test_sums_with_a_quadratic_expression_are_matrix_quadratic(keep, v, expr_name, op, numpy_op):
+    build, expr_compact = EXPRESSIONS[expr_name]
+    expr = build(v)
+    q = 2 * v.y * v.y - v.y * v.x[0].item() + 3 * v.y + 1
+    before = evaluate(expr, v.values)
+    result = op(expr, q)
+    assert isinstance(result, MQuadExpr) and result.shape == np.shape(before)
+    assert np.allclose(qevaluate(result, v.values), numpy_op(before, qevaluate(q, v.values)))
+    # The operands keep their values; += and -= rebind the name, not the object.
+    assert np.allclose(evaluate(expr, v.values), before) and q.size() == 2
+    assert expr._is_compact == (expr_compact and keep == 1)
+
+
+def test_comparisons_with_a_quadratic_expression_build_quadratic_constraints(model):
+    # max x0 + x1 + x2 with x_i + y^2 <= 4 + i and y fixed at 1: x = (3, 4, 5)
+    x = model.addMVar(3, lb=-10)
+    y = model.addVar(lb=1, ub=1)
+    model.setObjective(x.sum(), vp.VDL.MAXIMIZE)
+    constr = model.addConstr(x + np.array([-4.0, -5.0, -6.0]) <= -(y * y))
+    model.optimize()
+    assert isinstance(constr, vp.MQConstr) and constr.shape == (3,)
+    assert np.allclose(x.X, [3.0, 4.0, 5.0], atol=1e-6)
+    row = model.getQCRow(constr.tolist()[1])
+    assert [(row.getCoeff(k), row.getVar1(k).index, row.getVar2(k).index) for k in range(row.size())] == \
+        [(1.0, y.index, y.index)]
+    equal = (1.0 * x[0]) == y * y
+    assert equal._sense == "=" and isinstance(equal._lhs, MQuadExpr) and equal._rhs == 0.0
+
 
 def test_views_copies_and_augmented_assignment_on_a_selection(v):
     e = 2 * v.x + 1

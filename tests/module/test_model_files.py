@@ -291,18 +291,45 @@ def test_lp_files_keep_indexed_names(logged_env, tmp_path, log):
     model.dispose()
 
 
-def test_lp_names_the_format_cannot_hold_are_written_generic(logged_env, tmp_path, log):
+def test_names_a_file_cannot_hold_refuse_the_write(logged_env, tmp_path):
     model = vordalpy.Model("odd", logged_env)
-    model.addVar(name="a b")
-    model.addVar(name="[x]")
     model.addVar(name="fine[1]")
+    model.addVar(name="[x]")
     model.update()
-    log()
-    model.write(str(tmp_path / "odd.lp"))
-    assert any("2 names cannot be written to an LP file as given (such as 'a b')" in line for line in log())
-    with vordalpy.read(str(tmp_path / "odd.lp"), logged_env) as back:
-        assert back.getAttr("VarName") == ["C0", "C1", "fine[1]"]
+    path = tmp_path / "odd.lp"
+    with pytest.raises(VordalError) as refusal:
+        model.write(str(path))
+    assert refusal.value.errno == VDL.ERROR_FILE_WRITE and not path.exists()
+    assert refusal.value.message == (f"Unable to write file '{path}': variable 1 is named '[x]', which an LP file "
+                                     "cannot hold (a .rlp file is written with generic names)")
+    model.write(str(tmp_path / "odd.rlp"))
+    with vordalpy.read(str(tmp_path / "odd.rlp"), logged_env) as back:
+        assert back.getAttr("VarName") == ["C0", "C1"]
     model.dispose()
+
+
+@pytest.mark.parametrize("name", ["my model", " padded ", "m\u00fcde \"Modell\""])
+def test_a_model_name_with_blanks_reads_back_whole_from_lp_and_refuses_mps(logged_env, tmp_path, name):
+    with vordalpy.Model(name, logged_env) as model:
+        model.addVar(name="x")
+        model.write(str(tmp_path / "m.lp"))
+        with vordalpy.read(str(tmp_path / "m.lp"), logged_env) as back:
+            assert back.ModelName == name
+        with pytest.raises(VordalError, match="the model name '.*' holds a blank, where an MPS file would end it"):
+            model.write(str(tmp_path / "m.mps"))
+
+
+@pytest.mark.parametrize("suffix", [".lp", ".mps"])
+def test_sos_weights_of_any_sign_read_back(logged_env, tmp_path, suffix):
+    with vordalpy.Model("sos", logged_env) as model:
+        x = [model.addVar(ub=1.0, name=f"x{j}") for j in range(3)]
+        model.addSOS(VDL.SOS_TYPE1, x, [-2.5, 0.0, -1e-3])
+        model.addSOS(VDL.SOS_TYPE2, x[::-1], [-7.0, 1.5, 9e99])
+        model.write(str(tmp_path / ("m" + suffix)))
+        with vordalpy.read(str(tmp_path / ("m" + suffix)), logged_env) as back:
+            sets = [back.getSOS(s) for s in back.getSOSs()]
+            assert [(t, [v.index for v in members], w) for t, members, w in sets] == \
+                [(1, [0, 1, 2], [-2.5, 0.0, -1e-3]), (2, [2, 1, 0], [-7.0, 1.5, 9e99])]
 
 
 # Names of 15 bytes and less are kept differently from longer ones; UTF-8

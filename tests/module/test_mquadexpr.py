@@ -660,6 +660,24 @@ def test_products_of_empty_compact_expressions_are_exactly_empty(v):
     assert MQuadExpr._zeros_full((0, 3)).copy().shape == (0, 3)
 
 
+@pytest.mark.parametrize("operation", [
+    lambda v: MQuadExpr._zeros_full((0, 3)).sum(),
+    lambda v: MQuadExpr.zeros(0).sum(),
+    lambda v: MQuadExpr._zeros_full((0, 3)).sum(0),
+    lambda v: MQuadExpr._zeros_full((0, 5)).clear(),
+    lambda v: MQuadExpr._zeros_full((0, 5))._normalize(),
+    lambda v: MQuadExpr._zeros_full((0, 5))._flatten(),
+    lambda v: MQuadExpr._clear_quad_array(np.empty(0, dtype=object)),
+    lambda v: (v.x * v.x).__setitem__(slice(0, 0), 1.0),
+    lambda v: (v.x * v.x).__setitem__(slice(0, 0), v.y * v.y),
+    lambda v: (v.x * v.x).__setitem__(slice(0, 0), v.x[0:0] * v.x[0:0]),
+], ids=["sum", "compact sum", "sum to a non-empty shape", "clear", "_normalize", "_flatten",
+        "_clear_quad_array", "assign a number", "assign a QuadExpr", "assign an MQuadExpr"])
+def test_element_loops_refuse_quadratic_expressions_without_elements(v, operation):
+    with pytest.raises(ValueError, match="Iteration of zero-sized operands is not enabled"):
+        operation(v)
+
+
 def test_from_quad_expr_splits_without_changing_the_argument(v):
     first, second, third = v.x.tolist()
     q = 2 * first * second + 3 * third + 5

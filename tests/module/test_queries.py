@@ -134,10 +134,10 @@ def test_rows_columns_and_quadratic_rows_read_back_in_order(model, x):
 
 
 def test_sos_reads_type_members_and_weights(model, x):
-    s1 = add_sos(model, 1, [x[2], x[0]], [2.0, 1e100])
+    s1 = add_sos(model, 1, [x[2], x[0]], [2.0, -1e99])
     s2 = add_sos(model, 2, [x[1], x[3], x[0]], [1.0, 2.0, 3.0])
     model.update()
-    assert model.getSOS(s1) == (1, [x[2], x[0]], [2.0, 1e100])
+    assert model.getSOS(s1) == (1, [x[2], x[0]], [2.0, -1e99])
     sostype, members, weights = model.getSOS(s2)
     assert (sostype, weights) == (2, [1.0, 2.0, 3.0]) and all(a is b for a, b in zip(members, (x[1], x[3], x[0])))
 
@@ -399,6 +399,12 @@ def test_general_constraint_refusals(model, x):
     assert model.getGenConstrAbs(g) == (x[0], x[1])
     model.update()
     refused(NOT_IN_MODEL, "general constraint not in model", model.getGenConstrAbs, g)
+    # Every handle of a disposed model has lost its position.
+    kept = add_genconstr(model, "VDLaddgenconstrAbs", x[1], x[0].index)
+    model.update()
+    model.dispose()
+    for reader in ("Abs", "Max", "And", "Norm", "Indicator", "PWL", "Poly", "ExpA"):
+        refused(NOT_IN_MODEL, "general constraint not in model", read_general, reader, model, kept)
 
 
 def test_kinds_read_from_a_file_are_read_back(env, tmp_path):

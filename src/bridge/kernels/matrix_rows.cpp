@@ -4,11 +4,14 @@
 //   _bridge.addmconstr(model, indptr, indices, data, colmap, sense, rhs, names)
 //       -> (rows added, library code)
 //       one VDLaddconstr per CSR row; column position p stands for model
-//       column colmap[p].  The CSR arrays (int32 or int64 indices, float64
-//       data), every sense, right-hand side and name are checked and
-//       converted before the first row goes to the library, so a bad
-//       argument raises and adds nothing.  A library refusal at row i stops
-//       the loop: rows 0..i-1 stay added and (i, code) is returned.
+//       column colmap[p] (a raw index code).  The CSR arrays (int32 or int64
+//       indices, float64 data), every sense, right-hand side and name are
+//       converted, and every row is checked as the library checks it (each
+//       variable in the model, finite coefficients, a known sense, a
+//       right-hand side that is a number), before the first row goes to the
+//       library, so a bad argument raises and adds nothing.  A refusal the
+//       checks cannot foresee (running out of memory) at row i stops the
+//       loop: rows 0..i-1 stay added and (i, code) is returned.
 //       sense: a str (its first character for every row) or a sequence;
 //       rhs: a sequence of numbers; names: "" (no names), another str (a
 //       prefix: prefix[i]) or a sequence of str / bytes.
@@ -20,6 +23,7 @@
 //       objective, one entry per term
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,7 +143,7 @@ struct RowNames {
             if (PyUnicode_GET_LENGTH(names) == 0) return true;
             Py_ssize_t size;
             const char* prefix = PyUnicode_AsUTF8AndSize(names, &size);
-            if (!prefix) return false;
+            if (!prefix || !binding::checkNoNul(prefix, size)) return false;
             for (Py_ssize_t i = 0; i < m; ++i) {
                 const std::string name = std::string(prefix, static_cast<size_t>(size)) + "[" + std::to_string(i) + "]";
                 add(name.data(), name.size());
@@ -159,9 +163,77 @@ struct RowNames {
     }
 };
 
+// Raises VordalError(code, the formatted text); false.
+template <typename... Args>
+bool refuseRow(long code, const char* format, Args... args) {
+    expr::raiseVordalObj(code, PyUnicode_FromFormat(format, args...));
+    return false;
+}
+
+// A variable without a position in the library, named by its place in x
+// (the column of A it stands for).
+bool refuseVariable(long long position, int code) {
+    const char* state = code == -1   ? "is added to the model at the next update"
+                        : code == -2 ? "has been removed from the model"
+                                     : "is being removed from the model";
+    return refuseRow(VDL_ERROR_NOT_IN_MODEL, "Variable %lld of x %s", position, state);
+}
+
 bool strictlyIncreasing(const buffers::Integers& map) {
     for (Py_ssize_t k = 1; k < map.size(); ++k)
         if (map[k] <= map[k - 1]) return false;
+    return true;
+}
+
+// Row i as it goes to the library: model columns and values in two buffers
+// sized for the longest row, cleaned unless the columns of x are strictly
+// increasing (a row then holds no column twice unless A stores it twice).
+struct RowReader {
+    const Csr& csr;
+    const int32_t* map;
+    const bool increasing;
+    std::vector<int> ind;
+    std::vector<double> val;
+
+    RowReader(const Csr& matrix, const buffers::Integers& colmap)
+        : csr(matrix), map(colmap.int32Data()), increasing(strictlyIncreasing(colmap)),
+          ind(static_cast<size_t>(matrix.longestRow)), val(static_cast<size_t>(matrix.longestRow)) {}
+
+    int load(Py_ssize_t i) {
+        const int64_t first = csr.indptr[i];
+        int count = static_cast<int>(csr.indptr[i + 1] - first);
+        for (int j = 0; j < count; ++j) {
+            ind[static_cast<size_t>(j)] = map[csr.indices[first + j]];
+            val[static_cast<size_t>(j)] = csr.data[first + j];
+        }
+        if (!increasing) VDLclean2(&count, ind.data(), val.data());
+        return count;
+    }
+};
+
+// Every row as VDLaddconstr would check it, so that no row is added when
+// one of them would be refused.
+bool checkRows(RowReader& rows, const std::vector<char>& senses, const std::vector<double>& rhs) {
+    const Csr& csr = rows.csr;
+    for (Py_ssize_t i = 0; i < csr.rows; ++i) {
+        for (int64_t p = csr.indptr[i]; p < csr.indptr[i + 1]; ++p) {
+            const long long position = csr.indices[p];
+            if (rows.map[position] < 0) return refuseVariable(position, rows.map[position]);
+        }
+        const int count = rows.load(i);
+        for (int k = 0; k < count; ++k) {
+            const double value = rows.val[static_cast<size_t>(k)];
+            if (!(std::fabs(value) < VDL_INFINITY))
+                return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "%s given as coefficient of variable %d in row %zd",
+                                 std::isnan(value) ? "NaN" : "Infinity", rows.ind[static_cast<size_t>(k)], i);
+        }
+        const char sense = senses[static_cast<size_t>(i)];
+        if (sense != '<' && sense != '>' && sense != '=')
+            return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "Invalid sense '%c' in row %zd (use '<', '>' or '=')",
+                             static_cast<int>(static_cast<unsigned char>(sense)), i);
+        if (std::isnan(rhs[static_cast<size_t>(i)]))
+            return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "NaN given as right-hand side of row %zd", i);
+    }
     return true;
 }
 
@@ -177,20 +249,11 @@ PyObject* addMConstrChecked(PyObject* const* a) {
         !names.load(a[7], csr.rows))
         return nullptr;
     Target t;
-    if (!t.load(a[0]) || !checkModelIdle(t.cmodel)) return nullptr;
-    std::vector<int> ind(static_cast<size_t>(csr.longestRow));
-    std::vector<double> val(static_cast<size_t>(csr.longestRow));
-    const bool increasing = strictlyIncreasing(colmap);
-    const int32_t* map = colmap.int32Data();
+    RowReader rows(csr, colmap);
+    if (!t.load(a[0]) || !checkModelIdle(t.cmodel) || !checkRows(rows, senses, rhs)) return nullptr;
     for (Py_ssize_t i = 0; i < csr.rows; ++i) {
-        const int64_t first = csr.indptr[i];
-        int count = static_cast<int>(csr.indptr[i + 1] - first);
-        for (int j = 0; j < count; ++j) {
-            ind[static_cast<size_t>(j)] = map[csr.indices[first + j]];
-            val[static_cast<size_t>(j)] = csr.data[first + j];
-        }
-        if (!increasing) VDLclean2(&count, ind.data(), val.data());
-        const int rc = VDLaddconstr(t.model, count, ind.data(), val.data(), senses[static_cast<size_t>(i)],
+        const int count = rows.load(i);
+        const int rc = VDLaddconstr(t.model, count, rows.ind.data(), rows.val.data(), senses[static_cast<size_t>(i)],
                                     rhs[static_cast<size_t>(i)], names[i]);
         if (rc) return Py_BuildValue("(ni)", i, rc);
     }

@@ -229,8 +229,12 @@ bool loadNames(PyObject* o, Py_ssize_t count, std::vector<const char*>& names) {
             PyErr_Format(PyExc_TypeError, "a name must be a str, not %.200s", Py_TYPE(name)->tp_name);
             return false;
         }
-        names[static_cast<size_t>(k)] = PyUnicode_AsUTF8(name);
-        if (!names[static_cast<size_t>(k)]) return false;
+        // A NUL would end the name early in the library: refused, as addVar
+        // refuses it.
+        Py_ssize_t size;
+        const char* text = PyUnicode_AsUTF8AndSize(name, &size);
+        if (!text || !binding::checkNoNul(text, size)) return false;
+        names[static_cast<size_t>(k)] = text;
     }
     return true;
 }

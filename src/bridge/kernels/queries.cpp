@@ -5,7 +5,7 @@
 //   _bridge.getrow(model, row, vars) -> LinExpr
 //   _bridge.getqcrow(model, qc, vars) -> QuadExpr
 //   _bridge.getsos(model, sosno, vars) -> (type, [Var], [weight])
-//   _bridge.getgenconstr(model, kind, genconstr, vars) -> the reader's tuple
+//   _bridge.getgenconstr(model, kind, genconstrno, vars) -> the reader's tuple
 //
 // In the readers `model` is the Model object (the owner of error messages)
 // and `vars`/`constrs` the model's handle list: every position the library
@@ -323,23 +323,13 @@ PyObject* readGenConstr(const Target& t, int kind, int id, PyObject* vars) {
     }
 }
 
-// The position is the handle's __cindex__(); one below 0 is refused before
-// any library call.
+// The position comes checked from the model: the library reads it as given.
 PyObject* getGenConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Target t;
     int kind, id;
     if (!arrays::checkArgCount("getgenconstr", 4, n) || !t.load(a[0]) || !arrays::toInt(a[1], &kind) ||
-        !loadHandles(a[3]))
+        !arrays::toInt(a[2], &id) || !loadHandles(a[3]))
         return nullptr;
-    static PyObject* cindexName = PyUnicode_InternFromString("__cindex__");
-    if (!cindexName) return nullptr;
-    Ref index(PyObject_CallMethodNoArgs(a[2], cindexName));
-    if (!index.p) return nullptr;
-    Ref zero(PyLong_FromLong(0));
-    const int negative = zero.p ? PyObject_RichCompareBool(index.p, zero.p, Py_LT) : -1;
-    if (negative < 0) return nullptr;
-    if (negative) return expr::raiseVordal(VDL_ERROR_NOT_IN_MODEL, "general constraint not in model");
-    if (!arrays::toInt(index.p, &id)) return nullptr;
     return rows::guarded([&] { return readGenConstr(t, kind, id, a[3]); });
 }
 
