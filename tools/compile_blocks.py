@@ -14,8 +14,9 @@ name, and its qualified name (and those of its methods) carries that stored
 name too: ``Model._Model__listify`` rather than the compiler's
 ``Model.__listify``.
 
-Needs CPython 3.11 or newer (code objects carry co_qualname), as the package
-declares.
+Code objects and their marshal format belong to one CPython version: the
+build runs this with the interpreter the module is built for, and the output
+is only good for that version.
 """
 import ast
 import dis
@@ -75,18 +76,29 @@ def nested_private_classes(tree):
     return renames
 
 
-def requalify(code, renames):
-    # A class body stores its qualified name from a string constant; every
-    # function takes its own from its code object.
-    qualname = code.co_qualname
-    for old in sorted(renames, key=len, reverse=True):  # the innermost class decides
+def stored_qualname(qualname, renames):
+    """The compiler's qualified name as stored: the innermost renamed class
+    on its path decides."""
+    for old in sorted(renames, key=len, reverse=True):
         if qualname == old or qualname.startswith(old + "."):
-            qualname = renames[old] + qualname[len(old):]
-            break
+            return renames[old] + qualname[len(old):]
+    return qualname
+
+
+def requalify(code, renames):
+    # A class body stores its qualified name from a string constant.  A
+    # function takes its own from its code object (co_qualname, 3.11 on) or,
+    # up to 3.10, from a string constant of the code that makes it.
+    # Qualified names of renamed classes hold a private, unmangled segment
+    # that no other string constant is likely to hold.
+    if not renames:
+        return code
     consts = tuple(requalify(c, renames) if isinstance(c, types.CodeType)
-                   else renames.get(c, c) if isinstance(c, str) and code.co_qualname in renames else c
+                   else stored_qualname(c, renames) if isinstance(c, str) else c
                    for c in code.co_consts)
-    return code.replace(co_consts=consts, co_qualname=qualname)
+    if hasattr(code, "co_qualname"):
+        return code.replace(co_consts=consts, co_qualname=stored_qualname(code.co_qualname, renames))
+    return code.replace(co_consts=consts)
 
 
 GLOBAL_OPS = {"LOAD_GLOBAL", "STORE_GLOBAL", "DELETE_GLOBAL", "LOAD_NAME", "STORE_NAME", "DELETE_NAME"}
