@@ -103,8 +103,9 @@ def source_docstrings(tree):
     for node in ast.walk(tree):
         if isinstance(node, (ast.Module, ast.ClassDef, ast.FunctionDef, ast.AsyncFunctionDef)):
             text = ast.get_docstring(node, clean=False)
-            if text is not None and stored_docstring(text) != text:
-                found[stored_docstring(text)] = text
+            stored = text and stored_docstring(text)
+            if stored != text:
+                found[stored] = text
     return found
 
 
