@@ -52,9 +52,12 @@ def eliminate_subtours(model, where):
 with vp.Env(params={"OutputFlag": 0}) as env, vp.Model("tsp", env=env) as m:
     # The objective is in the variables' Obj coefficients.
     x = m.addVars(pairs, obj=distance, vtype=VDL.BINARY, name="edge")
+    # Two chosen edges at every city: the pairs holding i, in first place
+    # or in second.
     m.addConstrs((x.sum(i, "*") + x.sum("*", i) == 2 for i in range(n)), name="degree")
 
-    # Lazy rows need this parameter (or a callback that adds them).
+    # Tell the solver that the callback adds lazy rows, so that it applies
+    # no reduction that could cut off the solutions they are checked on.
     m.Params.LazyConstraints = 1
     m.optimize(eliminate_subtours)
 
