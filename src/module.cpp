@@ -2,6 +2,7 @@
 // initialisation, the block runner and the module tail.
 #include "module.h"
 
+#include <frameobject.h>
 #include <marshal.h>
 
 #include <string>
@@ -178,12 +179,53 @@ int convertModuleFunctions(PyObject* moduleName) {
     return rc;
 }
 
+// Sets the raised exception aside while more Python calls are made and
+// raises it again when it goes out of scope; anything those calls raised is
+// dropped.  (PyErr_Fetch is deprecated from 3.12 on.)
+class HeldException {
+public:
+    HeldException() {
+#if PY_VERSION_HEX >= 0x030C0000
+        exc_ = PyErr_GetRaisedException();
+#else
+        PyErr_Fetch(&type_, &exc_, &tb_);
+#endif
+    }
+    ~HeldException() {
+        PyErr_Clear();
+#if PY_VERSION_HEX >= 0x030C0000
+        PyErr_SetRaisedException(exc_);
+#else
+        PyErr_Restore(type_, exc_, tb_);
+#endif
+    }
+    HeldException(const HeldException&) = delete;
+    HeldException& operator=(const HeldException&) = delete;
+
+    // The exception's traceback (a new reference), or null.
+    PyObject* traceback() const {
+#if PY_VERSION_HEX >= 0x030C0000
+        return exc_ ? PyException_GetTraceback(exc_) : nullptr;
+#else
+        Py_XINCREF(tb_);
+        return tb_;
+#endif
+    }
+
+private:
+#if PY_VERSION_HEX < 0x030C0000
+    PyObject* type_ = nullptr;
+    PyObject* tb_ = nullptr;
+#endif
+    PyObject* exc_ = nullptr;
+};
+
 // Records the innermost frame of the failing block for the traceback entry.
 void locateFailure(const VdlBlock& block, FailurePoint& where) {
     where.file = std::string("vordalpy/") + block.stem + ".py";
     where.line = 0;
-    PyObject *type, *value, *tb;
-    PyErr_Fetch(&type, &value, &tb);
+    HeldException held;
+    PyObject* tb = held.traceback();
     for (auto* t = reinterpret_cast<PyTracebackObject*>(tb); t; t = t->tb_next) {
         PyCodeObject* code = PyFrame_GetCode(t->tb_frame);
         const bool inBlock = PyUnicode_CompareWithASCIIString(code->co_filename, where.file.c_str()) == 0;
@@ -197,7 +239,24 @@ void locateFailure(const VdlBlock& block, FailurePoint& where) {
         }
         PyErr_Clear();
     }
-    PyErr_Restore(type, value, tb);
+    Py_XDECREF(tb);
+}
+
+// Adds the entry "init vordalpy" at the failure point to the traceback of
+// the raised exception: a frame of an empty code object placed there.
+void addInitTracebackEntry(const FailurePoint& where) {
+    PyFrameObject* frame = nullptr;
+    {
+        HeldException held;
+        PyObject* globals = PyDict_New();
+        PyCodeObject* code = globals ? PyCode_NewEmpty(where.file.c_str(), "init vordalpy", where.line) : nullptr;
+        if (code) frame = PyFrame_New(PyThreadState_Get(), code, globals, nullptr);
+        Py_XDECREF(code);
+        Py_XDECREF(globals);
+    }
+    if (!frame) return;  // the exception goes on without the entry
+    PyTraceBack_Here(frame);
+    Py_DECREF(frame);
 }
 
 int runBlocks(PyObject* moduleName, FailurePoint& where) {
@@ -285,7 +344,7 @@ int executeModule(PyObject* module) {
     FailurePoint where;
     if (executeBody(module, where) == 0) return 0;
     if (g_module) {
-        if (g_namespace) _PyTraceback_Add("init vordalpy", where.file.c_str(), where.line);
+        if (g_namespace) addInitTracebackEntry(where);
         Py_CLEAR(g_module);
         g_namespace = nullptr;
     } else if (!PyErr_Occurred()) {

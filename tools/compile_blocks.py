@@ -14,8 +14,12 @@ name, and its qualified name (and those of its methods) carries that stored
 name too: ``Model._Model__listify`` rather than the compiler's
 ``Model.__listify``.
 
-Needs CPython 3.11 or newer (code objects carry co_qualname), as the package
-declares.
+Docstrings keep their source text, indentation included, on every version
+(the compiler strips it from 3.13 on).
+
+Code objects and their marshal format belong to one CPython version: the
+build runs this with the interpreter the module is built for, and the output
+is only good for that version.
 """
 import ast
 import dis
@@ -75,18 +79,56 @@ def nested_private_classes(tree):
     return renames
 
 
-def requalify(code, renames):
-    # A class body stores its qualified name from a string constant; every
-    # function takes its own from its code object.
-    qualname = code.co_qualname
-    for old in sorted(renames, key=len, reverse=True):  # the innermost class decides
+def stored_qualname(qualname, renames):
+    """The compiler's qualified name as stored: the innermost renamed class
+    on its path decides."""
+    for old in sorted(renames, key=len, reverse=True):
         if qualname == old or qualname.startswith(old + "."):
-            qualname = renames[old] + qualname[len(old):]
-            break
-    consts = tuple(requalify(c, renames) if isinstance(c, types.CodeType)
-                   else renames.get(c, c) if isinstance(c, str) and code.co_qualname in renames else c
-                   for c in code.co_consts)
-    return code.replace(co_consts=consts, co_qualname=qualname)
+            return renames[old] + qualname[len(old):]
+    return qualname
+
+
+def stored_docstring(text):
+    """The docstring this compiler stores for a docstring written as text."""
+    source = "def f():\n    " + repr(text) + "\n"
+    function = next(c for c in compile(source, "<doc>", "exec").co_consts if isinstance(c, types.CodeType))
+    return function.co_consts[0]
+
+
+def source_docstrings(tree):
+    """Maps each docstring as stored to its text in the source, where the two
+    differ: from 3.13 on the compiler strips a docstring's indentation, and
+    the module's help texts are shown as written on every version."""
+    found = {}
+    for node in ast.walk(tree):
+        if isinstance(node, (ast.Module, ast.ClassDef, ast.FunctionDef, ast.AsyncFunctionDef)):
+            text = ast.get_docstring(node, clean=False)
+            stored = text and stored_docstring(text)
+            if stored != text:
+                found[stored] = text
+    return found
+
+
+def restore_strings(code, renames, docstrings):
+    """Gives the qualified names of privately named nested classes and of
+    their members the stored names, and docstrings their source text.
+
+    A class body stores its qualified name from a string constant.  A
+    function takes its own from its code object (co_qualname, 3.11 on) or,
+    up to 3.10, from a string constant of the code that makes it.  Qualified
+    names of renamed classes hold a private, unmangled segment that no other
+    string constant is likely to hold."""
+    def restored(c):
+        if isinstance(c, types.CodeType):
+            return restore_strings(c, renames, docstrings)
+        if isinstance(c, str):
+            return docstrings.get(c) or stored_qualname(c, renames)
+        return c
+
+    consts = tuple(restored(c) for c in code.co_consts)
+    if hasattr(code, "co_qualname"):
+        return code.replace(co_consts=consts, co_qualname=stored_qualname(code.co_qualname, renames))
+    return code.replace(co_consts=consts)
 
 
 GLOBAL_OPS = {"LOAD_GLOBAL", "STORE_GLOBAL", "DELETE_GLOBAL", "LOAD_NAME", "STORE_NAME", "DELETE_NAME"}
@@ -115,7 +157,7 @@ def private_mapping(trees):
 
 def compile_block(source, tree, filename, mapping):
     code = compile(source, filename, "exec", dont_inherit=True, optimize=0)
-    return requalify(unmangle(code, mapping), nested_private_classes(tree))
+    return restore_strings(unmangle(code, mapping), nested_private_classes(tree), source_docstrings(tree))
 
 
 def check_block_files(block_dir):

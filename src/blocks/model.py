@@ -1295,6 +1295,26 @@ class Model(object):
         self._env.setParam(paramname, newval)
 
     def fixTuneParam(self, paramname):
+        """
+    ROUTINE:
+      fixTuneParam(paramname)
+
+    PURPOSE:
+      Keep a parameter of the model at its current value while tune()
+      tries other values for the rest.
+
+    ARGUMENTS:
+      paramname: String containing the name of the parameter; case is
+        ignored.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.setParam("Method", 1)
+      model.fixTuneParam("Method")
+      model.tune()
+    """
         self._env.fixTuneParam(paramname)
 
     def resetParams(self):
@@ -1484,6 +1504,24 @@ class Model(object):
         __settypedattrlist(self, attrname, attrtype, indices, values)
 
     def prefetchAttr(self, attrname):
+        """
+    ROUTINE:
+      prefetchAttr(attrname)
+
+    PURPOSE:
+      Ask the library to fetch an attribute ahead of reading it.  The
+      library reads every attribute directly, so this only checks that the
+      attribute exists and raises AttributeError if not.
+
+    ARGUMENTS:
+      attrname: The attribute name.
+
+    RETURN VALUE:
+      None.
+
+    EXAMPLE:
+      model.prefetchAttr("X")
+    """
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
         __prefetchattr(self, attrname)

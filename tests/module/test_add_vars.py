@@ -209,7 +209,8 @@ def test_column_constraint_not_in_model(model, other, update_mode, case):
         model.update()
     elif case == "pending":
         if update_mode == 1:
-            pytest.skip("a pending constraint has its position under update mode 1")
+            pytest.skip("UpdateMode 1 places a new constraint at once, so a column may name it "
+                        "before update(): nothing is pending")
         c = add_constr(model, x, "<", -INF, 1.0, "")
     else:
         c = add_constr(other, other.getVars()[0], "<", -INF, 1.0, "")

@@ -55,6 +55,19 @@ def test_nested_private_class_is_qualified_by_its_stored_name():
     assert outer.Public.__qualname__ == "Outer.Public"
 
 
+def test_docstrings_keep_their_source_text():
+    source = ('"""Module.\n\n    indented\n    """\n'
+              "class C:\n"
+              '    """Class.\n\n      body\n    """\n'
+              "    def f(self):\n"
+              '        """\n    ROUTINE:\n      f()\n    """\n')
+    ns = {}
+    exec(compiled(source), ns)
+    assert ns["__doc__"] == "Module.\n\n    indented\n    "
+    assert ns["C"].__doc__ == "Class.\n\n      body\n    "
+    assert ns["C"].f.__doc__ == "\n    ROUTINE:\n      f()\n    "
+
+
 @pytest.fixture
 def block_dir(tmp_path):
     for stem in compile_blocks.BLOCK_ORDER:

@@ -6,6 +6,7 @@ import pytest
 
 import vordalpy
 from vordalpy import VDL, VordalError
+from namespace_support import class_items
 
 namespace = vars(vordalpy)
 AttrConstClass = namespace["AttrConstClass"]
@@ -332,7 +333,7 @@ def test_unguarded_instances_accept_assignment(instance, alias, cls, name, value
     (ParamConstClass, PARAMETER_NAMES),
 ])
 def test_name_members_hold_their_own_name(cls, expected):
-    items = list(vars(cls).items())
+    items = class_items(cls)
     assert [k for k, _ in items[:3]] == ["__module__", "__doc__", "__setattr__"]
     names = [k for k, v in items if isinstance(v, str) and not k.startswith("__")]
     assert names == expected

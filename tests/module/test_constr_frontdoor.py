@@ -178,13 +178,14 @@ def test_refused(model, x, stand_ins, call, exc_type, message, code):
     assert model.NumGenConstrs == 0
 
 
-def test_matrix_operands_without_the_matrix_layer(model, x):
-    """While the module binds no matrix classes, a matrix operand takes the
-    ordinary path and is refused as an unsupported operand."""
-    if hasattr(vordalpy, "MLinExpr"):
-        pytest.skip("the matrix layer is in this build")
+def test_array_like_operand_of_no_module_class_is_refused(model, x):
+    """An operand that behaves like a matrix but is no MVar, MLinExpr or
+    MQuadExpr takes the ordinary path and is refused as an unsupported
+    operand; nothing is added."""
     with pytest.raises(VordalError, match="^Invalid argument to Model.addConstr$"):
         model.addConstr(TempConstr(FakeMatrix(), "<", 0.0))
+    model.update()
+    assert model.NumConstrs == 0
 
 
 def test_deprecated_three_argument_form(model, x):

@@ -5,6 +5,7 @@ import pytest
 
 import vordalpy
 from vordalpy import VordalError
+from namespace_support import own_members
 
 namespace = vars(vordalpy)
 geterrormsg = namespace["__geterrormsg"]
@@ -159,7 +160,7 @@ def test_geterrormsg_takes_one_positional_argument():
 def test_exception_class_layout():
     assert VordalError.__module__ == "vordalpy"
     assert VordalError.__doc__ == "Vordal exception class"
-    members = [k for k in vars(VordalError) if k not in ("__module__", "__doc__", "__weakref__", "__dict__")]
+    members = own_members(VordalError)
     assert members == ["_get_message", "_set_message", "message", "__init__", "__str__"]
     assert VordalError.message.fget is VordalError._get_message
     assert VordalError.message.fset is VordalError._set_message

@@ -47,13 +47,21 @@ def test_foreign_module_object_is_refused(run_python):
 
 
 def test_second_interpreter_is_refused(run_python):
-    interpreters = pytest.importorskip("_xxsubinterpreters")
+    """A sub-interpreter sharing the main one's GIL reaches the module's own
+    create step, which refuses it.  (From 3.12 on, an isolated one is refused
+    before that by CPython, as the module declares no per-interpreter GIL.)"""
     proc = run_python("""
-        import _xxsubinterpreters as interpreters
-        import vordalpy
-        sub = interpreters.create()
+        import sys
         try:
-            interpreters.run_string(sub, "import vordalpy")
+            import _interpreters as interpreters  # 3.13 on
+            sub = interpreters.create("legacy")
+        except ImportError:
+            import _xxsubinterpreters as interpreters
+            sub = interpreters.create(isolated=False) if sys.version_info >= (3, 12) else interpreters.create()
+        import vordalpy
+        try:
+            # 3.13 returns what the snippet raised; earlier versions raise it.
+            print(interpreters.run_string(sub, "import vordalpy"))
         except Exception as e:
             print(e)
     """)

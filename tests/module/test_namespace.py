@@ -22,6 +22,7 @@ from typing import Any, Optional
 import pytest
 
 import vordalpy
+from namespace_support import AUTOMATIC
 
 NS = vars(vordalpy)
 
@@ -261,9 +262,6 @@ def stored_name(cls, name):
     if name.startswith("__") and not name.endswith("__"):
         return "_" + cls.lstrip("_") + name
     return name
-
-
-AUTOMATIC = {"__module__", "__doc__", "__dict__", "__weakref__"}
 
 
 def check_members(cls_name, cls, spec):

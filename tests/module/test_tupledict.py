@@ -11,6 +11,7 @@ import vordalpy
 from vordalpy import LinExpr, tupledict, tuplelist
 from expr_support import StandInVar, lin_terms
 from expr_support import standins  # noqa: F401  (fixture)
+from namespace_support import own_members
 
 
 class Term:
@@ -354,7 +355,7 @@ def test_sum_and_prod_look_quicksum_up_at_call_time(xyz):
 # ------------------------------------------------------------ namespace --
 
 def test_class_namespace():
-    members = [k for k in vars(tupledict) if k not in ("__module__", "__doc__", "__dict__", "__weakref__")]
+    members = own_members(tupledict)
     assert members == [
         "__init__", "clean", "setord", "keys", "iteritems", "iterkeys", "itervalues", "values", "items",
         "__iter__", "subset", "select", "sum", "prod", "__delitem__", "__setitem__", "clear", "pop",

@@ -6,6 +6,7 @@ import pytest
 
 import vordalpy
 from vordalpy import tuplelist
+from namespace_support import own_members
 
 isstr = vars(vordalpy)["__isstr"]
 Point = collections.namedtuple("Point", "x y")
@@ -344,7 +345,7 @@ def test_slices(pairs):
 # ------------------------------------------------------------ namespace --
 
 def test_class_namespace():
-    members = [k for k in vars(tuplelist) if k not in ("__module__", "__doc__", "__dict__", "__weakref__")]
+    members = own_members(tuplelist)
     assert members == [
         "_tuplelist__repl", "__init__", "prev", "prevc", "next", "nextc", "_tuplelist__scalardelcheck",
         "_tuplelist__scalaraddcheck", "__repr__", "clean", "select", "__contains__", "_tuplelist__makeindex",

@@ -85,8 +85,13 @@ PyObject* loopKey(PyObject*, PyObject* const* a, Py_ssize_t n) {
         PyErr_SetString(PyExc_TypeError, "loopkey needs a frame and a tuple of names");
         return nullptr;
     }
-    // One snapshot of the frame's variables serves every name.
+    // One snapshot of the frame's variables serves every name (before 3.11
+    // only through the frame's f_locals attribute).
+#if PY_VERSION_HEX >= 0x030B0000
     PyRef locals(PyFrame_GetLocals(reinterpret_cast<PyFrameObject*>(a[0])));
+#else
+    PyRef locals(PyObject_GetAttrString(a[0], "f_locals"));
+#endif
     if (!locals.p) return nullptr;
     const Py_ssize_t count = PyTuple_GET_SIZE(a[1]);
     if (count == 1) return PyObject_GetItem(locals.p, PyTuple_GET_ITEM(a[1], 0));
