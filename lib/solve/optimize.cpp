@@ -49,7 +49,7 @@ void logViolation(VDLmodel* model, const CheckFinding& f) {
 
 // Solves, and checks the solution reported.  A solve that ended of its own
 // accord (optimal or suboptimal) on a point that violates the model, or that
-// ended NUMERIC, is solved again on the safer road; a point that still
+// ended NUMERIC or SUBOPTIMAL, is solved again on the safer road; a point that still
 // fails, or one found before a limit stopped the solve, is not reported
 // (NUMERIC after a retry, the limit's status otherwise).
 int solveChecked(VDLmodel* model, const EngineChoice& choice) {
@@ -59,7 +59,10 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     if (!finding.feasible) logViolation(model, finding);
     const int status = static_cast<int>(numberOf(sol, "Status"));
     const bool finished = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
-    if ((!finding.feasible && finished) || status == VDL_NUMERIC) {
+    // An engine that could not finish its own way (NUMERIC, SUBOPTIMAL:
+    // seen from warm starts that follow an unbounded solve) gets the safer
+    // road too.
+    if ((!finding.feasible && finished) || status == VDL_NUMERIC || status == VDL_SUBOPTIMAL) {
         logModel(model, "Solving again without presolve, from a cold start");
         const double firstRuntime = numberOf(sol, "Runtime");
         sol.clear();
