@@ -44,13 +44,14 @@ class SqliteStore(_Store):
         self.params = {"QSManager": self.address}
 
     def rows(self, sql, *args):
-        """Rows of a query on the store, or [] while the store has no tables."""
+        """Rows of a query on the store, or [] while the store has no tables
+        (or a test has damaged them)."""
         if not os.path.exists(self.path):
             return []
         with sqlite3.connect(self.path, timeout=30) as db:
             try:
                 return db.execute(sql, args).fetchall()
-            except sqlite3.OperationalError:
+            except sqlite3.DatabaseError:
                 return []
 
     def worker(self, **popen):

@@ -83,7 +83,7 @@ bool JobStore::state(const std::string& id, JobState* out) {
     if (!q.step()) return false;
     out->status = static_cast<int>(q.integer(0));
     out->errorCode = static_cast<int>(q.integer(1));
-    out->errorMessage = q.text(2);
+    out->errorMessage = printable(q.text(2));
     return true;
 }
 

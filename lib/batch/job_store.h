@@ -41,6 +41,9 @@ class JobStore {
 public:
     explicit JobStore(const StoreAddress& address);
 
+    // Throws when the store is damaged.
+    void checkIntegrity() { db_->checkIntegrity(); }
+
     // Files a new job as SUBMITTED.
     void submit(const std::string& id, const JobInput& input);
     // False when there is no such job.

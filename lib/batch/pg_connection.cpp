@@ -48,6 +48,17 @@ std::string asText(const Value& v) {
 
 void ignoreNotice(void*, const char*) {}
 
+// Whether an option of a connection string carries a secret: libpq marks
+// those it would mask in a dialog (password, sslpassword and the like).
+bool isSecret(const PQconninfoOption& o) {
+    const std::string key = o.keyword;
+    return (o.dispchar && o.dispchar[0] == '*') || key == "password" || key == "sslpassword";
+}
+
+// Seconds a connection attempt may take when neither the address
+// (connect_timeout) nor the environment (PGCONNECT_TIMEOUT) says.
+constexpr const char* kDefaultConnectTimeout = "10";
+
 class PgRows : public Rows {
 public:
     explicit PgRows(PGresult* result) : result_(result) {}
@@ -76,13 +87,19 @@ public:
         PQfreemem(parseError);
         if (!options) throw StoreError("the PostgreSQL address is not a valid connection URL");
         std::vector<const char*> keys, values;
+        bool timeoutSet = std::getenv("PGCONNECT_TIMEOUT") != nullptr;
         for (const PQconninfoOption* o = options; o->keyword; ++o) {
             const std::string key = o->keyword;
-            const bool replaced = (key == "user" && !address.user.empty()) || key == "password";
+            const bool replaced = (key == "user" && !address.user.empty()) || isSecret(*o);
             if (o->val && *o->val && !replaced) {
                 keys.push_back(o->keyword);
                 values.push_back(o->val);
+                timeoutSet = timeoutSet || key == "connect_timeout";
             }
+        }
+        if (!timeoutSet) {
+            keys.push_back("connect_timeout");
+            values.push_back(kDefaultConnectTimeout);
         }
         if (!address.user.empty()) {
             keys.push_back("user");
@@ -140,6 +157,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         PQclear(PQexec(conn_, "ROLLBACK"));
     }
+    void checkIntegrity() override {}
     const char* claimLockClause() const override { return " FOR UPDATE SKIP LOCKED"; }
 
 private:
@@ -171,24 +189,21 @@ private:
 
 }  // namespace
 
-int checkPostgresUrl(const std::string& url, std::string* error) {
+int checkPostgresAddress(const std::string& address, bool* parsed, std::string* error) {
     char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(url.c_str(), &parseError);
-    // libpq's message may quote parts of the URL: it is not passed on.
+    PQconninfoOption* options = PQconninfoParse(address.c_str(), &parseError);
+    // libpq's message may quote parts of the address: it is not passed on.
     PQfreemem(parseError);
-    if (!options) {
-        *error = "The PostgreSQL batch store address in QSManager is not a valid connection URL";
-        return VDL_ERROR_INVALID_ARGUMENT;
-    }
-    bool password = false;
-    for (const PQconninfoOption* o = options; o->keyword; ++o)
-        if (std::string(o->keyword) == "password" && o->val && *o->val) password = true;
+    *parsed = options != nullptr;
+    if (!options) return 0;
+    std::string secret;
+    for (const PQconninfoOption* o = options; o->keyword && secret.empty(); ++o)
+        if (o->val && *o->val && isSecret(*o)) secret = o->keyword;
     PQconninfoFree(options);
-    if (password) {
-        *error = "A PostgreSQL batch store address must not hold a password: set the QSAPISecret parameter";
-        return VDL_ERROR_INVALID_ARGUMENT;
-    }
-    return 0;
+    if (secret.empty()) return 0;
+    *error = "A PostgreSQL batch store address must not hold a password or other secret (option '" + secret +
+             "'): give the password in the QSAPISecret parameter";
+    return VDL_ERROR_INVALID_ARGUMENT;
 }
 
 std::unique_ptr<Connection> openPostgres(const StoreAddress& address) {

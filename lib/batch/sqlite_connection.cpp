@@ -1,8 +1,13 @@
 #include "batch/sqlite_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace vdl::batch {
@@ -15,6 +20,21 @@ constexpr int kSetupAttempts = 500;
 
 [[noreturn]] void raise(sqlite3* db, const char* what) {
     throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db), sqlite3_errcode(db) & 0xff);
+}
+
+// Creates a missing store file readable and writable by its owner only,
+// whatever the umask: SQLite gives the -wal, -shm and journal files it makes
+// beside it the database file's mode.
+void createPrivateFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return;
+        throw StoreError("unable to create the store file: " + std::string(std::strerror(errno)));
+    }
+    const bool privateMode = fchmod(fd, 0600) == 0;
+    const int err = errno;
+    close(fd);
+    if (!privateMode) throw StoreError("unable to restrict the store file's mode: " + std::string(std::strerror(err)));
 }
 
 class SqliteRows : public Rows {
@@ -68,7 +88,8 @@ private:
 class SqliteConnection : public Connection {
 public:
     explicit SqliteConnection(const std::string& path) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+        createPrivateFile(path);
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
         const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -101,6 +122,13 @@ public:
     void begin(Lock) override { exec("BEGIN IMMEDIATE"); }
     void commit() override { exec("COMMIT"); }
     void rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    // Walks every page of the file: a damaged page that no query of an
+    // idle worker would touch is found before the worker serves the store.
+    void checkIntegrity() override {
+        SqliteRows check(db_, "PRAGMA quick_check(1)", {});
+        const std::string verdict = check.step() ? check.text(0) : "no verdict";
+        if (verdict != "ok") throw StoreError("the store file is damaged: " + verdict, SQLITE_CORRUPT);
+    }
     const char* claimLockClause() const override { return ""; }
 
 private:

@@ -12,9 +12,19 @@
 
 namespace vdl::batch {
 
+// Text that came out of the store (a damaged schema, a job row) made safe
+// for messages and logs: control characters and bytes that are not
+// well-formed UTF-8 become \xNN.
+std::string printable(const std::string& text);
+
+// A failure of the store.  A transient one (the server went away, a
+// connection was refused) may succeed when tried again later; any other
+// (a damaged or unreadable store, refused credentials) will not.
 struct StoreError : std::runtime_error {
-    explicit StoreError(const std::string& message, int code = 0) : std::runtime_error(message), code(code) {}
+    explicit StoreError(const std::string& message, int code = 0, bool transient = false)
+        : std::runtime_error(printable(message)), code(code), transient(transient) {}
     int code;  // the database's own result code, where it has one
+    bool transient;
 };
 
 using Value = std::variant<std::string, double, long long>;
@@ -49,6 +59,8 @@ public:
     virtual void begin(Lock lock) = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
+    // Throws when the database is damaged (a server checks its own).
+    virtual void checkIntegrity() = 0;
     // Appended to the SELECT that picks a queued job inside a claim: lets
     // concurrent claims pass over rows another claim has taken.
     virtual const char* claimLockClause() const = 0;

@@ -29,7 +29,7 @@ Worker::Worker(WorkerOptions options, std::function<bool()> stopRequested, std::
 
 void Worker::say(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
-    log_ << "worker " << options_.id << ": " << line << std::endl;
+    log_ << printable("worker " + options_.id + ": " + line) << std::endl;
 }
 
 int Worker::run() {
@@ -41,6 +41,7 @@ int Worker::run() {
     int code = 0;
     try {
         JobStore store(options_.store);
+        store.checkIntegrity();
         store.registerWorker(options_.id);
         say("serving " + options_.store.describe());
         std::thread watcher(&Worker::watch, this);
@@ -52,6 +53,10 @@ int Worker::run() {
         }
         done_ = true;
         watcher.join();
+        if (!watchFault_.empty()) {
+            say("batch store failure: " + watchFault_);
+            code = 1;
+        }
         store.removeWorker(options_.id);
     } catch (const std::exception& e) {
         say(std::string("batch store failure: ") + e.what());
@@ -138,9 +143,11 @@ void Worker::watch() {
             pause();
         }
     } catch (const std::exception& e) {
-        // Without a heartbeat the store hands this worker's job to another.
+        // Without a heartbeat the store hands this worker's job to another:
+        // the worker stops and says why.
+        std::lock_guard<std::mutex> lock(mutex_);
+        watchFault_ = e.what();
         lost_ = true;
-        say(std::string("watcher stopped: ") + e.what());
     }
 }
 

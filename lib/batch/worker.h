@@ -39,7 +39,8 @@ private:
     std::ostream& log_;
     std::atomic<bool> lost_{false};  // the store took this worker for dead
     std::atomic<bool> done_{false};
-    std::mutex mutex_;               // guards the two fields below
+    std::mutex mutex_;               // guards the three fields below
+    std::string watchFault_;         // why the watcher stopped, empty while it runs
     std::string jobId_;              // the job being solved, empty between jobs
     VDLmodel* model_ = nullptr;
 };

@@ -14,6 +14,10 @@ ON_SERVER = pytest.mark.parametrize("store", ["postgresql"], indirect=True)
     ("postgresql://user:hunter2@127.0.0.1:5999/jobs", "must not hold a password"),
     ("postgres://127.0.0.1:5999/jobs?password=hunter2", "must not hold a password"),
     ("postgresql://us%zzhunter2@127.0.0.1:5999/jobs", "not a valid connection URL"),
+    ("postgresql://127.0.0.1:5999/jobs?sslpassword=hunter2", "(option 'sslpassword')"),
+    ("postgresql:///jobs?host=127.0.0.1&sslmode=require&sslpassword=hunter2", "(option 'sslpassword')"),
+    ("host=127.0.0.1 dbname=jobs sslpassword='hunter2'", "(option 'sslpassword')"),
+    ("host=127.0.0.1 password=hunter2 dbname=jobs", "(option 'password')"),
 ])
 def test_address_never_carries_or_shows_a_password(address, text):
     if not postgresql_built():
