@@ -70,14 +70,14 @@ int VDLoptimizebatch(VDLmodel* model, char* batchID) {
     if (!batchID) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No buffer for the batch ID");
     StoreAddress address;
     if (int rc = locateStore(model, model->state->env, &address)) return rc;
-    JobInput input;
-    if (int rc = encodeJob(model, &input)) return rc;
+    std::string snapshot;
+    if (int rc = encodeJob(model, &snapshot)) return rc;
     return storeCall(model, [&] {
         JobStore store(address);
         std::string error;
         if (int rc = ensureWorker(store, address, &error)) return fail(model, rc, "%s", error.c_str());
         const std::string id = newIdentifier();
-        store.submit(id, input);
+        store.submit(id, snapshot);
         std::snprintf(batchID, 512, "%s", id.c_str());
         return 0;
     });

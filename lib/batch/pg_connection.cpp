@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "batch/store_location.h"
@@ -18,14 +19,20 @@ namespace {
 constexpr const char* kBeginShared = "BEGIN; SELECT pg_advisory_xact_lock_shared(7305188512001)";
 constexpr const char* kBeginExclusive = "BEGIN; SELECT pg_advisory_xact_lock(7305188512001)";
 
-// The job store's '?' and '?N' placeholders as PostgreSQL's '$N'.
-std::string numberedPlaceholders(const char* sql) {
+constexpr const char kStoreClock[] = "store_clock()";
+
+// The job store's SQL for PostgreSQL: '?' and '?N' placeholders as '$N',
+// store_clock() as the server's clock.
+std::string serverSql(const char* sql) {
     std::string out;
     int next = 0;
     bool quoted = false;
     for (const char* p = sql; *p; ++p) {
         if (*p == '\'') quoted = !quoted;
-        if (*p != '?' || quoted) {
+        if (!quoted && std::strncmp(p, kStoreClock, sizeof kStoreClock - 1) == 0) {
+            out += "extract(epoch from clock_timestamp())::double precision";
+            p += sizeof kStoreClock - 2;
+        } else if (*p != '?' || quoted) {
             out += *p;
         } else if (p[1] >= '0' && p[1] <= '9') {
             out += '$';
@@ -133,14 +140,14 @@ public:
         for (const Value& v : values) texts.push_back(asText(v));
         std::vector<const char*> params;
         for (const std::string& t : texts) params.push_back(t.c_str());
-        const std::string numbered = numberedPlaceholders(sql);
+        const std::string numbered = serverSql(sql);
         std::lock_guard<std::mutex> lock(mutex_);
         return std::make_unique<PgRows>(checked(PQexecParams(conn_, numbered.c_str(), static_cast<int>(params.size()),
                                                              nullptr, params.data(), nullptr, nullptr, 0)));
     }
     void exec(const char* sql) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        PQclear(checked(PQexec(conn_, sql)));
+        PQclear(checked(PQexec(conn_, serverSql(sql).c_str())));
     }
     void begin(Lock lock) override {
         try {
@@ -158,6 +165,15 @@ public:
         PQclear(PQexec(conn_, "ROLLBACK"));
     }
     void checkIntegrity() override {}
+    bool hasTable(const char* name) override {
+        // A catalog query, not to_regclass: it sees a table another set-up
+        // has just committed.
+        return run("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename = ?",
+                   {std::string(name)})
+            ->step();
+    }
+    // Autovacuum reuses the space of deleted rows.
+    void reclaimSpace() override {}
     const char* claimLockClause() const override { return " FOR UPDATE SKIP LOCKED"; }
 
 private:

@@ -37,6 +37,11 @@ void createPrivateFile(const std::string& path) {
     if (!privateMode) throw StoreError("unable to restrict the store file's mode: " + std::string(std::strerror(err)));
 }
 
+void storeClock(sqlite3_context* context, int, sqlite3_value**) {
+    using namespace std::chrono;
+    sqlite3_result_double(context, duration<double>(system_clock::now().time_since_epoch()).count());
+}
+
 class SqliteRows : public Rows {
 public:
     SqliteRows(sqlite3* db, const char* sql, const std::vector<Value>& values) : db_(db) {
@@ -99,6 +104,11 @@ public:
         try {
             // Writers wait for each other instead of failing at once.
             if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) raise(db_, "busy timeout");
+            if (sqlite3_create_function_v2(db_, "store_clock", 0, SQLITE_UTF8, nullptr, storeClock, nullptr, nullptr,
+                                           nullptr) != SQLITE_OK)
+                raise(db_, "store clock");
+            // Takes effect in a new file only, before its first table.
+            exec("PRAGMA auto_vacuum=INCREMENTAL");
             useWal();
             exec("PRAGMA synchronous=NORMAL");
         } catch (...) {
@@ -129,6 +139,11 @@ public:
         const std::string verdict = check.step() ? check.text(0) : "no verdict";
         if (verdict != "ok") throw StoreError("the store file is damaged: " + verdict, SQLITE_CORRUPT);
     }
+    bool hasTable(const char* name) override {
+        return SqliteRows(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {std::string(name)})
+            .step();
+    }
+    void reclaimSpace() override { exec("PRAGMA incremental_vacuum"); }
     const char* claimLockClause() const override { return ""; }
 
 private:

@@ -1,8 +1,11 @@
 // One small interface between the job logic and the database that holds the
 // jobs: an embedded SQLite file or a PostgreSQL server.  The job store
 // writes its SQL once, with '?' placeholders; each connection binds the
-// values (never splicing them into the SQL text) and runs it.  Every failure
-// throws StoreError.
+// values (never splicing them into the SQL text) and runs it.  The SQL
+// function store_clock() is the store's clock in seconds since the epoch:
+// the server's on PostgreSQL, the machine's on SQLite, so that every worker
+// is judged by one clock whatever its own says.  Every failure throws
+// StoreError.
 #pragma once
 #include <memory>
 #include <stdexcept>
@@ -61,6 +64,10 @@ public:
     virtual void rollback() noexcept = 0;
     // Throws when the database is damaged (a server checks its own).
     virtual void checkIntegrity() = 0;
+    virtual bool hasTable(const char* name) = 0;
+    // Gives the space of deleted rows back where the database does not do
+    // so by itself.
+    virtual void reclaimSpace() = 0;
     // Appended to the SELECT that picks a queued job inside a claim: lets
     // concurrent claims pass over rows another claim has taken.
     virtual const char* claimLockClause() const = 0;

@@ -10,12 +10,13 @@ namespace {
 
 void pause() { std::this_thread::sleep_for(std::chrono::duration<double>(kHeartbeatInterval)); }
 
-// A started environment that writes no log of its own.
+// A started environment that writes no log of its own; the models of jobs
+// made on it print nothing on the worker's output either.
 VDLenv* quietEnv() {
     VDLenv* env = nullptr;
     if (VDLemptyenvadvinternal(&env, 0, VDL_VERSION_MAJOR, VDL_VERSION_MINOR, VDL_VERSION_TECHNICAL, nullptr, nullptr,
                                nullptr, nullptr, nullptr, nullptr, nullptr) ||
-        VDLsetintparam(env, "OutputFlag", 0) || VDLstartenv(env)) {
+        VDLsetintparam(env, "OutputFlag", 0) || VDLsetintparam(env, "LogToConsole", 0) || VDLstartenv(env)) {
         VDLfreeenv(env);
         return nullptr;
     }
@@ -42,7 +43,7 @@ int Worker::run() {
     try {
         JobStore store(options_.store);
         store.checkIntegrity();
-        store.registerWorker(options_.id);
+        store.registerWorker(options_.id, kHeartbeatTimeout);
         say("serving " + options_.store.describe());
         std::thread watcher(&Worker::watch, this);
         try {
@@ -68,15 +69,14 @@ int Worker::run() {
 }
 
 void Worker::serve(JobStore& store, VDLenv* env) {
-    double idleSince = now();
+    double idleSince = monotonicNow();
     while (!leaving()) {
         store.recoverStale();
-        std::string id;
-        JobInput input;
-        if (store.claim(options_.id, &id, &input)) {
-            runJob(store, env, id, input);
-            idleSince = now();
-        } else if (options_.idleExit > 0 && now() - idleSince > options_.idleExit) {
+        std::string id, snapshot;
+        if (store.claim(options_.id, &id, &snapshot)) {
+            runJob(store, env, id, snapshot);
+            idleSince = monotonicNow();
+        } else if (options_.idleExit > 0 && monotonicNow() - idleSince > options_.idleExit) {
             say("idle, exiting");
             return;
         } else {
@@ -85,16 +85,17 @@ void Worker::serve(JobStore& store, VDLenv* env) {
     }
 }
 
-void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const JobInput& input) {
+void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const std::string& snapshot) {
     VDLmodel* model = nullptr;
     std::string error;
-    if (int rc = decodeJob(env, input, &model, &error)) {
-        store.finish(options_.id, id, VDL_BATCH_FAILED, rc, error, "");
+    std::vector<std::string> dropped;
+    const int decoded = decodeJob(env, snapshot, &model, &error, &dropped);
+    for (const std::string& param : dropped) say("job " + id + ": dropped parameter " + param);
+    if (decoded) {
+        store.finish(options_.id, id, VDL_BATCH_FAILED, decoded, error, "");
         say("job " + id + " failed: " + error);
         return;
     }
-    // The solve's log stays in the job's log file, if it names one.
-    VDLsetintparam(VDLgetenv(model), "LogToConsole", 0);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobId_ = id;

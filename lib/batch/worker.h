@@ -8,6 +8,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "batch/job_store.h"
 #include "batch/store_location.h"
@@ -29,7 +30,7 @@ public:
 
 private:
     void serve(JobStore& store, VDLenv* env);
-    void runJob(JobStore& store, VDLenv* env, const std::string& id, const JobInput& input);
+    void runJob(JobStore& store, VDLenv* env, const std::string& id, const std::string& snapshot);
     void watch();
     bool leaving() const { return lost_ || stopRequested_(); }
     void say(const std::string& line);

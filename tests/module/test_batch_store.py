@@ -61,7 +61,7 @@ def test_worker_on_a_damaged_store_exits_with_the_reason(batch_env, store):
         f.write(bytes(4096))
     code, output = serve_once(store)
     assert code != 0
-    assert "the store file is damaged" in output and "Page 2" in output
+    assert "the store file is damaged" in output
 
 
 def test_text_of_a_damaged_schema_reaches_messages_escaped(batch_env, store):
@@ -77,4 +77,62 @@ def test_text_of_a_damaged_schema_reaches_messages_escaped(batch_env, store):
     message = raises(VDL.ERROR_NETWORK, m.optimizeBatch)
     for text in (output, message):
         assert "\x1b" not in text and "\\x1B" in text
+    m.dispose()
+
+
+# The store's layout before it carried a version: job files in five columns.
+LAYOUT_1 = """
+CREATE TABLE jobs (id TEXT PRIMARY KEY, status INTEGER NOT NULL, error_code INTEGER NOT NULL DEFAULT 0,
+  error_message TEXT NOT NULL DEFAULT '', model TEXT NOT NULL, attributes TEXT NOT NULL, params TEXT NOT NULL,
+  unnamed_vars TEXT NOT NULL, unnamed_constrs TEXT NOT NULL, solution TEXT, worker TEXT,
+  created DOUBLE PRECISION NOT NULL, submitted DOUBLE PRECISION NOT NULL, started DOUBLE PRECISION,
+  finished DOUBLE PRECISION);
+CREATE INDEX jobs_queue ON jobs (status, worker, submitted);
+CREATE TABLE workers (id TEXT PRIMARY KEY, pid INTEGER NOT NULL, host TEXT NOT NULL,
+  heartbeat DOUBLE PRECISION NOT NULL);
+INSERT INTO jobs VALUES ('done', 5, 0, '', 'm', 'a', 'p', '', '', '{"Vars": []}', 'w', 1, 1, 1, 2);
+INSERT INTO jobs VALUES ('queued', 2, 0, '', 'm', 'a', 'p', '', '', NULL, NULL, 1, 1, NULL, NULL);
+"""
+
+
+def test_older_layout_is_upgraded_in_place(batch_env, store):
+    with sqlite3.connect(store.path) as db:
+        db.executescript(LAYOUT_1)
+    db.close()
+    with vordalpy.Batch("done", batch_env) as done:
+        assert done.BatchStatus == VDL.BATCH_COMPLETED and done.getJSONSolution() == '{"Vars": []}'
+    with vordalpy.Batch("queued", batch_env) as queued:
+        assert queued.BatchStatus == VDL.BATCH_FAILED and "older job format" in queued.BatchErrorMessage
+    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("2",)]
+    m = unnamed_model(batch_env)
+    with vordalpy.Batch(m.optimizeBatch(), batch_env) as batch:
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+    m.dispose()
+
+
+def test_newer_layout_is_refused(batch_env, store):
+    filled_store(batch_env, store)
+    with sqlite3.connect(store.path) as db:
+        db.execute("UPDATE store_meta SET value = '3' WHERE key = 'schema'")
+    db.close()
+    m = unnamed_model(batch_env)
+    message = raises(VDL.ERROR_NETWORK, m.optimizeBatch)
+    assert "layout version 3, newer than this library knows (2)" in message
+    code, output = serve_once(store)
+    assert code != 0 and "layout version 3" in output
+    m.dispose()
+
+
+def test_discarded_jobs_give_their_space_back(batch_env, store):
+    m = vordalpy.Model(env=batch_env)
+    m.addVars(4000, ub=1, name="a rather long variable name")
+    m.update()
+    batches = [vordalpy.Batch(m.optimizeBatch(), batch_env) for _ in range(4)]
+    for batch in batches:
+        wait_done(batch)
+        batch.discard()
+        batch.dispose()
+    [(free,)] = store.rows("PRAGMA freelist_count")
+    [(pages,)] = store.rows("PRAGMA page_count")
+    assert free == 0 and pages < 100
     m.dispose()
