@@ -33,6 +33,14 @@ class _Store:
     def worker_pids(self):
         return [pid for (pid,) in self.rows("SELECT pid FROM workers WHERE pid > 0")]
 
+    def serving(self):
+        """Sees that a worker serves the store: submitting starts one on a
+        SQLite store; a PostgreSQL store gets one here, as its operators
+        would start it."""
+        if self.kind == "postgresql":
+            worker = self.worker(stdout=subprocess.DEVNULL)
+            wait_for(lambda: worker.pid in self.worker_pids(), 30, "the worker to register")
+
 
 class SqliteStore(_Store):
     """A job store in a SQLite file."""

@@ -265,4 +265,8 @@ void JobStore::release(const std::string& worker, const std::string& id) {
         .run();
 }
 
+void JobStore::releaseAll(const std::string& worker) {
+    Stmt(*db_, "UPDATE jobs SET worker = NULL, started = NULL WHERE worker = ? AND status = 2", worker).run();
+}
+
 }  // namespace vdl::batch

@@ -82,6 +82,8 @@ public:
                 const std::string& errorMessage, const std::string& json);
     // Puts a held job back into the queue.
     void release(const std::string& worker, const std::string& id);
+    // Puts every job the worker holds back into the queue.
+    void releaseAll(const std::string& worker);
 
 private:
     template <typename... Values>

@@ -122,9 +122,14 @@ public:
         PQconninfoFree(options);
         if (!conn_) throw StoreError("out of memory connecting to the PostgreSQL server");
         if (PQstatus(conn_) != CONNECTION_OK) {
-            const std::string message = PQerrorMessage(conn_);
+            const std::string message = trimmed(PQerrorMessage(conn_));
+            // A server that is down, starting or full may take the next
+            // attempt; refused credentials or a missing database will not.
+            const bool refused = PQconnectionNeedsPassword(conn_) ||
+                                 message.find("authentication failed") != std::string::npos ||
+                                 message.find("does not exist") != std::string::npos;
             PQfinish(conn_);
-            throw StoreError("connecting to the PostgreSQL server: " + trimmed(message));
+            throw StoreError("connecting to the PostgreSQL server: " + message, 0, !refused);
         }
         // CREATE ... IF NOT EXISTS reports existing tables as notices: the
         // library prints nothing on its own.
@@ -195,8 +200,16 @@ private:
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
         const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const bool transient = PQstatus(conn_) != CONNECTION_OK || (state && transientState(state));
         PQclear(result);
-        throw StoreError(trimmed(message));
+        throw StoreError(trimmed(message), 0, transient);
+    }
+    // Connection lost, server shutting down or starting, too many
+    // connections, serialization failure, deadlock.
+    static bool transientState(const std::string& state) {
+        return state.rfind("08", 0) == 0 || state.rfind("57P0", 0) == 0 || state == "53300" || state == "40001" ||
+               state == "40P01";
     }
 
     PGconn* conn_ = nullptr;

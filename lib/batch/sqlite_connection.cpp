@@ -18,8 +18,11 @@ constexpr int kBusyTimeoutMs = 30000;
 // Tries of the switch to WAL, 20 ms apart.
 constexpr int kSetupAttempts = 500;
 
+// Another process holding the write lock beyond the busy timeout is worth
+// waiting for again; any other failure is not.
 [[noreturn]] void raise(sqlite3* db, const char* what) {
-    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db), sqlite3_errcode(db) & 0xff);
+    const int code = sqlite3_errcode(db) & 0xff;
+    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db), code, code == SQLITE_BUSY || code == SQLITE_LOCKED);
 }
 
 // Creates a missing store file readable and writable by its owner only,

@@ -1,14 +1,15 @@
 #include "batch/worker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "batch/job_codec.h"
 
 namespace vdl::batch {
 namespace {
-
-void pause() { std::this_thread::sleep_for(std::chrono::duration<double>(kHeartbeatInterval)); }
 
 // A started environment that writes no log of its own; the models of jobs
 // made on it print nothing on the worker's output either.
@@ -23,6 +24,24 @@ VDLenv* quietEnv() {
     return env;
 }
 
+// Pauses between attempts to reach a store that went away: 0.5 s,
+// doubling up to 30 s.
+class Backoff {
+public:
+    double next() { return std::min(30.0, 0.5 * static_cast<double>(1 << std::min(attempts_++, 6))); }
+    int attempts() const { return attempts_; }
+    void reset() { attempts_ = 0; }
+
+private:
+    int attempts_ = 0;
+};
+
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g s", s);
+    return buf;
+}
+
 }  // namespace
 
 Worker::Worker(WorkerOptions options, std::function<bool()> stopRequested, std::ostream& log)
@@ -33,56 +52,106 @@ void Worker::say(const std::string& line) {
     log_ << printable("worker " + options_.id + ": " + line) << std::endl;
 }
 
+std::string Worker::watchFault() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return watchFault_;
+}
+
+void Worker::rest(double seconds, const std::function<bool()>& until) const {
+    const double end = monotonicNow() + seconds;
+    for (double now = monotonicNow(); now < end && !until(); now = monotonicNow())
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(end - now, 0.05)));
+}
+
 int Worker::run() {
     VDLenv* env = quietEnv();
     if (!env) {
         say("unable to start an environment");
-        return 1;
+        return kExitFault;
     }
-    int code = 0;
+    std::thread watcher(&Worker::watch, this);
+    int code;
     try {
-        JobStore store(options_.store);
-        store.checkIntegrity();
-        store.registerWorker(options_.id, kHeartbeatTimeout);
-        say("serving " + options_.store.describe());
-        std::thread watcher(&Worker::watch, this);
-        try {
-            serve(store, env);
-        } catch (const std::exception& e) {
-            say(std::string("batch store failure: ") + e.what());
-            code = 1;
-        }
-        done_ = true;
-        watcher.join();
-        if (!watchFault_.empty()) {
-            say("batch store failure: " + watchFault_);
-            code = 1;
-        }
-        store.removeWorker(options_.id);
+        code = serve(env);
     } catch (const std::exception& e) {
-        say(std::string("batch store failure: ") + e.what());
-        code = 1;
+        say(std::string("unexpected failure: ") + e.what());
+        code = kExitFault;
     }
+    done_ = true;
+    watcher.join();
     VDLfreeenv(env);
-    say("stopped");
+    say(code == kExitStopped ? "stopped" : "stopped on a fault (exit code " + std::to_string(code) + ")");
     return code;
 }
 
-void Worker::serve(JobStore& store, VDLenv* env) {
+int Worker::serve(VDLenv* env) {
+    std::unique_ptr<JobStore> store;
+    Backoff backoff;
+    bool announced = false;
     double idleSince = monotonicNow();
-    while (!leaving()) {
-        store.recoverStale();
-        std::string id, snapshot;
-        if (store.claim(options_.id, &id, &snapshot)) {
-            runJob(store, env, id, snapshot);
-            idleSince = monotonicNow();
-        } else if (options_.idleExit > 0 && monotonicNow() - idleSince > options_.idleExit) {
-            say("idle, exiting");
-            return;
-        } else {
-            pause();
+    while (!stopRequested_()) {
+        const std::string fault = watchFault();
+        if (!fault.empty()) {
+            say("batch store failure: " + fault);
+            return kExitFault;
+        }
+        try {
+            if (!store) {
+                store = std::make_unique<JobStore>(options_.store);
+                store->checkIntegrity();
+                if (backoff.attempts() > 0) say("batch store reachable again");
+            }
+            if (!registered_ || lost_) {
+                registerAgain(*store);
+                if (!announced) say("serving " + options_.store.describe());
+                announced = true;
+            }
+            backoff.reset();
+            store->recoverStale();
+            std::string id, snapshot;
+            if (store->claim(options_.id, &id, &snapshot)) {
+                runJob(*store, env, id, snapshot);
+                idleSince = monotonicNow();
+            } else if (options_.idleExit > 0 && monotonicNow() - idleSince > options_.idleExit) {
+                say("idle, exiting");
+                break;
+            } else {
+                rest(options_.heartbeat, stopRequested_);
+            }
+        } catch (const StoreError& e) {
+            if (!e.transient) {
+                say(std::string("batch store failure: ") + e.what());
+                return kExitFault;
+            }
+            store.reset();
+            registered_ = false;
+            const double pause = backoff.next();
+            say(std::string("batch store unreachable: ") + e.what() + "; attempt " +
+                std::to_string(backoff.attempts()) + ", trying again in " + seconds(pause));
+            rest(pause, stopRequested_);
         }
     }
+    if (store) {
+        try {
+            store->removeWorker(options_.id);
+        } catch (const StoreError& e) {
+            say(std::string("unable to remove the worker's row: ") + e.what());
+        }
+    }
+    return kExitStopped;
+}
+
+// Registers (again): after a lost connection, or after the store took the
+// worker for dead.  Jobs the store still lists as this worker's are none it
+// runs now: they go back to the queue.
+void Worker::registerAgain(JobStore& store) {
+    if (lost_)
+        say("taken for dead by the store (no heartbeat within " + seconds(options_.timeout) +
+            "): registering again");
+    store.registerWorker(options_.id, options_.timeout);
+    store.releaseAll(options_.id);
+    lost_ = false;
+    registered_ = true;
 }
 
 void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const std::string& snapshot) {
@@ -127,28 +196,45 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const s
         (!recorded ? " dropped (aborted or taken back meanwhile)" : jsonRc ? " failed: " + message : " completed"));
 }
 
-void Worker::watch() {
-    try {
-        JobStore store(options_.store);
-        while (!done_) {
-            if (!store.beat(options_.id)) lost_ = true;
-            std::string job;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                job = jobId_;
-            }
-            if (!job.empty() && (leaving() || !store.holds(options_.id, job))) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (jobId_ == job && model_) VDLterminate(model_);
-            }
-            pause();
-        }
-    } catch (const std::exception& e) {
-        // Without a heartbeat the store hands this worker's job to another:
-        // the worker stops and says why.
+void Worker::watchOnce(JobStore& store) {
+    if (registered_ && !lost_ && !store.beat(options_.id)) lost_ = true;
+    std::string job;
+    {
         std::lock_guard<std::mutex> lock(mutex_);
-        watchFault_ = e.what();
-        lost_ = true;
+        job = jobId_;
+    }
+    if (!job.empty() && (leaving() || !store.holds(options_.id, job))) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (jobId_ == job && model_) VDLterminate(model_);
+    }
+}
+
+// The watcher keeps its own connection, so that a long statement of the
+// serving thread never delays a heartbeat; it reconnects as the serving
+// thread does, quietly (the serving thread logs the outage).
+void Worker::watch() {
+    std::unique_ptr<JobStore> store;
+    Backoff backoff;
+    const auto done = [this] { return done_.load(); };
+    while (!done_) {
+        try {
+            if (!store) store = std::make_unique<JobStore>(options_.store);
+            watchOnce(*store);
+            backoff.reset();
+            rest(options_.heartbeat, done);
+        } catch (const StoreError& e) {
+            store.reset();
+            if (!e.transient) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                watchFault_ = e.what();
+                return;
+            }
+            rest(backoff.next(), done);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            watchFault_ = e.what();
+            return;
+        }
     }
 }
 

@@ -59,14 +59,15 @@ def test_wrong_password_is_refused_without_showing_it(store):
 
 
 @ON_SERVER
-def test_launched_worker_gets_the_password_off_its_command_line(batch_env, store):
-    m = unnamed_model(batch_env)
-    batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
+def test_server_store_is_served_by_the_operators_workers(store, tmp_path):
+    log = tmp_path / "submitter.log"
+    env = vordalpy.Env(logfilename=str(log), params={"LogToConsole": 0, **store.params})
+    m = unnamed_model(env)
+    batch = vordalpy.Batch(m.optimizeBatch(), env)
+    assert store.worker_pids() == [] and batch.BatchStatus == VDL.BATCH_SUBMITTED
+    assert "no worker serves the PostgreSQL batch store now" in log.read_text()
+    store.serving()
     assert wait_done(batch) == VDL.BATCH_COMPLETED
-    [pid] = store.worker_pids()
-    with open(f"/proc/{pid}/cmdline", "rb") as f:
-        command = f.read().split(b"\0")
-    assert b"--credentials-stdin" in command and store.address.encode() in command
-    assert not any(store.password.encode() in part for part in command)
     batch.dispose()
     m.dispose()
+    env.dispose()

@@ -41,6 +41,7 @@ def test_job_outlives_the_submitting_process(run_python, store, tmp_path, batch_
         print(model.optimizeBatch())
     """)
     batch_id = submitted.stdout.strip()
+    store.serving()
     if store.kind == "sqlite":
         assert store.rows("PRAGMA journal_mode") == [("wal",)]
     collected = run_python(setup + f"""
@@ -120,6 +121,7 @@ def test_looking_up_a_job_creates_no_store(batch_env, store):
 
 @BOTH_STORES
 def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path, run_python):
+    store.serving()
     maker = Maker(batch_env, tmp_path)
     hard = maker.hard()
     hard.Params.TimeLimit = 6.0

@@ -47,6 +47,22 @@ def filled_store(batch_env, store):
     db.close()
 
 
+def submit_elsewhere(run_python, store):
+    """(errno, message) of optimizeBatch in a fresh process, which connects
+    to the store anew."""
+    out = run_python(f"""
+        import vordalpy
+        env = vordalpy.Env(params={{"OutputFlag": 0, "QSManager": {store.address!r}}})
+        m = vordalpy.Model(env=env)
+        try:
+            m.optimizeBatch()
+        except vordalpy.VordalError as e:
+            print(e.errno, ascii(e.message))
+    """)
+    errno, message = out.stdout.split(" ", 1)
+    return int(errno), eval(message)
+
+
 def serve_once(store):
     """Runs a worker on the store until it exits; (exit code, its output)."""
     proc = subprocess.run([worker_program(), "--store", store.address, "--idle-exit", "1"],
@@ -64,7 +80,7 @@ def test_worker_on_a_damaged_store_exits_with_the_reason(batch_env, store):
     assert "the store file is damaged" in output
 
 
-def test_text_of_a_damaged_schema_reaches_messages_escaped(batch_env, store):
+def test_text_of_a_damaged_schema_reaches_messages_escaped(batch_env, store, run_python):
     filled_store(batch_env, store)
     db = sqlite3.connect(store.path)
     db.execute("PRAGMA writable_schema=ON")
@@ -73,11 +89,10 @@ def test_text_of_a_damaged_schema_reaches_messages_escaped(batch_env, store):
     db.close()
     code, output = serve_once(store)
     assert code != 0 and "malformed database schema" in output
-    m = unnamed_model(batch_env)
-    message = raises(VDL.ERROR_NETWORK, m.optimizeBatch)
+    errno, message = submit_elsewhere(run_python, store)
+    assert errno == VDL.ERROR_NETWORK
     for text in (output, message):
         assert "\x1b" not in text and "\\x1B" in text
-    m.dispose()
 
 
 # The store's layout before it carried a version: job files in five columns.
@@ -110,17 +125,15 @@ def test_older_layout_is_upgraded_in_place(batch_env, store):
     m.dispose()
 
 
-def test_newer_layout_is_refused(batch_env, store):
+def test_newer_layout_is_refused(batch_env, store, run_python):
     filled_store(batch_env, store)
     with sqlite3.connect(store.path) as db:
         db.execute("UPDATE store_meta SET value = '3' WHERE key = 'schema'")
     db.close()
-    m = unnamed_model(batch_env)
-    message = raises(VDL.ERROR_NETWORK, m.optimizeBatch)
-    assert "layout version 3, newer than this library knows (2)" in message
+    errno, message = submit_elsewhere(run_python, store)
+    assert errno == VDL.ERROR_NETWORK and "layout version 3, newer than this library knows (2)" in message
     code, output = serve_once(store)
     assert code != 0 and "layout version 3" in output
-    m.dispose()
 
 
 def test_discarded_jobs_give_their_space_back(batch_env, store):
