@@ -359,6 +359,14 @@ Objectives readObjectives(SnapshotReader& r, size_t nv) {
     return out;
 }
 
+// A value of an integer or char attribute or parameter: integral and in
+// range, so that converting it is defined.
+int wholeValue(double v, const std::string& name) {
+    if (!(v == std::trunc(v) && std::fabs(v) < 2147483648.0))
+        throw SnapshotError("The job snapshot is damaged: '" + name + "' holds a value that is no integer");
+    return static_cast<int>(v);
+}
+
 // Calls that report on the model: their message becomes the error.
 struct Refusal {
     int code;
@@ -382,15 +390,17 @@ void readAttributes(SnapshotReader& r, VDLmodel* model) {
         if (count != elementCount(*model->state, a.kind))
             throw SnapshotError("The job snapshot is damaged: attribute '" + name + "' has the wrong length");
         std::vector<double> num;
+        std::vector<int> whole;
         std::vector<std::string> str;
         for (size_t i = 0; i < count; ++i) {
             if (a.type == AttrType::String) str.push_back(r.text());
-            else num.push_back(value(r));
+            else if (a.type == AttrType::Double) num.push_back(value(r));
+            else whole.push_back(wholeValue(value(r), name));
         }
         if (a.kind == ElemKind::Model) {
             if (a.type == AttrType::String) check(VDLsetstrattr(model, a.name, str[0].c_str()));
             else if (a.type == AttrType::Double) check(VDLsetdblattr(model, a.name, num[0]));
-            else check(VDLsetintattr(model, a.name, static_cast<int>(num[0])));
+            else check(VDLsetintattr(model, a.name, whole[0]));
             continue;
         }
         std::vector<int> ind(count);
@@ -403,11 +413,11 @@ void readAttributes(SnapshotReader& r, VDLmodel* model) {
         } else if (a.type == AttrType::Double) {
             check(VDLsetdblattrlist(model, a.name, len, ind.data(), num.data()));
         } else if (a.type == AttrType::Char) {
-            std::vector<char> chars(num.begin(), num.end());
+            std::vector<char> chars;
+            for (const int c : whole) chars.push_back(static_cast<char>(c));
             check(VDLsetcharattrlist(model, a.name, len, ind.data(), chars.data()));
         } else {
-            std::vector<int> ints(num.begin(), num.end());
-            check(VDLsetintattrlist(model, a.name, len, ind.data(), ints.data()));
+            check(VDLsetintattrlist(model, a.name, len, ind.data(), whole.data()));
         }
     }
 }
@@ -433,8 +443,7 @@ void readParams(SnapshotReader& r, VDLmodel* model, std::vector<std::string>* dr
         int rc;
         if (def.type == ParamType::String) rc = VDLsetstrparam(env, def.name, text.c_str());
         else if (def.type == ParamType::Double) rc = VDLsetdblparam(env, def.name, num);
-        else rc = num == std::trunc(num) && std::fabs(num) < 2147483648.0 ? VDLsetintparam(env, def.name, static_cast<int>(num))
-                                                                          : VDL_ERROR_INVALID_ARGUMENT;
+        else rc = VDLsetintparam(env, def.name, wholeValue(num, name));
         if (rc) throw SnapshotError("The job snapshot holds an invalid value of parameter '" + name + "'");
     }
 }

@@ -13,9 +13,6 @@ namespace vdl::batch {
 inline constexpr const char* kWorkerProgram = "vordal-batch-worker";
 // Seconds a worker started by the library waits for work before it exits.
 inline constexpr int kLaunchedIdleExit = 60;
-// The worker's option that reads a server store's user name and password,
-// one line each, from its standard input.
-inline constexpr const char* kCredentialsOption = "credentials-stdin";
 
 // Starts a worker on the SQLite store unless a live one is registered; 0,
 // or an error code with *error set.

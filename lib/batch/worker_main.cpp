@@ -24,7 +24,6 @@
 
 #include "batch/store_location.h"
 #include "batch/worker.h"
-#include "batch/worker_launch.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
             usage("serves a batch store");
             return 0;
         }
-        if (arg == std::string("--") + vdl::batch::kCredentialsOption) {
+        if (arg == "--credentials-stdin") {
             credentialsOnStdin = true;
             continue;
         }

@@ -71,3 +71,19 @@ def test_server_store_is_served_by_the_operators_workers(store, tmp_path):
     batch.dispose()
     m.dispose()
     env.dispose()
+
+
+@ON_SERVER
+def test_a_process_keeps_one_connection_whatever_its_batch_objects(batch_env, store):
+    store.serving()  # a worker: two connections of its own
+    m = unnamed_model(batch_env)
+    batches = [vordalpy.Batch(m.optimizeBatch(), batch_env) for _ in range(40)]
+    for batch in batches:
+        batch.update()
+    [(connections,)] = store.rows("SELECT count(*) FROM pg_stat_activity"
+                                  " WHERE datname = current_database() AND pid <> pg_backend_pid()")
+    assert connections <= 3
+    for batch in batches:
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+        batch.dispose()
+    m.dispose()
