@@ -43,6 +43,7 @@ public:
 
     // Throws when the store is damaged.
     void checkIntegrity() { db_->checkIntegrity(); }
+    unsigned long statementsRun() const { return db_->statementsRun(); }
 
     // Files a new job as SUBMITTED.
     void submit(const std::string& id, const std::string& snapshot);

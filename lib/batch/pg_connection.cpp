@@ -147,12 +147,15 @@ public:
         for (const std::string& t : texts) params.push_back(t.c_str());
         const std::string numbered = serverSql(sql);
         std::lock_guard<std::mutex> lock(mutex_);
-        return std::make_unique<PgRows>(checked(PQexecParams(conn_, numbered.c_str(), static_cast<int>(params.size()),
-                                                             nullptr, params.data(), nullptr, nullptr, 0)));
+        auto rows = std::make_unique<PgRows>(checked(PQexecParams(
+            conn_, numbered.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr, nullptr, 0)));
+        ++statementsRun_;
+        return rows;
     }
     void exec(const char* sql) override {
         std::lock_guard<std::mutex> lock(mutex_);
         PQclear(checked(PQexec(conn_, serverSql(sql).c_str())));
+        ++statementsRun_;
     }
     void begin(Lock lock) override {
         try {

@@ -123,10 +123,15 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
+    // A statement counts once prepared: it may fail later, when stepped,
+    // after it changed something.
     std::unique_ptr<Rows> run(const char* sql, const std::vector<Value>& values) override {
-        return std::make_unique<SqliteRows>(db_, sql, values);
+        auto rows = std::make_unique<SqliteRows>(db_, sql, values);
+        ++statementsRun_;
+        return rows;
     }
     void exec(const char* sql) override {
+        ++statementsRun_;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) raise(db_, "exec");
     }
     // BEGIN IMMEDIATE takes the write lock at the start, so two processes

@@ -54,6 +54,9 @@ enum class Lock { Shared, Exclusive };
 class Connection {
 public:
     virtual ~Connection() = default;
+    // Statements that reached the database and ran, counted by each
+    // connection: a call whose first statement failed changed nothing.
+    unsigned long statementsRun() const { return statementsRun_; }
     // Runs one statement with its values bound in order to the '?'s (or to
     // '?N' by number).
     virtual std::unique_ptr<Rows> run(const char* sql, const std::vector<Value>& values) = 0;
@@ -71,6 +74,9 @@ public:
     // Appended to the SELECT that picks a queued job inside a claim: lets
     // concurrent claims pass over rows another claim has taken.
     virtual const char* claimLockClause() const = 0;
+
+protected:
+    unsigned long statementsRun_ = 0;
 };
 
 // A statement and its rows: Stmt(db, sql, values...).

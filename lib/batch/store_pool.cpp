@@ -48,13 +48,15 @@ void withStore(const StoreAddress& address, bool rereadable, const std::function
             entry->store = std::make_unique<JobStore>(address);
             entry->owner = getpid();
         }
+        const unsigned long before = entry->store->statementsRun();
         try {
             f(*entry->store);
             return;
         } catch (const StoreError& e) {
             if (!e.transient) throw;
+            const bool changedNothing = entry->store->statementsRun() == before;
             entry->store.reset();
-            if (!(reused && rereadable)) throw;
+            if (!(reused && (rereadable || changedNothing))) throw;
         }
     }
 }

@@ -12,10 +12,10 @@
 namespace vdl::batch {
 
 // Runs f on the process's connection to the store, one call at a time per
-// store; StoreError passes through.  A read (`rereadable`) that fails on a
-// connection the server has meanwhile dropped (a server restart) runs once
-// more on a new connection; a change is not repeated, as it may have taken
-// effect.
+// store; StoreError passes through.  A call that fails on a connection the
+// server has meanwhile dropped (a server restart) runs once more on a new
+// connection when that cannot repeat a change: f is a read (`rereadable`),
+// or its first statement failed.
 void withStore(const StoreAddress& address, bool rereadable, const std::function<void(JobStore&)>& f);
 
 }  // namespace vdl::batch

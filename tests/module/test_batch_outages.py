@@ -39,7 +39,10 @@ def test_workers_and_handles_ride_out_a_server_restart(batch_env, store):
     try:
         wait_for(lambda: worker.pid in store.worker_pids(), 30, "the worker to register")
         m = unnamed_model(batch_env)
-        before = vordalpy.Batch(m.optimizeBatch(), batch_env)
+        # Another connection of the process (the user named): the handle
+        # and the submissions each meet a connection the restart dropped.
+        other_env = vordalpy.Env(params={"OutputFlag": 0, "UserName": "vordal", **store.params})
+        before = vordalpy.Batch(m.optimizeBatch(), other_env)
         assert wait_done(before) == VDL.BATCH_COMPLETED
 
         def while_down():
@@ -48,9 +51,10 @@ def test_workers_and_handles_ride_out_a_server_restart(batch_env, store):
 
         store.restart_server(pause=2, while_down=while_down)
         assert worker.poll() is None and late.poll() is None
-        before.update()  # the handle opened before the restart works at once
-        assert before.BatchStatus == VDL.BATCH_COMPLETED
+        # Submitting and the handle opened before the restart work at once.
         after = vordalpy.Batch(m.optimizeBatch(), batch_env)
+        before.update()
+        assert before.BatchStatus == VDL.BATCH_COMPLETED
         assert wait_done(after) == VDL.BATCH_COMPLETED
         wait_for(lambda: late.pid in store.worker_pids(), 30, "the late worker to register")
         codes, output = finish([worker, late])
@@ -66,6 +70,7 @@ def test_workers_and_handles_ride_out_a_server_restart(batch_env, store):
     before.dispose()
     after.dispose()
     m.dispose()
+    other_env.dispose()
 
 
 def test_worker_taken_for_dead_hands_its_job_back_and_serves_on(batch_env, store, tmp_path):
