@@ -1,5 +1,6 @@
 #include "batch/store_pool.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -13,7 +14,18 @@ struct Pooled {
     std::mutex mutex;  // one call at a time on the connection
     std::unique_ptr<JobStore> store;
     pid_t owner = 0;  // the process that opened it
+    ino_t file = 0;   // a SQLite store's file, as opened
+    dev_t device = 0;
 };
+
+// Whether a SQLite store's path still names the file the connection has
+// open: a store file removed (or replaced) meanwhile is opened anew, so
+// that no job goes into a file nobody else sees.
+bool sameFile(const StoreAddress& address, const Pooled& entry) {
+    struct stat now {};
+    if (address.kind != StoreAddress::Kind::Sqlite) return true;
+    return stat(address.target.c_str(), &now) == 0 && now.st_ino == entry.file && now.st_dev == entry.device;
+}
 
 std::mutex gPoolMutex;
 
@@ -43,10 +55,16 @@ void withStore(const StoreAddress& address, bool rereadable, const std::function
         // as it is and this process opens its own.
         (void)entry->store.release();
     }
+    if (entry->store && !sameFile(address, *entry)) entry->store.reset();
     for (bool reused = entry->store != nullptr;; reused = false) {
         if (!entry->store) {
             entry->store = std::make_unique<JobStore>(address);
             entry->owner = getpid();
+            struct stat opened {};
+            if (address.kind == StoreAddress::Kind::Sqlite && stat(address.target.c_str(), &opened) == 0) {
+                entry->file = opened.st_ino;
+                entry->device = opened.st_dev;
+            }
         }
         const unsigned long before = entry->store->statementsRun();
         try {

@@ -149,3 +149,17 @@ def test_discarded_jobs_give_their_space_back(batch_env, store):
     [(pages,)] = store.rows("PRAGMA page_count")
     assert free == 0 and pages < 100
     m.dispose()
+
+
+def test_a_store_file_removed_meanwhile_is_made_anew(batch_env, store):
+    m = unnamed_model(batch_env)
+    with vordalpy.Batch(m.optimizeBatch(), batch_env) as batch:
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+    stop_workers(store)
+    for suffix in ("", "-wal", "-shm"):
+        os.remove(store.path + suffix)
+    batch_id = m.optimizeBatch()
+    assert store.rows("SELECT id FROM jobs") == [(batch_id,)]
+    with vordalpy.Batch(batch_id, batch_env) as batch:
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+    m.dispose()
