@@ -1,6 +1,7 @@
 """Batch service test support: a temporary job store per test (a SQLite file,
 read with the standard sqlite3 module, or a database of a local PostgreSQL
 server, read with psql), and the stopping of every worker that served it."""
+import glob
 import os
 import secrets
 import shutil
@@ -33,6 +34,14 @@ class _Store:
     def worker_pids(self):
         return [pid for (pid,) in self.rows("SELECT pid FROM workers WHERE pid > 0")]
 
+    def serving(self):
+        """Sees that a worker serves the store: submitting starts one on a
+        SQLite store; a PostgreSQL store gets one here, as its operators
+        would start it."""
+        if self.kind == "postgresql":
+            worker = self.worker(stdout=subprocess.DEVNULL)
+            wait_for(lambda: worker.pid in self.worker_pids(), 30, "the worker to register")
+
 
 class SqliteStore(_Store):
     """A job store in a SQLite file."""
@@ -44,17 +53,18 @@ class SqliteStore(_Store):
         self.params = {"QSManager": self.address}
 
     def rows(self, sql, *args):
-        """Rows of a query on the store, or [] while the store has no tables."""
+        """Rows of a query on the store, or [] while the store has no tables
+        (or a test has damaged them)."""
         if not os.path.exists(self.path):
             return []
         with sqlite3.connect(self.path, timeout=30) as db:
             try:
                 return db.execute(sql, args).fetchall()
-            except sqlite3.OperationalError:
+            except sqlite3.DatabaseError:
                 return []
 
-    def worker(self, **popen):
-        return subprocess.Popen([worker_program(), "--store", self.address], **popen)
+    def worker(self, *options, **popen):
+        return subprocess.Popen([worker_program(), "--store", self.address, *options], **popen)
 
     def close(self):
         stop_workers(self)
@@ -103,16 +113,30 @@ class PostgresStore(_Store):
         return [tuple(int(v) if v.lstrip("-").isdigit() else v for v in line.split("\t"))
                 for line in text.splitlines() if line]
 
-    def worker(self, **popen):
+    def worker(self, *options, **popen):
         """A worker that reads the password from its standard input."""
         read, write = os.pipe()
         os.write(write, ("\n" + self.password + "\n").encode())
         os.close(write)
         try:
-            return subprocess.Popen([worker_program(), "--store", self.address, "--credentials-stdin"],
+            return subprocess.Popen([worker_program(), "--store", self.address, "--credentials-stdin", *options],
                                     stdin=read, **popen)
         finally:
             os.close(read)
+
+    def restart_server(self, pause, while_down=lambda: None):
+        """Stops the server, calls while_down() and waits `pause` seconds
+        while it is down, starts it again (as tools/pgtestserver does)."""
+        folder = os.environ["VORDAL_TEST_POSTGRESQL_DIR"]
+        port = self.server.rsplit(":", 1)[1].split("/")[0]
+        pg_ctl = [sorted(glob.glob("/usr/lib/postgresql/*/bin/pg_ctl"))[-1], "-D", folder + "/data", "-w"]
+        owner = ["runuser", "-u", "postgres", "--"] if os.getuid() == 0 else []
+        subprocess.run(owner + pg_ctl + ["-m", "fast", "stop"], check=True, capture_output=True, timeout=60)
+        while_down()
+        time.sleep(pause)
+        subprocess.run(owner + pg_ctl + ["-l", folder + "/server.log", "-o",
+                                         f"-c listen_addresses=127.0.0.1 -p {port} -k {folder}", "start"],
+                       check=True, capture_output=True, timeout=60)
 
     def close(self):
         try:

@@ -1,10 +1,10 @@
 // The library's batch handle: a job of a batch store, opened by its ID, with
 // the job's attributes as of the last refresh.
 #pragma once
-#include <memory>
 #include <string>
 
 #include "batch/job_store.h"
+#include "batch/store_pool.h"
 #include "batch/store_location.h"
 #include "store/errors.h"
 #include "store/handles.h"
@@ -14,8 +14,7 @@ struct _VDLbatch : vdl::Handle {
     static constexpr vdl::Kind kKind = vdl::Kind::Batch;
     _VDLbatch() : vdl::Handle(kKind) {}
     VDLenv* env = nullptr;  // the handle's own, for error messages
-    vdl::batch::StoreAddress address;  // the store, with its credentials
-    std::unique_ptr<vdl::batch::JobStore> store;
+    vdl::batch::StoreAddress address;  // the store, with its credentials (store_pool.h connects)
     std::string id;
     vdl::batch::JobState cached;
 };
@@ -39,6 +38,16 @@ int storeCall(Where* where, F&& f) {
     } catch (...) {
         return fail(where, VDL_ERROR_INTERNAL, "Unexpected internal error");
     }
+}
+
+// storeCall over the process's connection to `address` (withStore).
+template <typename Where, typename F>
+int onStore(Where* where, const StoreAddress& address, bool rereadable, F&& f) {
+    return storeCall(where, [&] {
+        int rc = 0;
+        withStore(address, rereadable, [&](JobStore& store) { rc = f(store); });
+        return rc;
+    });
 }
 
 }  // namespace vdl::batch

@@ -13,6 +13,7 @@
 #include "batch/store_location.h"
 #include "batch/worker_launch.h"
 #include "store/env.h"
+#include "store/log.h"
 #include "store/model.h"
 
 namespace vdl::batch {
@@ -46,14 +47,33 @@ int refused(VDLbatch* batch, const char* why) {
 // when the job's status does not allow it.
 int changeJob(VDLbatch* batch, Change (JobStore::*change)(const std::string&), const char* why) {
     if (int rc = checkBatch(batch)) return rc;
-    return storeCall(batch->env, [&] {
-        switch ((batch->store.get()->*change)(batch->id)) {
+    return onStore(batch->env, batch->address, false, [&](JobStore& store) {
+        switch ((store.*change)(batch->id)) {
             case Change::Done: return 0;
             case Change::Missing: return discarded(batch);
             case Change::Refused: break;
         }
         return refused(batch, why);
     });
+}
+
+VDLenv* envOf(VDLmodel* model) { return model->state->env; }
+VDLenv* envOf(VDLenv* env) { return env; }
+
+// Sees that a worker will take a job: a local one is started for a SQLite
+// store that none serves; a PostgreSQL store is served by the workers its
+// operators run, and the log says when none is live.  Recorded on `where`.
+template <typename Where>
+int serve(Where* where, JobStore& store, const StoreAddress& address) {
+    if (address.kind == StoreAddress::Kind::Postgres) {
+        if (!store.served())
+            logLine(envOf(where), "Batch store: no worker serves the PostgreSQL batch store now; the job waits until "
+                                  "a vordal-batch-worker started on a machine that reaches it takes it");
+        return 0;
+    }
+    std::string error;
+    const int rc = ensureWorker(store, address, &error);
+    return rc ? fail(where, rc, "%s", error.c_str()) : 0;
 }
 
 }  // namespace
@@ -70,14 +90,12 @@ int VDLoptimizebatch(VDLmodel* model, char* batchID) {
     if (!batchID) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No buffer for the batch ID");
     StoreAddress address;
     if (int rc = locateStore(model, model->state->env, &address)) return rc;
-    JobInput input;
-    if (int rc = encodeJob(model, &input)) return rc;
-    return storeCall(model, [&] {
-        JobStore store(address);
-        std::string error;
-        if (int rc = ensureWorker(store, address, &error)) return fail(model, rc, "%s", error.c_str());
+    std::string snapshot;
+    if (int rc = encodeJob(model, &snapshot)) return rc;
+    return onStore(model, address, false, [&](JobStore& store) {
+        if (int rc = serve(model, store, address)) return rc;
         const std::string id = newIdentifier();
-        store.submit(id, input);
+        store.submit(id, snapshot);
         std::snprintf(batchID, 512, "%s", id.c_str());
         return 0;
     });
@@ -95,10 +113,9 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
     // Looking a job up creates no store file.
     if (address.kind == StoreAddress::Kind::Sqlite && access(address.target.c_str(), F_OK) != 0)
         return noSuchJob(env, batchID);
-    return storeCall(env, [&] {
-        auto store = std::make_unique<JobStore>(address);
+    return onStore(env, address, true, [&](JobStore& store) {
         JobState state;
-        if (!store->state(batchID, &state)) return noSuchJob(env, batchID);
+        if (!store.state(batchID, &state)) return noSuchJob(env, batchID);
         std::string id = batchID;  // allocated first: nothing below throws once the handle exists
         auto* batch = new (std::nothrow) _VDLbatch();
         if (!batch) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
@@ -107,8 +124,7 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
             retire(batch);
             return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
         }
-        batch->address = std::move(address);
-        batch->store = std::move(store);
+        batch->address = address;
         batch->id = std::move(id);
         batch->cached = std::move(state);
         *batchP = batch;
@@ -122,13 +138,11 @@ int VDLretrybatch(VDLbatch* batch) {
     if (int rc = checkBatch(batch)) return rc;
     const char* why = "has not failed or been aborted";
     // A worker first, so that a failure leaves the job as it was.
-    int rc = storeCall(batch->env, [&] {
+    int rc = onStore(batch->env, batch->address, true, [&](JobStore& store) {
         JobState state;
-        if (!batch->store->state(batch->id, &state)) return discarded(batch);
+        if (!store.state(batch->id, &state)) return discarded(batch);
         if (state.status != VDL_BATCH_ABORTED && state.status != VDL_BATCH_FAILED) return refused(batch, why);
-        std::string error;
-        const int code = ensureWorker(*batch->store, batch->address, &error);
-        return code ? fail(batch->env, code, "%s", error.c_str()) : 0;
+        return serve(batch->env, store, batch->address);
     });
     return rc ? rc : changeJob(batch, &JobStore::retry, why);
 }
@@ -137,9 +151,9 @@ int VDLdiscardbatch(VDLbatch* batch) { return changeJob(batch, &JobStore::discar
 
 int VDLupdatebatch(VDLbatch* batch) {
     if (int rc = checkBatch(batch)) return rc;
-    return storeCall(batch->env, [&] {
+    return onStore(batch->env, batch->address, true, [&](JobStore& store) {
         JobState state;
-        if (!batch->store->state(batch->id, &state)) return discarded(batch);
+        if (!store.state(batch->id, &state)) return discarded(batch);
         batch->cached = std::move(state);
         return 0;
     });
@@ -149,9 +163,9 @@ int VDLgetbatchjsonsolution(VDLbatch* batch, char** jsonsolP) {
     if (jsonsolP) *jsonsolP = nullptr;
     if (int rc = checkBatch(batch)) return rc;
     if (!jsonsolP) return fail(batch->env, VDL_ERROR_NULL_ARGUMENT, "No place to store the JSON text");
-    return storeCall(batch->env, [&] {
+    return onStore(batch->env, batch->address, true, [&](JobStore& store) {
         std::string json;
-        switch (batch->store->solution(batch->id, &json)) {
+        switch (store.solution(batch->id, &json)) {
             case Change::Missing: return discarded(batch);
             case Change::Refused:
                 return fail(batch->env, VDL_ERROR_DATA_NOT_AVAILABLE, "Batch request '%s' has no solution",

@@ -12,30 +12,46 @@ namespace vdl::batch {
 namespace {
 
 // Status values in the SQL text are the VDL_BATCH_ codes: 1 CREATED,
-// 2 SUBMITTED, 3 ABORTED, 4 FAILED, 5 COMPLETED.
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS jobs ("
+// 2 SUBMITTED, 3 ABORTED, 4 FAILED, 5 COMPLETED.  Times are seconds since
+// the epoch on the store's clock, store_clock() (see store_connection.h).
+const char* const kJobsTable =
+    "CREATE TABLE jobs ("
     " id TEXT PRIMARY KEY,"
     " status INTEGER NOT NULL,"
     " error_code INTEGER NOT NULL DEFAULT 0,"
     " error_message TEXT NOT NULL DEFAULT '',"
-    " model TEXT NOT NULL,"
-    " attributes TEXT NOT NULL,"
-    " params TEXT NOT NULL,"
-    " unnamed_vars TEXT NOT NULL,"
-    " unnamed_constrs TEXT NOT NULL,"
+    " snapshot TEXT NOT NULL,"
     " solution TEXT,"
     " worker TEXT,"
     " created DOUBLE PRECISION NOT NULL,"
     " submitted DOUBLE PRECISION NOT NULL,"
     " started DOUBLE PRECISION,"
     " finished DOUBLE PRECISION);"
-    "CREATE INDEX IF NOT EXISTS jobs_queue ON jobs (status, worker, submitted);"
-    "CREATE TABLE IF NOT EXISTS workers ("
+    "CREATE INDEX jobs_queue ON jobs (status, worker, submitted);";
+
+const char* const kNewStore =
+    "CREATE TABLE store_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE workers ("
     " id TEXT PRIMARY KEY,"
     " pid INTEGER NOT NULL,"
     " host TEXT NOT NULL,"
-    " heartbeat DOUBLE PRECISION NOT NULL);";
+    " heartbeat DOUBLE PRECISION NOT NULL,"
+    " timeout DOUBLE PRECISION NOT NULL DEFAULT 5);";
+
+// From layout 1: the job rows move over with an empty snapshot; a job
+// still queued in the old format fails with a message saying why.
+const char* const kFromVersion1Prepare =
+    "DROP INDEX jobs_queue;"
+    "ALTER TABLE jobs RENAME TO jobs_v1;"
+    "CREATE TABLE store_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "ALTER TABLE workers ADD COLUMN timeout DOUBLE PRECISION NOT NULL DEFAULT 5;";
+const char* const kFromVersion1Copy =
+    "INSERT INTO jobs (id, status, error_code, error_message, snapshot, solution, worker, created, submitted,"
+    " started, finished)"
+    " SELECT id, CASE WHEN status = 2 THEN 4 ELSE status END,"
+    " CASE WHEN status = 2 THEN ? ELSE error_code END,"
+    " CASE WHEN status = 2 THEN 'Filed in an older job format: submit the model again' ELSE error_message END,"
+    " '', solution, NULL, created, submitted, started, finished FROM jobs_v1";
 
 // Jobs held by a worker that has no row (any more).
 const char* const kOrphanedJobs =
@@ -58,23 +74,49 @@ std::string newIdentifier() {
     return buf;
 }
 
-double now() {
+double monotonicNow() {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-JobStore::JobStore(const StoreAddress& address) : db_(openStore(address)) {
+JobStore::JobStore(const StoreAddress& address) : db_(openStore(address)) { setUp(); }
+
+int JobStore::schemaVersion() {
+    if (db_->hasTable("store_meta")) {
+        Stmt q(*db_, "SELECT value FROM store_meta WHERE key = 'schema'");
+        if (!q.step()) throw StoreError("the batch store has no layout version");
+        return std::atoi(q.text(0).c_str());
+    }
+    return db_->hasTable("jobs") ? 1 : 0;
+}
+
+void JobStore::setUp() {
+    // A plain read first: the store is set up but once.
+    if (schemaVersion() == kSchemaVersion) return;
     Transaction tx(*db_, Lock::Exclusive);
-    db_->exec(kSchema);
+    const int version = schemaVersion();
+    if (version > kSchemaVersion)
+        throw StoreError("the batch store has layout version " + std::to_string(version) +
+                         ", newer than this library knows (" + std::to_string(kSchemaVersion) +
+                         "): update the library");
+    if (version == kSchemaVersion) return;
+    if (version == 0) {
+        db_->exec(kNewStore);
+        db_->exec(kJobsTable);
+    } else {
+        db_->exec(kFromVersion1Prepare);
+        db_->exec(kJobsTable);
+        Stmt(*db_, kFromVersion1Copy, VDL_ERROR_NOT_SUPPORTED).run();
+        db_->exec("DROP TABLE jobs_v1");
+    }
+    Stmt(*db_, "INSERT INTO store_meta (key, value) VALUES ('schema', ?)", std::to_string(kSchemaVersion)).run();
     tx.commit();
 }
 
-void JobStore::submit(const std::string& id, const JobInput& in) {
-    const double t = now();
+void JobStore::submit(const std::string& id, const std::string& snapshot) {
     Stmt(*db_,
-         "INSERT INTO jobs (id, status, model, attributes, params, unnamed_vars, unnamed_constrs, created, submitted)"
-         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         id, VDL_BATCH_SUBMITTED, in.model, in.attributes, in.params, in.unnamedVars, in.unnamedConstrs, t, t)
+         "INSERT INTO jobs (id, status, snapshot, created, submitted) VALUES (?, ?, ?, store_clock(), store_clock())",
+         id, VDL_BATCH_SUBMITTED, snapshot)
         .run();
 }
 
@@ -83,7 +125,7 @@ bool JobStore::state(const std::string& id, JobState* out) {
     if (!q.step()) return false;
     out->status = static_cast<int>(q.integer(0));
     out->errorCode = static_cast<int>(q.integer(1));
-    out->errorMessage = q.text(2);
+    out->errorMessage = printable(q.text(2));
     return true;
 }
 
@@ -109,47 +151,55 @@ Change JobStore::changeStatus(const char* sql, const std::string& id, const Valu
 }
 
 Change JobStore::abort(const std::string& id) {
-    return changeStatus("UPDATE jobs SET status = 3, error_code = 0, error_message = '', finished = ?2"
-                        " WHERE id = ?1 AND status IN (1, 2)",
-                        id, now());
+    return changeStatus("UPDATE jobs SET status = 3, error_code = 0, error_message = '', finished = store_clock()"
+                        " WHERE id = ? AND status IN (1, 2)",
+                        id);
 }
 
 Change JobStore::retry(const std::string& id) {
     return changeStatus("UPDATE jobs SET status = 2, error_code = 0, error_message = '', solution = NULL,"
-                        " worker = NULL, submitted = ?2, started = NULL, finished = NULL"
-                        " WHERE id = ?1 AND status IN (3, 4)",
-                        id, now());
+                        " worker = NULL, submitted = store_clock(), started = NULL, finished = NULL"
+                        " WHERE id = ? AND status IN (3, 4)",
+                        id);
 }
 
 Change JobStore::discard(const std::string& id) {
-    return changeStatus("DELETE FROM jobs WHERE id = ? AND status <> 2", id);
+    const Change done = changeStatus("DELETE FROM jobs WHERE id = ? AND status <> 2", id);
+    if (done == Change::Done) db_->reclaimSpace();
+    return done;
 }
 
-void JobStore::registerWorker(const std::string& worker) {
+void JobStore::registerWorker(const std::string& worker, double timeout) {
     Stmt(*db_,
-         "INSERT INTO workers (id, pid, host, heartbeat) VALUES (?, ?, ?, ?)"
-         " ON CONFLICT (id) DO UPDATE SET pid = excluded.pid, host = excluded.host, heartbeat = excluded.heartbeat",
-         worker, static_cast<long long>(getpid()), hostName(), now())
+         "INSERT INTO workers (id, pid, host, heartbeat, timeout) VALUES (?, ?, ?, store_clock(), ?)"
+         " ON CONFLICT (id) DO UPDATE SET pid = excluded.pid, host = excluded.host, heartbeat = excluded.heartbeat,"
+         " timeout = excluded.timeout",
+         worker, static_cast<long long>(getpid()), hostName(), timeout)
         .run();
 }
 
 bool JobStore::reserveWorker(const std::string& worker) {
     Transaction tx(*db_, Lock::Exclusive);
     recoverStaleLocked();
-    const bool served = Stmt(*db_, "SELECT 1 FROM workers LIMIT 1").step();
-    if (!served)
-        Stmt(*db_, "INSERT INTO workers (id, pid, host, heartbeat) VALUES (?, 0, ?, ?)", worker, hostName(), now())
+    const bool live = Stmt(*db_, "SELECT 1 FROM workers LIMIT 1").step();
+    if (!live)
+        Stmt(*db_, "INSERT INTO workers (id, pid, host, heartbeat, timeout) VALUES (?, 0, ?, store_clock(), ?)",
+             worker, hostName(), kHeartbeatTimeout)
             .run();
     tx.commit();
-    return !served;
+    return !live;
 }
 
 void JobStore::setWorkerPid(const std::string& worker, long pid) {
     Stmt(*db_, "UPDATE workers SET pid = ? WHERE id = ?", static_cast<long long>(pid), worker).run();
 }
 
+bool JobStore::served() {
+    return Stmt(*db_, "SELECT 1 FROM workers WHERE heartbeat >= store_clock() - timeout LIMIT 1").step();
+}
+
 bool JobStore::beat(const std::string& worker) {
-    return Stmt(*db_, "UPDATE workers SET heartbeat = ? WHERE id = ?", now(), worker).run() > 0;
+    return Stmt(*db_, "UPDATE workers SET heartbeat = store_clock() WHERE id = ?", worker).run() > 0;
 }
 
 void JobStore::removeWorker(const std::string& worker) {
@@ -161,8 +211,7 @@ void JobStore::removeWorker(const std::string& worker) {
 
 void JobStore::recoverStale() {
     // Plain reads first: the write lock only when there is something to do.
-    const bool staleWorker =
-        Stmt(*db_, "SELECT 1 FROM workers WHERE heartbeat < ? LIMIT 1", now() - kHeartbeatTimeout).step();
+    const bool staleWorker = Stmt(*db_, "SELECT 1 FROM workers WHERE heartbeat < store_clock() - timeout LIMIT 1").step();
     if (!staleWorker && !Stmt(*db_, kOrphanedJobs).step()) return;
     Transaction tx(*db_, Lock::Exclusive);
     recoverStaleLocked();
@@ -170,29 +219,30 @@ void JobStore::recoverStale() {
 }
 
 void JobStore::recoverStaleLocked() {
-    Stmt(*db_, "DELETE FROM workers WHERE heartbeat < ?", now() - kHeartbeatTimeout).run();
+    Stmt(*db_, "DELETE FROM workers WHERE heartbeat < store_clock() - timeout").run();
     const std::string requeue = std::string("UPDATE jobs SET worker = NULL, started = NULL WHERE id IN (") +
                                 kOrphanedJobs + ")";
     Stmt(*db_, requeue.c_str()).run();
 }
 
-bool JobStore::claim(const std::string& worker, std::string* id, JobInput* in) {
+bool JobStore::claim(const std::string& worker, std::string* id, std::string* snapshot) {
     // A plain read first: an idle worker takes no write lock.
     if (!Stmt(*db_, "SELECT 1 FROM jobs WHERE status = 2 AND worker IS NULL LIMIT 1").step()) return false;
     // Concurrent claims each lock the row they pick and pass over the rows
-    // others have locked, so no job is taken twice.
+    // others have locked, so no job is taken twice.  A worker taken for
+    // dead (its row gone) takes nothing until it registers again.
     Transaction tx(*db_);
+    if (!Stmt(*db_, "SELECT 1 FROM workers WHERE id = ?", worker).step()) return false;
     {
-        const std::string pick =
-            std::string("SELECT id, model, attributes, params, unnamed_vars, unnamed_constrs FROM jobs"
-                        " WHERE status = 2 AND worker IS NULL ORDER BY submitted, id LIMIT 1") +
-            db_->claimLockClause();
+        const std::string pick = std::string("SELECT id, snapshot FROM jobs"
+                                             " WHERE status = 2 AND worker IS NULL ORDER BY submitted, id LIMIT 1") +
+                                 db_->claimLockClause();
         Stmt q(*db_, pick.c_str());
         if (!q.step()) return false;
         *id = q.text(0);
-        *in = JobInput{q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)};
+        *snapshot = q.text(1);
     }
-    Stmt(*db_, "UPDATE jobs SET worker = ?, started = ? WHERE id = ?", worker, now(), *id).run();
+    Stmt(*db_, "UPDATE jobs SET worker = ?, started = store_clock() WHERE id = ?", worker, *id).run();
     tx.commit();
     return true;
 }
@@ -204,15 +254,19 @@ bool JobStore::holds(const std::string& worker, const std::string& id) {
 bool JobStore::finish(const std::string& worker, const std::string& id, int status, int errorCode,
                       const std::string& errorMessage, const std::string& json) {
     Stmt q(*db_,
-           "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, solution = ?, finished = ?"
+           "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, solution = ?, finished = store_clock()"
            " WHERE id = ? AND worker = ? AND status = 2",
-           status, errorCode, errorMessage, json, now(), id, worker);
+           status, errorCode, errorMessage, json, id, worker);
     return q.run() > 0;
 }
 
 void JobStore::release(const std::string& worker, const std::string& id) {
     Stmt(*db_, "UPDATE jobs SET worker = NULL, started = NULL WHERE id = ? AND worker = ? AND status = 2", id, worker)
         .run();
+}
+
+void JobStore::releaseAll(const std::string& worker) {
+    Stmt(*db_, "UPDATE jobs SET worker = NULL, started = NULL WHERE worker = ? AND status = 2", worker).run();
 }
 
 }  // namespace vdl::batch

@@ -3,9 +3,10 @@
 // (see store_location.h), reached through the Connection interface.
 //
 // A job is SUBMITTED until a worker finishes it; while a worker runs it, the
-// job row names that worker.  Workers keep a heartbeat row; a job whose
-// worker has no fresh heartbeat goes back to the queue.  Every statement
-// binds its values.  Failures throw StoreError.
+// job row names that worker.  Workers keep a heartbeat row, stamped by the
+// store's clock (one clock for every machine), with the silence after which
+// they count as dead; a job whose worker is dead goes back to the queue.
+// Every statement binds its values.  Failures throw StoreError.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,18 +16,15 @@
 
 namespace vdl::batch {
 
-// Seconds between heartbeats (and abort checks) of a worker, and the age
-// after which a silent worker counts as dead.
+// The layout of the store's tables.  1 was the layout without a version
+// (several job files per row); 2 holds one job snapshot per row and each
+// worker's timeout.
+inline constexpr int kSchemaVersion = 2;
+
+// Default seconds between heartbeats (and abort checks) of a worker, and
+// default silence after which a worker counts as dead.
 inline constexpr double kHeartbeatInterval = 0.25;
 inline constexpr double kHeartbeatTimeout = 5.0;
-
-// What a job holds to be solved: the model and its attributes and
-// parameters in the library's file formats, and which variables and linear
-// constraints have no name (one '1' or '0' per element; the model file has
-// to name every element).
-struct JobInput {
-    std::string model, attributes, params, unnamedVars, unnamedConstrs;
-};
 
 struct JobState {
     int status = 0;
@@ -39,10 +37,16 @@ enum class Change { Done, Missing, Refused };
 
 class JobStore {
 public:
+    // Connects; sets the tables up, or upgrades them, when they are not of
+    // kSchemaVersion; a store of a newer layout is refused.
     explicit JobStore(const StoreAddress& address);
 
+    // Throws when the store is damaged.
+    void checkIntegrity() { db_->checkIntegrity(); }
+    unsigned long statementsRun() const { return db_->statementsRun(); }
+
     // Files a new job as SUBMITTED.
-    void submit(const std::string& id, const JobInput& input);
+    void submit(const std::string& id, const std::string& snapshot);
     // False when there is no such job.
     bool state(const std::string& id, JobState* out);
     // The JSON solution of a COMPLETED job; Refused for any other status.
@@ -53,20 +57,24 @@ public:
     Change discard(const std::string& id);  // deletes a job that is not SUBMITTED
 
     // ---- workers
-    // Registers the worker (or refreshes its row) with this process's id.
-    void registerWorker(const std::string& worker);
+    // Registers the worker (or refreshes its row) with this process's id and
+    // the silence after which it counts as dead.
+    void registerWorker(const std::string& worker, double timeout);
     // Registers a worker about to be started, unless a live one exists;
     // true when the caller should start it.
     bool reserveWorker(const std::string& worker);
     void setWorkerPid(const std::string& worker, long pid);
+    // Whether a live worker serves the store.
+    bool served();
     // The heartbeat; false when the worker's row is gone (it was taken for
     // dead and its job handed back).
     bool beat(const std::string& worker);
     void removeWorker(const std::string& worker);
     // Drops workers without a fresh heartbeat and requeues their jobs.
     void recoverStale();
-    // Takes the oldest queued job for the worker; false when none waits.
-    bool claim(const std::string& worker, std::string* id, JobInput* input);
+    // Takes the oldest queued job for the worker, which must have its row;
+    // false when none waits.
+    bool claim(const std::string& worker, std::string* id, std::string* snapshot);
     // Whether the job is still SUBMITTED and held by the worker.
     bool holds(const std::string& worker, const std::string& id);
     // Records the outcome when the worker still holds the job; false when it
@@ -75,17 +83,21 @@ public:
                 const std::string& errorMessage, const std::string& json);
     // Puts a held job back into the queue.
     void release(const std::string& worker, const std::string& id);
+    // Puts every job the worker holds back into the queue.
+    void releaseAll(const std::string& worker);
 
 private:
     template <typename... Values>
     Change changeStatus(const char* sql, const std::string& id, const Values&... values);
     void recoverStaleLocked();
+    void setUp();
+    int schemaVersion();
     std::unique_ptr<Connection> db_;
 };
 
 // A fresh random identifier in the 8-4-4-4-12 hex layout.
 std::string newIdentifier();
-// Seconds since the epoch, the clock every process of the store shares.
-double now();
+// Seconds on this process's steady clock, for its own timings.
+double monotonicNow();
 
 }  // namespace vdl::batch

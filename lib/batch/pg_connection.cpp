@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "batch/store_location.h"
@@ -18,14 +19,20 @@ namespace {
 constexpr const char* kBeginShared = "BEGIN; SELECT pg_advisory_xact_lock_shared(7305188512001)";
 constexpr const char* kBeginExclusive = "BEGIN; SELECT pg_advisory_xact_lock(7305188512001)";
 
-// The job store's '?' and '?N' placeholders as PostgreSQL's '$N'.
-std::string numberedPlaceholders(const char* sql) {
+constexpr const char kStoreClock[] = "store_clock()";
+
+// The job store's SQL for PostgreSQL: '?' and '?N' placeholders as '$N',
+// store_clock() as the server's clock.
+std::string serverSql(const char* sql) {
     std::string out;
     int next = 0;
     bool quoted = false;
     for (const char* p = sql; *p; ++p) {
         if (*p == '\'') quoted = !quoted;
-        if (*p != '?' || quoted) {
+        if (!quoted && std::strncmp(p, kStoreClock, sizeof kStoreClock - 1) == 0) {
+            out += "extract(epoch from clock_timestamp())::double precision";
+            p += sizeof kStoreClock - 2;
+        } else if (*p != '?' || quoted) {
             out += *p;
         } else if (p[1] >= '0' && p[1] <= '9') {
             out += '$';
@@ -47,6 +54,17 @@ std::string asText(const Value& v) {
 }
 
 void ignoreNotice(void*, const char*) {}
+
+// Whether an option of a connection string carries a secret: libpq marks
+// those it would mask in a dialog (password, sslpassword and the like).
+bool isSecret(const PQconninfoOption& o) {
+    const std::string key = o.keyword;
+    return (o.dispchar && o.dispchar[0] == '*') || key == "password" || key == "sslpassword";
+}
+
+// Seconds a connection attempt may take when neither the address
+// (connect_timeout) nor the environment (PGCONNECT_TIMEOUT) says.
+constexpr const char* kDefaultConnectTimeout = "10";
 
 class PgRows : public Rows {
 public:
@@ -76,13 +94,19 @@ public:
         PQfreemem(parseError);
         if (!options) throw StoreError("the PostgreSQL address is not a valid connection URL");
         std::vector<const char*> keys, values;
+        bool timeoutSet = std::getenv("PGCONNECT_TIMEOUT") != nullptr;
         for (const PQconninfoOption* o = options; o->keyword; ++o) {
             const std::string key = o->keyword;
-            const bool replaced = (key == "user" && !address.user.empty()) || key == "password";
+            const bool replaced = (key == "user" && !address.user.empty()) || isSecret(*o);
             if (o->val && *o->val && !replaced) {
                 keys.push_back(o->keyword);
                 values.push_back(o->val);
+                timeoutSet = timeoutSet || key == "connect_timeout";
             }
+        }
+        if (!timeoutSet) {
+            keys.push_back("connect_timeout");
+            values.push_back(kDefaultConnectTimeout);
         }
         if (!address.user.empty()) {
             keys.push_back("user");
@@ -98,9 +122,14 @@ public:
         PQconninfoFree(options);
         if (!conn_) throw StoreError("out of memory connecting to the PostgreSQL server");
         if (PQstatus(conn_) != CONNECTION_OK) {
-            const std::string message = PQerrorMessage(conn_);
+            const std::string message = trimmed(PQerrorMessage(conn_));
+            // A server that is down, starting or full may take the next
+            // attempt; refused credentials or a missing database will not.
+            const bool refused = PQconnectionNeedsPassword(conn_) ||
+                                 message.find("authentication failed") != std::string::npos ||
+                                 message.find("does not exist") != std::string::npos;
             PQfinish(conn_);
-            throw StoreError("connecting to the PostgreSQL server: " + trimmed(message));
+            throw StoreError("connecting to the PostgreSQL server: " + message, 0, !refused);
         }
         // CREATE ... IF NOT EXISTS reports existing tables as notices: the
         // library prints nothing on its own.
@@ -116,14 +145,17 @@ public:
         for (const Value& v : values) texts.push_back(asText(v));
         std::vector<const char*> params;
         for (const std::string& t : texts) params.push_back(t.c_str());
-        const std::string numbered = numberedPlaceholders(sql);
+        const std::string numbered = serverSql(sql);
         std::lock_guard<std::mutex> lock(mutex_);
-        return std::make_unique<PgRows>(checked(PQexecParams(conn_, numbered.c_str(), static_cast<int>(params.size()),
-                                                             nullptr, params.data(), nullptr, nullptr, 0)));
+        auto rows = std::make_unique<PgRows>(checked(PQexecParams(
+            conn_, numbered.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr, nullptr, 0)));
+        ++statementsRun_;
+        return rows;
     }
     void exec(const char* sql) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        PQclear(checked(PQexec(conn_, sql)));
+        PQclear(checked(PQexec(conn_, serverSql(sql).c_str())));
+        ++statementsRun_;
     }
     void begin(Lock lock) override {
         try {
@@ -140,6 +172,16 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         PQclear(PQexec(conn_, "ROLLBACK"));
     }
+    void checkIntegrity() override {}
+    bool hasTable(const char* name) override {
+        // A catalog query, not to_regclass: it sees a table another set-up
+        // has just committed.
+        return run("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename = ?",
+                   {std::string(name)})
+            ->step();
+    }
+    // Autovacuum reuses the space of deleted rows.
+    void reclaimSpace() override {}
     const char* claimLockClause() const override { return " FOR UPDATE SKIP LOCKED"; }
 
 private:
@@ -161,8 +203,16 @@ private:
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
         const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const bool transient = PQstatus(conn_) != CONNECTION_OK || (state && transientState(state));
         PQclear(result);
-        throw StoreError(trimmed(message));
+        throw StoreError(trimmed(message), 0, transient);
+    }
+    // Connection lost, server shutting down or starting, too many
+    // connections, serialization failure, deadlock.
+    static bool transientState(const std::string& state) {
+        return state.rfind("08", 0) == 0 || state.rfind("57P0", 0) == 0 || state == "53300" || state == "40001" ||
+               state == "40P01";
     }
 
     PGconn* conn_ = nullptr;
@@ -171,24 +221,21 @@ private:
 
 }  // namespace
 
-int checkPostgresUrl(const std::string& url, std::string* error) {
+int checkPostgresAddress(const std::string& address, bool* parsed, std::string* error) {
     char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(url.c_str(), &parseError);
-    // libpq's message may quote parts of the URL: it is not passed on.
+    PQconninfoOption* options = PQconninfoParse(address.c_str(), &parseError);
+    // libpq's message may quote parts of the address: it is not passed on.
     PQfreemem(parseError);
-    if (!options) {
-        *error = "The PostgreSQL batch store address in QSManager is not a valid connection URL";
-        return VDL_ERROR_INVALID_ARGUMENT;
-    }
-    bool password = false;
-    for (const PQconninfoOption* o = options; o->keyword; ++o)
-        if (std::string(o->keyword) == "password" && o->val && *o->val) password = true;
+    *parsed = options != nullptr;
+    if (!options) return 0;
+    std::string secret;
+    for (const PQconninfoOption* o = options; o->keyword && secret.empty(); ++o)
+        if (o->val && *o->val && isSecret(*o)) secret = o->keyword;
     PQconninfoFree(options);
-    if (password) {
-        *error = "A PostgreSQL batch store address must not hold a password: set the QSAPISecret parameter";
-        return VDL_ERROR_INVALID_ARGUMENT;
-    }
-    return 0;
+    if (secret.empty()) return 0;
+    *error = "A PostgreSQL batch store address must not hold a password or other secret (option '" + secret +
+             "'): give the password in the QSAPISecret parameter";
+    return VDL_ERROR_INVALID_ARGUMENT;
 }
 
 std::unique_ptr<Connection> openPostgres(const StoreAddress& address) {

@@ -11,9 +11,11 @@ namespace vdl::batch {
 
 struct StoreAddress;
 
-// 0 when `url` is a connection URL that holds no password, else an error
-// code with *error set.  The URL's text is never repeated in *error.
-int checkPostgresUrl(const std::string& url, std::string* error);
+// Checks a libpq connection string (a URL or key=value pairs): *parsed
+// tells whether libpq could read it; an error code with *error set when it
+// holds a password or any other option that carries a secret, which *error
+// names.  The address's text and the option's value are never repeated.
+int checkPostgresAddress(const std::string& address, bool* parsed, std::string* error);
 
 // Connects to the server the address names, with its user name and
 // password (from the secret parameters) where given.

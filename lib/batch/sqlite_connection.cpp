@@ -1,8 +1,13 @@
 #include "batch/sqlite_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace vdl::batch {
@@ -13,8 +18,31 @@ constexpr int kBusyTimeoutMs = 30000;
 // Tries of the switch to WAL, 20 ms apart.
 constexpr int kSetupAttempts = 500;
 
+// Another process holding the write lock beyond the busy timeout is worth
+// waiting for again; any other failure is not.
 [[noreturn]] void raise(sqlite3* db, const char* what) {
-    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db), sqlite3_errcode(db) & 0xff);
+    const int code = sqlite3_errcode(db) & 0xff;
+    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db), code, code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
+// Creates a missing store file readable and writable by its owner only,
+// whatever the umask: SQLite gives the -wal, -shm and journal files it makes
+// beside it the database file's mode.
+void createPrivateFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return;
+        throw StoreError("unable to create the store file: " + std::string(std::strerror(errno)));
+    }
+    const bool privateMode = fchmod(fd, 0600) == 0;
+    const int err = errno;
+    close(fd);
+    if (!privateMode) throw StoreError("unable to restrict the store file's mode: " + std::string(std::strerror(err)));
+}
+
+void storeClock(sqlite3_context* context, int, sqlite3_value**) {
+    using namespace std::chrono;
+    sqlite3_result_double(context, duration<double>(system_clock::now().time_since_epoch()).count());
 }
 
 class SqliteRows : public Rows {
@@ -68,7 +96,8 @@ private:
 class SqliteConnection : public Connection {
 public:
     explicit SqliteConnection(const std::string& path) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+        createPrivateFile(path);
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
         const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -78,6 +107,11 @@ public:
         try {
             // Writers wait for each other instead of failing at once.
             if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) raise(db_, "busy timeout");
+            if (sqlite3_create_function_v2(db_, "store_clock", 0, SQLITE_UTF8, nullptr, storeClock, nullptr, nullptr,
+                                           nullptr) != SQLITE_OK)
+                raise(db_, "store clock");
+            // Takes effect in a new file only, before its first table.
+            exec("PRAGMA auto_vacuum=INCREMENTAL");
             useWal();
             exec("PRAGMA synchronous=NORMAL");
         } catch (...) {
@@ -89,10 +123,15 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
+    // A statement counts once prepared: it may fail later, when stepped,
+    // after it changed something.
     std::unique_ptr<Rows> run(const char* sql, const std::vector<Value>& values) override {
-        return std::make_unique<SqliteRows>(db_, sql, values);
+        auto rows = std::make_unique<SqliteRows>(db_, sql, values);
+        ++statementsRun_;
+        return rows;
     }
     void exec(const char* sql) override {
+        ++statementsRun_;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) raise(db_, "exec");
     }
     // BEGIN IMMEDIATE takes the write lock at the start, so two processes
@@ -101,6 +140,18 @@ public:
     void begin(Lock) override { exec("BEGIN IMMEDIATE"); }
     void commit() override { exec("COMMIT"); }
     void rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    // Walks every page of the file: a damaged page that no query of an
+    // idle worker would touch is found before the worker serves the store.
+    void checkIntegrity() override {
+        SqliteRows check(db_, "PRAGMA quick_check(1)", {});
+        const std::string verdict = check.step() ? check.text(0) : "no verdict";
+        if (verdict != "ok") throw StoreError("the store file is damaged: " + verdict, SQLITE_CORRUPT);
+    }
+    bool hasTable(const char* name) override {
+        return SqliteRows(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {std::string(name)})
+            .step();
+    }
+    void reclaimSpace() override { exec("PRAGMA incremental_vacuum"); }
     const char* claimLockClause() const override { return ""; }
 
 private:

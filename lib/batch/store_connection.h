@@ -1,8 +1,11 @@
 // One small interface between the job logic and the database that holds the
 // jobs: an embedded SQLite file or a PostgreSQL server.  The job store
 // writes its SQL once, with '?' placeholders; each connection binds the
-// values (never splicing them into the SQL text) and runs it.  Every failure
-// throws StoreError.
+// values (never splicing them into the SQL text) and runs it.  The SQL
+// function store_clock() is the store's clock in seconds since the epoch:
+// the server's on PostgreSQL, the machine's on SQLite, so that every worker
+// is judged by one clock whatever its own says.  Every failure throws
+// StoreError.
 #pragma once
 #include <memory>
 #include <stdexcept>
@@ -12,9 +15,19 @@
 
 namespace vdl::batch {
 
+// Text that came out of the store (a damaged schema, a job row) made safe
+// for messages and logs: control characters and bytes that are not
+// well-formed UTF-8 become \xNN.
+std::string printable(const std::string& text);
+
+// A failure of the store.  A transient one (the server went away, a
+// connection was refused) may succeed when tried again later; any other
+// (a damaged or unreadable store, refused credentials) will not.
 struct StoreError : std::runtime_error {
-    explicit StoreError(const std::string& message, int code = 0) : std::runtime_error(message), code(code) {}
+    explicit StoreError(const std::string& message, int code = 0, bool transient = false)
+        : std::runtime_error(printable(message)), code(code), transient(transient) {}
     int code;  // the database's own result code, where it has one
+    bool transient;
 };
 
 using Value = std::variant<std::string, double, long long>;
@@ -41,6 +54,9 @@ enum class Lock { Shared, Exclusive };
 class Connection {
 public:
     virtual ~Connection() = default;
+    // Statements that reached the database and ran, counted by each
+    // connection: a call whose first statement failed changed nothing.
+    unsigned long statementsRun() const { return statementsRun_; }
     // Runs one statement with its values bound in order to the '?'s (or to
     // '?N' by number).
     virtual std::unique_ptr<Rows> run(const char* sql, const std::vector<Value>& values) = 0;
@@ -49,9 +65,18 @@ public:
     virtual void begin(Lock lock) = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
+    // Throws when the database is damaged (a server checks its own).
+    virtual void checkIntegrity() = 0;
+    virtual bool hasTable(const char* name) = 0;
+    // Gives the space of deleted rows back where the database does not do
+    // so by itself.
+    virtual void reclaimSpace() = 0;
     // Appended to the SELECT that picks a queued job inside a claim: lets
     // concurrent claims pass over rows another claim has taken.
     virtual const char* claimLockClause() const = 0;
+
+protected:
+    unsigned long statementsRun_ = 0;
 };
 
 // A statement and its rows: Stmt(db, sql, values...).

@@ -40,15 +40,26 @@ int makeFolders(const std::string& dir) {
     }
 }
 
-int postgresAddress(const std::string& address, std::string* error) {
+// Checks an address that is not a sqlite: one: secrets are refused in any
+// form libpq reads, before the form itself is judged.
+int serverAddress(const std::string& address, std::string* error) {
+    const bool url = startsWith(address, "postgresql:") || startsWith(address, "postgres:");
 #ifdef VDL_HAVE_LIBPQ
-    return checkPostgresUrl(address, error);
-#else
-    (void)address;
+    bool parsed = false;
+    if (int rc = checkPostgresAddress(address, &parsed, error)) return rc;
+    if (url && !parsed)
+        return refuse(error, VDL_ERROR_INVALID_ARGUMENT,
+                      "The PostgreSQL batch store address in QSManager is not a valid connection URL");
+#endif
+    if (!url)
+        return refuse(error, VDL_ERROR_INVALID_ARGUMENT,
+                      "Unsupported batch store address in QSManager: expected sqlite:PATH or postgresql://HOST/DATABASE");
+#ifndef VDL_HAVE_LIBPQ
     return refuse(error, VDL_ERROR_NOT_SUPPORTED,
                   "PostgreSQL batch stores are not available in this build: install libpq (Debian: libpq-dev) "
                   "and rebuild, or use a sqlite: address");
 #endif
+    return 0;
 }
 
 int defaultPath(std::string* path, std::string* error) {
@@ -106,10 +117,7 @@ int parseStoreAddress(const std::string& address, StoreAddress* out, std::string
     out->kind = StoreAddress::Kind::Sqlite;
     if (address.empty()) return defaultPath(&out->target, error);
     if (startsWith(address, "sqlite:")) return sqliteAddress(address, &out->target, error);
-    if (!startsWith(address, "postgresql:") && !startsWith(address, "postgres:"))
-        return refuse(error, VDL_ERROR_INVALID_ARGUMENT,
-                      "Unsupported batch store address in QSManager: expected sqlite:PATH or postgresql://HOST/DATABASE");
-    if (int rc = postgresAddress(address, error)) return rc;
+    if (int rc = serverAddress(address, error)) return rc;
     out->kind = StoreAddress::Kind::Postgres;
     out->target = address;
     return 0;

@@ -1,6 +1,9 @@
 #include "batch/worker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "batch/job_codec.h"
@@ -8,18 +11,35 @@
 namespace vdl::batch {
 namespace {
 
-void pause() { std::this_thread::sleep_for(std::chrono::duration<double>(kHeartbeatInterval)); }
-
-// A started environment that writes no log of its own.
+// A started environment that writes no log of its own; the models of jobs
+// made on it print nothing on the worker's output either.
 VDLenv* quietEnv() {
     VDLenv* env = nullptr;
     if (VDLemptyenvadvinternal(&env, 0, VDL_VERSION_MAJOR, VDL_VERSION_MINOR, VDL_VERSION_TECHNICAL, nullptr, nullptr,
                                nullptr, nullptr, nullptr, nullptr, nullptr) ||
-        VDLsetintparam(env, "OutputFlag", 0) || VDLstartenv(env)) {
+        VDLsetintparam(env, "OutputFlag", 0) || VDLsetintparam(env, "LogToConsole", 0) || VDLstartenv(env)) {
         VDLfreeenv(env);
         return nullptr;
     }
     return env;
+}
+
+// Pauses between attempts to reach a store that went away: 0.5 s,
+// doubling up to 30 s.
+class Backoff {
+public:
+    double next() { return std::min(30.0, 0.5 * static_cast<double>(1 << std::min(attempts_++, 6))); }
+    int attempts() const { return attempts_; }
+    void reset() { attempts_ = 0; }
+
+private:
+    int attempts_ = 0;
+};
+
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g s", s);
+    return buf;
 }
 
 }  // namespace
@@ -29,67 +49,122 @@ Worker::Worker(WorkerOptions options, std::function<bool()> stopRequested, std::
 
 void Worker::say(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
-    log_ << "worker " << options_.id << ": " << line << std::endl;
+    log_ << printable("worker " + options_.id + ": " + line) << std::endl;
+}
+
+std::string Worker::watchFault() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return watchFault_;
+}
+
+void Worker::rest(double seconds, const std::function<bool()>& until) const {
+    const double end = monotonicNow() + seconds;
+    for (double now = monotonicNow(); now < end && !until(); now = monotonicNow())
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(end - now, 0.05)));
 }
 
 int Worker::run() {
     VDLenv* env = quietEnv();
     if (!env) {
         say("unable to start an environment");
-        return 1;
+        return kExitFault;
     }
-    int code = 0;
+    std::thread watcher(&Worker::watch, this);
+    int code;
     try {
-        JobStore store(options_.store);
-        store.registerWorker(options_.id);
-        say("serving " + options_.store.describe());
-        std::thread watcher(&Worker::watch, this);
-        try {
-            serve(store, env);
-        } catch (const std::exception& e) {
-            say(std::string("batch store failure: ") + e.what());
-            code = 1;
-        }
-        done_ = true;
-        watcher.join();
-        store.removeWorker(options_.id);
+        code = serve(env);
     } catch (const std::exception& e) {
-        say(std::string("batch store failure: ") + e.what());
-        code = 1;
+        say(std::string("unexpected failure: ") + e.what());
+        code = kExitFault;
     }
+    done_ = true;
+    watcher.join();
     VDLfreeenv(env);
-    say("stopped");
+    say(code == kExitStopped ? "stopped" : "stopped on a fault (exit code " + std::to_string(code) + ")");
     return code;
 }
 
-void Worker::serve(JobStore& store, VDLenv* env) {
-    double idleSince = now();
-    while (!leaving()) {
-        store.recoverStale();
-        std::string id;
-        JobInput input;
-        if (store.claim(options_.id, &id, &input)) {
-            runJob(store, env, id, input);
-            idleSince = now();
-        } else if (options_.idleExit > 0 && now() - idleSince > options_.idleExit) {
-            say("idle, exiting");
-            return;
-        } else {
-            pause();
+int Worker::serve(VDLenv* env) {
+    std::unique_ptr<JobStore> store;
+    Backoff backoff;
+    bool announced = false;
+    double idleSince = monotonicNow();
+    while (!stopRequested_()) {
+        const std::string fault = watchFault();
+        if (!fault.empty()) {
+            say("batch store failure: " + fault);
+            return kExitFault;
+        }
+        try {
+            if (!store) {
+                store = std::make_unique<JobStore>(options_.store);
+                store->checkIntegrity();
+                if (backoff.attempts() > 0) say("batch store reachable again");
+            }
+            if (!registered_ || lost_) {
+                registerAgain(*store);
+                if (!announced) say("serving " + options_.store.describe());
+                announced = true;
+            }
+            backoff.reset();
+            store->recoverStale();
+            std::string id, snapshot;
+            if (store->claim(options_.id, &id, &snapshot)) {
+                runJob(*store, env, id, snapshot);
+                idleSince = monotonicNow();
+            } else if (options_.idleExit > 0 && monotonicNow() - idleSince > options_.idleExit) {
+                say("idle, exiting");
+                break;
+            } else {
+                rest(options_.heartbeat, stopRequested_);
+            }
+        } catch (const StoreError& e) {
+            if (!e.transient) {
+                say(std::string("batch store failure: ") + e.what());
+                return kExitFault;
+            }
+            store.reset();
+            registered_ = false;
+            const double pause = backoff.next();
+            say(std::string("batch store unreachable: ") + e.what() + "; attempt " +
+                std::to_string(backoff.attempts()) + ", trying again in " + seconds(pause));
+            rest(pause, stopRequested_);
         }
     }
+    if (store) {
+        try {
+            store->removeWorker(options_.id);
+        } catch (const StoreError& e) {
+            say(std::string("unable to remove the worker's row: ") + e.what());
+        }
+    }
+    return kExitStopped;
 }
 
-void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const JobInput& input) {
+// Registers (again): after a lost connection, or after the store took the
+// worker for dead.  Jobs the store still lists as this worker's are none it
+// runs now: they go back to the queue.
+void Worker::registerAgain(JobStore& store) {
+    if (lost_)
+        say("taken for dead by the store (no heartbeat within " + seconds(options_.timeout) +
+            "): registering again");
+    store.registerWorker(options_.id, options_.timeout);
+    store.releaseAll(options_.id);
+    lost_ = false;
+    registered_ = true;
+}
+
+void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const std::string& snapshot) {
     VDLmodel* model = nullptr;
     std::string error;
-    if (int rc = decodeJob(env, input, &model, &error)) {
-        store.finish(options_.id, id, VDL_BATCH_FAILED, rc, error, "");
+    std::vector<std::string> dropped;
+    const int decoded = decodeJob(env, snapshot, &model, &error, &dropped);
+    for (const std::string& param : dropped) say("job " + id + ": dropped parameter " + param);
+    if (decoded) {
+        store.finish(options_.id, id, VDL_BATCH_FAILED, decoded, error, "");
         say("job " + id + " failed: " + error);
         return;
     }
-    // The solve's log stays in the job's log file, if it names one.
-    VDLsetintparam(VDLgetenv(model), "LogToConsole", 0);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobId_ = id;
@@ -121,26 +196,45 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const J
         (!recorded ? " dropped (aborted or taken back meanwhile)" : jsonRc ? " failed: " + message : " completed"));
 }
 
+void Worker::watchOnce(JobStore& store) {
+    if (registered_ && !lost_ && !store.beat(options_.id)) lost_ = true;
+    std::string job;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job = jobId_;
+    }
+    if (!job.empty() && (leaving() || !store.holds(options_.id, job))) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (jobId_ == job && model_) VDLterminate(model_);
+    }
+}
+
+// The watcher keeps its own connection, so that a long statement of the
+// serving thread never delays a heartbeat; it reconnects as the serving
+// thread does, quietly (the serving thread logs the outage).
 void Worker::watch() {
-    try {
-        JobStore store(options_.store);
-        while (!done_) {
-            if (!store.beat(options_.id)) lost_ = true;
-            std::string job;
-            {
+    std::unique_ptr<JobStore> store;
+    Backoff backoff;
+    const auto done = [this] { return done_.load(); };
+    while (!done_) {
+        try {
+            if (!store) store = std::make_unique<JobStore>(options_.store);
+            watchOnce(*store);
+            backoff.reset();
+            rest(options_.heartbeat, done);
+        } catch (const StoreError& e) {
+            store.reset();
+            if (!e.transient) {
                 std::lock_guard<std::mutex> lock(mutex_);
-                job = jobId_;
+                watchFault_ = e.what();
+                return;
             }
-            if (!job.empty() && (leaving() || !store.holds(options_.id, job))) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (jobId_ == job && model_) VDLterminate(model_);
-            }
-            pause();
+            rest(backoff.next(), done);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            watchFault_ = e.what();
+            return;
         }
-    } catch (const std::exception& e) {
-        // Without a heartbeat the store hands this worker's job to another.
-        lost_ = true;
-        say(std::string("watcher stopped: ") + e.what());
     }
 }
 

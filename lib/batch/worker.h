@@ -2,12 +2,21 @@
 // them and records the outcome.  A watcher thread keeps the worker's
 // heartbeat and stops the running solve within a heartbeat interval when
 // the job is aborted, taken away, or the worker is asked to stop.
+//
+// The worker rides out store outages: on a lost connection both threads
+// try again with growing pauses (the worker logs each attempt) and go on
+// when the store is back.  A worker that the store took for dead (silent
+// beyond its timeout, e.g. stopped) hands back whatever the store still
+// lists as its own and registers again.  It exits non-zero only on a fault
+// it cannot recover from: a damaged or unreadable store, a store of a newer
+// layout, refused credentials.
 #pragma once
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "batch/job_store.h"
 #include "batch/store_location.h"
@@ -17,30 +26,44 @@ namespace vdl::batch {
 
 struct WorkerOptions {
     StoreAddress store;
-    std::string id;     // the worker's row in the store
-    int idleExit = 0;   // seconds without work before exiting; 0: never
+    std::string id;                         // the worker's row in the store
+    int idleExit = 0;                       // seconds without work before exiting; 0: never
+    double heartbeat = kHeartbeatInterval;  // seconds between heartbeats
+    double timeout = kHeartbeatTimeout;     // silence after which the store takes the worker for dead
 };
+
+// Exit codes of the worker process.
+inline constexpr int kExitStopped = 0;  // asked to stop, or idle
+inline constexpr int kExitFault = 1;    // a store fault it cannot recover from
+inline constexpr int kExitUsage = 2;    // bad command line
 
 class Worker {
 public:
     Worker(WorkerOptions options, std::function<bool()> stopRequested, std::ostream& log);
-    // Serves the store until stopped or idle; the process exit code.
+    // Serves the store until stopped, idle or faulty; the process exit code.
     int run();
 
 private:
-    void serve(JobStore& store, VDLenv* env);
-    void runJob(JobStore& store, VDLenv* env, const std::string& id, const JobInput& input);
+    int serve(VDLenv* env);
+    void registerAgain(JobStore& store);
+    void runJob(JobStore& store, VDLenv* env, const std::string& id, const std::string& snapshot);
     void watch();
+    void watchOnce(JobStore& store);
     bool leaving() const { return lost_ || stopRequested_(); }
+    // Sleeps `seconds`, in steps, until then or until `until` holds.
+    void rest(double seconds, const std::function<bool()>& until) const;
+    std::string watchFault();
     void say(const std::string& line);
 
     WorkerOptions options_;
     std::function<bool()> stopRequested_;
     std::ostream& log_;
-    std::atomic<bool> lost_{false};  // the store took this worker for dead
+    std::atomic<bool> registered_{false};  // the worker's row is in the store
+    std::atomic<bool> lost_{false};        // the store took this worker for dead
     std::atomic<bool> done_{false};
-    std::mutex mutex_;               // guards the two fields below
-    std::string jobId_;              // the job being solved, empty between jobs
+    std::mutex mutex_;                     // guards the three fields below
+    std::string watchFault_;               // why the watcher stopped, empty while it runs
+    std::string jobId_;                    // the job being solved, empty between jobs
     VDLmodel* model_ = nullptr;
 };
 

@@ -79,41 +79,21 @@ void closeInheritedBut(int keep, int limit) {
         if (fd != keep) close(fd);
 }
 
-// A pipe whose read end holds `text` (small enough for the pipe's buffer),
-// or /dev/null for no text; the descriptor, or -1 with *error set.
-int inputFor(const std::string& text, std::string* error) {
-    if (text.empty()) {
-        const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (null < 0) *error = std::string("/dev/null: ") + std::strerror(errno);
-        return null;
-    }
-    int feed[2];
-    if (pipe2(feed, O_CLOEXEC) != 0) {
-        *error = std::string("pipe: ") + std::strerror(errno);
-        return -1;
-    }
-    const bool written = write(feed[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(feed[1]);
-    if (!written) {
-        *error = "unable to pass the store's credentials";
-        close(feed[0]);
-        return -1;
-    }
-    return feed[0];
-}
-
 // Runs `argv` as a process of its own session, re-parented to init, with
-// `input` on its standard input, the other standard streams on /dev/null
-// and no other inherited descriptor.  Only async-signal-safe calls happen
-// between fork and exec.  The new pid, or -1 with *error set.
-long startDetached(const std::vector<std::string>& args, const std::string& input, std::string* error) {
+// the standard streams on /dev/null and no other inherited descriptor.
+// Only async-signal-safe calls happen between fork and exec.  The new pid,
+// or -1 with *error set.
+long startDetached(const std::vector<std::string>& args, std::string* error) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     rlimit files{};
     const int limit = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536 ? int(files.rlim_cur) : 65536;
-    const int stdinFd = inputFor(input, error);
-    if (stdinFd < 0) return -1;
+    const int stdinFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (stdinFd < 0) {
+        *error = std::string("/dev/null: ") + std::strerror(errno);
+        return -1;
+    }
     int report[2];  // the worker's pid, then errno if its exec fails
     if (pipe2(report, O_CLOEXEC) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
@@ -173,11 +153,8 @@ long startDetached(const std::vector<std::string>& args, const std::string& inpu
 }  // namespace
 
 int ensureWorker(JobStore& store, const StoreAddress& address, std::string* error) {
-    const bool server = address.kind == StoreAddress::Kind::Postgres;
-    if (server && (address.user.find('\n') != std::string::npos || address.password.find('\n') != std::string::npos)) {
-        *error = "The batch store's user name and password cannot hold line breaks";
-        return VDL_ERROR_INVALID_ARGUMENT;
-    }
+    // A plain read first: the write lock only when no worker is live.
+    if (store.served()) return 0;
     const std::string worker = newIdentifier();
     if (!store.reserveWorker(worker)) return 0;
     const std::string program = findWorker();
@@ -186,14 +163,9 @@ int ensureWorker(JobStore& store, const StoreAddress& address, std::string* erro
     if (!program.empty()) {
         // sqlite:// and the absolute path: read back as that path whatever
         // it starts with.
-        std::vector<std::string> args = {program, "--store", server ? address.target : "sqlite://" + address.target,
-                                         "--id", worker, "--idle-exit", std::to_string(kLaunchedIdleExit)};
-        std::string credentials;
-        if (server) {
-            args.push_back(std::string("--") + kCredentialsOption);
-            credentials = address.user + "\n" + address.password + "\n";
-        }
-        pid = startDetached(args, credentials, &why);
+        pid = startDetached({program, "--store", "sqlite://" + address.target, "--id", worker, "--idle-exit",
+                             std::to_string(kLaunchedIdleExit)},
+                            &why);
     }
     if (pid < 0) {
         store.removeWorker(worker);

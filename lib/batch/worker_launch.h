@@ -1,5 +1,6 @@
 // Starting a batch worker from the library: one detached vordal-batch-worker
-// process per store, started when no live worker serves it.
+// process per SQLite store, started when no live worker serves it.  (A
+// PostgreSQL store is served by the workers its operators run.)
 #pragma once
 #include <string>
 
@@ -12,13 +13,9 @@ namespace vdl::batch {
 inline constexpr const char* kWorkerProgram = "vordal-batch-worker";
 // Seconds a worker started by the library waits for work before it exits.
 inline constexpr int kLaunchedIdleExit = 60;
-// The worker's option that reads a server store's user name and password,
-// one line each, from its standard input.
-inline constexpr const char* kCredentialsOption = "credentials-stdin";
 
-// Starts a worker on the store unless a live one is registered; 0, or an
-// error code with *error set.  The store's credentials reach the worker on
-// its standard input, never on its command line.
+// Starts a worker on the SQLite store unless a live one is registered; 0,
+// or an error code with *error set.
 int ensureWorker(JobStore& store, const StoreAddress& address, std::string* error);
 
 }  // namespace vdl::batch

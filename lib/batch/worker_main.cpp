@@ -3,6 +3,13 @@
 //
 //   vordal-batch-worker [--store sqlite:PATH | --store postgresql://HOST/DB
 //                        [--credentials-stdin]] [--idle-exit SECONDS] [--id ID]
+//                       [--heartbeat SECONDS] [--timeout SECONDS]
+//
+// --heartbeat sets the seconds between heartbeats (default 0.25), --timeout
+// the silence after which the store takes the worker for dead and hands its
+// job to another (default 5; at least twice the heartbeat).  Exit codes: 0
+// stopped or idle, 1 a store fault it cannot recover from (the reason is
+// its last lines of output), 2 a bad command line.
 //
 // Without --store it serves the per-user default store.  Several workers may
 // serve one store, from any machine that reaches a PostgreSQL store; each
@@ -17,7 +24,6 @@
 
 #include "batch/store_location.h"
 #include "batch/worker.h"
-#include "batch/worker_launch.h"
 
 namespace {
 
@@ -28,8 +34,16 @@ void onSignal(int) { gStop = 1; }
 int usage(const char* problem) {
     std::cerr << "vordal-batch-worker: " << problem << "\n"
               << "usage: vordal-batch-worker [--store sqlite:PATH | --store postgresql://HOST/DB "
-                 "[--credentials-stdin]] [--idle-exit SECONDS] [--id ID]\n";
-    return 2;
+                 "[--credentials-stdin]] [--idle-exit SECONDS] [--id ID] [--heartbeat SECONDS] "
+                 "[--timeout SECONDS]\n";
+    return vdl::batch::kExitUsage;
+}
+
+// A number of seconds in (0, one year], or -1.
+double secondsOf(const std::string& text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end && v > 0 && v <= 86400.0 * 365 ? v : -1;
 }
 
 }  // namespace
@@ -44,7 +58,7 @@ int main(int argc, char** argv) {
             usage("serves a batch store");
             return 0;
         }
-        if (arg == std::string("--") + vdl::batch::kCredentialsOption) {
+        if (arg == "--credentials-stdin") {
             credentialsOnStdin = true;
             continue;
         }
@@ -59,10 +73,15 @@ int main(int argc, char** argv) {
             const long seconds = std::strtol(value.c_str(), &end, 10);
             if (*end || seconds < 0 || seconds > 86400 * 365) return usage("--idle-exit takes a number of seconds");
             options.idleExit = static_cast<int>(seconds);
+        } else if (arg == "--heartbeat" || arg == "--timeout") {
+            const double seconds = secondsOf(value);
+            if (seconds < 0) return usage((arg + " takes a positive number of seconds").c_str());
+            (arg == "--heartbeat" ? options.heartbeat : options.timeout) = seconds;
         } else {
             return usage(("unknown option " + arg).c_str());
         }
     }
+    if (options.timeout < 2 * options.heartbeat) return usage("--timeout must be at least twice --heartbeat");
     std::string error;
     if (vdl::batch::parseStoreAddress(address, &options.store, &error)) return usage(error.c_str());
     if (credentialsOnStdin &&

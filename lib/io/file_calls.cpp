@@ -36,20 +36,6 @@ int parseModelFile(const char* filename, const FileName& f, ModelState& out, std
     return 0;
 }
 
-// Moves what a reader produced into a new model's (empty) state.
-void adopt(ModelState& s, ModelState& read) {
-    s.modelName = std::move(read.modelName);
-    s.modelSense = read.modelSense;
-    s.objCon = read.objCon;
-    s.cols = std::move(read.cols);
-    s.rows = std::move(read.rows);
-    s.qobj = std::move(read.qobj);
-    s.qconstrs = std::move(read.qconstrs);
-    s.sos = std::move(read.sos);
-    s.genconstrs = std::move(read.genconstrs);
-    applyUpdate(s);
-}
-
 int unknownKind(VDLmodel* model, int code, const char* filename, const char* verb) {
     return fail(model, code, "Unable to %s file '%s': unknown file type (supported: %s, %s, .prm, each model file "
                 "optionally with .gz or .bz2)", verb, filename, kModelSuffixes, kAttrSuffixes);
@@ -115,6 +101,20 @@ int writeFrom(VDLmodel* model, const char* filename) {
 }
 
 }  // namespace
+
+void adopt(ModelState& s, ModelState& read) {
+    s.modelName = std::move(read.modelName);
+    s.modelSense = read.modelSense;
+    s.objCon = read.objCon;
+    s.cols = std::move(read.cols);
+    s.rows = std::move(read.rows);
+    s.qobj = std::move(read.qobj);
+    s.qconstrs = std::move(read.qconstrs);
+    s.sos = std::move(read.sos);
+    s.genconstrs = std::move(read.genconstrs);
+    applyUpdate(s);
+}
+
 }  // namespace vdl
 
 using namespace vdl;

@@ -75,6 +75,10 @@ bool isIndicator(const GenConstr& g);
 // that started record k.
 void checkGenConstrRecords(const ModelState& read, const std::vector<int>& lines);
 
+// Moves what a reader produced into a new model's (empty) state and
+// updates it: the read elements become the model's.
+void adopt(ModelState& s, ModelState& read);
+
 // Counts of the updated elements.
 inline size_t numCols(const ModelState& s) { return s.kind(ElemKind::Var).count; }
 inline size_t numRows(const ModelState& s) { return s.kind(ElemKind::Constr).count; }

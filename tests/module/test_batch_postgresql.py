@@ -14,6 +14,10 @@ ON_SERVER = pytest.mark.parametrize("store", ["postgresql"], indirect=True)
     ("postgresql://user:hunter2@127.0.0.1:5999/jobs", "must not hold a password"),
     ("postgres://127.0.0.1:5999/jobs?password=hunter2", "must not hold a password"),
     ("postgresql://us%zzhunter2@127.0.0.1:5999/jobs", "not a valid connection URL"),
+    ("postgresql://127.0.0.1:5999/jobs?sslpassword=hunter2", "(option 'sslpassword')"),
+    ("postgresql:///jobs?host=127.0.0.1&sslmode=require&sslpassword=hunter2", "(option 'sslpassword')"),
+    ("host=127.0.0.1 dbname=jobs sslpassword='hunter2'", "(option 'sslpassword')"),
+    ("host=127.0.0.1 password=hunter2 dbname=jobs", "(option 'password')"),
 ])
 def test_address_never_carries_or_shows_a_password(address, text):
     if not postgresql_built():
@@ -55,14 +59,31 @@ def test_wrong_password_is_refused_without_showing_it(store):
 
 
 @ON_SERVER
-def test_launched_worker_gets_the_password_off_its_command_line(batch_env, store):
-    m = unnamed_model(batch_env)
-    batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
+def test_server_store_is_served_by_the_operators_workers(store, tmp_path):
+    log = tmp_path / "submitter.log"
+    env = vordalpy.Env(logfilename=str(log), params={"LogToConsole": 0, **store.params})
+    m = unnamed_model(env)
+    batch = vordalpy.Batch(m.optimizeBatch(), env)
+    assert store.worker_pids() == [] and batch.BatchStatus == VDL.BATCH_SUBMITTED
+    assert "no worker serves the PostgreSQL batch store now" in log.read_text()
+    store.serving()
     assert wait_done(batch) == VDL.BATCH_COMPLETED
-    [pid] = store.worker_pids()
-    with open(f"/proc/{pid}/cmdline", "rb") as f:
-        command = f.read().split(b"\0")
-    assert b"--credentials-stdin" in command and store.address.encode() in command
-    assert not any(store.password.encode() in part for part in command)
     batch.dispose()
+    m.dispose()
+    env.dispose()
+
+
+@ON_SERVER
+def test_a_process_keeps_one_connection_whatever_its_batch_objects(batch_env, store):
+    store.serving()  # a worker: two connections of its own
+    m = unnamed_model(batch_env)
+    batches = [vordalpy.Batch(m.optimizeBatch(), batch_env) for _ in range(40)]
+    for batch in batches:
+        batch.update()
+    [(connections,)] = store.rows("SELECT count(*) FROM pg_stat_activity"
+                                  " WHERE datname = current_database() AND pid <> pg_backend_pid()")
+    assert connections <= 3
+    for batch in batches:
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+        batch.dispose()
     m.dispose()

@@ -41,6 +41,7 @@ def test_job_outlives_the_submitting_process(run_python, store, tmp_path, batch_
         print(model.optimizeBatch())
     """)
     batch_id = submitted.stdout.strip()
+    store.serving()
     if store.kind == "sqlite":
         assert store.rows("PRAGMA journal_mode") == [("wal",)]
     collected = run_python(setup + f"""
@@ -80,8 +81,8 @@ def test_job_solution_equals_direct_solve(batch_env, store, tmp_path):
     m.Params.MIPGap = 0.25
     batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
     # The job carries the parameters but the submitter's log file.
-    [(params,)] = store.rows("SELECT params FROM jobs")
-    assert "MIPGap  0.25" in params and "LogFile" not in params
+    [(snapshot,)] = store.rows("SELECT snapshot FROM jobs")
+    assert "param =MIPGap 0.25" in snapshot and "LogFile" not in snapshot
     assert wait_done(batch) == VDL.BATCH_COMPLETED
     m.optimize()
     solution = json.loads(batch.getJSONSolution())
@@ -90,18 +91,6 @@ def test_job_solution_equals_direct_solve(batch_env, store, tmp_path):
     assert [v["X"] for v in solution["Vars"]] == pytest.approx([0.0, 1.0, 1.0])
     assert [v.get("VarName") for v in solution["Vars"]] == [None, "x1", None]
     batch.dispose()
-    m.dispose()
-
-
-def test_model_the_job_cannot_hold_is_refused(batch_env, store):
-    m = unnamed_model(batch_env)
-    m.update()
-    m.setObjectiveN(m.getVars()[0], 1)
-    m.update()
-    message = raises(VDL.ERROR_NOT_SUPPORTED, m.optimizeBatch)
-    assert "several objectives" in message
-    assert m.NumObj == 2
-    assert store.rows("SELECT id FROM jobs") == []
     m.dispose()
 
 
@@ -132,6 +121,7 @@ def test_looking_up_a_job_creates_no_store(batch_env, store):
 
 @BOTH_STORES
 def test_abort_stops_the_solve_then_retry_and_discard(batch_env, store, tmp_path, run_python):
+    store.serving()
     maker = Maker(batch_env, tmp_path)
     hard = maker.hard()
     hard.Params.TimeLimit = 6.0

@@ -1,0 +1,71 @@
+// The text layer of a job snapshot: a header line, then records of tokens.
+//
+//   VORDALJOB <version> <crc32 of the body, 8 hex digits> <body bytes>\n
+//   <body: one record per line, "tag token token ...">
+//
+// A token is a number (the shortest decimal that reads back exactly, or
+// inf, -inf, nan), an integer, or a text written as '=' followed by its
+// bytes, each byte outside '!'..'~' and each '%' as %XX.  A snapshot is
+// thus printable ASCII whatever the names it carries, and any store column
+// type holds it.  Damage and truncation show as a wrong length or checksum;
+// a snapshot of a newer version is refused by its number.
+#pragma once
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vdl::batch {
+
+inline constexpr int kSnapshotVersion = 1;
+
+// A snapshot that cannot be read, with the reason.
+struct SnapshotError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class SnapshotWriter {
+public:
+    // Starts a record: a new line holding its tag.
+    void record(const char* tag);
+    void number(double v);
+    void integer(long long v);
+    void text(std::string_view v);
+    // The finished snapshot: header and body.
+    std::string finish() const;
+
+private:
+    std::string body_;
+};
+
+class SnapshotReader {
+public:
+    // Checks the header, the length and the checksum; throws SnapshotError.
+    explicit SnapshotReader(std::string_view snapshot);
+    // Moves to the next record, which must carry `tag`.
+    void record(const char* tag);
+    double number();
+    long long integer(long long lo, long long hi);
+    // A count of items that follow, each taking at least one byte of what
+    // is left: a damaged count never makes a reader allocate without bound.
+    size_t count();
+    std::string text();
+    // The record must hold no further token.
+    void endRecord();
+    // The body must hold no further record.
+    void end();
+
+private:
+    std::string_view token(const char* what);
+    [[noreturn]] void damaged(const std::string& what) const;
+
+    std::string_view body_;
+    size_t pos_ = 0;        // next byte of body_
+    size_t recordEnd_ = 0;  // end of the current record's line
+    const char* tag_ = "";
+};
+
+// CRC-32 (the polynomial of zlib, PNG and Ethernet) of `data`.
+unsigned long crc32(std::string_view data);
+
+}  // namespace vdl::batch

@@ -1,0 +1,157 @@
+"""Batch service operations: workers and handles ride out a PostgreSQL
+server restart, a worker the store took for dead (stopped beyond its
+timeout) hands its job back and serves on, and liveness is judged by the
+store's clock whatever a worker's own clock says."""
+import collections
+import os
+import signal
+import subprocess
+import time
+
+import pytest
+
+import vordalpy
+from batch_support import VDL, batch_env, store, wait_done, wait_for  # noqa: F401
+from optimize_support import Maker
+from test_batch_service import unnamed_model
+
+ON_SERVER = pytest.mark.parametrize("store", ["postgresql"], indirect=True)
+HELD = "SELECT 1 FROM jobs j JOIN workers w ON j.worker = w.id WHERE w.pid = ? AND j.status = 2"
+
+
+def finish(workers):
+    """Stops the workers; (exit codes, their joined output)."""
+    for w in workers:
+        if w.poll() is None:
+            w.send_signal(signal.SIGTERM)
+    output = "".join(w.communicate(timeout=30)[0] for w in workers)
+    return [w.returncode for w in workers], output
+
+
+def completed(output):
+    return collections.Counter(line.split()[3] for line in output.splitlines() if line.endswith(" completed"))
+
+
+@ON_SERVER
+def test_workers_and_handles_ride_out_a_server_restart(batch_env, store):
+    worker = store.worker(stdout=subprocess.PIPE, text=True)
+    late = None
+    try:
+        wait_for(lambda: worker.pid in store.worker_pids(), 30, "the worker to register")
+        m = unnamed_model(batch_env)
+        # Another connection of the process (the user named): the handle
+        # and the submissions each meet a connection the restart dropped.
+        other_env = vordalpy.Env(params={"OutputFlag": 0, "UserName": "vordal", **store.params})
+        before = vordalpy.Batch(m.optimizeBatch(), other_env)
+        assert wait_done(before) == VDL.BATCH_COMPLETED
+
+        def while_down():
+            nonlocal late
+            late = store.worker(stdout=subprocess.PIPE, text=True)
+
+        store.restart_server(pause=2, while_down=while_down)
+        assert worker.poll() is None and late.poll() is None
+        # Submitting and the handle opened before the restart work at once.
+        after = vordalpy.Batch(m.optimizeBatch(), batch_env)
+        before.update()
+        assert before.BatchStatus == VDL.BATCH_COMPLETED
+        assert wait_done(after) == VDL.BATCH_COMPLETED
+        wait_for(lambda: late.pid in store.worker_pids(), 30, "the late worker to register")
+        codes, output = finish([worker, late])
+    finally:
+        for w in (worker, late):
+            if w and w.poll() is None:
+                w.kill()
+                w.communicate()
+    assert codes == [0, 0]
+    assert "batch store unreachable" in output and "attempt 1, trying again in 0.5 s" in output
+    assert "batch store reachable again" in output
+    assert completed(output) == collections.Counter([before.BatchID, after.BatchID])
+    before.dispose()
+    after.dispose()
+    m.dispose()
+    other_env.dispose()
+
+
+def test_worker_taken_for_dead_hands_its_job_back_and_serves_on(batch_env, store, tmp_path):
+    quick = ("--heartbeat", "0.1", "--timeout", "1")
+    first = store.worker(*quick, stdout=subprocess.PIPE, text=True)
+    second = None
+    try:
+        wait_for(lambda: first.pid in store.worker_pids(), 30, "the first worker to register")
+        maker = Maker(batch_env, tmp_path)
+        hard = maker.hard()
+        hard.Params.TimeLimit = 2.0
+        batch = vordalpy.Batch(hard.optimizeBatch(), batch_env)
+        wait_for(lambda: store.rows(HELD, first.pid), 30, "the first worker to take the job")
+        first.send_signal(signal.SIGSTOP)
+        second = store.worker(*quick, stdout=subprocess.PIPE, text=True)
+        wait_for(lambda: store.rows(HELD, second.pid), 30, "the second worker to take the job over")
+        first.send_signal(signal.SIGCONT)
+        wait_for(lambda: first.pid in store.worker_pids(), 30, "the first worker to register again")
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+        more = [vordalpy.Batch(unnamed_model(batch_env).optimizeBatch(), batch_env) for _ in range(4)]
+        assert all(wait_done(b) == VDL.BATCH_COMPLETED for b in more)
+        codes, output = finish([first, second])
+    finally:
+        for w in (first, second):
+            if w and w.poll() is None:
+                w.send_signal(signal.SIGCONT)
+                w.kill()
+                w.communicate()
+    assert codes == [0, 0]
+    assert "taken for dead by the store (no heartbeat within 1 s): registering again" in output
+    assert completed(output) == collections.Counter([batch.BatchID] + [b.BatchID for b in more])
+    for b in [batch] + more:
+        b.dispose()
+    maker.dispose()
+
+
+SHIFTED_CLOCK = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <time.h>
+int clock_gettime(clockid_t id, struct timespec *ts) {
+    static int (*real)(clockid_t, struct timespec *);
+    if (!real) real = (int (*)(clockid_t, struct timespec *))dlsym(RTLD_NEXT, "clock_gettime");
+    int rc = real(id, ts);
+    if (rc == 0 && id == CLOCK_REALTIME) ts->tv_sec += atol(getenv("CLOCK_SHIFT"));
+    return rc;
+}
+"""
+
+
+@pytest.fixture
+def shifted_clock(tmp_path):
+    """A preload library that moves a process's wall clock by $CLOCK_SHIFT
+    seconds."""
+    source = tmp_path / "shift.c"
+    source.write_text(SHIFTED_CLOCK)
+    library = tmp_path / "shift.so"
+    subprocess.run(["cc", "-shared", "-fPIC", "-o", str(library), str(source), "-ldl"], check=True)
+    return str(library)
+
+
+@ON_SERVER
+def test_liveness_is_judged_by_the_store_clock(store, shifted_clock):
+    def worker(shift):
+        env = {**os.environ, "LD_PRELOAD": shifted_clock, "CLOCK_SHIFT": str(shift)} if shift else None
+        return store.worker(stdout=subprocess.PIPE, text=True, env=env)
+
+    workers = [worker(shift) for shift in (10, -10, 0)]
+    try:
+        pids = {w.pid for w in workers}
+        wait_for(lambda: set(store.worker_pids()) == pids, 30, "the workers to register")
+        # Well past the moment a worker 10 s ahead would have taken the
+        # others for dead by its own clock.
+        for _ in range(30):
+            assert set(store.worker_pids()) == pids
+            time.sleep(0.1)
+        codes, output = finish(workers)
+    finally:
+        for w in workers:
+            if w.poll() is None:
+                w.kill()
+                w.communicate()
+    assert codes == [0, 0, 0] and "taken for dead" not in output

@@ -1,0 +1,195 @@
+"""The job snapshot: a job carries every model optimize takes (every element
+kind, names of any characters, several objectives, piecewise-linear
+objective terms, starts, parameters) and its JSON solution equals the
+direct solve's; a worker drops the parameters a job may not carry and
+refuses damaged, truncated and newer snapshots with a clear reason."""
+import json
+import os
+import random
+import subprocess
+import zlib
+
+import pytest
+
+import vordalpy
+from batch_support import VDL, batch_env, store, wait_done, wait_for, worker_program  # noqa: F401
+from optimize_support import raises  # noqa: F401
+
+
+def values(solution):
+    """The parts of a JSON solution that do not depend on timing."""
+    info = {k: v for k, v in solution["SolutionInfo"].items() if k != "Runtime"}
+    return info, solution["Vars"], solution.get("Constrs")
+
+
+def solved_both_ways(model, env):
+    """(the job's JSON solution, the direct solve's) of the model."""
+    batch = vordalpy.Batch(model.optimizeBatch(), env)
+    assert wait_done(batch) == VDL.BATCH_COMPLETED, batch.BatchErrorMessage
+    job = json.loads(batch.getJSONSolution())
+    batch.dispose()
+    model.optimize()
+    return job, json.loads(model.getJSONSolution())
+
+
+ODD_NAMES = ["with blank", "tab\there", "new\nline", "quote'\"%", "ünï cödé ☃", "", "=", " lead", "100%"]
+
+
+def random_linear_model(env, seed):
+    """A small MIP with every linear element kind: ranges, SOS, general
+    constraints, several objectives or a piecewise-linear objective term,
+    a MIP start and odd names."""
+    rng = random.Random(seed)
+    m = vordalpy.Model("job %d ☃" % seed, env)
+    n = 8
+    lbs = [-rng.randint(0, 3) for _ in range(n)]
+    x = [m.addVar(lb=lbs[j], ub=rng.randint(1, 5), vtype=rng.choice("CI"),
+                  name=rng.choice(ODD_NAMES) + str(j)) for j in range(n)]
+    b = [m.addVar(vtype="B", name="b\t%d" % j) for j in range(2)]
+    y = m.addVar(lb=-20, ub=20, name=rng.choice(ODD_NAMES))
+    for i in range(4):
+        expr = vordalpy.quicksum(rng.randint(-3, 3) * v for v in rng.sample(x, 3))
+        m.addConstr(expr <= rng.randint(2, 9), name=rng.choice(ODD_NAMES) + "r%d" % i)
+    m.addRange(x[0] + x[1], -2, 4, name="range ☃")
+    m.addSOS(VDL.SOS_TYPE1, [x[2], x[3]], [1, 2])
+    m.addGenConstrMax(y, [x[4], x[5]], constant=-1, name="max\n")
+    m.addGenConstrIndicator(b[0], 1, x[6] + x[7] <= 2, name="ind")
+    if lbs[7] == 0:
+        m.addGenConstrAbs(x[7], x[1])
+    else:
+        m.addGenConstrMin(x[7], [x[0], x[1]])
+    m.addGenConstrPWL(x[5], x[6], [0, 1, 3], [0, 2, 1])
+    m.ModelSense = rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE])
+    if seed % 2:
+        m.setObjectiveN(vordalpy.quicksum(rng.randint(-2, 2) * v for v in x), 0, priority=2, name="first obj")
+        m.setObjectiveN(y + b[1], 1, priority=1, weight=-1.5, abstol=0.5, reltol=0.01, name="second\tobj")
+        m.setObjectiveN(x[0] - b[0], 2, priority=1, weight=2.0)
+    else:
+        m.setObjective(vordalpy.quicksum(rng.randint(-2, 2) * v for v in x) + y, sense=m.ModelSense)
+        m.setPWLObj(x[rng.randrange(n)], [-3, 0, 2, 5], [4, 0, 1, -2])
+    m.update()
+    for v in x:
+        v.Start = 0
+    m.Params.MIPGap = 0
+    m.Params.Seed = seed
+    return m
+
+
+def random_quadratic_model(env, seed):
+    """A convex continuous QCP: quadratic objective and constraints."""
+    rng = random.Random(seed)
+    m = vordalpy.Model("q%d" % seed, env)
+    x = [m.addVar(lb=-3, ub=3, name="x %d" % j) for j in range(4)]
+    m.setObjective(vordalpy.quicksum(rng.uniform(0.5, 2) * v * v + rng.uniform(-1, 1) * v for v in x))
+    m.addQConstr(x[0] * x[0] + x[1] * x[1] <= 2 + rng.random(), name="disc\n1")
+    m.addConstr(x[2] + x[3] >= rng.uniform(0.5, 1.5), name="lin")
+    return m
+
+
+@pytest.mark.parametrize("build, seed", [(random_linear_model, s) for s in range(6)] +
+                         [(random_quadratic_model, s) for s in range(2)])
+def test_job_solution_equals_direct_solve_on_random_models(batch_env, store, build, seed):
+    m = build(batch_env, seed)
+    job, direct = solved_both_ways(m, batch_env)
+    assert values(job) == values(direct)
+    named = [v.VarName for v in m.getVars()]
+    assert [v.get("VarName", named[i]) for i, v in enumerate(job["Vars"])] == named
+    assert any(c in "".join(named) for c in "\t\n ☃")
+    m.dispose()
+
+
+def snapshot_of(store, batch_id):
+    [(text,)] = store.rows("SELECT snapshot FROM jobs WHERE id = ?", batch_id)
+    return text
+
+
+def resealed(body, version=1):
+    """A snapshot of `body` with a header that matches it."""
+    data = body.encode()
+    return f"VORDALJOB {version} {zlib.crc32(data):08x} {len(data)}\n{body}"
+
+
+@pytest.fixture
+def queue(store, batch_env):
+    """Jobs wait in the store until the test starts a worker: a placeholder
+    worker row that never goes stale keeps optimizeBatch from starting one."""
+    subprocess.run([worker_program(), "--store", store.address, "--idle-exit", "1"], capture_output=True,
+                   timeout=60, check=True)
+    with __import__("sqlite3").connect(store.path) as db:
+        db.execute("INSERT INTO workers (id, pid, host, heartbeat) VALUES ('placeholder', 0, '', 1e12)")
+    return store
+
+
+def serve(store):
+    """A worker that serves the queue until idle; its output."""
+    return subprocess.run([worker_program(), "--store", store.address, "--idle-exit", "1"], capture_output=True,
+                          text=True, timeout=60).stdout
+
+
+def small_model(env):
+    m = vordalpy.Model(env=env)
+    x = m.addVar(ub=4, name="x")
+    m.setObjective(x, VDL.MAXIMIZE)
+    return m
+
+
+def replace_snapshot(store, batch_id, text):
+    with __import__("sqlite3").connect(store.path) as db:
+        db.execute("UPDATE jobs SET snapshot = ? WHERE id = ?", (text, batch_id))
+
+
+def test_worker_drops_parameters_a_job_may_not_carry(queue, batch_env, tmp_path):
+    m = small_model(batch_env)
+    m.Params.LogFile = str(tmp_path / "submitter.log")
+    m.Params.MIPGap = 0.25
+    m.Params.QSAPISecret = "hunter2"
+    batch_id = m.optimizeBatch()
+    text = snapshot_of(queue, batch_id)
+    assert "MIPGap" in text and "LogFile" not in text and "QSAPISecret" not in text and "hunter2" not in text
+    # Whoever can write to the store writes a job that names files.
+    target = tmp_path / "target.txt"
+    target.write_text("data\n")
+    body = text.split("\n", 1)[1]
+    lines = body.split("\n")
+    at = next(i for i, line in enumerate(lines) if line.startswith("params "))
+    count = int(lines[at].split()[1])
+    extra = [f"param =LogFile ={target}", f"param =ResultFile ={tmp_path}/model.mps",
+             "param =NodefileDir =/tmp", "param =LogToConsole 1", "param =QSManager =sqlite:/tmp/x.db"]
+    lines[at:at + 1] = [f"params {count + len(extra)}"] + extra
+    replace_snapshot(queue, batch_id, resealed("\n".join(lines)))
+    output = serve(queue)
+    batch = vordalpy.Batch(batch_id, batch_env)
+    assert batch.BatchStatus == VDL.BATCH_COMPLETED
+    assert json.loads(batch.getJSONSolution())["SolutionInfo"]["ObjVal"] == 4.0
+    for name, why in [("LogFile", "names a file or a path"), ("ResultFile", "names a file or a path"),
+                      ("NodefileDir", "names a file or a path"), ("LogToConsole", "changes the worker process"),
+                      ("QSManager", "belongs to a server connection")]:
+        assert f"job {batch_id}: dropped parameter {name} ({why})" in output
+    assert target.read_text() == "data\n" and not (tmp_path / "model.mps").exists()
+    batch.dispose()
+    m.dispose()
+
+
+def damaged(text):
+    return text[:-20] + ("0" if text[-20] != "0" else "1") + text[-19:]
+
+
+@pytest.mark.parametrize("tamper, reason", [
+    (lambda text: text[:-7], "truncated"),
+    (damaged, "checksum mismatch"),
+    (lambda text: resealed(text.split("\n", 1)[1], version=2), "format version 2, newer than this library reads"),
+    (lambda text: "not a snapshot", "no header line"),
+    (lambda text: "VORDALJOB 1 x\n", "not a job snapshot"),
+    (lambda text: resealed(text.split("\n", 1)[1].replace("\nvar ", "\nvor ", 1)), "expected record 'var'"),
+    (lambda text: resealed(text.split("\n", 1)[1].replace("vars 1", "vars 99999")), "not an integer in range"),
+])
+def test_damaged_truncated_and_newer_snapshots_fail_clearly(queue, batch_env, tamper, reason):
+    m = small_model(batch_env)
+    batch_id = m.optimizeBatch()
+    replace_snapshot(queue, batch_id, tamper(snapshot_of(queue, batch_id)))
+    serve(queue)
+    batch = vordalpy.Batch(batch_id, batch_env)
+    assert batch.BatchStatus == VDL.BATCH_FAILED
+    assert batch.BatchErrorCode == VDL.ERROR_FILE_READ and reason in batch.BatchErrorMessage
+    batch.dispose()
+    m.dispose()
