@@ -61,8 +61,8 @@ public:
 bool scipTakesNatively(const GenConstr& g);
 
 // `safer` asks for the road a solve takes again after its solution failed
-// the check (solution_check.h): a cold HiGHS instance without presolve, or
-// SCIP's branch-and-bound without presolve.
+// the check (solution_check.h): a cold HiGHS instance (without presolve for
+// an LP or QP), or SCIP's branch-and-bound without presolve.
 std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, bool safer = false);                         // highs/optimize.cpp
 std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer = false);  // scip/engine.cpp
 

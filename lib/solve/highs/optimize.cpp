@@ -196,7 +196,9 @@ public:
         const ModelState& s = *model_->state;
         levels_ = objectiveLevels(s, t);
         if (int rc = loadForResolve(model_, reused_.get(), t)) return rc;
-        if (safer_) reused_.get().setOptionValue("presolve", "off");
+        // Without presolve a MIP search need not end (free integer
+        // columns), so the safer road keeps a MIP's presolve.
+        if (safer_ && t.kind != ModelClass::MIP) reused_.get().setOptionValue("presolve", "off");
         if (t.kind == ModelClass::MIP) passStart(model_, reused_.get());
         return 0;
     }
