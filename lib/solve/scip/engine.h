@@ -57,6 +57,10 @@ int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem&
 // table (scip/params.cpp).
 void applyParams(Instance& inst, const VDLenv* env);
 
+// Sends SCIP's error messages, process-wide, to the run on the calling
+// thread (they become RunResult::errorText) instead of stderr.
+void collectErrorMessages(const Api& api);
+
 // One SCIPsolve with the user callback's events, the log routed through the
 // model's log path and VDLterminate / Ctrl-C interrupting it.
 struct RunResult {
@@ -65,6 +69,19 @@ struct RunResult {
     double runtime = 0.0;
 };
 RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& sink);
+
+// While it lives, what SCIP's LP solver writes to std::cout and std::cerr
+// on this thread is appended to `out` instead (streams.cpp).
+class StreamCapture {
+public:
+    explicit StreamCapture(std::string& out);
+    ~StreamCapture();
+    StreamCapture(const StreamCapture&) = delete;
+    StreamCapture& operator=(const StreamCapture&) = delete;
+
+private:
+    std::string* previous_;
+};
 
 // The VDL status of a finished SCIPsolve.
 int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);
