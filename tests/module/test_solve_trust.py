@@ -75,7 +75,26 @@ def indicator_on_an_sos2_member(m):
             lambda x: x[0] - 3 * x[1] - x[2] + x[1] * x[1], 1)
 
 
-ENUMERATED = [norms_and_product, sos2_over_a_norm, unconstrained_column_beside_a_product, indicator_on_an_sos2_member]
+def zero_norm_of_a_scaled_column(m):
+    # x0 = 2 x2, x1 = norm0(x3, x0, x2), x2 = |x3|, x3 = 1 => x0 <= 0, SOS1 over (x2, x1, x0, x3);
+    # max 2 x0 + x1 - 2 x2 + 3 x3 + x1 x0 - 2 x2^2
+    x0, x1, x2 = m.addVar(lb=-2, ub=2, vtype=VDL.INTEGER), m.addVar(ub=3, vtype=VDL.INTEGER), \
+        m.addVar(lb=-2, ub=2, vtype=VDL.INTEGER)
+    x3 = m.addVar(vtype=VDL.BINARY)
+    m.addConstr(-x0 + 2 * x2 == 0)
+    m.addGenConstrIndicator(x3, 1, x0 <= 0)
+    m.addGenConstrAbs(x2, x3)
+    m.addGenConstrNorm(x1, [x3, x0, x2], 0)
+    m.addSOS(VDL.SOS_TYPE1, [x2, x1, x0, x3], [1, 2, 3, 4])
+    m.setObjective(2 * x0 + x1 - 2 * x2 + 3 * x3 + x1 * x0 - 2 * x2 * x2, VDL.MAXIMIZE)
+    return ([(-2, 2), (0, 3), (-2, 2), (0, 1)],
+            lambda x: (-x[0] + 2 * x[2] == 0 and (x[3] == 0 or x[0] <= 0) and x[2] == abs(x[3])
+                       and x[1] == (x[3] != 0) + (x[0] != 0) + (x[2] != 0) and sum(v != 0 for v in x) <= 1),
+            lambda x: 2 * x[0] + x[1] - 2 * x[2] + 3 * x[3] + x[1] * x[0] - 2 * x[2] * x[2], -1)
+
+
+ENUMERATED = [norms_and_product, sos2_over_a_norm, unconstrained_column_beside_a_product, indicator_on_an_sos2_member,
+              zero_norm_of_a_scaled_column]
 
 
 @pytest.mark.parametrize("build", ENUMERATED, ids=[f.__name__ for f in ENUMERATED])

@@ -30,6 +30,11 @@ Instance::Instance(const Api& a) : api(a) {
         // aggregations of linear presolve, fix indicator binaries the wrong
         // way on small models (a worse point then reported optimal).
         VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "constraints/indicator/dualreductions", 0);
+        // The presolve of bound disjunctions (the 0-norm's "x <= -eps or
+        // x >= eps", the semi-continuous "0 or within its range"), once
+        // linear presolve has aggregated x with a factor, lets a point that
+        // violates the disjunction through as optimal.
+        VDL_SCIP_CALL(api, SCIPsetIntParam, scip_, "constraints/bounddisjunction/maxprerounds", 0);
     } catch (...) {
         api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
         throw;
@@ -124,7 +129,8 @@ public:
                 if (int rc = buildBranchAndBound()) return rc;
             }
             run_ = runScip(model_, *inst_, problem_, sink_);
-            if (run_.solveCode != kOkay && intParam(model_->state->env, ParamId::Presolve) != 0) {
+            if (run_.solveCode != kOkay && intParam(model_->state->env, ParamId::Presolve) != 0 &&
+                !stopRequested(sink_)) {
                 // An error inside SCIP's presolve reductions should not cost
                 // the answer: a fresh instance without them.
                 logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " +

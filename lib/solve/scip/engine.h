@@ -23,7 +23,8 @@ inline void check(Retcode rc, const char* call) {
 #define VDL_SCIP_CALL(api, fn, ...) ::vdl::scip::check((api).fn(__VA_ARGS__), #fn)
 
 // One SCIP instance with the default plugins and an empty problem, freed
-// with the object; Ctrl-C is left to the library (misc/catchctrlc off).
+// with the object; Ctrl-C is left to the library (misc/catchctrlc off), and
+// the presolve reductions seen to lose optima on small models are off.
 class Instance {
 public:
     explicit Instance(const Api& api);
