@@ -208,11 +208,24 @@ RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv
     return outcome;
 }
 
+namespace {
+
+// HiGHS calls a model without columns empty, whatever its rows say: every
+// row's activity is 0, so such a model is infeasible when a row excludes 0.
+bool rowsHoldAtZero(const HighsLp& lp, const VDLenv* paramEnv) {
+    const double tol = dblParam(paramEnv, ParamId::FeasibilityTol);
+    for (HighsInt i = 0; i < lp.num_row_; ++i)
+        if (lp.row_lower_[i] > tol || lp.row_upper_[i] < -tol) return false;
+    return true;
+}
+
+}  // namespace
+
 int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const VDLenv* paramEnv) {
     const HighsInfo& info = highs.getInfo();
     switch (highs.getModelStatus()) {
-        case HighsModelStatus::kOptimal:
-        case HighsModelStatus::kModelEmpty: return 2;
+        case HighsModelStatus::kOptimal: return 2;
+        case HighsModelStatus::kModelEmpty: return rowsHoldAtZero(highs.getLp(), paramEnv) ? 2 : 3;
         case HighsModelStatus::kInfeasible: return 3;
         case HighsModelStatus::kUnboundedOrInfeasible: return 4;
         case HighsModelStatus::kUnbounded: return 5;

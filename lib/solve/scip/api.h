@@ -102,6 +102,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPaddVar, (Scip*, Var*))                                                                         \
     X(Retcode, SCIPreleaseVar, (Scip*, Var**))                                                                    \
     X(Retcode, SCIPgetNegatedVar, (Scip*, Var*, Var**))                                                           \
+    X(Retcode, SCIPmarkDoNotMultaggrVar, (Scip*, Var*))                                                           \
     X(Retcode, SCIPcreateConsBasicLinear, (Scip*, Cons**, const char*, int, Var**, Real*, Real, Real))            \
     X(Retcode, SCIPcreateConsBasicQuadraticNonlinear,                                                             \
       (Scip*, Cons**, const char*, int, Var**, Real*, int, Var**, Var**, Real*, Real, Real))                      \
@@ -125,6 +126,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPsetRealParam, (Scip*, const char*, Real))                                                      \
     X(Retcode, SCIPsetLongintParam, (Scip*, const char*, Longint))                                                \
     X(Retcode, SCIPsetBoolParam, (Scip*, const char*, Bool))                                                      \
+    X(Retcode, SCIPsetCharParam, (Scip*, const char*, char))                                                      \
     X(Retcode, SCIPsetHeuristics, (Scip*, int, Bool))                                                             \
     X(Retcode, SCIPsetPresolving, (Scip*, int, Bool))                                                             \
     X(Retcode, SCIPsolve, (Scip*))                                                                                \

@@ -71,6 +71,8 @@ void ProblemBuilder::nonlinear(const char* name, const ExprRef& e, double lo, do
     add(c);
 }
 
+void ProblemBuilder::forbidMultiAggregation(Var* v) { VDL_SCIP_CALL(api_, SCIPmarkDoNotMultaggrVar, scip_, v); }
+
 Var* ProblemBuilder::negated(Var* z) {
     Var* n = nullptr;
     VDL_SCIP_CALL(api_, SCIPgetNegatedVar, scip_, z, &n);

@@ -46,6 +46,8 @@ public:
     void logical(bool isAnd, const char* name, Var* r, std::vector<Var*> vars);
     // lo <= e <= hi.
     void nonlinear(const char* name, const ExprRef& e, double lo, double hi);
+    // Keeps SCIP's presolve from replacing v by a sum of other variables.
+    void forbidMultiAggregation(Var* v);
     // The negated binary 1 - z.
     Var* negated(Var* z);
 

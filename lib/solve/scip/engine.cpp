@@ -11,11 +11,30 @@
 namespace vdl::scip {
 
 Instance::Instance(const Api& a) : api(a) {
+    collectErrorMessages(api);
     VDL_SCIP_CALL(api, SCIPcreate, &scip_);
     try {
+        // Nothing reaches the terminal: a run installs its own handler
+        // that sends SCIP's messages to the model's log.
+        api.SCIPsetMessagehdlrQuiet(scip_, 1);
         VDL_SCIP_CALL(api, SCIPincludeDefaultPlugins, scip_);
         VDL_SCIP_CALL(api, SCIPcreateProbBasic, scip_, "vordal");
         VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "misc/catchctrlc", 0);
+        // The presolve step for variables that only one nonlinear row locks
+        // states "at one of its bounds" as a bound disjunction; when another
+        // reduction then fixes such a variable inside its bounds the
+        // disjunction is left empty, and a feasible model ends infeasible or
+        // with a worse point reported optimal.
+        VDL_SCIP_CALL(api, SCIPsetCharParam, scip_, "constraints/nonlinear/checkvarlocks", 'd');
+        // The indicator handler's dual reductions, combined with the
+        // aggregations of linear presolve, fix indicator binaries the wrong
+        // way on small models (a worse point then reported optimal).
+        VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "constraints/indicator/dualreductions", 0);
+        // The presolve of bound disjunctions (the 0-norm's "x <= -eps or
+        // x >= eps", the semi-continuous "0 or within its range"), once
+        // linear presolve has aggregated x with a factor, lets a point that
+        // violates the disjunction through as optimal.
+        VDL_SCIP_CALL(api, SCIPsetIntParam, scip_, "constraints/bounddisjunction/maxprerounds", 0);
     } catch (...) {
         api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
         throw;
@@ -92,7 +111,8 @@ public:
             return fail(model_, VDL_ERROR_NOT_SUPPORTED, "The model needs the SCIP engine, which is not available: %s",
                         why);
         t_ = &t;
-        nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer && !t.auxiliaries;
+        // Ipopt cannot take a problem without variables; branch-and-bound settles it.
+        nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer && !t.auxiliaries && t.highs.lp_.num_col_ > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
             return nlp_ ? 0 : buildBranchAndBound();
@@ -109,6 +129,17 @@ public:
                 if (int rc = buildBranchAndBound()) return rc;
             }
             run_ = runScip(model_, *inst_, problem_, sink_);
+            if (run_.solveCode != kOkay && intParam(model_->state->env, ParamId::Presolve) != 0 &&
+                !stopRequested(sink_)) {
+                // An error inside SCIP's presolve reductions should not cost
+                // the answer: a fresh instance without them.
+                logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " +
+                                     run_.errorText + "; solving again without presolve");
+                if (int rc = rebuildWithoutPresolve(run_.runtime)) return rc;
+                const double spent = run_.runtime;
+                run_ = runScip(model_, *inst_, problem_, sink_);
+                run_.runtime += spent;
+            }
             if (run_.solveCode != kOkay)
                 logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
             else if (!run_.errorText.empty())
@@ -157,6 +188,21 @@ private:
         applyParams(*inst_, model_->state->env);
         if (safer_) presolveOff(*inst_);
         return buildProblem(model_, *t_, *inst_, problem_);
+    }
+
+    // A new instance with presolve off and what is left of the time limit
+    // after `spent` seconds.
+    int rebuildWithoutPresolve(double spent) {
+        const Api& api = inst_->api;
+        inst_.reset();
+        inst_ = std::make_unique<Instance>(api);
+        problem_ = Problem{};
+        if (int rc = buildBranchAndBound()) return rc;
+        presolveOff(*inst_);
+        const double limit = dblParam(model_->state->env, ParamId::TimeLimit);
+        if (limit < kInfinity)
+            VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(std::max(0.0, limit - spent)));
+        return 0;
     }
 
     // Runs body, turning a failed SCIP call into an error recorded on the model.

@@ -23,7 +23,8 @@ inline void check(Retcode rc, const char* call) {
 #define VDL_SCIP_CALL(api, fn, ...) ::vdl::scip::check((api).fn(__VA_ARGS__), #fn)
 
 // One SCIP instance with the default plugins and an empty problem, freed
-// with the object; Ctrl-C is left to the library (misc/catchctrlc off).
+// with the object; Ctrl-C is left to the library (misc/catchctrlc off), and
+// the presolve reductions seen to lose optima on small models are off.
 class Instance {
 public:
     explicit Instance(const Api& api);
@@ -59,6 +60,10 @@ void applyParams(Instance& inst, const VDLenv* env);
 // Turns presolve off, whatever the parameters say.
 void presolveOff(Instance& inst);
 
+// Sends SCIP's error messages, process-wide, to the run on the calling
+// thread (they become RunResult::errorText) instead of stderr.
+void collectErrorMessages(const Api& api);
+
 // One SCIPsolve with the user callback's events, the log routed through the
 // model's log path and VDLterminate / Ctrl-C interrupting it.
 struct RunResult {
@@ -67,6 +72,19 @@ struct RunResult {
     double runtime = 0.0;
 };
 RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& sink);
+
+// While it lives, what SCIP's LP solver writes to std::cout and std::cerr
+// on this thread is appended to `out` instead (streams.cpp).
+class StreamCapture {
+public:
+    explicit StreamCapture(std::string& out);
+    ~StreamCapture();
+    StreamCapture(const StreamCapture&) = delete;
+    StreamCapture& operator=(const StreamCapture&) = delete;
+
+private:
+    std::string* previous_;
+};
 
 // The VDL status of a finished SCIPsolve.
 int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);

@@ -113,6 +113,13 @@ extern "C" Retcode onEventInit(Scip* scip, Eventhdlr* h) {
 
 }  // namespace
 
+void collectErrorMessages(const Api& api) {
+    // The printer is process-wide: set once, not by every instance while
+    // others may be printing through it.
+    static std::once_flag printerSet;
+    std::call_once(printerSet, [&] { api.SCIPmessageSetErrorPrinting(collectError, nullptr); });
+}
+
 RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& sink) {
     const Api& api = inst.api;
     Scip* scip = inst.get();
@@ -141,12 +148,9 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     RunResult result;
     sink.start = Clock::now();  // Runtime and the events' times count from here
     tErrors = &result.errorText;
-    // The printer is process-wide: set once, not by every run while others
-    // may be printing through it.
-    static std::once_flag printerSet;
-    std::call_once(printerSet, [&] { api.SCIPmessageSetErrorPrinting(collectError, nullptr); });
     {
         SignalScope signals(sink.state.signalHandling);
+        StreamCapture capture(d.pendingLog);  // the LP solver's own lines join SCIP's in order
         result.solveCode = api.SCIPsolve(scip);
     }
     tErrors = nullptr;

@@ -56,10 +56,15 @@ struct Translator {
     }
 
     // Minimise c'x + x'Qx + k as min c'x + z with x'Qx - z <= 0 (>= 0 when
-    // maximising): SCIP has no quadratic objective.
+    // maximising): SCIP has no quadratic objective.  Once SCIP's presolve
+    // has turned that row linear (products of binaries become new
+    // variables), its dual reductions may replace z by the rest of the row
+    // and then fix the remaining variables against the objective they took
+    // over; z is kept as a variable of its own.
     void quadraticObjective() {
         if (s.qobj.size() == 0) return;
         p.epigraph = b.newVar("", -kInfinity, kInfinity, 1.0, kContinuous);
+        b.forbidMultiAggregation(p.epigraph);
         const bool maximise = t.sense == -1;
         quadratic("objective", {p.epigraph}, {-1.0}, s.qobj, maximise ? 0.0 : -kInfinity, maximise ? kInfinity : 0.0);
     }
@@ -72,9 +77,17 @@ struct Translator {
         }
     }
 
+    // SCIP's SOS2 handler fixes members to 0 and stops with an error on a
+    // member that presolve has replaced by a sum of other variables (e.g.
+    // the result of a 0-norm, the sum of its indicator binaries); its SOS1
+    // handler guards its members itself.
     void sos() {
-        for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k)
-            b.sos(s.sos[k].type, select(s.sos[k].ind), s.sos[k].weight);
+        for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k) {
+            std::vector<Var*> members = select(s.sos[k].ind);
+            if (s.sos[k].type == 2)
+                for (Var* v : members) b.forbidMultiAggregation(v);
+            b.sos(s.sos[k].type, std::move(members), s.sos[k].weight);
+        }
     }
 };
 
