@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <random>
 
 #include "vordal.h"
@@ -66,8 +67,15 @@ std::string hostName() {
 }  // namespace
 
 std::string newIdentifier() {
+    // Submissions may run on several threads at once: one generator, locked.
+    static std::mutex lock;
     static std::mt19937_64 rng{std::random_device{}()};
-    const unsigned long long a = rng(), b = rng();
+    unsigned long long a, b;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        a = rng();
+        b = rng();
+    }
     char buf[40];
     std::snprintf(buf, sizeof buf, "%08llx-%04llx-%04llx-%04llx-%012llx", a >> 32, (a >> 16) & 0xffff, a & 0xffff,
                   b >> 48, b & 0xffffffffffffull);

@@ -2,6 +2,7 @@
 // process-wide queries (platform, container, remote-service counters).
 #include "store/env.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "store/errors.h"
@@ -32,16 +33,33 @@ VDLenv* failedEnv(int code, const std::string& message, int* result) {
 // ("scheme://user:password@host") and of a "password=" option become "***".
 std::string withoutPasswords(std::string text) {
     const size_t scheme = text.find("://");
-    if (scheme == std::string::npos) return text;
-    const size_t hostEnd = text.find_first_of("/?#", scheme + 3);
-    const size_t at = text.rfind('@', hostEnd);
-    if (at != std::string::npos && at > scheme) {
-        const size_t colon = text.find(':', scheme + 3);
-        if (colon != std::string::npos && colon < at) text.replace(colon + 1, at - colon - 1, "***");
+    if (scheme != std::string::npos) {
+        const size_t hostEnd = text.find_first_of("/?#", scheme + 3);
+        const size_t at = text.rfind('@', hostEnd);
+        if (at != std::string::npos && at > scheme) {
+            const size_t colon = text.find(':', scheme + 3);
+            if (colon != std::string::npos && colon < at) text.replace(colon + 1, at - colon - 1, "***");
+        }
     }
-    for (size_t key = text.find("password="); key != std::string::npos; key = text.find("password=", key + 1)) {
-        const size_t start = key + 9, end = text.find('&', start);
-        text.replace(start, (end == std::string::npos ? text.size() : end) - start, "***");
+    // The value of every option whose name holds "password" (password,
+    // sslpassword, ...), in a URL's query (up to '&') or in a key=value list
+    // (up to a blank, or a quoted value whole).
+    const auto blank = [&](size_t i) { return i < text.size() && (text[i] == ' ' || text[i] == '\t'); };
+    for (size_t key = text.find("password"); key != std::string::npos; key = text.find("password", key + 1)) {
+        size_t start = key + 8;
+        while (blank(start)) ++start;
+        if (start >= text.size() || text[start] != '=') continue;
+        ++start;
+        while (blank(start)) ++start;
+        size_t end = start;
+        if (end < text.size() && text[end] == '\'') {
+            for (++end; end < text.size() && text[end] != '\''; ++end)
+                if (text[end] == '\\') ++end;
+            end = std::min(end + 1, text.size());
+        } else {
+            end = std::min(text.find_first_of("& \t\n", start), text.size());
+        }
+        text.replace(start, end - start, "***");
     }
     return text;
 }

@@ -37,6 +37,10 @@ def test_address_never_carries_or_shows_a_password(address, text):
     ("postgresql://user:hunter2@127.0.0.1:5999/jobs", "postgresql://user:***@127.0.0.1:5999/jobs"),
     ("postgres://127.0.0.1:5999/jobs?sslmode=disable&password=hunter2",
      "postgres://127.0.0.1:5999/jobs?sslmode=disable&password=***"),
+    ("postgres://127.0.0.1:5999/jobs?sslpassword=hunter2&sslmode=require",
+     "postgres://127.0.0.1:5999/jobs?sslpassword=***&sslmode=require"),
+    ("host=127.0.0.1 password=hunter2 dbname=jobs", "host=127.0.0.1 password=*** dbname=jobs"),
+    ("host=127.0.0.1 password = 'hunter2 \\' x' dbname=jobs", "host=127.0.0.1 password = *** dbname=jobs"),
 ])
 def test_logged_address_hides_a_password(tmp_path, address, shown):
     log = tmp_path / "env.log"

@@ -163,19 +163,6 @@ PyObject* sortByPosition(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Py_RETURN_TRUE;
 }
 
-// A dict with room for up to n entries from the start.  CPython caps the
-// room it gives at 2^17 slots (about 87,000 entries): a larger map still
-// grows through smaller tables, whose freed memory the family's caller hands
-// back to the system (core/heap.h) before the next table is allocated.
-PyObject* dictForEntries(Py_ssize_t n) {
-#if PY_VERSION_HEX < 0x030D0000
-    return _PyDict_NewPresized(n);
-#else
-    (void)n;
-    return PyDict_New();
-#endif
-}
-
 // True when item i of `seq` may be read from its storage directly: a list or
 // tuple whose item lookup is the built-in one.
 bool directItems(PyObject* seq) {
@@ -192,7 +179,9 @@ bool directItems(PyObject* seq) {
 PyObject* buildPositionMap(PyObject* ord) {
     const Py_ssize_t n = PyObject_Length(ord);
     if (n < 0) return nullptr;
-    Ref map(dictForEntries(n));
+    // The public C API has no presized dict: the map grows as entries come,
+    // and the family's caller hands the freed tables back (core/heap.h).
+    Ref map(PyDict_New());
     if (!map.p) return nullptr;
     const bool direct = directItems(ord);
     for (Py_ssize_t i = 0; i < n; ++i) {
