@@ -265,6 +265,40 @@ def test_portfolio_risk_dual_is_the_derivative_of_the_optimum(env):
     assert dual > 0 and dual == pytest.approx(derivative, rel=1e-3)
 
 
+def risk_limited_return(env, form):
+    """max c'w, sum w = 1 over free w, with the risk w'Sw <= 1 written as a cone
+    ||L'w||^2 <= t^2 (t <= 1), as a rotated cone ||L'w||^2 <= t u (t, u <= 1), or as
+    the convex row itself; seeded S = L L' and c."""
+    rng = np.random.default_rng(2)
+    n = 6
+    a = rng.normal(size=(n, n))
+    sigma = a @ a.T / n + 0.1 * np.eye(n)
+    factor, c = np.linalg.cholesky(sigma), rng.normal(size=n)
+    m = vordalpy.Model("risk", env)
+    w = m.addMVar(n, lb=-INF)
+    m.addConstr(w.sum() == 1)
+    if form == "row":
+        m.addConstr(w @ sigma @ w <= 1)
+    else:
+        y, t, u = m.addMVar(n, lb=-INF), m.addVar(), m.addVar()
+        m.addConstr(y == factor.T @ w)
+        m.addConstr(t <= 1)
+        m.addConstr(u <= 1)
+        m.addConstr(y @ y <= (t * t if form == "cone" else t * u))
+    m.setObjective(c @ w, VDL.MAXIMIZE)
+    m.Params.NodeLimit = 50  # a recognised cone closes at the root
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    result = m.ObjVal
+    m.dispose()
+    return result
+
+
+@pytest.mark.parametrize("form", ["cone", "rotated_cone"])
+def test_cone_over_free_variables_closes_at_the_root(env, form):
+    assert risk_limited_return(env, form) == pytest.approx(risk_limited_return(env, "row"), rel=1e-6)
+
+
 def test_interior_point_without_qcpdual_reports_no_duals(model):
     ball(model)
     model.optimize()

@@ -4,6 +4,7 @@
 // constraints go to SCIP's own constraint kinds (genconstrs.cpp).
 #include <algorithm>
 
+#include "solve/convexity.h"
 #include "solve/scip/build.h"
 
 namespace vdl::scip {
@@ -64,11 +65,20 @@ struct Translator {
         quadratic("objective", {p.epigraph}, {-1.0}, s.qobj, maximise ? 0.0 : -kInfinity, maximise ? kInfinity : 0.0);
     }
 
+    // A cone's members stay variables: once presolve substitutes a linear
+    // expression for one of them (y = L'w, say), the squares expand into a
+    // general quadratic that SCIP no longer recognises as a cone, and with
+    // free variables its relaxation has no bound (endless spatial branching).
     void qconstrs() {
+        const double psdTol = dblParam(s.env, ParamId::PSDTol);
         for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
             const QConstr& c = s.qconstrs[i];
             quadratic(c.name.c_str(), select(c.lind), c.lval, c.q, c.sense == '<' ? -kInfinity : c.rhs,
                       c.sense == '>' ? kInfinity : c.rhs);
+            if (!qconstrFunctionConvex(c, psdTol) && qconstrIsCone(c, s.cols)) {
+                b.keepAsVariables(select(c.q.row));
+                b.keepAsVariables(select(c.q.col));
+            }
         }
     }
 
