@@ -265,6 +265,44 @@ def test_portfolio_risk_dual_is_the_derivative_of_the_optimum(env):
     assert dual > 0 and dual == pytest.approx(derivative, rel=1e-3)
 
 
+def least_variance_of_at_most(sigma, k):
+    """min w'Sw over sum w = 1, w >= 0 with at most k nonzeros, by enumeration: the
+    optimum is the closed-form least-variance portfolio S_T^-1 1 / 1'S_T^-1 1 of
+    its support T, and every T whose closed form is non-negative is feasible."""
+    best = math.inf
+    for size in range(1, k + 1):
+        for support in itertools.combinations(range(len(sigma)), size):
+            block = sigma[np.ix_(support, support)]
+            v = np.linalg.solve(block, np.ones(size))
+            w = v / v.sum()
+            if (w >= 0).all():
+                best = min(best, w @ block @ w)
+    return best
+
+
+@pytest.mark.parametrize("seed, k", [(0, 3), (5, 3), (93, 4)])
+def test_cardinality_constrained_portfolio_is_exact(model, seed, k):
+    # The variance (about 5e-4) is carried by SCIP's epigraph column: its
+    # tolerance must not leak into ObjVal, X or the choice of the support.
+    rng = np.random.default_rng(seed)
+    n = 8
+    a = rng.normal(size=(n, n)) * 0.05
+    sigma = a @ a.T / n + np.diag(rng.uniform(0.0005, 0.002, n))
+    w, z = model.addMVar(n), model.addMVar(n, vtype=VDL.BINARY)
+    model.setObjective(w @ sigma @ w)
+    model.addConstr(w <= z)
+    model.addConstr(z.sum() <= k)
+    model.addConstr(w.sum() == 1)
+    model.Params.MIPGap = 0
+    model.optimize()
+    assert model.Status == VDL.OPTIMAL
+    x = w.X
+    assert model.ObjVal == pytest.approx(x @ sigma @ x, rel=1e-12)
+    assert model.ObjVal == pytest.approx(least_variance_of_at_most(sigma, k), rel=1e-7)
+    assert model.ObjBound <= model.ObjVal and abs(x.sum() - 1) <= 1e-9 and (x >= -1e-9).all()
+    assert np.count_nonzero(x > 1e-9) <= k
+
+
 def risk_limited_return(env, form):
     """max c'w, sum w = 1 over free w, with the risk w'Sw <= 1 written as a cone
     ||L'w||^2 <= t^2 (t <= 1), as a rotated cone ||L'w||^2 <= t u (t, u <= 1), or as

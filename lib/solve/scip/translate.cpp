@@ -3,6 +3,7 @@
 // quadratic constraints, the quadratic objective, SOS and the general
 // constraints go to SCIP's own constraint kinds (genconstrs.cpp).
 #include <algorithm>
+#include <cmath>
 
 #include "solve/convexity.h"
 #include "solve/scip/build.h"
@@ -57,12 +58,21 @@ struct Translator {
     }
 
     // Minimise c'x + x'Qx + k as min c'x + z with x'Qx - z <= 0 (>= 0 when
-    // maximising): SCIP has no quadratic objective.
+    // maximising): SCIP has no quadratic objective.  SCIP holds the row to an
+    // absolute tolerance, so a small Q (variances, say) would let z undercut
+    // x'Qx by much of the objective: the row is scaled up to entries of
+    // size 1 (and no further than 1e6).
     void quadraticObjective() {
         if (s.qobj.size() == 0) return;
         p.epigraph = b.newVar("", -kInfinity, kInfinity, 1.0, kContinuous);
+        double largest = 0.0;
+        for (double v : s.qobj.val) largest = std::max(largest, std::fabs(v));
+        const double scale = largest > 0.0 ? std::min(1e6, std::max(1.0, 1.0 / largest)) : 1.0;
+        QuadTerms scaled = s.qobj;
+        for (double& v : scaled.val) v *= scale;
         const bool maximise = t.sense == -1;
-        quadratic("objective", {p.epigraph}, {-1.0}, s.qobj, maximise ? 0.0 : -kInfinity, maximise ? kInfinity : 0.0);
+        quadratic("objective", {p.epigraph}, {-scale}, scaled, maximise ? 0.0 : -kInfinity,
+                  maximise ? kInfinity : 0.0);
     }
 
     // A cone's members stay variables: once presolve substitutes a linear
