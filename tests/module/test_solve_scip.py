@@ -265,6 +265,54 @@ def test_portfolio_risk_dual_is_the_derivative_of_the_optimum(env):
     assert dual > 0 and dual == pytest.approx(derivative, rel=1e-3)
 
 
+def repeated_operands(m, repeat, euclidean):
+    """max r0 + r1 - r2 + b0 + b3 (+ r3 / 2) over integers x in [-3, 3]^4 and
+    binaries b with r0 = min(x0, x1), r1 = max(x2, x3), r2 = ||(x0, x1)||_inf,
+    b0 = b1 AND b2, b3 = b1 OR b2 (r3 = ||(x2, x3)||_2, which only SCIP takes),
+    b1 = 1 -> x0 + x1 <= -1, x0 + x2 <= 2; every operand written `repeat` times.
+    The optimum by enumeration."""
+    x = [m.addVar(lb=-3, ub=3, vtype=VDL.INTEGER) for _ in range(4)]
+    b = [m.addVar(vtype=VDL.BINARY) for _ in range(4)]
+    r = [m.addVar(lb=-INF) for _ in range(4)]
+    m.addGenConstrMin(r[0], [x[0]] * repeat + [x[1]] * repeat)
+    m.addGenConstrMax(r[1], [x[2], x[3]] * repeat)
+    m.addGenConstrNorm(r[2], [x[0], x[1]] * repeat, INF)
+    m.addGenConstrAnd(b[0], [b[1], b[2]] * repeat)
+    m.addGenConstrOr(b[3], [b[2], b[1]] * repeat)
+    m.addGenConstrIndicator(b[1], True, x[0] + x[1] <= -1)
+    m.addConstr(x[0] + x[2] <= 2)
+    objective = r[0] + r[1] - r[2] + b[0] + b[3]
+    if euclidean:
+        m.addGenConstrNorm(r[3], [x[2], x[3]], 2.0)
+        objective += 0.5 * r[3]
+    m.setObjective(objective, VDL.MAXIMIZE)
+    best = -math.inf
+    for x0, x1, x2, x3 in itertools.product(range(-3, 4), repeat=4):
+        if x0 + x2 > 2:
+            continue
+        for b1, b2 in itertools.product((0, 1), repeat=2):
+            if b1 and x0 + x1 > -1:
+                continue
+            value = min(x0, x1) + max(x2, x3) - max(abs(x0), abs(x1)) + (b1 and b2) + (b1 or b2)
+            best = max(best, value + (0.5 * math.hypot(x2, x3) if euclidean else 0))
+    return best
+
+
+@pytest.mark.parametrize("euclidean", [True, False], ids=["scip", "highs"])
+def test_repeated_operands_are_merged(env, euclidean):
+    # 20,000 copies of an operand: the solve is that of the list written once
+    # (the same optimum, nodes and iterations), not one with 20,000 binaries.
+    solves = []
+    for repeat in (10000, 1):
+        m = vordalpy.Model("repeated", env)
+        best = repeated_operands(m, repeat, euclidean)
+        m.optimize()
+        assert m.Status == VDL.OPTIMAL and m.ObjVal == pytest.approx(best, abs=1e-6)
+        solves.append((m.ObjVal, m.NodeCount, m.IterCount))
+        m.dispose()
+    assert solves[0] == solves[1]
+
+
 def least_variance_of_at_most(sigma, k):
     """min w'Sw over sum w = 1, w >= 0 with at most k nonzeros, by enumeration: the
     optimum is the closed-form least-variance portfolio S_T^-1 1 / 1'S_T^-1 1 of

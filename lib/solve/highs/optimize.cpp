@@ -197,6 +197,9 @@ public:
         levels_ = objectiveLevels(s, t);
         if (int rc = loadForResolve(model_, reused_.get(), t)) return rc;
         if (safer_) reused_.get().setOptionValue("presolve", "off");
+        // HiGHS's clock runs only while it solves: the translation's time is taken off its limit.
+        const double timeLimit = timeLeft(model_);
+        if (timeLimit < kInfinity) reused_.get().setOptionValue("time_limit", timeLimit);
         if (t.kind == ModelClass::MIP) passStart(model_, reused_.get());
         return 0;
     }

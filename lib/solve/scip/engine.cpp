@@ -1,8 +1,7 @@
 // SCIP behind the engine interface.  A fresh instance per solve (making one
 // costs a few milliseconds); the continuous convex QCP goes to SCIP's
 // interior-point NLP path, everything else to SCIPsolve's branch-and-bound,
-// which solves non-convex models globally.  TimeLimit counts from the
-// engine's creation, so that the translation and every run share it.
+// which solves non-convex models globally.
 #include <algorithm>
 #include <cmath>
 
@@ -167,11 +166,7 @@ public:
     }
 
 private:
-    double remainingTime() const {
-        const double limit = dblParam(model_->state->env, ParamId::TimeLimit);
-        if (limit >= kInfinity) return kInfinity;
-        return std::max(0.0, limit - std::chrono::duration<double>(Clock::now() - begun_).count());
-    }
+    double remainingTime() const { return timeLeft(model_); }
 
     // The QP left once the discrete values are fixed holds every constraint
     // (none in SCIP's own kinds, no lazy rows) and is convex.
@@ -202,7 +197,6 @@ private:
     VDLmodel* model_;
     EngineChoice choice_;
     bool safer_;
-    Clock::time_point begun_ = Clock::now();
     EventSink sink_;  // outlives the instance, whose handlers point to it
     Translation* t_ = nullptr;
     bool nlp_ = false;
