@@ -11,16 +11,17 @@ namespace vdl {
 int reformAndOr(SolverModel& sm, const GenConstr& g) {
     const bool isAnd = g.type == kGenAnd;
     if (int rc = sm.needBinary(g.resvar)) return rc;
-    for (int x : g.vars)
+    const std::vector<int> operands = mergedOperands(g);
+    for (int x : operands)
         if (int rc = sm.needBinary(x)) return rc;
     std::vector<Term> all{{g.resvar, -1.0}};
-    for (int x : g.vars) {
+    for (int x : operands) {
         // AND: x - r >= 0; OR: x - r <= 0.
         if (isAnd) sm.addGreaterEqual({{x, 1.0}, {g.resvar, -1.0}}, 0.0);
         else sm.addLessEqual({{x, 1.0}, {g.resvar, -1.0}}, 0.0);
         all.push_back({x, 1.0});
     }
-    const double n = static_cast<double>(g.vars.size());
+    const double n = static_cast<double>(operands.size());
     if (isAnd) sm.addLessEqual(std::move(all), n - 1.0);
     else sm.addGreaterEqual(std::move(all), 0.0);
     return 0;

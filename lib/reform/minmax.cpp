@@ -90,7 +90,7 @@ int addExtremum(SolverModel& sm, int r, const std::vector<Term>& args, int sign)
 int reformMinMax(SolverModel& sm, const GenConstr& g) {
     const bool isMax = g.type == kGenMax;
     std::vector<Term> args;
-    for (int col : g.vars) args.push_back({col, 1.0});
+    for (int col : mergedOperands(g)) args.push_back({col, 1.0});
     const double c = genConstant(g);
     if (isMax ? c > -kInfinity : c < kInfinity) args.push_back({-1, c});
     return addExtremum(sm, g.resvar, args, isMax ? 1 : -1);

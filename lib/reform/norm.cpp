@@ -26,7 +26,7 @@ int reformNorm(SolverModel& sm, const GenConstr& g) {
     }
     if (which >= kInfinity) {
         std::vector<Term> args;
-        for (int x : g.vars) {
+        for (int x : mergedOperands(g)) {
             args.push_back({x, 1.0});
             args.push_back({x, -1.0});
         }

@@ -56,6 +56,11 @@ public:
     virtual void results(Solution& sol) = 0;
 };
 
+// The seconds TimeLimit leaves of the running VDLoptimize: the limit counts
+// from the call, so that choosing the engine, translating, every run and
+// every retry share it; kInfinity without a limit.
+double timeLeft(VDLmodel* model);
+
 // Whether SCIP takes a general constraint in its own constraint kinds, so
 // that it needs no reformulation there (scip/genconstrs.cpp).
 bool scipTakesNatively(const GenConstr& g);

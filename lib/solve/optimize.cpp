@@ -1,5 +1,7 @@
 // VDLoptimize: the engine chosen for the updated model, the model translated
 // for it, solved, and the results written back as attributes.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -98,9 +100,17 @@ std::string impossibleSide(const ModelState& s) {
 
 }  // namespace
 
+double timeLeft(VDLmodel* model) {
+    const double limit = dblParam(model->state->env, ParamId::TimeLimit);
+    if (limit >= kInfinity) return kInfinity;
+    const auto spent = std::chrono::steady_clock::now() - solveState(model).optimizeBegun;
+    return std::max(0.0, limit - std::chrono::duration<double>(spent).count());
+}
+
 int optimizeModel(VDLmodel* model) {
     BusyGuard busy(model);
     if (busy.result()) return busy.result();
+    solveState(model).optimizeBegun = std::chrono::steady_clock::now();
     return guarded(model, [&] {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;

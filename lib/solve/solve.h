@@ -2,6 +2,7 @@
 // HiGHS, one HiGHS run with callbacks and interrupts, and the results.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +36,7 @@ struct SolveState {
     // The HiGHS instance the model's solves reuse (solve/highs/optimize.cpp), made on
     // the first; making one costs more than solving a small model.
     std::unique_ptr<Highs> highs;
+    std::chrono::steady_clock::time_point optimizeBegun;  // when the running VDLoptimize was called
 };
 
 // The solve state of a live model, made on first need.

@@ -2,6 +2,7 @@
 // records) and the readers of the updated ones.
 #include "store/genconstr.h"
 
+#include <unordered_set>
 #include <utility>
 
 #include "store/build.h"
@@ -80,6 +81,17 @@ int readOperands(VDLmodel* model, int id, int type, int* resvar, int* nvars, int
 const char* kindName(int type) {
     const char* name = genKindName(type);
     return name ? name : "unknown";
+}
+
+std::vector<int> mergedOperands(const GenConstr& g) {
+    const bool merges = g.type == kGenMax || g.type == kGenMin || g.type == kGenAnd || g.type == kGenOr ||
+                        (g.type == kGenNorm && normWhich(g) >= kInfinity);
+    if (!merges) return g.vars;
+    std::vector<int> out;
+    std::unordered_set<int> seen;
+    for (int j : g.vars)
+        if (seen.insert(j).second) out.push_back(j);
+    return out;
 }
 
 int findUpdated(VDLmodel* model, int id, int type, const GenConstr** out) {

@@ -30,6 +30,11 @@ inline bool lostVariable(const GenConstr& g) {
     return g.resvar < 0 || ((g.type == kGenAbs || g.type >= kGenPwl) && g.vars.empty());
 }
 
+// The operands as a solve states them: MAX, MIN, AND, OR and the maximum
+// norm take each variable once (repeating one does not change their value),
+// in the order of first appearance; other kinds' variables as they are.
+std::vector<int> mergedOperands(const GenConstr& g);
+
 // The kind's name as the files write it, "unknown" for none.
 const char* kindName(int type);
 // The updated general constraint `id` of kind `type` with all its variables

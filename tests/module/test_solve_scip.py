@@ -265,6 +265,126 @@ def test_portfolio_risk_dual_is_the_derivative_of_the_optimum(env):
     assert dual > 0 and dual == pytest.approx(derivative, rel=1e-3)
 
 
+def repeated_operands(m, repeat, euclidean):
+    """max r0 + r1 - r2 + b0 + b3 (+ r3 / 2) over integers x in [-3, 3]^4 and
+    binaries b with r0 = min(x0, x1), r1 = max(x2, x3), r2 = ||(x0, x1)||_inf,
+    b0 = b1 AND b2, b3 = b1 OR b2 (r3 = ||(x2, x3)||_2, which only SCIP takes),
+    b1 = 1 -> x0 + x1 <= -1, x0 + x2 <= 2; every operand written `repeat` times.
+    The optimum by enumeration."""
+    x = [m.addVar(lb=-3, ub=3, vtype=VDL.INTEGER) for _ in range(4)]
+    b = [m.addVar(vtype=VDL.BINARY) for _ in range(4)]
+    r = [m.addVar(lb=-INF) for _ in range(4)]
+    m.addGenConstrMin(r[0], [x[0]] * repeat + [x[1]] * repeat)
+    m.addGenConstrMax(r[1], [x[2], x[3]] * repeat)
+    m.addGenConstrNorm(r[2], [x[0], x[1]] * repeat, INF)
+    m.addGenConstrAnd(b[0], [b[1], b[2]] * repeat)
+    m.addGenConstrOr(b[3], [b[2], b[1]] * repeat)
+    m.addGenConstrIndicator(b[1], True, x[0] + x[1] <= -1)
+    m.addConstr(x[0] + x[2] <= 2)
+    objective = r[0] + r[1] - r[2] + b[0] + b[3]
+    if euclidean:
+        m.addGenConstrNorm(r[3], [x[2], x[3]], 2.0)
+        objective += 0.5 * r[3]
+    m.setObjective(objective, VDL.MAXIMIZE)
+    best = -math.inf
+    for x0, x1, x2, x3 in itertools.product(range(-3, 4), repeat=4):
+        if x0 + x2 > 2:
+            continue
+        for b1, b2 in itertools.product((0, 1), repeat=2):
+            if b1 and x0 + x1 > -1:
+                continue
+            value = min(x0, x1) + max(x2, x3) - max(abs(x0), abs(x1)) + (b1 and b2) + (b1 or b2)
+            best = max(best, value + (0.5 * math.hypot(x2, x3) if euclidean else 0))
+    return best
+
+
+@pytest.mark.parametrize("euclidean", [True, False], ids=["scip", "highs"])
+def test_repeated_operands_are_merged(env, euclidean):
+    # 20,000 copies of an operand: the solve is that of the list written once
+    # (the same optimum, nodes and iterations), not one with 20,000 binaries.
+    solves = []
+    for repeat in (10000, 1):
+        m = vordalpy.Model("repeated", env)
+        best = repeated_operands(m, repeat, euclidean)
+        m.optimize()
+        assert m.Status == VDL.OPTIMAL and m.ObjVal == pytest.approx(best, abs=1e-6)
+        solves.append((m.ObjVal, m.NodeCount, m.IterCount))
+        m.dispose()
+    assert solves[0] == solves[1]
+
+
+def least_variance_of_at_most(sigma, k):
+    """min w'Sw over sum w = 1, w >= 0 with at most k nonzeros, by enumeration: the
+    optimum is the closed-form least-variance portfolio S_T^-1 1 / 1'S_T^-1 1 of
+    its support T, and every T whose closed form is non-negative is feasible."""
+    best = math.inf
+    for size in range(1, k + 1):
+        for support in itertools.combinations(range(len(sigma)), size):
+            block = sigma[np.ix_(support, support)]
+            v = np.linalg.solve(block, np.ones(size))
+            w = v / v.sum()
+            if (w >= 0).all():
+                best = min(best, w @ block @ w)
+    return best
+
+
+@pytest.mark.parametrize("seed, k", [(0, 3), (5, 3), (93, 4)])
+def test_cardinality_constrained_portfolio_is_exact(model, seed, k):
+    # The variance (about 5e-4) is carried by SCIP's epigraph column: its
+    # tolerance must not leak into ObjVal, X or the choice of the support.
+    rng = np.random.default_rng(seed)
+    n = 8
+    a = rng.normal(size=(n, n)) * 0.05
+    sigma = a @ a.T / n + np.diag(rng.uniform(0.0005, 0.002, n))
+    w, z = model.addMVar(n), model.addMVar(n, vtype=VDL.BINARY)
+    model.setObjective(w @ sigma @ w)
+    model.addConstr(w <= z)
+    model.addConstr(z.sum() <= k)
+    model.addConstr(w.sum() == 1)
+    model.Params.MIPGap = 0
+    model.optimize()
+    assert model.Status == VDL.OPTIMAL
+    x = w.X
+    assert model.ObjVal == pytest.approx(x @ sigma @ x, rel=1e-12)
+    assert model.ObjVal == pytest.approx(least_variance_of_at_most(sigma, k), rel=1e-7)
+    assert model.ObjBound <= model.ObjVal and abs(x.sum() - 1) <= 1e-9 and (x >= -1e-9).all()
+    assert np.count_nonzero(x > 1e-9) <= k
+
+
+def risk_limited_return(env, form):
+    """max c'w, sum w = 1 over free w, with the risk w'Sw <= 1 written as a cone
+    ||L'w||^2 <= t^2 (t <= 1), as a rotated cone ||L'w||^2 <= t u (t, u <= 1), or as
+    the convex row itself; seeded S = L L' and c."""
+    rng = np.random.default_rng(2)
+    n = 6
+    a = rng.normal(size=(n, n))
+    sigma = a @ a.T / n + 0.1 * np.eye(n)
+    factor, c = np.linalg.cholesky(sigma), rng.normal(size=n)
+    m = vordalpy.Model("risk", env)
+    w = m.addMVar(n, lb=-INF)
+    m.addConstr(w.sum() == 1)
+    if form == "row":
+        m.addConstr(w @ sigma @ w <= 1)
+    else:
+        y, t, u = m.addMVar(n, lb=-INF), m.addVar(), m.addVar()
+        m.addConstr(y == factor.T @ w)
+        m.addConstr(t <= 1)
+        m.addConstr(u <= 1)
+        m.addConstr(y @ y <= (t * t if form == "cone" else t * u))
+    m.setObjective(c @ w, VDL.MAXIMIZE)
+    m.Params.NodeLimit = 50  # a recognised cone closes at the root
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    result = m.ObjVal
+    m.dispose()
+    return result
+
+
+@pytest.mark.parametrize("form", ["cone", "rotated_cone"])
+def test_cone_over_free_variables_closes_at_the_root(env, form):
+    assert risk_limited_return(env, form) == pytest.approx(risk_limited_return(env, "row"), rel=1e-6)
+
+
 def test_interior_point_without_qcpdual_reports_no_duals(model):
     ball(model)
     model.optimize()

@@ -199,6 +199,9 @@ public:
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
         if (safer_ && t.kind != ModelClass::MIP) reused_.get().setOptionValue("presolve", "off");
+        // HiGHS's clock runs only while it solves: the translation's time is taken off its limit.
+        const double timeLimit = timeLeft(model_);
+        if (timeLimit < kInfinity) reused_.get().setOptionValue("time_limit", timeLimit);
         if (t.kind == ModelClass::MIP) passStart(model_, reused_.get());
         return 0;
     }

@@ -102,6 +102,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPaddVar, (Scip*, Var*))                                                                         \
     X(Retcode, SCIPreleaseVar, (Scip*, Var**))                                                                    \
     X(Retcode, SCIPgetNegatedVar, (Scip*, Var*, Var**))                                                           \
+    X(Retcode, SCIPmarkDoNotAggrVar, (Scip*, Var*))                                                               \
     X(Retcode, SCIPmarkDoNotMultaggrVar, (Scip*, Var*))                                                           \
     X(Retcode, SCIPcreateConsBasicLinear, (Scip*, Cons**, const char*, int, Var**, Real*, Real, Real))            \
     X(Retcode, SCIPcreateConsBasicQuadraticNonlinear,                                                             \

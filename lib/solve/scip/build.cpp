@@ -79,6 +79,13 @@ Var* ProblemBuilder::negated(Var* z) {
     return n;
 }
 
+void ProblemBuilder::keepAsVariables(const std::vector<Var*>& vars) {
+    for (Var* v : vars) {
+        VDL_SCIP_CALL(api_, SCIPmarkDoNotAggrVar, scip_, v);
+        forbidMultiAggregation(v);
+    }
+}
+
 ExprRef ProblemBuilder::var(Var* v) {
     Expr* e = nullptr;
     VDL_SCIP_CALL(api_, SCIPcreateExprVar, scip_, &e, v, nullptr, nullptr);

@@ -50,6 +50,8 @@ public:
     void forbidMultiAggregation(Var* v);
     // The negated binary 1 - z.
     Var* negated(Var* z);
+    // Keeps presolve from replacing the variables by others (aggregation).
+    void keepAsVariables(const std::vector<Var*>& vars);
 
     ExprRef var(Var* v);
     ExprRef index(int j);  // variable j of an NLP problem

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "store/errors.h"
+#include "store/genconstr.h"
 #include "solve/scip/engine.h"
 
 namespace vdl::scip {
@@ -123,11 +124,14 @@ public:
         return calling([&] {
             if (nlp_) {
                 bool decided = false;
-                if (int rc = solveByNlp(model_, *t_, *inst_, nlpSolution_, &decided)) return rc;
+                if (int rc = solveByNlp(model_, *t_, *inst_, remainingTime(), nlpSolution_, &decided)) return rc;
                 if (decided) return 0;
                 nlp_ = false;
                 if (int rc = buildBranchAndBound()) return rc;
             }
+            const double timeLimit = remainingTime();
+            if (timeLimit < kInfinity)
+                VDL_SCIP_CALL(inst_->api, SCIPsetRealParam, inst_->get(), "limits/time", timeLimit);
             run_ = runScip(model_, *inst_, problem_, sink_);
             if (run_.solveCode != kOkay && intParam(model_->state->env, ParamId::Presolve) != 0 &&
                 !stopRequested(sink_)) {
@@ -166,24 +170,45 @@ public:
         Sol* best = status == 3 || status == 4 || status == 5 || status == 6 || status == 12 ? nullptr
                                                                                             : api.SCIPgetBestSol(scip);
         sol.setModel("SolCount", best ? std::max(1, api.SCIPgetNSols(scip)) : 0);
-        const double bound = inst_->fromScip(api.SCIPgetDualbound(scip));
+        double bound = inst_->fromScip(api.SCIPgetDualbound(scip));
         if (!best) {
             if (std::fabs(bound) < kInfinity && status != 5 && status != 12) sol.setModel("ObjBound", bound);
             sol.setModel("MIPGap", kInfinity);
             return;
         }
-        const double objective = api.SCIPgetSolOrigObj(scip, best);
+        const HighsLp& lp = t_->highs.lp_;
+        std::vector<double> x = solutionValues(api, scip, best, problem_.vars, lp.num_col_);
+        double objective = api.SCIPgetSolOrigObj(scip, best);
+        if (problem_.epigraph) {
+            // The objective at the point itself, not at SCIP's epigraph column;
+            // a bound past it is a bound on what the epigraph's tolerance allowed.
+            if (polishable() && polishContinuous(model_, *t_, remainingTime(), x))
+                logModel(model_, "Continuous part solved again on HiGHS with the discrete values fixed");
+            objective = objectiveAt(s, lp, x);
+            if (t_->sense * (bound - objective) > 0.0) bound = objective;
+        }
         sol.setModel("ObjVal", objective);
         sol.setModel("ObjBound", status == 2 && std::fabs(bound) >= kInfinity ? objective : bound);
         sol.setModel("MIPGap", mipGap(objective, bound));
         sol.setElement("ObjNVal", {objective});
-        const size_t n = s.kind(ElemKind::Var).count;
-        std::vector<double> x = solutionValues(api, scip, best, problem_.vars, n);
+        x.resize(s.kind(ElemKind::Var).count);
         storeSlacks(s, x, sol);
         sol.setElement("X", std::move(x));
     }
 
 private:
+    double remainingTime() const { return timeLeft(model_); }
+
+    // The QP left once the discrete values are fixed holds every constraint
+    // (none in SCIP's own kinds, no lazy rows) and is convex.
+    bool polishable() const {
+        const ModelState& s = *model_->state;
+        const auto gens = s.genconstrs.begin();
+        return choice_.integer && choice_.convex && s.kind(ElemKind::QConstr).count == 0 &&
+               s.kind(ElemKind::Sos).count == 0 && !sink_.cb.takesLazy &&
+               std::none_of(gens, gens + s.kind(ElemKind::GenConstr).count, scipTakesNatively);
+    }
+
     int buildBranchAndBound() {
         applyParams(*inst_, model_->state->env);
         if (safer_) presolveOff(*inst_);

@@ -32,7 +32,7 @@ struct Natives {
 
     std::vector<Var*> operands(const GenConstr& g) const {
         std::vector<Var*> v;
-        for (int j : g.vars) v.push_back(vars[j]);
+        for (int j : mergedOperands(g)) v.push_back(vars[j]);
         return v;
     }
 

@@ -93,7 +93,7 @@ int nlpStatus(int solstat, int termstat) {
 
 }  // namespace
 
-int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& sol, bool* decided) {
+int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double timeLimit, Solution& sol, bool* decided) {
     const Api& api = inst.api;
     Scip* scip = inst.get();
     const ModelState& s = *model->state;
@@ -139,7 +139,6 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, Solution& 
                   objVal.data(), objExpr.get(), sense * lp.offset_);
 
     const VDLenv* env = s.env;
-    const double timeLimit = dblParam(env, ParamId::TimeLimit);
     NlpParam param{-DBL_MAX,
                    dblParam(env, ParamId::FeasibilityTol),
                    dblParam(env, ParamId::BarQCPConvTol),

@@ -3,7 +3,9 @@
 // quadratic constraints, the quadratic objective, SOS and the general
 // constraints go to SCIP's own constraint kinds (genconstrs.cpp).
 #include <algorithm>
+#include <cmath>
 
+#include "solve/convexity.h"
 #include "solve/scip/build.h"
 
 namespace vdl::scip {
@@ -56,24 +58,42 @@ struct Translator {
     }
 
     // Minimise c'x + x'Qx + k as min c'x + z with x'Qx - z <= 0 (>= 0 when
-    // maximising): SCIP has no quadratic objective.  Once SCIP's presolve
-    // has turned that row linear (products of binaries become new
-    // variables), its dual reductions may replace z by the rest of the row
-    // and then fix the remaining variables against the objective they took
-    // over; z is kept as a variable of its own.
+    // maximising): SCIP has no quadratic objective.  SCIP holds the row to an
+    // absolute tolerance, so a small Q (variances, say) would let z undercut
+    // x'Qx by much of the objective: the row is scaled up to entries of
+    // size 1 (and no further than 1e6).  Once SCIP's presolve has turned the
+    // row linear (products of binaries become new variables), its dual
+    // reductions may replace z by the rest of the row and then fix the
+    // remaining variables against the objective they took over; z is kept
+    // as a variable of its own.
     void quadraticObjective() {
         if (s.qobj.size() == 0) return;
         p.epigraph = b.newVar("", -kInfinity, kInfinity, 1.0, kContinuous);
         b.forbidMultiAggregation(p.epigraph);
+        double largest = 0.0;
+        for (double v : s.qobj.val) largest = std::max(largest, std::fabs(v));
+        const double scale = largest > 0.0 ? std::min(1e6, std::max(1.0, 1.0 / largest)) : 1.0;
+        QuadTerms scaled = s.qobj;
+        for (double& v : scaled.val) v *= scale;
         const bool maximise = t.sense == -1;
-        quadratic("objective", {p.epigraph}, {-1.0}, s.qobj, maximise ? 0.0 : -kInfinity, maximise ? kInfinity : 0.0);
+        quadratic("objective", {p.epigraph}, {-scale}, scaled, maximise ? 0.0 : -kInfinity,
+                  maximise ? kInfinity : 0.0);
     }
 
+    // A cone's members stay variables: once presolve substitutes a linear
+    // expression for one of them (y = L'w, say), the squares expand into a
+    // general quadratic that SCIP no longer recognises as a cone, and with
+    // free variables its relaxation has no bound (endless spatial branching).
     void qconstrs() {
+        const double psdTol = dblParam(s.env, ParamId::PSDTol);
         for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
             const QConstr& c = s.qconstrs[i];
             quadratic(c.name.c_str(), select(c.lind), c.lval, c.q, c.sense == '<' ? -kInfinity : c.rhs,
                       c.sense == '>' ? kInfinity : c.rhs);
+            if (!qconstrFunctionConvex(c, psdTol) && qconstrIsCone(c, s.cols)) {
+                b.keepAsVariables(select(c.q.row));
+                b.keepAsVariables(select(c.q.col));
+            }
         }
     }
 
