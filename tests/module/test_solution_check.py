@@ -201,3 +201,74 @@ def test_a_coefficient_added_stays_over_warm_resolves(env, integer, best):
         solved(m)
         assert (m.ObjVal, m.getRow(r1).getValue()) == pytest.approx((best, -2.0), abs=1e-6)
     m.dispose()
+
+
+FEASIBILITY_JUMP_CRASH = """Minimize
+ obj: - 2 C0 + 2 C1
+Subject To
+ R0: - C0 - 2 C1 <= 4
+ R1: C2 <= 13
+ R2: C0 + C1 + C2 <= 40
+ R3: C0 + C1 + C2 >= -40
+Bounds
+ -inf <= C0 <= 5
+Generals
+ C1 C2
+End
+"""
+
+UNBOUNDED_MIP_CALLED_OPTIMAL = """Minimize
+ obj: C0 - C1 - C2 - 3 C4 - 2 C5
+Subject To
+ R0: 3 C0 + C1 - 4 C2 - 4 C3 + 2 C5 <= 7
+ R1: C0 + 4 C1 - 3 C5 <= 15
+ R2: - 4 C0 - C3 - 3 C4 + C5 <= 13
+ R3: - C0 + 3 C2 - 4 C4 <= 13
+ R4: C0 + C1 + C2 + C3 + C4 + C5 <= 40
+ R5: C0 + C1 + C2 + C3 + C4 + C5 >= -2
+Bounds
+ -inf <= C0 <= 10
+ 0 <= C1 <= 5
+ -inf <= C2 <= 10
+ -inf <= C3 <= 5
+ -5 <= C4 <= inf
+ 0 <= C5 <= 5
+Generals
+ C3 C4 C5
+End
+"""
+
+UNBOUNDED_CALLED_INFEASIBLE = """Minimize
+ obj: - C0 + 3 C1 + C2 + 3 C3 + 2 C5 - 2 C6
+Subject To
+ R0: 2 C0 + 4 C1 + 3 C3 - 4 C5 <= 12
+ R1: - 2 C1 + C4 - 2 C5 >= -1
+ R2: C2 + 3 C3 - 2 C5 - C6 <= -1
+ R3: C0 + 3 C1 + 3 C2 - C4 - 2 C5 <= 11
+ R4: C0 + C1 + C2 + C3 + C4 + C5 <= 40
+ R5: C0 + C1 + C2 + C3 + C4 + C5 >= -40
+ R6: 2 C1 - 4 C2 + 4 C4 - 3 C5 >= 3
+Bounds
+ 0 <= C1 <= 10
+ -5 <= C2 <= 5
+ -inf <= C3 <= 10
+ -5 <= C5 <= 5
+ -5 <= C6 <= 5
+{generals}End
+"""
+
+
+@pytest.mark.parametrize("text, statuses", [
+    (FEASIBILITY_JUMP_CRASH, {VDL.OPTIMAL}),
+    (UNBOUNDED_MIP_CALLED_OPTIMAL, {VDL.UNBOUNDED, VDL.INF_OR_UNBD}),
+    (UNBOUNDED_CALLED_INFEASIBLE.format(generals=""), {VDL.UNBOUNDED}),
+    (UNBOUNDED_CALLED_INFEASIBLE.format(generals="Generals\n C0 C5\n"), {VDL.UNBOUNDED, VDL.INF_OR_UNBD}),
+], ids=["crash in a MIP heuristic", "unbounded MIP", "unbounded LP", "unbounded MIP with an LP relaxation"])
+def test_engine_faults_seen_in_random_models(env, tmp_path, text, statuses):
+    path = tmp_path / "model.lp"
+    path.write_text(text)
+    with vordalpy.read(str(path), env) as m:
+        m.optimize()
+        assert m.Status in statuses
+        if m.Status == VDL.OPTIMAL:
+            assert m.ObjVal == pytest.approx(-10.0)

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 
+#include "solve/highs/unbounded.h"
 #include "solve/solve.h"
 
 namespace vdl {
@@ -110,6 +111,10 @@ void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
         if (!p.always && v == paramDef(p.id).numDefault) continue;
         apply(highs, p, v);
     }
+    // HiGHS's feasibility jump heuristic crashes on some MIPs with a column
+    // without a finite bound (a five-column MIP is enough); it is left out there.
+    if (kind == ModelClass::MIP && anyInfiniteColumnBound(highs.getLp()))
+        highs.setOptionValue("mip_heuristic_run_feasibility_jump", false);
 }
 
 }  // namespace vdl

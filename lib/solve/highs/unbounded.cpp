@@ -5,12 +5,15 @@
 
 namespace vdl {
 
+bool anyInfiniteColumnBound(const HighsLp& lp) {
+    const auto infinite = [](double v) { return v <= -kHighsInf || v >= kHighsInf; };
+    return std::any_of(lp.col_lower_.begin(), lp.col_lower_.end(), infinite) ||
+           std::any_of(lp.col_upper_.begin(), lp.col_upper_.end(), infinite);
+}
+
 bool relaxationUnbounded(VDLmodel* model, const Highs& highs) {
     const HighsLp& lp = highs.getLp();
-    const auto infinite = [](double v) { return v <= -kHighsInf || v >= kHighsInf; };
-    if (std::none_of(lp.col_lower_.begin(), lp.col_lower_.end(), infinite) &&
-        std::none_of(lp.col_upper_.begin(), lp.col_upper_.end(), infinite))
-        return false;
+    if (!anyInfiniteColumnBound(lp)) return false;
     Highs relaxation;
     HighsModel hm;
     hm.lp_ = lp;
