@@ -111,9 +111,10 @@ void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
         if (!p.always && v == paramDef(p.id).numDefault) continue;
         apply(highs, p, v);
     }
-    // HiGHS's feasibility jump heuristic crashes on some MIPs with a column
-    // without a finite bound (a five-column MIP is enough); it is left out there.
-    if (kind == ModelClass::MIP && anyInfiniteColumnBound(highs.getLp()))
+    // HiGHS's feasibility jump heuristic crashes on some MIPs whose integer
+    // and continuous columns lack finite bounds (three columns are enough);
+    // it is left out where an integer column has no finite bound.
+    if (kind == ModelClass::MIP && anyInfiniteColumnBound(highs.getLp(), true))
         highs.setOptionValue("mip_heuristic_run_feasibility_jump", false);
 }
 

@@ -1,14 +1,15 @@
-// The LP relaxation of a MIP solved for its boundedness alone.
+// Infinite column bounds, and the LP relaxation of a MIP solved for its
+// boundedness alone.
 #include "solve/highs/unbounded.h"
-
-#include <algorithm>
 
 namespace vdl {
 
-bool anyInfiniteColumnBound(const HighsLp& lp) {
-    const auto infinite = [](double v) { return v <= -kHighsInf || v >= kHighsInf; };
-    return std::any_of(lp.col_lower_.begin(), lp.col_lower_.end(), infinite) ||
-           std::any_of(lp.col_upper_.begin(), lp.col_upper_.end(), infinite);
+bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly) {
+    for (size_t j = 0; j < lp.col_lower_.size(); ++j) {
+        if (integerOnly && (j >= lp.integrality_.size() || lp.integrality_[j] == HighsVarType::kContinuous)) continue;
+        if (lp.col_lower_[j] <= -kHighsInf || lp.col_upper_[j] >= kHighsInf) return true;
+    }
+    return false;
 }
 
 bool relaxationUnbounded(VDLmodel* model, const Highs& highs) {

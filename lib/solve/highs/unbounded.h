@@ -8,8 +8,9 @@
 
 namespace vdl {
 
-// Whether some column of `lp` has an infinite bound.
-bool anyInfiniteColumnBound(const HighsLp& lp);
+// Whether some column of `lp` (some integer column, with integerOnly) has
+// an infinite bound.
+bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly = false);
 
 // Whether the LP relaxation of the MIP loaded in `highs` is unbounded; false
 // for a model without infinite bounds (its relaxation is bounded) and when
