@@ -272,3 +272,47 @@ def test_engine_faults_seen_in_random_models(env, tmp_path, text, statuses):
         assert m.Status in statuses
         if m.Status == VDL.OPTIMAL:
             assert m.ObjVal == pytest.approx(-10.0)
+
+
+UNBOUNDED_LP_WITH_FREE_COLUMNS = """Minimize
+ obj: C0 + 3 C1 - 3 C2 - 2 C3
+Subject To
+ R0: 2 C0 - 4 C2 - 2 C3 <= 1
+ R1: C0 + C1 + C2 + C3 <= 40
+ R2: C0 + C1 + C2 + C3 >= -40
+Bounds
+ -inf <= C0 <= 5
+ -5 <= C1 <= 10
+ -inf <= C2 <= 5
+ 7 <= C3 <= inf
+End
+"""
+
+
+def test_an_unbounded_lp_is_not_called_infeasible(env, tmp_path):
+    # C3 = t, C0 = -t keeps every row and takes the objective to -inf.
+    path = tmp_path / "model.lp"
+    path.write_text(UNBOUNDED_LP_WITH_FREE_COLUMNS)
+    with vordalpy.read(str(path), env) as m:
+        m.optimize()
+        assert m.Status == VDL.UNBOUNDED
+        m.getVars()[1].VType = VDL.INTEGER
+        m.optimize()
+        assert m.Status in (VDL.UNBOUNDED, VDL.INF_OR_UNBD)
+
+
+def test_a_mip_resolved_after_a_type_change_is_optimal(env):
+    # min 3 x - 3 y - 2 z, x integer, y made integer after the first solve:
+    # the optimum -11 at (-2, -1, 4) (enumeration and SCIP agree).
+    m = vordalpy.Model("m", env)
+    x, y, z = m.addVar(lb=-INF, vtype=VDL.INTEGER), m.addVar(lb=-INF), m.addVar()
+    m.addConstr(-4 * y - 2 * z <= 6)
+    m.addConstr(-x + 2 * y + 3 * z <= 12)
+    m.addConstr(-3 * x + 2 * y - 2 * z <= -4)
+    m.addConstr(x + y + z <= 40)
+    m.addConstr(x + y + z >= -40)
+    m.setObjective(3 * x - 3 * y - 2 * z)
+    solved(m)
+    y.VType = VDL.INTEGER
+    assert solved(m).ObjVal == pytest.approx(-11.0)
+    m.dispose()

@@ -198,7 +198,7 @@ public:
         if (int rc = loadForResolve(model_, reused_.get(), t)) return rc;
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
-        if (safer_ && t.kind != ModelClass::MIP) reused_.get().setOptionValue("presolve", "off");
+        if (safer_ && t.kind != ModelClass::MIP) settlingOptions(reused_.get(), t.kind);
         // HiGHS's clock runs only while it solves: the translation's time is taken off its limit.
         const double timeLimit = timeLeft(model_);
         if (timeLimit < kInfinity) reused_.get().setOptionValue("time_limit", timeLimit);
@@ -212,12 +212,13 @@ public:
         run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_)
                : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                                 : runHighs(model_, highs, t_->kind, model_->state->env);
-        if (levels_.empty() && !lazy && withoutPresolveToo(highs)) {
-            // HiGHS's presolve has called unbounded models infeasible: its
-            // finding is confirmed by the solve itself.
-            logModel(model_, "Confirming infeasibility without presolve");
+        if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
+            statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE) {
+            // HiGHS's presolve and dual simplex have called unbounded models
+            // infeasible: the finding is confirmed by a primal phase 1.
+            logModel(model_, "Confirming infeasibility without presolve (primal simplex for an LP)");
             const double firstRuntime = run_.runtime;
-            highs.setOptionValue("presolve", "off");
+            settlingOptions(highs, t_->kind);
             run_ = runHighs(model_, highs, t_->kind, model_->state->env);
             run_.runtime += firstRuntime;
         }
@@ -250,16 +251,6 @@ public:
     }
 
 private:
-    // Whether an LP or QP run ended infeasible with presolve on (a MIP is
-    // checked by its relaxation instead: without presolve its search need
-    // not end).
-    bool withoutPresolveToo(const Highs& highs) const {
-        std::string presolve;
-        highs.getOptionValue("presolve", presolve);
-        const int status = statusCode(highs, run_, t_->kind, model_->state->env);
-        return presolve != "off" && status == VDL_INFEASIBLE && t_->kind != ModelClass::MIP;
-    }
-
     // The model's solve state, its kept instance dropped for a cold start.
     static SolveState& coldIf(VDLmodel* model, bool cold) {
         SolveState& state = solveState(model);

@@ -4,6 +4,13 @@
 
 namespace vdl {
 
+void settlingOptions(Highs& highs, ModelClass kind) {
+    highs.setOptionValue("presolve", "off");
+    if (kind != ModelClass::LP) return;
+    highs.setOptionValue("solver", "simplex");
+    highs.setOptionValue("simplex_strategy", 4);
+}
+
 bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly) {
     for (size_t j = 0; j < lp.col_lower_.size(); ++j) {
         if (integerOnly && (j >= lp.integrality_.size() || lp.integrality_[j] == HighsVarType::kContinuous)) continue;
@@ -21,7 +28,7 @@ bool relaxationUnbounded(VDLmodel* model, const Highs& highs) {
     hm.lp_.integrality_.clear();
     if (loadHighs(model, relaxation, std::move(hm), ModelClass::LP, model->state->env)) return false;
     relaxation.setOptionValue("output_flag", false);
-    relaxation.setOptionValue("presolve", "off");
+    settlingOptions(relaxation, ModelClass::LP);
     runHighs(model, relaxation, ModelClass::LP, model->state->env, false);
     return relaxation.getModelStatus() == HighsModelStatus::kUnbounded;
 }

@@ -8,6 +8,12 @@
 
 namespace vdl {
 
+// Options under which HiGHS settles whether a model is feasible and bounded
+// most reliably: no presolve and, for an LP, the primal simplex method (its
+// phase 1 finds a feasible point where there is one, then a ray where the
+// objective is unbounded).
+void settlingOptions(Highs& highs, ModelClass kind);
+
 // Whether some column of `lp` (some integer column, with integerOnly) has
 // an infinite bound.
 bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly = false);
