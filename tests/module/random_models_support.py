@@ -19,6 +19,8 @@ from vordalpy import VDL, quicksum
 
 INF = VDL.INFINITY
 NO_OPTIMUM = {VDL.INFEASIBLE, VDL.INF_OR_UNBD, VDL.UNBOUNDED}
+# Comparisons that proved nothing (a time limit reached), for the campaign's count.
+inconclusive = [0]
 
 
 def outcome(model):
@@ -31,6 +33,7 @@ def same(a, b, tol=1e-6):
     """Whether two outcomes agree: INF_OR_UNBD agrees with either of the two,
     and a solve stopped by its time limit proves nothing either way."""
     if VDL.TIME_LIMIT in (a[0], b[0]):
+        inconclusive[0] += 1
         return True
     if {a[0], b[0]} <= NO_OPTIMUM:
         return a[0] == b[0] or VDL.INF_OR_UNBD in (a[0], b[0])
