@@ -63,17 +63,21 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     const bool finished = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
     // An engine that could not finish its own way (NUMERIC, SUBOPTIMAL:
     // seen from warm starts that follow an unbounded solve) gets the safer
-    // road too.
+    // road too; the user's callback then sees the second solve's events.
     if ((!finding.feasible && finished) || status == VDL_NUMERIC || status == VDL_SUBOPTIMAL) {
-        logModel(model, "Solving again without presolve, from a cold start");
-        const double firstRuntime = numberOf(sol, "Runtime");
-        sol.clear();
+        logModel(model, "Solving again on a safer road (a cold start, without presolve where that is safe)");
+        Solution first = std::move(sol);
+        const bool firstUsable = finding.feasible && numberOf(first, "SolCount") > 0;
+        sol = Solution();
         if (int rc = solveOnce(model, choice, true, sol, finding)) return rc;
-        sol.setModel("Runtime", firstRuntime + numberOf(sol, "Runtime"));
-        if (!finding.feasible) {
-            logViolation(model, finding);
-            dropSolution(sol, VDL_NUMERIC);
-        }
+        const double runtime = numberOf(first, "Runtime") + numberOf(sol, "Runtime");
+        if (!finding.feasible) logViolation(model, finding);
+        // A checked point of the first solve stands unless the second one
+        // ended optimal on a point that passes.
+        const bool secondBetter = finding.feasible && numberOf(sol, "Status") == VDL_OPTIMAL;
+        if (firstUsable && !secondBetter) sol = std::move(first);
+        else if (!finding.feasible) dropSolution(sol, VDL_NUMERIC);
+        sol.setModel("Runtime", runtime);
     } else if (!finding.feasible) {
         dropSolution(sol, status);
     }
@@ -86,14 +90,18 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
 // admits no value: the model is infeasible before any engine sees it (HiGHS
 // refuses such a bound).  Names the first one, or gives "".
 std::string impossibleSide(const ModelState& s) {
-    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j)
+    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
+        // A semi-continuous or semi-integer variable may still be 0.
+        if (s.cols.vtype[j] == 'S' || s.cols.vtype[j] == 'N') continue;
         if (s.cols.lb[j] >= kInfinity || s.cols.ub[j] <= -kInfinity)
-            return "variable " + std::to_string(j) + (s.cols.lb[j] >= kInfinity ? " has lower bound +infinity"
-                                                                                   : " has upper bound -infinity");
+            return "variable " + elementLabel(s.cols.name[j].view(), "C", j) +
+                   (s.cols.lb[j] >= kInfinity ? " has lower bound +infinity" : " has upper bound -infinity");
+    }
     for (size_t i = 0; i < s.kind(ElemKind::Constr).count; ++i) {
         const auto [lo, hi] = s.rows.interval(i);
         if (lo >= kInfinity || hi <= -kInfinity)
-            return "constraint " + std::to_string(i) + " has an infinite right-hand side on its only side";
+            return "constraint " + elementLabel(s.rows.name[i].view(), "R", i) +
+                   " has an infinite right-hand side on its only side";
     }
     return "";
 }

@@ -11,10 +11,10 @@
 #include "solve/solve.h"
 #include "store/attrs.h"
 #include "store/errors.h"
-#include "vordal_module.h"
 #include "store/genconstr.h"
 #include "store/genconstr_func.h"
 #include "store/params.h"
+#include "vordal_module.h"
 
 namespace vdl {
 namespace {
@@ -24,14 +24,24 @@ double outside(double v, double lo, double hi) { return std::max({lo - v, v - hi
 bool isIntegerType(char t) { return t == 'B' || t == 'I' || t == 'N'; }
 bool isSemiType(char t) { return t == 'S' || t == 'N'; }
 
-std::string quoted(const std::string& name) { return "'" + name + "'"; }
+// Whether the model is solved as a MIP: discrete columns, SOS or general
+// constraints (reformulated with binaries).
+bool discrete(const ModelState& s) {
+    const size_t n = s.kind(ElemKind::Var).count;
+    return std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + static_cast<std::ptrdiff_t>(n),
+                       [](char t) { return t != 'C'; }) ||
+           s.kind(ElemKind::Sos).count > 0 || s.kind(ElemKind::GenConstr).count > 0;
+}
+
 
 class Checker {
 public:
     Checker(const ModelState& s, const std::vector<double>& x, const std::vector<double>& approximationError)
         : s_(s), x_(x), approx_(approximationError),
-          feas_(dblParam(s.env, ParamId::FeasibilityTol)),
-          intTol_(dblParam(s.env, ParamId::IntFeasTol)) {}
+          intTol_(dblParam(s.env, ParamId::IntFeasTol)),
+          // HiGHS holds a MIP's rows and bounds to IntFeasTol as well.
+          feas_(discrete(s) ? std::max(intTol_, dblParam(s.env, ParamId::FeasibilityTol))
+                            : dblParam(s.env, ParamId::FeasibilityTol)) {}
 
     CheckFinding run() {
         columns();
@@ -60,7 +70,7 @@ private:
 
     std::string varLabel(size_t j) const {
         const Name& name = s_.cols.name[j];
-        return "variable " + (name.empty() ? "C" + std::to_string(j) : quoted(name.str()));
+        return "variable " + elementLabel(name.view(), "C", j);
     }
 
     void columns() {
@@ -88,7 +98,7 @@ private:
             }
             const auto [lo, hi] = r.interval(i);
             note(outside(activity, lo, hi), feas_, scale, [&] {
-                return "constraint " + (r.name[i].empty() ? "R" + std::to_string(i) : quoted(r.name[i].str()));
+                return "constraint " + elementLabel(r.name[i].view(), "R", i);
             });
         }
     }
@@ -113,7 +123,7 @@ private:
             for (size_t k = 0; k < c.lind.size(); ++k) add(c.lval[k] * at(c.lind[k]));
             for (size_t k = 0; k < c.q.size(); ++k) add(c.q.val[k] * at(c.q.row[k]) * at(c.q.col[k]));
             note(beyond(activity, c.sense, c.rhs), feas_, scale, [&] {
-                return "quadratic constraint " + (c.name.empty() ? "QC" + std::to_string(i) : quoted(c.name));
+                return "quadratic constraint " + elementLabel(c.name, "QC", i);
             });
         }
     }
@@ -195,8 +205,15 @@ private:
             }
             case kGenPwl: pwl(g, v[0], r, violation, scale); return;
             default: {
-                // A function constraint holds to its approximation's error.
-                const auto [lo, hi] = s_.cols.bounds(static_cast<size_t>(g.vars[0]));
+                // A function constraint holds to its approximation's error,
+                // over the range it was approximated on (0 included for a
+                // semi-continuous argument).
+                const auto column = static_cast<size_t>(g.vars[0]);
+                auto [lo, hi] = s_.cols.bounds(column);
+                if (isSemiType(s_.cols.vtype[column])) {
+                    lo = std::min(lo, 0.0);
+                    hi = std::max(hi, 0.0);
+                }
                 const double f = UnivariateFunction(g).value(std::min(std::max(v[0], lo), hi));
                 violation = std::max(0.0, std::fabs(r - f) - allowedError);
                 scale = std::fabs(f);
@@ -239,7 +256,7 @@ private:
         if (n == 1) {
             candidates.push_back(f.y[0]);
         } else {
-            for (double at : {x, x - near, x + near}) candidates.push_back(pwlValue(f, at));
+            for (double point : {x, x - near, x + near}) candidates.push_back(pwlValue(f, point));
             for (size_t k = 0; k < n; ++k)
                 if (std::fabs(f.x[k] - x) <= near) candidates.push_back(f.y[k]);
         }
@@ -253,11 +270,16 @@ private:
     const ModelState& s_;
     const std::vector<double>& x_;
     const std::vector<double>& approx_;
-    const double feas_, intTol_;
+    const double intTol_, feas_;
     CheckFinding worst_;
 };
 
 }  // namespace
+
+std::string elementLabel(std::string_view name, const char* generic, size_t index) {
+    if (name.empty()) return generic + std::to_string(index);
+    return "'" + std::string(name) + "'";
+}
 
 CheckFinding checkSolution(const ModelState& s, const std::vector<double>& x,
                            const std::vector<double>& approximationError) {
@@ -284,9 +306,9 @@ double userObjective(const ModelState& s, size_t k, const std::vector<double>& x
         if (f.empty()) continue;
         // At a jump either value holds: the solve took the better one.
         double term = pwlValue(f, x[j]);
-        for (size_t k = 0; k < f.x.size(); ++k)
-            if (std::fabs(f.x[k] - x[j]) <= near * std::max(1.0, std::fabs(x[j])) && sign * f.y[k] < sign * term)
-                term = f.y[k];
+        for (size_t b = 0; b < f.x.size(); ++b)
+            if (std::fabs(f.x[b] - x[j]) <= near * std::max(1.0, std::fabs(x[j])) && sign * f.y[b] < sign * term)
+                term = f.y[b];
         value += term;
     }
     return value;
@@ -363,6 +385,7 @@ int VDLchecksolution(VDLmodel* model, int len, const double* x, int* feasibleP, 
     put(violationP, 0.0);
     put(elementP, static_cast<const char*>(""));
     if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
     ModelState& s = *model->state;
     if (len < 0 || static_cast<size_t>(len) != s.kind(ElemKind::Var).count || (len > 0 && !x))
         return fail(model, VDL_ERROR_INVALID_ARGUMENT, "The point has %d values for %zu variables", len,

@@ -5,6 +5,7 @@
 // alone.  One pass over the model per solution checked.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/model.h"
@@ -30,6 +31,10 @@ struct CheckFinding {
 // absent entries are 0).
 CheckFinding checkSolution(const ModelState& s, const std::vector<double>& x,
                            const std::vector<double>& approximationError);
+
+// How the check's log lines name an element: its name quoted, or the generic
+// name (`generic` and its index) of an unnamed one.
+std::string elementLabel(std::string_view name, const char* generic, size_t index);
 
 // The value of objective k of the user's model at x: its constant and
 // linear part, and for objective 0 its quadratic and piecewise-linear terms.

@@ -316,3 +316,27 @@ def test_a_mip_resolved_after_a_type_change_is_optimal(env):
     y.VType = VDL.INTEGER
     assert solved(m).ObjVal == pytest.approx(-11.0)
     m.dispose()
+
+
+@pytest.mark.parametrize("vtype, lb, ub, sense", [
+    (VDL.SEMICONT, 2, 4, VDL.MINIMIZE), (VDL.SEMIINT, 2, 4, VDL.MINIMIZE), (VDL.SEMICONT, -3, -1, VDL.MAXIMIZE),
+])
+def test_a_function_of_a_semicontinuous_variable_at_zero_passes(model, vtype, lb, ub, sense):
+    x, y = model.addVar(lb=lb, ub=ub, vtype=vtype), model.addVar(lb=-INF)
+    model.addGenConstrExp(x, y)
+    model.setObjective(y, sense)
+    solved(model)
+    assert (x.X, y.X) == pytest.approx((0.0, 1.0), abs=1e-3)
+
+
+def test_a_mip_is_held_to_its_integer_tolerance(model):
+    # HiGHS holds a MIP's rows to IntFeasTol: x + y = 2 misses the first row by
+    # 5e-5, within IntFeasTol 1e-4; the check must not call it a failure.
+    model.Params.IntFeasTol = 1e-4
+    x, y = model.addVar(vtype=VDL.INTEGER, ub=10), model.addVar(vtype=VDL.INTEGER, ub=10)
+    z = model.addVar(ub=1)
+    model.addConstr(x + y <= 2 - 5e-5 - 1e-5 * z)
+    model.addConstr(x - y <= 0.50005)
+    model.setObjective(x + 2 * y + z, VDL.MAXIMIZE)
+    solved(model)
+    assert model.SolCount >= 1

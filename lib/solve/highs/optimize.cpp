@@ -1,6 +1,9 @@
 // The HiGHS engine: the updated model solved by HiGHS, and the results
 // written back as attributes.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
 
 #include "solve/engine.h"
 #include "solve/callback.h"
@@ -213,15 +216,8 @@ public:
                : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                                 : runHighs(model_, highs, t_->kind, model_->state->env);
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
-            statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE) {
-            // HiGHS's presolve and dual simplex have called unbounded models
-            // infeasible: the finding is confirmed by a primal phase 1.
-            logModel(model_, "Confirming infeasibility without presolve (primal simplex for an LP)");
-            const double firstRuntime = run_.runtime;
-            settlingOptions(highs, t_->kind);
-            run_ = runHighs(model_, highs, t_->kind, model_->state->env);
-            run_.runtime += firstRuntime;
-        }
+            statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE)
+            confirmInfeasible(highs);
         if (lazy_.rowRefused)
             return fail(model_, VDL_ERROR_INTERNAL, "HiGHS refused a lazy constraint handed in by the callback");
         const HighsModelStatus ms = highs.getModelStatus();
@@ -236,21 +232,58 @@ public:
         const ModelState& s = *model_->state;
         Highs& highs = reused_.get();
         int status = statusCode(highs, run_, t_->kind, s.env);
-        // HiGHS's MIP presolve has called MIPs with an unbounded relaxation
-        // optimal or infeasible.  With a feasible point such a MIP is
-        // unbounded; without one it may be either.
         if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
-            !solveState(model_).cbdata->takesLazy && relaxationUnbounded(model_, highs)) {
-            logModel(model_, "The LP relaxation is unbounded: the MIP is not " +
-                                 std::string(status == VDL_OPTIMAL ? "optimal" : "proven infeasible"));
-            status = status == VDL_OPTIMAL ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;
-        }
+            !solveState(model_).cbdata->takesLazy)
+            status = checkedMipStatus(highs, status);
         storeResults(s, highs, *t_, run_, status, sol);
         storeObjectiveValues(s, highs, *t_, !levels_.empty(), sol);
         reportAcceptedSolution(s, lazy_, sol);
     }
 
 private:
+    // HiGHS's presolve and dual simplex have called unbounded LPs
+    // infeasible: when the rows and bounds admit a point after all, the
+    // model is solved again by a primal phase 1 without presolve.
+    void confirmInfeasible(Highs& highs) {
+        const auto begun = std::chrono::steady_clock::now();
+        const double firstRuntime = run_.runtime;
+        const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
+        if (relaxationFeasible(model_, highs.getLp(), budget) == Verdict::Yes) {
+            logModel(model_, "HiGHS called the model infeasible, but its rows and bounds admit a point: solving again "
+                             "without presolve");
+            settlingOptions(highs, t_->kind);
+            highs.setOptionValue("time_limit", timeLeft(model_));
+            run_ = runHighs(model_, highs, t_->kind, model_->state->env);
+        }
+        run_.runtime = firstRuntime + secondsSince(begun);
+    }
+
+    // HiGHS's MIP presolve has called MIPs with an unbounded relaxation
+    // optimal or infeasible.  With a feasible point such a MIP is unbounded;
+    // with a feasible relaxation and no point it may be either.
+    int checkedMipStatus(const Highs& highs, int status) {
+        const HighsLp& lp = highs.getLp();
+        if (!anyInfiniteColumnBound(lp)) return status;
+        const auto begun = std::chrono::steady_clock::now();
+        // The check may take as long as the solve took (at least half a
+        // second), within TimeLimit; unsettled, HiGHS's finding stands.
+        const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
+        int checked = status;
+        if (improvingRay(model_, lp, budget) == Verdict::Yes &&
+            (status == VDL_OPTIMAL ||
+             relaxationFeasible(model_, lp, std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes)) {
+            logModel(model_, std::string("The LP relaxation is unbounded: the MIP is not ") +
+                                 (status == VDL_OPTIMAL ? "optimal" : "proven infeasible"));
+            checked = status == VDL_OPTIMAL ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;
+        }
+        run_.runtime += secondsSince(begun);
+        return checked;
+    }
+
+    static double secondsSince(std::chrono::steady_clock::time_point begun) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    }
+
     // The model's solve state, its kept instance dropped for a cold start.
     static SolveState& coldIf(VDLmodel* model, bool cold) {
         SolveState& state = solveState(model);

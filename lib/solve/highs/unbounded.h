@@ -1,26 +1,34 @@
-// HiGHS's MIP solver can report an optimum for a MIP whose LP relaxation is
-// unbounded (seen with presolve on).  A MIP with a feasible point and an
-// unbounded relaxation is itself unbounded (rational data), so an optimum
-// HiGHS reports for a MIP with an infinite bound is confirmed by solving the
-// relaxation.
+// Checks of what HiGHS 1.15.1 says about a model's feasibility and
+// boundedness.  Its presolve has called unbounded LPs and MIPs infeasible and
+// unbounded MIPs optimal, and its dual simplex ends such LPs "Unknown".  The
+// checks solve small auxiliary LPs that cannot be unbounded, so HiGHS's
+// presolve can be trusted on them:
+//   - the feasibility LP (the rows and bounds, no objective);
+//   - the ray LP: the objective over the recession cone of the relaxation,
+//     each direction within [-1, 1]; the relaxation of a feasible model is
+//     unbounded exactly when this LP's optimum improves on 0.
 #pragma once
 #include "solve/solve.h"
 
 namespace vdl {
 
-// Options under which HiGHS settles whether a model is feasible and bounded
-// most reliably: no presolve and, for an LP, the primal simplex method (its
-// phase 1 finds a feasible point where there is one, then a ray where the
-// objective is unbounded).
-void settlingOptions(Highs& highs, ModelClass kind);
-
 // Whether some column of `lp` (some integer column, with integerOnly) has
 // an infinite bound.
 bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly = false);
 
-// Whether the LP relaxation of the MIP loaded in `highs` is unbounded; false
-// for a model without infinite bounds (its relaxation is bounded) and when
-// the relaxation does not solve.
-bool relaxationUnbounded(VDLmodel* model, const Highs& highs);
+// Options under which HiGHS settles a model it has mis-called most reliably:
+// no presolve and, for an LP, the primal simplex method (its phase 1 finds a
+// feasible point where there is one, then a ray where the objective is
+// unbounded).
+void settlingOptions(Highs& highs, ModelClass kind);
+
+enum class Verdict { Yes, No, Unknown };
+
+// Whether the rows and bounds of `lp` (integrality ignored) admit a point.
+Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit);
+
+// Whether the objective of `lp` improves without limit along a direction of
+// its relaxation's recession cone (so a feasible relaxation is unbounded).
+Verdict improvingRay(VDLmodel* model, const HighsLp& lp, double timeLimit);
 
 }  // namespace vdl

@@ -139,7 +139,7 @@ public:
                 // the answer: a fresh instance without them.
                 logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " +
                                      run_.errorText + "; solving again without presolve");
-                if (int rc = rebuildWithoutPresolve(run_.runtime)) return rc;
+                if (int rc = rebuildWithoutPresolve()) return rc;
                 const double spent = run_.runtime;
                 run_ = runScip(model_, *inst_, problem_, sink_);
                 run_.runtime += spent;
@@ -215,18 +215,16 @@ private:
         return buildProblem(model_, *t_, *inst_, problem_);
     }
 
-    // A new instance with presolve off and what is left of the time limit
-    // after `spent` seconds.
-    int rebuildWithoutPresolve(double spent) {
+    // A new instance with presolve off and what is left of the time limit.
+    int rebuildWithoutPresolve() {
         const Api& api = inst_->api;
         inst_.reset();
         inst_ = std::make_unique<Instance>(api);
         problem_ = Problem{};
         if (int rc = buildBranchAndBound()) return rc;
         presolveOff(*inst_);
-        const double limit = dblParam(model_->state->env, ParamId::TimeLimit);
-        if (limit < kInfinity)
-            VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(std::max(0.0, limit - spent)));
+        const double limit = remainingTime();
+        if (limit < kInfinity) VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(limit));
         return 0;
     }
 
