@@ -73,8 +73,11 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         const double runtime = numberOf(first, "Runtime") + numberOf(sol, "Runtime");
         if (!finding.feasible) logViolation(model, finding);
         // A checked point of the first solve stands unless the second one
-        // ended optimal on a point that passes.
-        const bool secondBetter = finding.feasible && numberOf(sol, "Status") == VDL_OPTIMAL;
+        // settled the model: optimal on a point that passes, or proven
+        // infeasible or unbounded.
+        const int second = static_cast<int>(numberOf(sol, "Status"));
+        const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_INFEASIBLE ||
+                                  second == VDL_INF_OR_UNBD || second == VDL_UNBOUNDED;
         if (firstUsable && !secondBetter) sol = std::move(first);
         else if (!finding.feasible) dropSolution(sol, VDL_NUMERIC);
         sol.setModel("Runtime", runtime);
