@@ -20,3 +20,11 @@ def test_small_integer_models_agree_with_enumeration(env, engine):
         if not same(found, known):
             disagreements[seed] = (found, known)
     assert disagreements == {}
+
+
+# Seeds whose warm re-solves once disagreed with cold solves, or crashed HiGHS:
+# unbounded models called optimal or infeasible, warm starts after an
+# unbounded solve ending "Unknown", a MIP re-solved after a type change.
+@pytest.mark.parametrize("seed", [130, 259, 422, 550, 607, 618, 691, 786, 6546, 7050, 7144, 7454, 11700])
+def test_warm_resolves_that_once_disagreed(env, seed):
+    assert warm_resolve_case(env, seed) == []
