@@ -131,12 +131,15 @@ class PostgresStore(_Store):
         port = self.server.rsplit(":", 1)[1].split("/")[0]
         pg_ctl = [sorted(glob.glob("/usr/lib/postgresql/*/bin/pg_ctl"))[-1], "-D", folder + "/data", "-w"]
         owner = ["runuser", "-u", "postgres", "--"] if os.getuid() == 0 else []
-        subprocess.run(owner + pg_ctl + ["-m", "fast", "stop"], check=True, capture_output=True, timeout=60)
+        # The server is no program of ours: it runs without the sanitizer
+        # runtime a sanitized test run preloads (under which it hangs).
+        env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+        subprocess.run(owner + pg_ctl + ["-m", "fast", "stop"], check=True, capture_output=True, timeout=60, env=env)
         while_down()
         time.sleep(pause)
         subprocess.run(owner + pg_ctl + ["-l", folder + "/server.log", "-o",
                                          f"-c listen_addresses=127.0.0.1 -p {port} -k {folder}", "start"],
-                       check=True, capture_output=True, timeout=60)
+                       check=True, capture_output=True, timeout=60, env=env)
 
     def close(self):
         try:
