@@ -70,11 +70,16 @@ class SqliteStore(_Store):
         stop_workers(self)
 
 
+def unsanitized_environment():
+    """The test's environment without a preloaded sanitizer runtime
+    (tools/sanitizebuild), for PostgreSQL's programs, which are not built for
+    it (its server hangs under it)."""
+    return {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+
+
 def psql_environment(password):
-    """psql's environment: the test's, without a preloaded sanitizer runtime
-    (tools/sanitizebuild), which psql is not built for."""
-    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
-    return {**env, "PGPASSWORD": password, "PGCONNECT_TIMEOUT": "10"}
+    """psql's environment: the test's, unsanitized, with the password."""
+    return {**unsanitized_environment(), "PGPASSWORD": password, "PGCONNECT_TIMEOUT": "10"}
 
 
 class PostgresStore(_Store):
@@ -131,9 +136,7 @@ class PostgresStore(_Store):
         port = self.server.rsplit(":", 1)[1].split("/")[0]
         pg_ctl = [sorted(glob.glob("/usr/lib/postgresql/*/bin/pg_ctl"))[-1], "-D", folder + "/data", "-w"]
         owner = ["runuser", "-u", "postgres", "--"] if os.getuid() == 0 else []
-        # The server is no program of ours: it runs without the sanitizer
-        # runtime a sanitized test run preloads (under which it hangs).
-        env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+        env = unsanitized_environment()
         subprocess.run(owner + pg_ctl + ["-m", "fast", "stop"], check=True, capture_output=True, timeout=60, env=env)
         while_down()
         time.sleep(pause)

@@ -136,7 +136,9 @@ def shifted_clock(tmp_path):
 @ON_SERVER
 def test_liveness_is_judged_by_the_store_clock(store, shifted_clock):
     def worker(shift):
-        env = {**os.environ, "LD_PRELOAD": shifted_clock, "CLOCK_SHIFT": str(shift)} if shift else None
+        # After whatever a sanitized run preloads, whose runtime must come first.
+        preload = " ".join(filter(None, [os.environ.get("LD_PRELOAD"), shifted_clock]))
+        env = {**os.environ, "LD_PRELOAD": preload, "CLOCK_SHIFT": str(shift)} if shift else None
         return store.worker(stdout=subprocess.PIPE, text=True, env=env)
 
     workers = [worker(shift) for shift in (10, -10, 0)]
