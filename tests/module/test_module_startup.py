@@ -133,12 +133,12 @@ def test_rarely_used_standard_modules_load_at_first_use(run_python):
         assert inspect is modules["inspect"] and "signature" not in vars(inspect)
         # Eight threads asking at once all wait for one load.
         found = []
-        threads = [threading.Thread(target=lambda: found.append(modules["dis"].opname[1])) for _ in range(8)]
+        threads = [threading.Thread(target=lambda: found.append(modules["dis"].opmap["NOP"])) for _ in range(8)]
         for t in threads:
             t.start()
         for t in threads:
             t.join()
-        assert found == ["POP_TOP"] * 8
+        assert found == [modules["dis"].opmap["NOP"]] * 8
         assert str(inspect.signature(vordalpy.Model.addMVar)).startswith("(self, shape")
         from logging import getLogger
         assert getLogger("vordalpy").name == "vordalpy"
