@@ -67,7 +67,7 @@ int reformulate(SolverModel& sm, int pwlSign) {
         sm.setSubject("SOS constraint " + std::to_string(k));
         if (int rc = reformSos(sm, s.sos[k])) return rc;
     }
-    for (size_t j = 0; j < sm.userCols; ++j) {
+    for (size_t j = 0; j < sm.userCols && !sm.native.semiContinuous; ++j) {
         if (!semiBelowZero(s, j)) continue;
         sm.setSubject("The semi-continuous variable " + sm.varLabel(static_cast<int>(j)));
         if (int rc = reformSemiBelowZero(sm, static_cast<int>(j))) return rc;

@@ -62,52 +62,44 @@ bool SolverModel::addsIntegers() const {
     return std::any_of(auxInteger_.begin(), auxInteger_.end(), [](char c) { return c != 0; });
 }
 
-void SolverModel::appendTo(HighsLp& lp) const {
+void SolverModel::appendTo(SolverLp& lp) const {
     const size_t n = userCols, added = auxLb_.size(), total = n + added;
     const size_t m = userRows, newRows = rowLo_.size();
-    for (size_t k = 0; k < added; ++k) {
-        lp.col_cost_.push_back(auxCost_[k]);
-        lp.col_lower_.push_back(highsBound(auxLb_[k]));
-        lp.col_upper_.push_back(highsBound(auxUb_[k]));
-    }
-    if (!lp.integrality_.empty() || addsIntegers()) {
-        lp.integrality_.resize(n, HighsVarType::kContinuous);
+    lp.cost.insert(lp.cost.end(), auxCost_.begin(), auxCost_.end());
+    lp.colLower.insert(lp.colLower.end(), auxLb_.begin(), auxLb_.end());
+    lp.colUpper.insert(lp.colUpper.end(), auxUb_.begin(), auxUb_.end());
+    if (!lp.type.empty() || addsIntegers()) {
+        lp.type.resize(n, ColumnType::Continuous);
         for (size_t k = 0; k < added; ++k)
-            lp.integrality_.push_back(auxInteger_[k] ? HighsVarType::kInteger : HighsVarType::kContinuous);
+            lp.type.push_back(auxInteger_[k] ? ColumnType::Integer : ColumnType::Continuous);
     }
-    for (size_t i = 0; i < newRows; ++i) {
-        lp.row_lower_.push_back(highsBound(rowLo_[i]));
-        lp.row_upper_.push_back(highsBound(rowHi_[i]));
-    }
+    lp.rowLower.insert(lp.rowLower.end(), rowLo_.begin(), rowLo_.end());
+    lp.rowUpper.insert(lp.rowUpper.end(), rowHi_.begin(), rowHi_.end());
 
     // Column-wise merge: each column keeps its user entries and gains the
-    // entries of the auxiliary rows, which lie below every user row.
-    HighsSparseMatrix& a = lp.a_matrix_;
-    std::vector<HighsInt> start(total + 1, 0);
-    for (size_t j = 0; j < n; ++j) start[j + 1] = a.start_[j + 1] - a.start_[j];
+    // entries of the auxiliary rows, which lie below every user row, so the
+    // row indices of each column still ascend.
+    std::vector<int> start(total + 1, 0);
+    for (size_t j = 0; j < n; ++j) start[j + 1] = lp.start[j + 1] - lp.start[j];
     for (int col : rowInd_) ++start[static_cast<size_t>(col) + 1];
     for (size_t j = 0; j < total; ++j) start[j + 1] += start[j];
-    std::vector<HighsInt> index(static_cast<size_t>(start[total]));
+    std::vector<int> index(static_cast<size_t>(start[total]));
     std::vector<double> value(index.size());
-    std::vector<HighsInt> next(start.begin(), start.end() - 1);
+    std::vector<int> next(start.begin(), start.end() - 1);
     for (size_t j = 0; j < n; ++j)
-        for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) {
-            index[next[j]] = a.index_[k];
-            value[next[j]++] = a.value_[k];
+        for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) {
+            index[next[j]] = lp.index[k];
+            value[next[j]++] = lp.value[k];
         }
     for (size_t i = 0; i < newRows; ++i)
         for (size_t k = rowBeg_[i]; k < rowBeg_[i + 1]; ++k) {
             const size_t j = static_cast<size_t>(rowInd_[k]);
-            index[next[j]] = static_cast<HighsInt>(m + i);
+            index[next[j]] = static_cast<int>(m + i);
             value[next[j]++] = rowVal_[k];
         }
-    a.start_ = std::move(start);
-    a.index_ = std::move(index);
-    a.value_ = std::move(value);
-    lp.num_col_ = static_cast<HighsInt>(total);
-    lp.num_row_ = static_cast<HighsInt>(m + newRows);
-    a.num_col_ = lp.num_col_;
-    a.num_row_ = lp.num_row_;
+    lp.start = std::move(start);
+    lp.index = std::move(index);
+    lp.value = std::move(value);
 }
 
 std::string SolverModel::varLabel(int col) const {

@@ -1,7 +1,8 @@
-// The model HiGHS solves when the user's model holds elements HiGHS has no
-// form for (general constraints, SOS, piecewise-linear objectives): the
-// user's columns and rows first, unchanged and in their order, then the
-// auxiliary columns and rows of the exact reformulations (reform_*.cpp).
+// The auxiliary columns and rows of the exact reformulations (one file per
+// family) of what an engine has no form for (general constraints, SOS,
+// piecewise-linear objectives, semi-continuous ranges below 0): appended to
+// the solver model after the user's columns and rows, which stay unchanged
+// and in their order.
 // Results are mapped back by taking the leading user columns and rows, so
 // attributes and counts never show an auxiliary.
 #pragma once
@@ -10,17 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "Highs.h"
+#include "solve/solver_lp.h"
 #include "store/model.h"
 
 namespace vdl {
-
-// A bound as HiGHS takes it: ours at or beyond 1e100 is HiGHS's infinity.
-inline double highsBound(double v) {
-    if (v >= kInfinity) return kHighsInf;
-    if (v <= -kInfinity) return -kHighsInf;
-    return v;
-}
 
 struct Term {
     int col;
@@ -41,6 +35,7 @@ struct PwlTermInfo {
 // reformulation.
 struct NativeKinds {
     bool sos = false;
+    bool semiContinuous = false;  // semi-continuous and semi-integer columns of any range
     bool (*genconstr)(const GenConstr&) = nullptr;
 };
 
@@ -57,8 +52,8 @@ public:
     std::pair<double, double> range(int col) const;
     double lower(int col) const { return range(col).first; }
     double upper(int col) const { return range(col).second; }
-    // Whether a bound is too large to give a big-M (HiGHS takes bounds from
-    // 1e20 on as infinite).
+    // Whether a bound is too large to give a big-M (the engines take bounds
+    // from 1e20 on as infinite).
     static bool infinite(double bound) { return std::fabs(bound) >= 1e20; }
     bool isBinary(int col) const;
 
@@ -73,8 +68,8 @@ public:
     bool hasAuxiliaries() const { return !auxLb_.empty() || !rowLo_.empty(); }
     bool addsIntegers() const;
     // Appends the auxiliary columns (with their objective-0 costs) and rows
-    // to the translated user model.
-    void appendTo(HighsLp& lp) const;
+    // to the translated user model, keeping its columns' row order.
+    void appendTo(SolverLp& lp) const;
 
     std::vector<PwlTermInfo> pwl;
     NativeKinds native;

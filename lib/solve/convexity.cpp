@@ -20,23 +20,32 @@ std::map<std::pair<int, int>, double> byPair(const QuadTerms& q) {
 
 }  // namespace
 
-void buildHessian(const QuadTerms& q, int n, HighsHessian& h) {
-    h.dim_ = n;
-    h.format_ = HessianFormat::kTriangular;
-    h.start_.assign(n + 1, 0);
-    h.index_.clear();
-    h.value_.clear();
+QuadTerms mergedTerms(const QuadTerms& q) {
+    QuadTerms out;
     for (const auto& [at, v] : byPair(q)) {
-        ++h.start_[at.first + 1];
-        h.index_.push_back(at.second);
-        h.value_.push_back(at.first == at.second ? 2.0 * v : v);
+        out.row.push_back(at.first);
+        out.col.push_back(at.second);
+        out.val.push_back(v);
     }
-    for (int c = 0; c < n; ++c) h.start_[c + 1] += h.start_[c];
+    return out;
 }
 
-bool hessianConvex(const HighsHessian& h, int sign, double psdTol) {
+Hessian hessianOf(const QuadTerms& merged, int n) {
+    Hessian h;
+    h.dim = n;
+    h.start.assign(static_cast<size_t>(n) + 1, 0);
+    for (size_t k = 0; k < merged.size(); ++k) {
+        ++h.start[static_cast<size_t>(merged.row[k]) + 1];
+        h.index.push_back(merged.col[k]);
+        h.value.push_back(merged.row[k] == merged.col[k] ? 2.0 * merged.val[k] : merged.val[k]);
+    }
+    for (int c = 0; c < n; ++c) h.start[c + 1] += h.start[c];
+    return h;
+}
+
+bool hessianConvex(const Hessian& h, int sign, double psdTol) {
     double scale = 1.0;
-    for (double v : h.value_) scale = std::max(scale, std::fabs(v));
+    for (double v : h.value) scale = std::max(scale, std::fabs(v));
     return hessianSemidefinite(h, sign, psdTol * scale);
 }
 
@@ -65,9 +74,8 @@ QuadTerms compacted(const QuadTerms& q, int* count) {
 bool quadraticConvex(const QuadTerms& q, int sign, double psdTol) {
     int n = 0;
     const QuadTerms local = compacted(q, &n);
-    HighsHessian h;
-    buildHessian(local, n, h);
-    return h.index_.empty() || hessianConvex(h, sign, psdTol);
+    const QuadTerms merged = mergedTerms(local);
+    return merged.size() == 0 || hessianConvex(hessianOf(merged, n), sign, psdTol);
 }
 
 bool qconstrFunctionConvex(const QConstr& c, double psdTol) {

@@ -1,18 +1,22 @@
 // Convexity of the quadratic parts of a model: the objective and the
 // quadratic constraints, as the engine choice and the HiGHS translation need.
 #pragma once
-#include "Highs.h"
+#include "solve/psd.h"
 #include "store/model.h"
 
 namespace vdl {
 
-// v x_i x_j for each triple, duplicates and (i, j) / (j, i) summed, as
-// HiGHS's lower-triangular Hessian of x'Qx (v off the diagonal, 2v on it).
-void buildHessian(const QuadTerms& q, int n, HighsHessian& h);
+// The terms v x_i x_j with duplicates and (i, j) / (j, i) summed, each pair
+// once as i <= j, zeros dropped, in the order of (i, j).
+QuadTerms mergedTerms(const QuadTerms& q);
+
+// The lower-triangular Hessian of x'Qx over n columns (v off the diagonal,
+// 2v on it) for terms merged as above.
+Hessian hessianOf(const QuadTerms& merged, int n);
 
 // Whether sign * H is positive semidefinite, within psdTol scaled by the
 // largest entry of H.
-bool hessianConvex(const HighsHessian& h, int sign, double psdTol);
+bool hessianConvex(const Hessian& h, int sign, double psdTol);
 
 // Whether sign * x'Qx is convex.
 bool quadraticConvex(const QuadTerms& q, int sign, double psdTol);

@@ -71,4 +71,9 @@ bool scipTakesNatively(const GenConstr& g);
 std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, bool safer = false);                         // highs/optimize.cpp
 std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer = false);  // scip/engine.cpp
 
+// The continuous convex QP `lp` (no discrete columns) solved on HiGHS
+// within timeLimit seconds, without output or user events: its optimum in x,
+// or false when none was proven (highs/continuous_qp.cpp).
+bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x);
+
 }  // namespace vdl

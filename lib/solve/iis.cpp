@@ -12,7 +12,7 @@
 #include "store/attrs.h"
 #include "solve/callback.h"
 #include "store/errors.h"
-#include "solve/solve.h"
+#include "solve/highs/highs_run.h"
 
 namespace vdl {
 namespace {
@@ -184,7 +184,8 @@ int computeIIS(VDLmodel* model) {
         r.ub.assign(n, 0.0);
         r.constr.assign(m, 0.0);
         const bool filter = t.kind == ModelClass::MIP || anyForce(s);
-        const int rc = filter ? deletionFilter(model, t.highs.lp_, t.kind, r) : highsIis(model, std::move(t.highs), r);
+        HighsModel hm = toHighs(t.lp);
+        const int rc = filter ? deletionFilter(model, std::move(hm.lp_), t.kind, r) : highsIis(model, std::move(hm), r);
         if (rc) return rc;
         s.solution.setModel("IISMinimal", r.minimal ? 1 : 0);
         s.solution.setElement("IISLB", std::move(r.lb));

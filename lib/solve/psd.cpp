@@ -49,13 +49,13 @@ bool denseSemidefinite(std::vector<double>& a, size_t n, double tol) {
 
 }  // namespace
 
-bool hessianSemidefinite(const HighsHessian& h, double sign, double tol) {
-    const int n = h.dim_;
+bool hessianSemidefinite(const Hessian& h, double sign, double tol) {
+    const int n = h.dim;
     if (n == 0) return true;
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
     for (int c = 0; c < n; ++c)
-        for (int k = h.start_[c]; k < h.start_[c + 1]; ++k) parent[findRoot(parent, h.index_[k])] = findRoot(parent, c);
+        for (int k = h.start[c]; k < h.start[c + 1]; ++k) parent[findRoot(parent, h.index[k])] = findRoot(parent, c);
 
     std::vector<std::vector<int>> blocks(n);
     for (int i = 0; i < n; ++i) blocks[findRoot(parent, i)].push_back(i);
@@ -66,9 +66,9 @@ bool hessianSemidefinite(const HighsHessian& h, double sign, double tol) {
         for (size_t k = 0; k < m; ++k) local[block[k]] = static_cast<int>(k);
         std::vector<double> a(m * m, 0.0);
         for (int c : block) {
-            for (int k = h.start_[c]; k < h.start_[c + 1]; ++k) {
-                const size_t i = local[h.index_[k]], j = local[c];
-                const double v = sign * h.value_[k];
+            for (int k = h.start[c]; k < h.start[c + 1]; ++k) {
+                const size_t i = local[h.index[k]], j = local[c];
+                const double v = sign * h.value[k];
                 a[i * m + j] = v;
                 a[j * m + i] = v;
             }

@@ -1,10 +1,17 @@
 #pragma once
-#include "Highs.h"
+#include <vector>
 
 namespace vdl {
 
-// Whether sign * H is positive semidefinite within tol, for a Hessian in
-// HiGHS's lower-triangular column-wise form.
-bool hessianSemidefinite(const HighsHessian& h, double sign, double tol);
+// The Hessian of a quadratic objective 0.5 x'Hx: its lower triangle stored
+// column-wise (column c holds rows >= c), as HiGHS takes it.
+struct Hessian {
+    int dim = 0;
+    std::vector<int> start, index;
+    std::vector<double> value;
+};
+
+// Whether sign * H is positive semidefinite within tol.
+bool hessianSemidefinite(const Hessian& h, double sign, double tol);
 
 }  // namespace vdl

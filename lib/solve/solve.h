@@ -1,5 +1,6 @@
-// The solving side of a model: per-model solve state, the translation to
-// HiGHS, one HiGHS run with callbacks and interrupts, and the results.
+// The solving side of a model, engine-neutral: per-model solve state, the
+// translation of the updated model into the solver model an engine takes,
+// and the frame of every long call.  HiGHS's side is in highs/highs_run.h.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -8,14 +9,19 @@
 #include <thread>
 #include <vector>
 
-#include "Highs.h"
 #include "store/env.h"
 #include "store/model.h"
 #include "reform/solver_model.h"
+#include "solve/solver_lp.h"
 
 namespace vdl {
 
 struct CallbackData;
+struct KeptHighs;
+// Frees the HiGHS instance a model keeps (solve/highs/kept.cpp).
+struct KeptHighsDeleter {
+    void operator()(KeptHighs* kept) const;
+};
 
 // Everything a model keeps between and during solves.
 struct SolveState {
@@ -33,9 +39,9 @@ struct SolveState {
     CallbackData* cbdata;                // the callback data handle of this model's events
     std::vector<std::vector<ParamChange>> tuneResults;  // best first
     std::vector<VDLenv*> concurrentEnvs, multiobjEnvs;
-    // The HiGHS instance the model's solves reuse (solve/highs/optimize.cpp), made on
-    // the first; making one costs more than solving a small model.
-    std::unique_ptr<Highs> highs;
+    // The HiGHS instance the model's solves reuse (solve/highs/kept.h), made
+    // on the first; making one costs more than solving a small model.
+    std::unique_ptr<KeptHighs, KeptHighsDeleter> highs;
     std::chrono::steady_clock::time_point optimizeBegun;  // when the running VDLoptimize was called
 };
 
@@ -61,26 +67,36 @@ private:
 
 enum class ModelClass { LP, MIP, QP };
 
-// The updated model as HiGHS takes it, plus what is needed to map results
-// back.  Refusals (features HiGHS cannot solve, a non-convex objective) are
-// recorded on the model and returned as an error code.
+// What an engine takes as it is, so that the translation neither refuses
+// nor reformulates it; the defaults are HiGHS's.
+struct EngineTakes {
+    const char* engine = "HiGHS";  // named in refusals
+    bool quadraticRows = false;
+    bool discreteQuadratic = false;    // integer columns with a quadratic objective
+    bool nonConvexObjective = false;   // solved globally
+    bool multipleObjectives = true;    // as levels of solves
+    NativeKinds native;                // left out of the reformulation
+};
+
+// The updated model as the engine solves it (solver_lp.h), plus what is
+// needed to map results back.  Refusals (features the engine cannot take,
+// a non-convex objective) are recorded on the model and returned as an
+// error code.
 //
 // General constraints, SOS constraints and piecewise-linear objective terms
 // are reformulated exactly (solver_model.h): their auxiliary columns and
 // rows follow the user's, whose numbering the solver model keeps.
 struct Translation {
-    HighsModel highs;
+    SolverLp lp;
     ModelClass kind = ModelClass::LP;
     int sense = 1;              // 1 minimise, -1 maximise
     bool auxiliaries = false;   // the solver model has columns or rows beyond the user's
     std::vector<PwlTermInfo> pwl;
     std::vector<double> approximationError;  // per general constraint (SolverModel)
-    // Set by the caller before translating: the model goes to SCIP (which
-    // takes quadratic constraints, integers with a quadratic objective and
-    // the `native` kinds), and the objective's convexity was checked already.
-    bool forScip = false;
+    // Set by the caller before translating: what the engine takes, and
+    // whether the objective's convexity was checked already.
+    EngineTakes takes;
     bool objectiveChecked = false;
-    NativeKinds native;
 };
 // What the translation is for: a solve takes every objective; tuning times
 // solves of one objective; presolve derives a model from the translation,
@@ -90,38 +106,8 @@ struct Translation {
 enum class Purpose { Solve, Tune, Presolve, IIS };
 int translate(VDLmodel* model, Translation& out, Purpose purpose);
 
-// ------------------------------------------------------------------- running
-
-// Applies the environment's parameters that HiGHS has an equivalent for;
-// `solve/highs/params.cpp` holds the one table.  Parameters beyond the table are
-// accepted and stored but do not change the HiGHS run.
-void applyParams(Highs& highs, const VDLenv* env, ModelClass kind);
-
-// Why our own callback stopped HiGHS, when it did.
+// Why our own callback stopped a run, when it did.
 enum class StopReason { None, Terminate, BestBdStop, SolutionLimit, StopLevel };
-
-// One HiGHS run on the calling thread: routes HiGHS's log to the model's
-// environment, delivers the user callback's events, honours VDLterminate,
-// Ctrl-C (after VDLsetsignal) and BestBdStop.  `where` lists nothing but the
-// events the run can deliver.  userEvents false keeps the user callback out
-// (inner solves of the IIS search and of tuning).
-struct RunOutcome {
-    HighsStatus status = HighsStatus::kError;
-    StopReason stop = StopReason::None;
-    double runtime = 0.0;
-    int incumbents = 0;
-    // The improving solutions of a MIP run over the user's columns, best
-    // first, at most PoolSolutions of them.
-    std::vector<PoolSolution> pool;
-};
-RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* paramEnv, bool userEvents = true);
-
-// Status code of the run's outcome (VDL status codes 2..17).
-int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const VDLenv* paramEnv);
-
-// Loads the model into a Highs instance and applies the parameters of
-// paramEnv; 0 or an error code recorded on the model.
-int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, const VDLenv* paramEnv);
 
 // The frame of every long call: marks the model busy, translates it and runs
 // body(translation), turning exceptions into error codes.
@@ -163,31 +149,8 @@ struct ObjectiveLevel {
 };
 // Levels by decreasing priority; empty for a model with one objective.
 std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translation& t);
-// Solves level by level on the loaded model, each level's optimum kept
-// (within its tolerances) by a row while the next levels are solved; stops
-// at the first level that does not solve to optimality.  The outcome is the
-// last run's, with the run times of all levels.
-RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels);
-// A MIP solved with the lazy rows its callback hands in: solved, the rows
-// that cut off the optimum added, solved again from the best incumbent they
-// accept, until the optimum violates none (highs/lazy_loop.cpp).  When it
-// stops early (a limit, an interrupt) on a solution its rows cut off, `out`
-// holds the best incumbent they accept, which the results report instead.
-struct LazyOutcome {
-    bool rowRefused = false;  // HiGHS refused a row handed in: the loop cannot go on
-    bool cutOff = false;
-    std::vector<double> best;  // empty when no incumbent was accepted
-    double bestObjective = 0.0;
-};
-RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out);
-void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol);
 // Values of every objective at the solver model's solution `x`.
 std::vector<double> objectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& x);
-
-// Solves a feasibility question on a translated model with some rows and
-// bounds dropped, within timeLimit seconds, without output or user events:
-// true when proven infeasible; *statusOut receives the status code.
-bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, double timeLimit, int* statusOut);
 
 // Copies the model's current state into a new, unconnected model (no
 // callbacks); null when memory runs out.  Used by the batch store.

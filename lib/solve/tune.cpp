@@ -13,7 +13,7 @@
 
 #include "store/attrs.h"
 #include "store/errors.h"
-#include "solve/solve.h"
+#include "solve/highs/highs_run.h"
 
 namespace vdl {
 namespace {
@@ -91,7 +91,7 @@ struct Tuner {
             }
             setParams(env, {{ParamId::Seed, {static_cast<double>(k), {}}}}, false);
             Highs highs;
-            HighsModel hm = t.highs;
+            HighsModel hm = toHighs(t.lp);
             if (loadHighs(model, highs, std::move(hm), t.kind, env)) break;
             highs.setOptionValue("output_flag", false);
             highs.setOptionValue("time_limit", std::min(timeLimit, std::max(remaining(), 0.0)));

@@ -11,7 +11,7 @@
 #include "solve/run_events.h"
 #include "solve/scip/engine.h"
 #include "store/attrs.h"
-#include "solve/solve.h"
+#include "solve/highs/highs_run.h"
 
 namespace vdl {
 namespace {

@@ -12,6 +12,7 @@
 #include "solve/pool.h"
 #include "solve/highs/unbounded.h"
 #include "solve/highs/warm.h"
+#include "solve/highs/kept.h"
 
 namespace vdl {
 namespace {
@@ -147,13 +148,13 @@ void storeObjectiveValues(const ModelState& s, const Highs& highs, const Transla
 class ReusedHighs {
 public:
     explicit ReusedHighs(SolveState& state) : state_(state) {
-        if (!state_.highs) state_.highs = std::make_unique<Highs>();
-        state_.highs->resetOptions();
-        state_.highs->zeroAllClocks();
+        Highs& highs = keptHighs(state_).highs;
+        highs.resetOptions();
+        highs.zeroAllClocks();
     }
     ~ReusedHighs() {
         try {
-            Highs& highs = *state_.highs;
+            Highs& highs = state_.highs->highs;
             highs.setCallback(static_cast<HighsCallbackFunctionType>(nullptr), nullptr);
             highs.setOptionValue("output_flag", false);
         } catch (...) {
@@ -162,7 +163,8 @@ public:
     }
     ReusedHighs(const ReusedHighs&) = delete;
     ReusedHighs& operator=(const ReusedHighs&) = delete;
-    Highs& get() { return *state_.highs; }
+    KeptHighs& kept() { return *state_.highs; }
+    Highs& get() { return state_.highs->highs; }
 
 private:
     SolveState& state_;
@@ -198,7 +200,7 @@ public:
         t_ = &t;
         const ModelState& s = *model_->state;
         levels_ = objectiveLevels(s, t);
-        if (int rc = loadForResolve(model_, reused_.get(), t)) return rc;
+        if (int rc = loadForResolve(model_, reused_.kept(), t)) return rc;
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
         if (safer_ && t.kind != ModelClass::MIP) settlingOptions(reused_.get(), t.kind);
@@ -212,6 +214,9 @@ public:
     int run() override {
         Highs& highs = reused_.get();
         const bool lazy = solveState(model_).cbdata->takesLazy;
+        // Rows added by the levels or the lazy loop leave the instance
+        // holding more than the solver model it was given.
+        if (!levels_.empty() || lazy) reused_.kept().sent.reset();
         run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_)
                : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                                 : runHighs(model_, highs, t_->kind, model_->state->env);

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "solve/highs/unbounded.h"
-#include "solve/solve.h"
+#include "solve/highs/highs_run.h"
 
 namespace vdl {
 namespace {

@@ -6,7 +6,7 @@
 // nonbasic column or row; a bound that is not active can move from the
 // element's value outwards without end.
 #include "solve/sensitivity.h"
-#include "solve/solve.h"
+#include "solve/highs/kept.h"
 
 namespace vdl {
 namespace {
@@ -70,7 +70,7 @@ void settleSensitivity(VDLmodel* model) {
     if (!sol.sensitivityDue) return;
     sol.sensitivityDue = false;
     if (!s.solve || !s.solve->highs) return;
-    Highs& highs = *s.solve->highs;
+    Highs& highs = s.solve->highs->highs;
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
     const HighsBasis& basis = highs.getBasis();
     if (static_cast<size_t>(highs.getNumCol()) != n || static_cast<size_t>(highs.getNumRow()) != m || !basis.valid)

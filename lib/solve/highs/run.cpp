@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "solve/pool.h"
+#include "solve/highs/highs_run.h"
 #include "solve/run_events.h"
 
 namespace vdl {

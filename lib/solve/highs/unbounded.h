@@ -8,7 +8,7 @@
 //     each direction within [-1, 1]; the relaxation of a feasible model is
 //     unbounded exactly when this LP's optimum improves on 0.
 #pragma once
-#include "solve/solve.h"
+#include "solve/highs/highs_run.h"
 
 namespace vdl {
 

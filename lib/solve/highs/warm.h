@@ -1,16 +1,16 @@
 // Re-solves on the model's kept HiGHS instance (warm.cpp).
 #pragma once
-#include "solve/solve.h"
+#include "solve/highs/kept.h"
 
 namespace vdl {
 
-// Loads the translated model into `highs`, the instance that solved the
-// model last (or a new one), with our options: only the changes when the
+// Loads the translated model into the kept instance (the one that solved the
+// model last, or a new one), with our options: only the changes when the
 // model kept its shape, so the solve starts from the last basis, else the
 // whole model and the last basis extended over what was appended; a basis
 // written by the user (VBasis, CBasis) goes in last.  LPWarmStart 0 passes
 // the model whole without a basis.  0 or an error code recorded on the model;
-// t.highs may have been moved from.
-int loadForResolve(VDLmodel* model, Highs& highs, Translation& t);
+// t.lp may have been moved into kept.sent.
+int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t);
 
 }  // namespace vdl

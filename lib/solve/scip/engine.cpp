@@ -53,19 +53,6 @@ double Instance::fromScip(double v) const {
     return std::fabs(v) >= infinity_ ? std::copysign(kInfinity, v) : v;
 }
 
-RowWise rowWise(const HighsLp& lp) {
-    RowWise r;
-    r.ind.resize(lp.num_row_);
-    r.val.resize(lp.num_row_);
-    const HighsSparseMatrix& a = lp.a_matrix_;
-    for (HighsInt j = 0; j < lp.num_col_; ++j)
-        for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) {
-            r.ind[a.index_[k]].push_back(j);
-            r.val[a.index_[k]].push_back(a.value_[k]);
-        }
-    return r;
-}
-
 std::vector<double> solutionValues(const Api& api, Scip* scip, Sol* sol, const std::vector<Var*>& vars, size_t n) {
     std::vector<double> x(n);
     for (size_t j = 0; j < n; ++j) x[j] = api.SCIPgetSolVal(scip, sol, vars[j]);
@@ -100,9 +87,12 @@ public:
         : model_(model), choice_(choice), safer_(safer), sink_(model, solveState(model), *solveState(model).cbdata) {}
 
     void prepare(Translation& t) const override {
-        t.forScip = true;
-        t.native.sos = true;
-        t.native.genconstr = scipTakesNatively;
+        EngineTakes& takes = t.takes;
+        takes.engine = "SCIP";
+        takes.quadraticRows = takes.discreteQuadratic = takes.nonConvexObjective = true;
+        takes.multipleObjectives = false;
+        takes.native.sos = takes.native.semiContinuous = true;
+        takes.native.genconstr = scipTakesNatively;
     }
 
     int load(Translation& t) override {
@@ -113,7 +103,7 @@ public:
                         why);
         t_ = &t;
         // Ipopt cannot take a problem without variables; branch-and-bound settles it.
-        nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer && !t.auxiliaries && t.highs.lp_.num_col_ > 0;
+        nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
             return nlp_ ? 0 : buildBranchAndBound();
@@ -176,15 +166,15 @@ public:
             sol.setModel("MIPGap", kInfinity);
             return;
         }
-        const HighsLp& lp = t_->highs.lp_;
-        std::vector<double> x = solutionValues(api, scip, best, problem_.vars, lp.num_col_);
+        const SolverLp& lp = t_->lp;
+        std::vector<double> x = solutionValues(api, scip, best, problem_.vars, lp.numCols());
         double objective = api.SCIPgetSolOrigObj(scip, best);
         if (problem_.epigraph) {
             // The objective at the point itself, not at SCIP's epigraph column;
             // a bound past it is a bound on what the epigraph's tolerance allowed.
             if (polishable() && polishContinuous(model_, *t_, remainingTime(), x))
                 logModel(model_, "Continuous part solved again on HiGHS with the discrete values fixed");
-            objective = objectiveAt(s, lp, x);
+            objective = objectiveAt(lp, x);
             if (t_->sense * (bound - objective) > 0.0) bound = objective;
         }
         sol.setModel("ObjVal", objective);

@@ -95,22 +95,11 @@ int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);
 // branch-and-bound must answer instead.  timeLimit: the seconds it may take.
 int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double timeLimit, Solution& sol, bool* decided);
 
-// The translated model's objective (linear, offset and the user's
-// quadratic terms) at x, a value for each of its columns.
-double objectiveAt(const ModelState& s, const HighsLp& lp, const std::vector<double>& x);
-
-// With the discrete columns fixed at their values in x (all the translated
+// With the discrete columns fixed at their values in x (all the solver
 // model's columns), the convex QP that remains solved on HiGHS within
 // timeLimit seconds; x replaced by its optimum when that is at least as
 // good.  Whether it was.
 bool polishContinuous(VDLmodel* model, const Translation& t, double timeLimit, std::vector<double>& x);
-
-// The translation's linear rows, row by row: column indices and values.
-struct RowWise {
-    std::vector<std::vector<int>> ind;
-    std::vector<std::vector<double>> val;
-};
-RowWise rowWise(const HighsLp& lp);
 
 // The values of the first n of `vars` in `sol` (null: the current LP or
 // pseudo solution).

@@ -54,13 +54,13 @@ struct NlpRows {
     std::vector<ExprRef> exprs;  // none for a linear row
 };
 
-NlpRows collectRows(ProblemBuilder& b, const ModelState& s, const HighsLp& lp) {
+NlpRows collectRows(ProblemBuilder& b, const ModelState& s, const SolverLp& lp) {
     const Instance& inst = b.instance();
     NlpRows r;
     r.terms = rowWise(lp);
-    for (HighsInt i = 0; i < lp.num_row_; ++i) {
-        r.lhs.push_back(inst.bound(lp.row_lower_[i]));
-        r.rhs.push_back(inst.bound(lp.row_upper_[i]));
+    for (size_t i = 0; i < lp.numRows(); ++i) {
+        r.lhs.push_back(inst.bound(lp.rowLower[i]));
+        r.rhs.push_back(inst.bound(lp.rowUpper[i]));
         r.exprs.emplace_back(inst, nullptr);
     }
     for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
@@ -97,16 +97,16 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double tim
     const Api& api = inst.api;
     Scip* scip = inst.get();
     const ModelState& s = *model->state;
-    const HighsLp& lp = t.highs.lp_;
+    const SolverLp& lp = t.lp;
     const Clock::time_point start = Clock::now();
     Nlpi* nlpi = api.SCIPfindNlpi(scip, "ipopt");
     if (!nlpi) return fail(model, VDL_ERROR_NOT_SUPPORTED, "SCIP's interior-point solver (Ipopt) is not available");
     NlpProblem prob(inst, nlpi);
-    const int n = lp.num_col_;
+    const int n = static_cast<int>(lp.numCols());
     std::vector<double> lb(n), ub(n);
     for (int j = 0; j < n; ++j) {
-        lb[j] = inst.bound(lp.col_lower_[j]);
-        ub[j] = inst.bound(lp.col_upper_[j]);
+        lb[j] = inst.bound(lp.colLower[j]);
+        ub[j] = inst.bound(lp.colUpper[j]);
     }
     VDL_SCIP_CALL(api, SCIPaddNlpiVars, scip, nlpi, prob.get(), n, lb.data(), ub.data(), nullptr);
 
@@ -130,13 +130,13 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double tim
     std::vector<int> objInd;
     std::vector<double> objVal;
     for (int j = 0; j < n; ++j)
-        if (lp.col_cost_[j] != 0.0) {
+        if (lp.cost[j] != 0.0) {
             objInd.push_back(j);
-            objVal.push_back(sense * lp.col_cost_[j]);
+            objVal.push_back(sense * lp.cost[j]);
         }
-    const ExprRef objExpr = quadraticExpr(b, s.qobj, sense);
+    const ExprRef objExpr = quadraticExpr(b, lp.quadratic, sense);
     VDL_SCIP_CALL(api, SCIPsetNlpiObjective, scip, nlpi, prob.get(), static_cast<int>(objInd.size()), objInd.data(),
-                  objVal.data(), objExpr.get(), sense * lp.offset_);
+                  objVal.data(), objExpr.get(), sense * lp.offset);
 
     const VDLenv* env = s.env;
     NlpParam param{-DBL_MAX,
@@ -181,7 +181,7 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double tim
     storeSlacks(s, values, sol);
     sol.setElement("X", std::move(values));
     if (intParam(env, ParamId::QCPDual) != 1 || status != 2 || !rowDual) return 0;
-    const int linearRows = lp.num_row_;
+    const int linearRows = static_cast<int>(lp.numRows());
     std::vector<double> pi(linearRows), qcpi(m - linearRows), rc(n);
     for (int i = 0; i < m; ++i) (i < linearRows ? pi[i] : qcpi[i - linearRows]) = -sense * rowDual[i];
     for (int j = 0; j < n; ++j) rc[j] = sense * ((lbDual ? lbDual[j] : 0.0) - (ubDual ? ubDual[j] : 0.0));

@@ -23,33 +23,34 @@ struct Translator {
         return v;
     }
 
-    // Semi-continuous and semi-integer columns: 0 or within [low, high],
-    // their hull as bounds and a disjunction when 0 lies apart.
+    // Semi-continuous and semi-integer columns: 0 or within [low, high]
+    // (on either side of 0), their hull as bounds and a disjunction when 0
+    // lies apart.
     void columns() {
-        const HighsLp& lp = t.highs.lp_;
+        const SolverLp& lp = t.lp;
         const size_t userCols = s.kind(ElemKind::Var).count;
-        p.vars.resize(lp.num_col_);
-        for (HighsInt j = 0; j < lp.num_col_; ++j) {
-            const HighsVarType type = lp.integrality_.empty() ? HighsVarType::kContinuous : lp.integrality_[j];
-            const double low = lp.col_lower_[j], high = lp.col_upper_[j];
-            const bool semi = type == HighsVarType::kSemiContinuous || type == HighsVarType::kSemiInteger;
-            const bool integer = type == HighsVarType::kInteger || type == HighsVarType::kSemiInteger;
+        p.vars.resize(lp.numCols());
+        for (size_t j = 0; j < lp.numCols(); ++j) {
+            const ColumnType type = lp.typeOf(j);
+            const double low = lp.colLower[j], high = lp.colUpper[j];
+            const bool semi = type == ColumnType::SemiContinuous || type == ColumnType::SemiInteger;
+            const bool integer = type == ColumnType::Integer || type == ColumnType::SemiInteger;
             const double lb = semi ? std::min(low, 0.0) : low, ub = semi ? std::max(high, 0.0) : high;
             const int vt = !integer ? kContinuous : (lb >= 0.0 && ub <= 1.0 && !semi) ? kBinary : kInteger;
-            const char* name = static_cast<size_t>(j) < userCols ? s.cols.name[j].c_str() : "";
-            Var* v = p.vars[j] = b.newVar(name, lb, ub, lp.col_cost_[j], vt);
+            const char* name = j < userCols ? s.cols.name[j].c_str() : "";
+            Var* v = p.vars[j] = b.newVar(name, lb, ub, lp.cost[j], vt);
             if (semi && low > 0.0) b.disjunction({v, v}, {kUpper, kLower}, {0.0, low});
             if (semi && high < 0.0) b.disjunction({v, v}, {kLower, kUpper}, {0.0, high});
         }
     }
 
     void rows() {
-        const HighsLp& lp = t.highs.lp_;
+        const SolverLp& lp = t.lp;
         const RowWise r = rowWise(lp);
         const size_t userRows = s.kind(ElemKind::Constr).count;
-        for (HighsInt i = 0; i < lp.num_row_; ++i)
-            b.linear(static_cast<size_t>(i) < userRows ? s.rows.name[i].c_str() : "", select(r.ind[i]), r.val[i],
-                     lp.row_lower_[i], lp.row_upper_[i]);
+        for (size_t i = 0; i < lp.numRows(); ++i)
+            b.linear(i < userRows ? s.rows.name[i].c_str() : "", select(r.ind[i]), r.val[i], lp.rowLower[i],
+                     lp.rowUpper[i]);
     }
 
     void quadratic(const char* name, std::vector<Var*> linVars, std::vector<double> linVals, const QuadTerms& q,
@@ -67,13 +68,14 @@ struct Translator {
     // remaining variables against the objective they took over; z is kept
     // as a variable of its own.
     void quadraticObjective() {
-        if (s.qobj.size() == 0) return;
+        const QuadTerms& q = t.lp.quadratic;
+        if (q.size() == 0) return;
         p.epigraph = b.newVar("", -kInfinity, kInfinity, 1.0, kContinuous);
         b.forbidMultiAggregation(p.epigraph);
         double largest = 0.0;
-        for (double v : s.qobj.val) largest = std::max(largest, std::fabs(v));
+        for (double v : q.val) largest = std::max(largest, std::fabs(v));
         const double scale = largest > 0.0 ? std::min(1e6, std::max(1.0, 1.0 / largest)) : 1.0;
-        QuadTerms scaled = s.qobj;
+        QuadTerms scaled = q;
         for (double& v : scaled.val) v *= scale;
         const bool maximise = t.sense == -1;
         quadratic("objective", {p.epigraph}, {-scale}, scaled, maximise ? 0.0 : -kInfinity,
@@ -115,7 +117,7 @@ struct Translator {
 
 int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out) {
     VDL_SCIP_CALL(inst.api, SCIPsetObjsense, inst.get(), t.sense == -1 ? kMaximize : kMinimize);
-    if (t.highs.lp_.offset_ != 0.0) VDL_SCIP_CALL(inst.api, SCIPaddOrigObjoffset, inst.get(), t.highs.lp_.offset_);
+    if (t.lp.offset != 0.0) VDL_SCIP_CALL(inst.api, SCIPaddOrigObjoffset, inst.get(), t.lp.offset);
     ProblemBuilder b(inst);
     Translator tr{*model->state, t, b, out};
     tr.columns();

@@ -1,0 +1,74 @@
+// The HiGHS side of solving: the solver model converted at HiGHS's edge,
+// its parameters, one run with callbacks and interrupts, and the services
+// built on HiGHS runs (levels of objectives, lazy rows by re-solving,
+// feasibility questions).  Only lib/solve/highs/ and the services that solve
+// on HiGHS alone (IIS, tuning, presolve) include this.
+#pragma once
+#include "Highs.h"
+#include "solve/solve.h"
+
+namespace vdl {
+
+// A bound as HiGHS takes it: ours at or beyond 1e100 is HiGHS's infinity.
+inline double highsBound(double v) {
+    if (v >= kInfinity) return kHighsInf;
+    if (v <= -kInfinity) return -kHighsInf;
+    return v;
+}
+
+// The solver model as HiGHS's model (convert.cpp).
+HighsModel toHighs(const SolverLp& lp);
+HighsVarType highsType(ColumnType type);
+
+// Applies the environment's parameters that HiGHS has an equivalent for;
+// `solve/highs/params.cpp` holds the one table.  Parameters beyond the table are
+// accepted and stored but do not change the HiGHS run.
+void applyParams(Highs& highs, const VDLenv* env, ModelClass kind);
+
+// One HiGHS run on the calling thread: routes HiGHS's log to the model's
+// environment, delivers the user callback's events, honours VDLterminate,
+// Ctrl-C (after VDLsetsignal) and BestBdStop.  `where` lists nothing but the
+// events the run can deliver.  userEvents false keeps the user callback out
+// (inner solves of the IIS search and of tuning).
+struct RunOutcome {
+    HighsStatus status = HighsStatus::kError;
+    StopReason stop = StopReason::None;
+    double runtime = 0.0;
+    int incumbents = 0;
+    // The improving solutions of a MIP run over the user's columns, best
+    // first, at most PoolSolutions of them.
+    std::vector<PoolSolution> pool;
+};
+RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* paramEnv, bool userEvents = true);
+
+// Status code of the run's outcome (VDL status codes 2..17).
+int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const VDLenv* paramEnv);
+
+// Loads the model into a Highs instance and applies the parameters of
+// paramEnv; 0 or an error code recorded on the model.
+int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, const VDLenv* paramEnv);
+
+// Solves level by level on the loaded model, each level's optimum kept
+// (within its tolerances) by a row while the next levels are solved; stops
+// at the first level that does not solve to optimality.  The outcome is the
+// last run's, with the run times of all levels.
+RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels);
+// A MIP solved with the lazy rows its callback hands in: solved, the rows
+// that cut off the optimum added, solved again from the best incumbent they
+// accept, until the optimum violates none (highs/lazy_loop.cpp).  When it
+// stops early (a limit, an interrupt) on a solution its rows cut off, `out`
+// holds the best incumbent they accept, which the results report instead.
+struct LazyOutcome {
+    bool rowRefused = false;  // HiGHS refused a row handed in: the loop cannot go on
+    bool cutOff = false;
+    std::vector<double> best;  // empty when no incumbent was accepted
+    double bestObjective = 0.0;
+};
+RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out);
+void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol);
+// Solves a feasibility question on a translated model with some rows and
+// bounds dropped, within timeLimit seconds, without output or user events:
+// true when proven infeasible; *statusOut receives the status code.
+bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, double timeLimit, int* statusOut);
+
+}  // namespace vdl

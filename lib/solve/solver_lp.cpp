@@ -1,0 +1,62 @@
+#include "solve/solver_lp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vdl {
+
+bool SolverLp::discrete() const {
+    return std::any_of(type.begin(), type.end(), [](ColumnType t) { return t != ColumnType::Continuous; });
+}
+
+bool SolverLp::wellFormed() const {
+    const size_t n = numCols(), m = numRows();
+    if (start.size() != n + 1 || start[0] != 0 || static_cast<size_t>(start[n]) != index.size() ||
+        value.size() != index.size() || colLower.size() != n || colUpper.size() != n || rowUpper.size() != m ||
+        !(type.empty() || type.size() == n))
+        return false;
+    for (size_t j = 0; j < n; ++j) {
+        if (start[j + 1] < start[j]) return false;
+        for (int k = start[j]; k < start[j + 1]; ++k) {
+            if (index[k] < 0 || static_cast<size_t>(index[k]) >= m) return false;
+            if (k > start[j] && index[k] <= index[k - 1]) return false;
+        }
+    }
+    return true;
+}
+
+double objectiveAt(const SolverLp& lp, const std::vector<double>& x) {
+    double v = lp.offset;
+    for (size_t j = 0; j < lp.numCols(); ++j) v += lp.cost[j] * x[j];
+    const QuadTerms& q = lp.quadratic;
+    for (size_t k = 0; k < q.size(); ++k) v += q.val[k] * x[q.row[k]] * x[q.col[k]];
+    return v;
+}
+
+RowWise rowWise(const SolverLp& lp) {
+    RowWise r;
+    r.ind.resize(lp.numRows());
+    r.val.resize(lp.numRows());
+    for (size_t j = 0; j < lp.numCols(); ++j)
+        for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) {
+            r.ind[lp.index[k]].push_back(static_cast<int>(j));
+            r.val[lp.index[k]].push_back(lp.value[k]);
+        }
+    return r;
+}
+
+SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, double feasTol) {
+    SolverLp fixed = lp;
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        const ColumnType type = lp.typeOf(j);
+        if (type == ColumnType::Integer || type == ColumnType::SemiInteger) {
+            fixed.colLower[j] = fixed.colUpper[j] = std::round(x[j]);
+        } else if (type == ColumnType::SemiContinuous) {
+            if (std::fabs(x[j]) <= feasTol) fixed.colLower[j] = fixed.colUpper[j] = 0.0;
+        }
+    }
+    fixed.type.clear();
+    return fixed;
+}
+
+}  // namespace vdl

@@ -1,0 +1,58 @@
+// The model an engine solves, in our own terms: what the translation of the
+// updated model (with the reformulations of what the engine has no form
+// for) hands to an engine.  No engine's header is needed to read or write
+// it; each engine converts it at its own edge (HiGHS) or reads it as it is
+// (SCIP).  The user's columns and rows come first, in their order, so that
+// results are mapped back by taking the leading entries.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "store/model.h"
+
+namespace vdl {
+
+enum class ColumnType : char { Continuous, Integer, SemiContinuous, SemiInteger };
+
+struct SolverLp {
+    int sense = 1;  // 1 minimise, -1 maximise
+    double offset = 0.0;
+    // Per column; bounds at or beyond the library's infinity (1e100) are infinite.
+    std::vector<double> cost, colLower, colUpper;
+    std::vector<ColumnType> type;  // empty when every column is continuous
+    std::vector<double> rowLower, rowUpper;
+    // The matrix column-wise.  Within each column the row indices ascend:
+    // every writer keeps that, and the warm re-solve's diff relies on it.
+    std::vector<int> start{0}, index;
+    std::vector<double> value;
+    // The quadratic objective x'Qx as terms over pairs i <= j, each pair
+    // once and none zero (the engines that take such an objective only).
+    QuadTerms quadratic;
+
+    size_t numCols() const { return cost.size(); }
+    size_t numRows() const { return rowLower.size(); }
+    size_t numNonzeros() const { return index.size(); }
+    ColumnType typeOf(size_t j) const { return type.empty() ? ColumnType::Continuous : type[j]; }
+    bool discrete() const;
+    // Whether the matrix keeps its stated invariant: a start per column
+    // plus one, row indices in range and ascending within each column.
+    bool wellFormed() const;
+};
+
+// The linear objective, its offset and the quadratic terms at x (a value
+// for each column).
+double objectiveAt(const SolverLp& lp, const std::vector<double>& x);
+
+// The matrix row by row: column indices (ascending) and values.
+struct RowWise {
+    std::vector<std::vector<int>> ind;
+    std::vector<std::vector<double>> val;
+};
+RowWise rowWise(const SolverLp& lp);
+
+// The same model with every discrete column fixed at its value in x (a
+// semi-continuous column at 0 when x puts it there, else within its range),
+// all columns then continuous.
+SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, double feasTol);
+
+}  // namespace vdl

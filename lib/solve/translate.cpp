@@ -1,0 +1,147 @@
+// The updated model as the solver model an engine takes (solver_lp.h):
+// columns with bounds, costs and types, rows as two-sided bounds over the
+// column-wise matrix, the quadratic objective as merged terms, and the
+// reformulations of what the engine has no form for.  Model classes the
+// engine cannot solve are refused here, before anything runs.
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "solve/convexity.h"
+#include "solve/integer_bounds.h"
+#include "solve/solve.h"
+#include "store/attrs.h"
+#include "store/errors.h"
+
+namespace vdl {
+namespace {
+
+ColumnType columnType(char t) {
+    switch (t) {
+        case 'B':
+        case 'I': return ColumnType::Integer;
+        case 'S': return ColumnType::SemiContinuous;
+        case 'N': return ColumnType::SemiInteger;
+        default: return ColumnType::Continuous;
+    }
+}
+
+bool hasPwlObjective(const ModelState& s) {
+    const size_t n = std::min(s.pwlobj.size(), s.kind(ElemKind::Var).count);
+    return std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + n, [](const PwlObj& p) { return !p.empty(); });
+}
+
+// What the engine cannot take for this purpose, even reformulated; null
+// when the model can go.
+const char* unsupportedFeature(const ModelState& s, Purpose purpose, const EngineTakes& takes) {
+    if (s.kind(ElemKind::QConstr).count && !takes.quadraticRows) return "Quadratic constraints";
+    const bool multi = s.objectives.size() > 1;
+    switch (purpose) {
+        case Purpose::Solve:
+            if (multi && !takes.multipleObjectives) return "Multiple objectives";
+            return multi && s.qobj.size() > 0 ? "Quadratic objectives in a multi-objective model" : nullptr;
+        case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
+        case Purpose::Presolve:
+            if (multi) return "Multiple objectives";
+            if (hasPwlObjective(s)) return "Piecewise-linear objectives";
+            [[fallthrough]];
+        case Purpose::IIS:
+            if (s.kind(ElemKind::Sos).count) return "SOS constraints";
+            if (s.kind(ElemKind::GenConstr).count) return "General constraints";
+            return nullptr;
+    }
+    return nullptr;
+}
+
+const char* purposeSuffix(Purpose purpose) {
+    switch (purpose) {
+        case Purpose::Tune: return " in tuning";
+        case Purpose::IIS: return " in an IIS computation";
+        case Purpose::Presolve: return " in presolve";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+int translate(VDLmodel* model, Translation& t, Purpose purpose) {
+    ModelState& s = *model->state;
+    const EngineTakes& takes = t.takes;
+    const bool forIIS = purpose == Purpose::IIS;
+    const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
+    bool integer = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
+    const bool quadratic = !forIIS && s.qobj.size() > 0;
+    if (const char* feature = unsupportedFeature(s, purpose, takes))
+        return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the %s engine%s", feature, takes.engine,
+                    purposeSuffix(purpose));
+
+    t.kind = integer ? ModelClass::MIP : quadratic ? ModelClass::QP : ModelClass::LP;
+    t.sense = s.modelSense == -1 ? -1 : 1;
+    SolverLp& lp = t.lp;
+    lp.sense = t.sense;
+    lp.offset = forIIS ? 0.0 : s.objCon;
+    lp.cost.assign(n, 0.0);
+    if (!forIIS) std::copy(s.cols.obj.begin(), s.cols.obj.begin() + n, lp.cost.begin());
+    lp.colLower.resize(n);
+    lp.colUpper.resize(n);
+    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+    for (size_t j = 0; j < n; ++j) std::tie(lp.colLower[j], lp.colUpper[j]) = engineBounds(s.cols, j, intTol);
+    if (integer) {
+        lp.type.resize(n);
+        for (size_t j = 0; j < n; ++j) {
+            lp.type[j] = columnType(s.cols.vtype[j]);
+            if (takes.native.semiContinuous || !semiBelowZero(s, j)) continue;
+            // Without its own form for semi-continuous ranges below 0 the
+            // column spans the hull of 0 and its range (reformulated when
+            // the range excludes 0).
+            lp.type[j] = s.cols.vtype[j] == 'N' ? ColumnType::Integer : ColumnType::Continuous;
+            lp.colUpper[j] = std::max(lp.colUpper[j], 0.0);
+        }
+    }
+
+    lp.rowLower.resize(m);
+    lp.rowUpper.resize(m);
+    for (size_t i = 0; i < m; ++i) std::tie(lp.rowLower[i], lp.rowUpper[i]) = s.rows.interval(i);
+
+    // The column view lists each column's rows in ascending order.
+    const ColumnView& cv = s.columnView();
+    lp.start.assign(cv.beg.begin(), cv.beg.end());
+    lp.index.assign(cv.ind.begin(), cv.ind.end());
+    lp.value.assign(cv.val.begin(), cv.val.end());
+
+    if (purpose == Purpose::Solve || purpose == Purpose::Tune) {
+        SolverModel sm(model);
+        sm.native = takes.native;
+        if (int rc = reformulate(sm, pwlSign(s))) return rc;
+        t.auxiliaries = sm.hasAuxiliaries();
+        if (t.auxiliaries) sm.appendTo(lp);
+        if (sm.addsIntegers()) {
+            integer = true;
+            t.kind = ModelClass::MIP;
+        }
+        t.pwl = std::move(sm.pwl);
+        t.approximationError = std::move(sm.approximationError);
+    }
+    if (integer && quadratic && !takes.discreteQuadratic)
+        return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                    "Integer or semi-continuous variables with a quadratic objective are not supported by the %s "
+                    "engine%s",
+                    takes.engine,
+                    t.auxiliaries ? " (general constraints, SOS constraints and piecewise-linear objectives may "
+                                    "need binary variables)"
+                                  : "");
+
+    if (quadratic) {
+        lp.quadratic = mergedTerms(s.qobj);
+        if (lp.quadratic.size() == 0) {
+            if (t.kind == ModelClass::QP) t.kind = ModelClass::LP;
+        } else if (!t.objectiveChecked && !takes.nonConvexObjective &&
+                   !hessianConvex(hessianOf(lp.quadratic, static_cast<int>(lp.numCols())), t.sense,
+                                  dblParam(s.env, ParamId::PSDTol))) {
+            return fail(model, VDL_ERROR_Q_NOT_PSD, "%s", objectiveNotConvexMessage(t.sense));
+        }
+    }
+    return 0;
+}
+
+}  // namespace vdl
