@@ -42,6 +42,42 @@ def test_a_private_include_is_found(tmp_path, header):
     assert private_library_includes(src, lib) == [("bridge/kernel.cpp", header)]
 
 
+# The engines' own headers stay at their edges: HiGHS's behind lib/solve/highs/
+# (and the services that solve on HiGHS alone), so the store, the
+# reformulations and the SCIP engine work on the library's solver model.
+ENGINE_HEADERS = {"Highs.h", "Highs_c_api.h", "highs_c_api.h"}
+HIGHS_USERS = ("solve/highs/", "solve/iis.cpp", "solve/tune.cpp", "derive/presolve.cpp")
+
+
+def files_reaching(lib, targets):
+    """Library files that include one of `targets`, directly or through
+    headers of the library, relative to lib/."""
+    includes = {p.relative_to(lib).as_posix(): set(INCLUDE.findall(p.read_text()))
+                for p in lib.rglob("*") if p.suffix in (".cpp", ".h")}
+    reaching = set()
+    changed = True
+    while changed:
+        changed = False
+        for name, headers in includes.items():
+            if name not in reaching and headers & (targets | reaching):
+                reaching.add(name)
+                changed = True
+    return reaching
+
+
+def test_highs_headers_are_included_only_at_the_highs_edge():
+    reaching = files_reaching(ROOT / "lib", ENGINE_HEADERS)
+    assert sorted(f for f in reaching if not f.startswith(HIGHS_USERS)) == []
+
+
+def test_a_header_reaching_highs_is_followed(tmp_path):
+    (tmp_path / "solve" / "highs").mkdir(parents=True)
+    (tmp_path / "solve" / "highs" / "edge.h").write_text('#include "Highs.h"\n')
+    (tmp_path / "solve" / "neutral.h").write_text('#include "solve/highs/edge.h"\n')
+    (tmp_path / "solve" / "user.cpp").write_text('#include "solve/neutral.h"\n')
+    assert files_reaching(tmp_path, ENGINE_HEADERS) == {"solve/highs/edge.h", "solve/neutral.h", "solve/user.cpp"}
+
+
 # Defines of the C header that the module's VDL namespace does not carry:
 # parameter type and flag codes are the library's own vocabulary.
 LIBRARY_ONLY = {"ERROR_NO_LICENSE", "PARAMTYPE_INT", "PARAMTYPE_DBL", "PARAMTYPE_STR",

@@ -21,7 +21,7 @@ enum class Road {
     IntegerQuadratic,      // SCIP: integer variables with a quadratic objective
     NonConvexObjective,    // SCIP: solved globally
     NormConstraints,       // SCIP: 2-norm and 0-norm general constraints
-    UnboundedLogical,      // SCIP: general or SOS constraints HiGHS cannot take (no big-M without finite bounds)
+    UnboundedLogical,      // SCIP: general, SOS or semi-continuous parts HiGHS cannot take (no big-M without finite bounds)
     CallbackMip,           // SCIP: a MIP with a callback or lazy constraints, so that every event is delivered
     LazyResolve,           // HiGHS: the same when SCIP cannot be loaded, lazy rows added by re-solving
 };

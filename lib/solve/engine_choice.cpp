@@ -24,7 +24,8 @@ const RoadInfo kRoads[] = {
     {Road::NormConstraints, EngineId::Scip, "2-norm or 0-norm general constraints"},
     {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
     {Road::IntegerQuadratic, EngineId::Scip, "discrete variables with a quadratic objective"},
-    {Road::UnboundedLogical, EngineId::Scip, "general or SOS constraints without the finite bounds of a big-M form"},
+    {Road::UnboundedLogical, EngineId::Scip,
+     "general or SOS constraints or semi-continuous ranges without the finite bounds of a big-M form"},
     {Road::CallbackMip, EngineId::Scip, "MIP with a callback or lazy constraints"},
     {Road::LazyResolve, EngineId::Highs,
      "MIP with a callback or lazy constraints; SCIP cannot be loaded, lazy rows are added by re-solving"},
@@ -56,9 +57,10 @@ int firstNonConvexQConstr(const ModelState& s, double psdTol, bool* functions) {
 
 bool scipLacksKind(const GenConstr& g) { return !scipTakesNatively(g); }
 
-// Whether the general and SOS constraints SCIP takes in its own kinds have
-// the big-M form HiGHS needs (finite bounds on what they constrain): their
-// reformulation alone, tried on the side.  What SCIP has no kind for is left
+// Whether the general and SOS constraints SCIP takes in its own kinds, and
+// the semi-continuous ranges below 0, have the big-M form HiGHS needs
+// (finite bounds on what they constrain): their reformulation alone, tried
+// on the side.  What SCIP has no kind for is left
 // out: it meets the same reformulation on either engine.
 bool bigMFormExists(VDLmodel* model) {
     const ModelState& s = *model->state;
@@ -75,6 +77,8 @@ bool bigMFormExists(VDLmodel* model) {
     }
     for (size_t k = 0; k < s.kind(ElemKind::Sos).count && allBounded; ++k)
         allBounded = std::all_of(s.sos[k].ind.begin(), s.sos[k].ind.end(), bounded);
+    for (size_t j = 0; j < trial.userCols && allBounded; ++j)
+        allBounded = !semiBelowZero(s, j) || bounded(static_cast<int>(j));
     if (allBounded) return true;
     trial.native.genconstr = scipLacksKind;
     return reformulate(trial, pwlSign(s)) == 0;

@@ -194,6 +194,29 @@ def test_models_beyond_highs_solved_to_their_known_optimum(model, build):
     assert model.SolCount >= 1 and len(model.X) == model.NumVars
 
 
+# x = 0 or lo <= x <= hi < 0, optimum by hand.  SCIP takes such a range as
+# it is (a bound disjunction); without a finite lower bound HiGHS has no
+# big-M form for it, so the model goes to SCIP whatever the callback.
+@pytest.mark.parametrize("vtype, lb, ub, sense, rows, expected", [
+    (VDL.SEMICONT, -INF, -1.0, VDL.MAXIMIZE, [], 0.0),
+    (VDL.SEMICONT, -INF, -1.0, VDL.MAXIMIZE, [("<", -0.5)], -1.0),
+    (VDL.SEMICONT, -INF, -1.0, VDL.MINIMIZE, [(">", -6.0)], -6.0),
+    (VDL.SEMICONT, -INF, -1.0, VDL.MINIMIZE, [(">", -0.5)], 0.0),
+    (VDL.SEMIINT, -INF, -1.5, VDL.MAXIMIZE, [("<", -1.0)], -2.0),
+    (VDL.SEMICONT, -8.0, -3.0, VDL.MAXIMIZE, [("<", -1.0)], -3.0),
+    (VDL.SEMIINT, -7.5, -2.5, VDL.MINIMIZE, [(">", -5.5)], -5.0),
+])
+@pytest.mark.parametrize("on_scip", [False, True], ids=["chosen", "scip"])
+def test_semicontinuous_ranges_below_zero(model, vtype, lb, ub, sense, rows, expected, on_scip):
+    x = model.addVar(lb=lb, ub=ub, vtype=vtype, obj=1.0)
+    model.ModelSense = sense
+    for op, rhs in rows:
+        model.addConstr(x <= rhs if op == "<" else x >= rhs)
+    model.optimize((lambda m, where: None) if on_scip else None)
+    assert model.Status == VDL.OPTIMAL
+    assert x.X == pytest.approx(expected, abs=1e-6)
+
+
 def test_branch_and_bound_attributes(model):
     expected = miqcp(model)
     model.optimize()
@@ -475,7 +498,7 @@ def test_terminate_interrupts_scip(model):
     (bilinear_objective, "Engine: SCIP (non-convex quadratic objective, solved globally)"),
     (miqp, "Engine: SCIP (discrete variables with a quadratic objective)"),
     (two_norm, "Engine: SCIP (2-norm or 0-norm general constraints)"),
-    (unbounded_indicator, "Engine: SCIP (general or SOS constraints without the finite bounds of a big-M form)"),
+    (unbounded_indicator, "Engine: SCIP (general or SOS constraints or semi-continuous ranges without the finite bounds of a big-M form)"),
     (lambda m: m.addVar(obj=1), "Engine: HiGHS (linear model)"),
 ])
 def test_engine_choice_is_logged(model, tmp_path, build, line):
