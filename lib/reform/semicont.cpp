@@ -7,11 +7,6 @@
 
 namespace vdl {
 
-bool semiBelowZero(const ModelState& s, size_t col) {
-    const char type = s.cols.vtype[col];
-    return (type == 'S' || type == 'N') && s.cols.lb[col] < 0.0;
-}
-
 int reformSemiBelowZero(SolverModel& sm, int col) {
     const double lo = sm.state.cols.lb[col], hi = sm.state.cols.ub[col];
     if (hi >= 0.0) return 0;

@@ -131,7 +131,10 @@ int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f);
 // translation solves them as ordinary columns over their hull, and the
 // reformulation adds the choice between 0 and a range that excludes it
 // (reform/semicont.cpp).
-bool semiBelowZero(const ModelState& s, size_t col);
+inline bool semiBelowZero(const ModelState& s, size_t col) {
+    const char type = s.cols.vtype[col];
+    return (type == 'S' || type == 'N') && s.cols.lb[col] < 0.0;
+}
 int reformSemiBelowZero(SolverModel& sm, int col);
 
 // The affine arguments' extremum: r = max(args) for sign +1, min for -1.

@@ -132,10 +132,12 @@ const ColumnView& ModelState::columnView() {
     return colView_;
 }
 
-void ModelState::dropDerived() {
-    varNamesBuilt_ = constrNamesBuilt_ = colViewBuilt_ = false;
+void ModelState::dropDerived(bool matrixChanged) {
+    varNamesBuilt_ = constrNamesBuilt_ = false;
     varNames_.clear();
     constrNames_.clear();
+    if (!matrixChanged) return;
+    colViewBuilt_ = false;
     colView_ = ColumnView();
 }
 

@@ -242,7 +242,8 @@ struct ModelState {
     int varByName(const std::string& name);
     int constrByName(const std::string& name);
     const ColumnView& columnView();
-    void dropDerived();
+    // Drops the name lookups, and the column view when the matrix changed.
+    void dropDerived(bool matrixChanged = true);
 
 private:
     std::unordered_map<std::string, int> varNames_, constrNames_;

@@ -221,15 +221,17 @@ void deleteMarked(std::vector<T>& v, KindState& k) {
 }  // namespace
 
 void applyUpdate(ModelState& s) {
-    const bool changesModel = !s.pendingEntries.empty() || !s.pendingCoeffs.empty() || !s.pendingRangeRows.empty() ||
-                              s.editsTouchSolution ||
-                              [&] {
-                                  for (int k = 1; k < kNumElemKinds; ++k) {
-                                      auto kk = static_cast<ElemKind>(k);
-                                      if (s.total(kk) != s.kind(kk).count || s.kind(kk).anyDeleted) return true;
-                                  }
-                                  return false;
-                              }();
+    // Entries, elements added or deleted: the matrix changes.  Attribute
+    // edits (bounds, costs, names, ...) leave it as it is.
+    const bool reshapes = !s.pendingEntries.empty() || !s.pendingCoeffs.empty() || !s.pendingRangeRows.empty() ||
+                          [&] {
+                              for (int k = 1; k < kNumElemKinds; ++k) {
+                                  auto kk = static_cast<ElemKind>(k);
+                                  if (s.total(kk) != s.kind(kk).count || s.kind(kk).anyDeleted) return true;
+                              }
+                              return false;
+                          }();
+    const bool changesModel = reshapes || s.editsTouchSolution;
     const bool anything = changesModel || !s.pendingEdits.empty();
 
     auto edits = std::move(s.pendingEdits);
@@ -278,7 +280,7 @@ void applyUpdate(ModelState& s) {
     s.latchedUpdateMode = -1;
     s.editsTouchSolution = false;
     if (changesModel) s.solution.clear();
-    if (anything) s.dropDerived();
+    if (anything) s.dropDerived(reshapes);
 }
 
 namespace {
