@@ -16,6 +16,7 @@
 namespace vdl {
 
 struct CallbackData;
+struct EngineResult;
 
 // Everything a model keeps between and during solves.
 struct SolveState {
@@ -136,10 +137,6 @@ int onTranslatedModel(VDLmodel* model, Purpose purpose, F&& body) {
     });
 }
 
-// The relative MIP gap |objective - bound| / |objective|, infinite when
-// undefined.
-double mipGap(double objective, double bound);
-
 // The Start values given (columns and values), for a MIP start; start.cpp.
 struct MipStart {
     std::vector<int> index;
@@ -180,7 +177,8 @@ struct LazyOutcome {
     double bestObjective = 0.0;
 };
 RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out);
-void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol);
+// Puts that incumbent (or no solution) in `r` in place of the run's.
+void reportAcceptedSolution(const LazyOutcome& lazy, EngineResult& r);
 // Values of every objective at the solver model's solution `x`.
 std::vector<double> objectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& x);
 
