@@ -38,11 +38,6 @@ VDLmodel* adoptState(VDLmodel* source, ModelState&& state) {
     return nullptr;
 }
 
-const std::vector<double>* solutionValues(const ModelState& s, const char* attr) {
-    auto it = s.solution.element.find(attrId(attr));
-    return it == s.solution.element.end() ? nullptr : &it->second;
-}
-
 double modelExtra(const ModelState& s, const char* attr) {
     const auto& extras = s.kind(ElemKind::Model).extras;
     auto it = extras.find(attrId(attr));
@@ -99,7 +94,7 @@ int fixedState(VDLmodel* model, ModelState& d) {
     if (s.kind(ElemKind::Sos).count || s.kind(ElemKind::GenConstr).count)
         return fail(model, VDL_ERROR_NOT_SUPPORTED, "Fixed models of models with SOS or general constraints are not supported");
     const bool discrete = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char t) { return t != 'C'; });
-    const std::vector<double>* x = solutionValues(s, "X");
+    const std::vector<double>* x = s.solution.elementValues("X");
     if (discrete && (!x || x->size() < n))
         return fail(model, VDL_ERROR_DATA_NOT_AVAILABLE, "No solution available to fix the model at");
     const double tol = dblParam(s.env, ParamId::IntFeasTol);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 
+#include "solve/row_activity.h"
 #include "store/build.h"
 #include "store/errors.h"
 #include "solve/solve.h"
@@ -83,8 +84,7 @@ bool solutionFeasible(const ModelState& s, const std::vector<double>& x) {
         if (s.cols.vtype[j] != 'C' && s.cols.vtype[j] != 'S' && std::fabs(x[j] - std::round(x[j])) > intTol) return false;
     }
     for (size_t i = 0; i < s.kind(ElemKind::Constr).count; ++i) {
-        double act = 0.0;
-        for (size_t k = s.rows.beg[i]; k < s.rows.beg[i + 1]; ++k) act += s.rows.val[k] * x[s.rows.ind[k]];
+        const double act = rowActivity(s.rows, i, x).value;
         const double rhs = s.rows.rhs[i];
         const char sense = s.rows.sense[i];
         if ((sense != '>' && act > rhs + tol) || (sense != '<' && act < rhs - tol)) return false;

@@ -7,9 +7,7 @@
 
 #include "solve/callback.h"
 #include "solve/engine.h"
-#include "solve/pool.h"
 #include "solve/solution_check.h"
-#include "store/attrs.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -33,14 +31,8 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     if (int rc = engine->load(t)) return rc;
     if (int rc = engine->run()) return rc;
     engine->results(sol);
-    poolOfTheSolution(sol);
     finding = settleSolution(*model->state, t.approximationError, sol);
     return 0;
-}
-
-double numberOf(const Solution& sol, const char* attr) {
-    const auto it = sol.model.find(attrId(attr));
-    return it == sol.model.end() ? 0.0 : it->second;
 }
 
 void logViolation(VDLmodel* model, const CheckFinding& f) {
@@ -59,7 +51,8 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     CheckFinding finding;
     if (int rc = solveOnce(model, choice, false, sol, finding)) return rc;
     if (!finding.feasible) logViolation(model, finding);
-    const int status = static_cast<int>(numberOf(sol, "Status"));
+    // A solve's results always hold Status, Runtime and SolCount (writeResults).
+    const int status = static_cast<int>(*sol.modelValue("Status"));
     const bool finished = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
     // An engine that could not finish its own way (NUMERIC, SUBOPTIMAL:
     // seen from warm starts that follow an unbounded solve) gets the safer
@@ -67,15 +60,15 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     if ((!finding.feasible && finished) || status == VDL_NUMERIC || status == VDL_SUBOPTIMAL) {
         logModel(model, "Solving again on a safer road (a cold start, without presolve where that is safe)");
         Solution first = std::move(sol);
-        const bool firstUsable = finding.feasible && numberOf(first, "SolCount") > 0;
+        const bool firstUsable = finding.feasible && *first.modelValue("SolCount") > 0;
         sol = Solution();
         if (int rc = solveOnce(model, choice, true, sol, finding)) return rc;
-        const double runtime = numberOf(first, "Runtime") + numberOf(sol, "Runtime");
+        const double runtime = *first.modelValue("Runtime") + *sol.modelValue("Runtime");
         if (!finding.feasible) logViolation(model, finding);
         // A checked point of the first solve stands unless the second one
         // settled the model: optimal on a point that passes, or proven
         // infeasible or unbounded.
-        const int second = static_cast<int>(numberOf(sol, "Status"));
+        const int second = static_cast<int>(*sol.modelValue("Status"));
         const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_INFEASIBLE ||
                                   second == VDL_INF_OR_UNBD || second == VDL_UNBOUNDED;
         if (firstUsable && !secondBetter) sol = std::move(first);

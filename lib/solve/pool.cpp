@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "store/attrs.h"
-
 namespace vdl {
 
 void PoolCollector::offer(std::vector<double> x, double objective) {
@@ -26,13 +24,6 @@ std::vector<PoolSolution> finalPool(PoolSolution reported, std::vector<PoolSolut
         if (p.x != pool.front().x) pool.push_back(std::move(p));
     }
     return pool;
-}
-
-void poolOfTheSolution(Solution& sol) {
-    const auto x = sol.element.find(attrId("X"));
-    const auto objective = sol.model.find(attrId("ObjVal"));
-    if (!sol.pool.empty() || x == sol.element.end() || objective == sol.model.end()) return;
-    sol.pool.push_back(PoolSolution{x->second, objective->second});
 }
 
 }  // namespace vdl

@@ -26,8 +26,4 @@ private:
 // solutions found (a copy of the reported one dropped), at most `capacity`.
 std::vector<PoolSolution> finalPool(PoolSolution reported, std::vector<PoolSolution> found, size_t capacity);
 
-// For an engine that keeps no pool: its reported solution (X, ObjVal) as the
-// pool's only entry, when it reported one.
-void poolOfTheSolution(Solution& sol);
-
 }  // namespace vdl

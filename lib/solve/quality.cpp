@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "solve/row_activity.h"
 #include "store/attrs.h"
 
 namespace vdl {
@@ -47,11 +48,6 @@ void store(Solution& sol, const std::string& base, const char* measure, const Wo
     if (scaled) storeMeasure(sol, base + "S" + measure, w);
 }
 
-const std::vector<double>* values(const Solution& sol, const char* attr) {
-    auto it = sol.element.find(attrId(attr));
-    return it == sol.element.end() ? nullptr : &it->second;
-}
-
 bool finite(double v) { return std::fabs(v) < kInfinity; }
 
 // How far a value is outside [lo, hi].
@@ -78,7 +74,7 @@ bool isIntegerType(char t) { return t == 'B' || t == 'I' || t == 'N'; }
 }  // namespace
 
 void storeQuality(const ModelState& s, Solution& sol) {
-    const std::vector<double>* x = values(sol, "X");
+    const std::vector<double>* x = sol.elementValues("X");
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
     if (!x || x->size() < n) return;
     const Columns& cols = s.cols;
@@ -94,11 +90,9 @@ void storeQuality(const ModelState& s, Solution& sol) {
         if (isIntegerType(cols.vtype[j])) integrality.add(std::fabs(xj - std::round(xj)), j);
     }
 
-    std::vector<double> activity(m, 0.0);
-    for (size_t i = 0; i < m; ++i)
-        for (size_t k = rows.beg[i]; k < rows.beg[i + 1]; ++k) activity[i] += rows.val[k] * (*x)[rows.ind[k]];
+    const std::vector<double> activity = rowActivities(s, *x);
 
-    const std::vector<double>* slack = values(sol, "Slack");
+    const std::vector<double>* slack = sol.elementValues("Slack");
     Worst constr, residual;
     for (size_t i = 0; i < m; ++i) {
         const auto [lo, hi] = rows.interval(i);
@@ -112,8 +106,8 @@ void storeQuality(const ModelState& s, Solution& sol) {
     store(sol, "Int", "Vio", integrality, false);
     sol.setModel("MaxVio", std::max({bound.max, constr.max, integrality.max}));
 
-    const std::vector<double>* pi = values(sol, "Pi");
-    const std::vector<double>* rc = values(sol, "RC");
+    const std::vector<double>* pi = sol.elementValues("Pi");
+    const std::vector<double>* rc = sol.elementValues("RC");
     if (!pi || !rc || pi->size() < m || rc->size() < n) return;
     // Dual values as for minimising: maximising flips their signs.
     const double sense = s.modelSense < 0 ? -1.0 : 1.0;

@@ -8,8 +8,10 @@
 
 #include "reform/func_values.h"
 #include "reform/solver_model.h"
-#include "solve/solve.h"
+#include "solve/engine_result.h"
+#include "solve/row_activity.h"
 #include "store/attrs.h"
+#include "store/env.h"
 #include "store/errors.h"
 #include "store/genconstr.h"
 #include "store/genconstr_func.h"
@@ -90,14 +92,9 @@ private:
     void rows() {
         const Rows& r = s_.rows;
         for (size_t i = 0; i < s_.kind(ElemKind::Constr).count; ++i) {
-            double activity = 0.0, scale = 0.0;
-            for (size_t k = r.beg[i]; k < r.beg[i + 1]; ++k) {
-                const double term = r.val[k] * at(r.ind[k]);
-                activity += term;
-                scale = std::max(scale, std::fabs(term));
-            }
+            const Activity a = rowActivity(r, i, x_);
             const auto [lo, hi] = r.interval(i);
-            note(outside(activity, lo, hi), feas_, scale, [&] {
+            note(outside(a.value, lo, hi), feas_, a.largestTerm, [&] {
                 return "constraint " + elementLabel(r.name[i].view(), "R", i);
             });
         }
@@ -115,14 +112,8 @@ private:
     void quadraticRows() {
         for (size_t i = 0; i < s_.kind(ElemKind::QConstr).count; ++i) {
             const QConstr& c = s_.qconstrs[i];
-            double activity = 0.0, scale = 0.0;
-            auto add = [&](double term) {
-                activity += term;
-                scale = std::max(scale, std::fabs(term));
-            };
-            for (size_t k = 0; k < c.lind.size(); ++k) add(c.lval[k] * at(c.lind[k]));
-            for (size_t k = 0; k < c.q.size(); ++k) add(c.q.val[k] * at(c.q.row[k]) * at(c.q.col[k]));
-            note(beyond(activity, c.sense, c.rhs), feas_, scale, [&] {
+            const Activity a = quadraticRowActivity(c, x_);
+            note(beyond(a.value, c.sense, c.rhs), feas_, a.largestTerm, [&] {
                 return "quadratic constraint " + elementLabel(c.name, "QC", i);
             });
         }
@@ -314,34 +305,22 @@ double userObjective(const ModelState& s, size_t k, const std::vector<double>& x
     return value;
 }
 
-}  // namespace vdl
-
-namespace vdl {
-namespace {
-
-double* modelValue(Solution& sol, const char* attr) {
-    const auto it = sol.model.find(attrId(attr));
-    return it == sol.model.end() ? nullptr : &it->second;
-}
-
-}  // namespace
-
 CheckFinding settleSolution(const ModelState& s, const std::vector<double>& approximationError, Solution& sol) {
-    const auto xs = sol.element.find(attrId("X"));
-    if (xs == sol.element.end()) return {};
-    const std::vector<double>& x = xs->second;
+    const std::vector<double>* xs = sol.elementValues("X");
+    if (!xs) return {};
+    const std::vector<double>& x = *xs;
     CheckFinding finding = checkSolution(s, x, approximationError);
     if (!finding.feasible) return finding;
 
-    if (double* objVal = modelValue(sol, "ObjVal")) {
+    if (double* objVal = sol.modelValue("ObjVal")) {
         const double engines = *objVal;
         *objVal = userObjective(s, 0, x);
-        double* bound = modelValue(sol, "ObjBound");
+        double* bound = sol.modelValue("ObjBound");
         // A bound the engine gave as its objective (an LP's) follows it.
         if (bound && *bound == engines) *bound = *objVal;
-        if (double* poolBound = modelValue(sol, "PoolObjBound"); poolBound && *poolBound == engines)
+        if (double* poolBound = sol.modelValue("PoolObjBound"); poolBound && *poolBound == engines)
             *poolBound = *objVal;
-        if (double* gap = modelValue(sol, "MIPGap"); gap && bound) *gap = mipGap(*objVal, *bound);
+        if (double* gap = sol.modelValue("MIPGap"); gap && bound) *gap = mipGap(*objVal, *bound);
     }
     const auto objN = sol.element.find(attrId("ObjNVal"));
     if (objN != sol.element.end())
@@ -362,14 +341,14 @@ CheckFinding settleSolution(const ModelState& s, const std::vector<double>& appr
         kept.push_back(std::move(p));
     }
     sol.pool = std::move(kept);
-    if (double* count = modelValue(sol, "SolCount"); count && dropped) *count -= static_cast<double>(dropped);
+    if (double* count = sol.modelValue("SolCount"); count && dropped) *count -= static_cast<double>(dropped);
     return finding;
 }
 
 void dropSolution(Solution& sol, int status) {
     Solution kept;
     for (const char* counter : {"Runtime", "IterCount", "BarIterCount", "NodeCount"})
-        if (const double* v = modelValue(sol, counter)) kept.setModel(counter, *v);
+        if (const double* v = sol.modelValue(counter)) kept.setModel(counter, *v);
     kept.setModel("Status", status);
     kept.setModel("SolCount", 0);
     sol = std::move(kept);

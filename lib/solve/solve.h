@@ -122,10 +122,6 @@ int onTranslatedModel(VDLmodel* model, Purpose purpose, F&& body) {
     });
 }
 
-// The relative MIP gap |objective - bound| / |objective|, infinite when
-// undefined.
-double mipGap(double objective, double bound);
-
 // The Start values given (columns and values), for a MIP start; start.cpp.
 struct MipStart {
     std::vector<int> index;

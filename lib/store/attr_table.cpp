@@ -622,4 +622,16 @@ void Solution::setModel(const char* attr, double value) { model[attrId(attr)] = 
 
 void Solution::setElement(const char* attr, std::vector<double> values) { element[attrId(attr)] = std::move(values); }
 
+double* Solution::modelValue(const char* attr) {
+    const auto it = model.find(attrId(attr));
+    return it == model.end() ? nullptr : &it->second;
+}
+
+const double* Solution::modelValue(const char* attr) const { return const_cast<Solution*>(this)->modelValue(attr); }
+
+const std::vector<double>* Solution::elementValues(const char* attr) const {
+    const auto it = element.find(attrId(attr));
+    return it == element.end() ? nullptr : &it->second;
+}
+
 }  // namespace vdl

@@ -167,9 +167,14 @@ struct Solution {
         qualityDue = false;
         sensitivityDue = false;
     }
-    // Convenience for the solving code: store by attribute name.
+    // Convenience for the solving code: store and find by attribute name.
     void setModel(const char* attr, double value);
     void setElement(const char* attr, std::vector<double> values);
+    // The model attribute `attr` as the solve set it; null when it did not.
+    double* modelValue(const char* attr);
+    const double* modelValue(const char* attr) const;
+    // The element attribute `attr` as the solve set it; null when it did not.
+    const std::vector<double>* elementValues(const char* attr) const;
 };
 
 // A queued change, applied by the next update against the numbering before it.

@@ -88,6 +88,19 @@ def test_the_pool_of_a_quadratically_constrained_model(model):
     assert (x.Xn, y.Xn, model.PoolObjVal) == pytest.approx((0.5 ** 0.5, 0.5 ** 0.5, 2 ** 0.5), abs=1e-5)
 
 
+@pytest.mark.parametrize("vtype, optimum", [(VDL.CONTINUOUS, 2 ** 0.5), (VDL.INTEGER, 1.0)])
+def test_scip_bounds_the_pool_by_the_bound_of_the_solve(model, vtype, optimum):
+    # SCIP's interior-point road (continuous) and its branch-and-bound
+    # (integer).  By hand: x + y over the unit disc is largest at sqrt(2),
+    # over its integer points at 1.
+    x, y = model.addVar(ub=2.0, vtype=vtype), model.addVar(ub=2.0, vtype=vtype)
+    model.addQConstr(x * x + y * y <= 1)
+    model.setObjective(x + y, VDL.MAXIMIZE)
+    model.optimize()
+    assert (model.Status, model.PoolObjVal) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-5))
+    assert model.PoolObjBound == model.ObjBound == pytest.approx(optimum, abs=1e-5)
+
+
 @pytest.mark.parametrize("limit", [1, 2, 3])
 def test_solution_limit_holds(model, limit):
     variables, a, b = market_split(model, 3, 16, 3)

@@ -5,6 +5,7 @@
 // on HiGHS alone (IIS, tuning, presolve) include this.
 #pragma once
 #include "Highs.h"
+#include "solve/engine_result.h"
 #include "solve/solve.h"
 
 namespace vdl {
@@ -65,7 +66,8 @@ struct LazyOutcome {
     double bestObjective = 0.0;
 };
 RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out);
-void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol);
+// Puts that incumbent (or no solution) in `r` in place of the run's.
+void reportAcceptedSolution(const LazyOutcome& lazy, EngineResult& r);
 // Solves a feasibility question on a translated model with some rows and
 // bounds dropped, within timeLimit seconds, without output or user events:
 // true when proven infeasible; *statusOut receives the status code.

@@ -9,8 +9,7 @@
 
 #include "solve/callback.h"
 #include "solve/run_events.h"
-#include "solve/scip/engine.h"
-#include "store/attrs.h"
+#include "solve/engine_result.h"
 #include "solve/highs/highs_run.h"
 
 namespace vdl {
@@ -114,24 +113,16 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
     return total;
 }
 
-void reportAcceptedSolution(const ModelState& s, const LazyOutcome& lazy, Solution& sol) {
+void reportAcceptedSolution(const LazyOutcome& lazy, EngineResult& r) {
     if (!lazy.cutOff) return;
-    for (const char* name : {"X", "Slack", "QCSlack", "ObjNVal"}) sol.element.erase(attrId(name));
-    sol.pool.clear();
-    if (lazy.best.empty()) {
-        sol.model.erase(attrId("ObjVal"));
-        sol.setModel("SolCount", 0);
-        sol.setModel("MIPGap", kInfinity);
-        return;
-    }
-    sol.pool.push_back(PoolSolution{lazy.best, lazy.bestObjective});
-    sol.setModel("SolCount", 1);
-    sol.setModel("ObjVal", lazy.bestObjective);
-    sol.setElement("ObjNVal", {lazy.bestObjective});
-    auto bound = sol.model.find(attrId("ObjBound"));
-    sol.setModel("MIPGap", bound == sol.model.end() ? kInfinity : mipGap(lazy.bestObjective, bound->second));
-    scip::storeSlacks(s, lazy.best, sol);
-    sol.setElement("X", lazy.best);
+    r.primal = !lazy.best.empty();
+    r.objective = lazy.bestObjective;
+    r.objectiveValues.clear();
+    r.x.reset();
+    r.rowActivity.reset();
+    r.found.clear();
+    r.solutionCount.reset();
+    if (r.primal) r.x = lazy.best;
 }
 
 }  // namespace vdl

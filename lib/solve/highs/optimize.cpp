@@ -1,15 +1,13 @@
-// The HiGHS engine: the updated model solved by HiGHS, and the results
-// written back as attributes.
+// The HiGHS engine: the updated model solved by HiGHS, and its outcome
+// (highs/results.cpp) written back as attributes.
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <string>
 
 #include "solve/engine.h"
 #include "solve/callback.h"
-#include "store/attrs.h"
 #include "store/errors.h"
-#include "solve/pool.h"
+#include "solve/highs/results.h"
 #include "solve/highs/unbounded.h"
 #include "solve/highs/warm.h"
 #include "solve/highs/kept.h"
@@ -17,126 +15,11 @@
 namespace vdl {
 namespace {
 
-double fromHighs(double v) { return std::isinf(v) || std::fabs(v) >= kInfinity ? std::copysign(kInfinity, v) : v; }
-
-// HiGHS's basis status as the VBasis / CBasis codes: 0 basic, -1 at lower,
-// -2 at upper, -3 superbasic (free at zero).
-double basisCode(HighsBasisStatus b, bool row) {
-    switch (b) {
-        case HighsBasisStatus::kBasic: return 0;
-        case HighsBasisStatus::kUpper: return row ? -1 : -2;
-        case HighsBasisStatus::kZero: return row ? -1 : -3;
-        default: return -1;
-    }
-}
-
 // The MIP start: Start values given for some or all variables.
 void passStart(VDLmodel* model, Highs& highs) {
     const MipStart start = mipStart(*model->state);
     std::vector<HighsInt> index(start.index.begin(), start.index.end());
     if (!index.empty()) highs.setSolution(static_cast<HighsInt>(index.size()), index.data(), start.value.data());
-}
-
-double rowActivity(const ModelState& s, size_t i, const std::vector<double>& x) {
-    double sum = 0.0;
-    for (size_t k = s.rows.beg[i]; k < s.rows.beg[i + 1]; ++k) sum += s.rows.val[k] * x[static_cast<size_t>(s.rows.ind[k])];
-    return sum;
-}
-
-void storeResults(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run, int status,
-                  Solution& sol) {
-    const ModelClass kind = t.kind;
-    const HighsInfo& info = highs.getInfo();
-    const HighsSolution& x = highs.getSolution();
-    const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
-    const bool mip = kind == ModelClass::MIP;
-    // An unbounded model's feasible point is no solution to report.
-    const bool unsolvable = status == 3 || status == 4 || status == 5;
-    const bool primal =
-        status == 2 || (!unsolvable && info.primal_solution_status == kSolutionStatusFeasible && x.value_valid);
-
-    sol.setModel("Status", status);
-    sol.setModel("Runtime", run.runtime);
-    sol.setModel("IterCount", std::max(0, info.simplex_iteration_count) + std::max(0, info.qp_iteration_count) +
-                                  std::max(0, info.crossover_iteration_count));
-    sol.setModel("BarIterCount", std::max(0, info.ipm_iteration_count));
-    sol.setModel("NodeCount", mip ? static_cast<double>(std::max<int64_t>(0, info.mip_node_count)) : 0.0);
-    sol.setModel("SolCount", 0);
-
-    // Solutions HiGHS found after the solution limit was reached, before the
-    // stop took effect, are not reported: the best of those within the limit is.
-    const PoolSolution* limited =
-        run.stop == StopReason::SolutionLimit && !run.pool.empty() ? &run.pool.front() : nullptr;
-    // HiGHS leaves the objective of an empty model at 0, without its constant.
-    const double objective = !primal    ? 0.0
-                             : limited ? limited->objective
-                             : highs.getModelStatus() == HighsModelStatus::kModelEmpty ? highs.getLp().offset_
-                                                                                        : info.objective_function_value;
-    if (primal) sol.setModel("ObjVal", objective);
-    if (mip) {
-        const double bound = status == 2 && !std::isfinite(info.mip_dual_bound) ? objective : fromHighs(info.mip_dual_bound);
-        if (std::fabs(bound) < kInfinity || primal) {
-            sol.setModel("ObjBound", bound);
-            sol.setModel("PoolObjBound", bound);
-        }
-        sol.setModel("MIPGap", primal ? mipGap(objective, bound) : kInfinity);
-    } else if (status == 2) {
-        sol.setModel("ObjBound", objective);
-        sol.setModel("PoolObjBound", objective);
-    }
-    if (!primal || x.col_value.size() < n) return;
-
-    PoolSolution reported{limited ? limited->x : std::vector<double>(x.col_value.begin(), x.col_value.begin() + n),
-                          objective};
-    sol.setElement("X", reported.x);
-    std::vector<double> slack(m);
-    for (size_t i = 0; i < m; ++i) slack[i] = s.rows.rhs[i] - (limited ? rowActivity(s, i, reported.x) : x.row_value[i]);
-    sol.setElement("Slack", std::move(slack));
-    const auto capacity = static_cast<size_t>(intParam(s.env, ParamId::PoolSolutions));
-    sol.pool = finalPool(std::move(reported), mip ? run.pool : std::vector<PoolSolution>(), capacity);
-    sol.setModel("SolCount", static_cast<double>(sol.pool.size()));
-
-    if (!mip && x.dual_valid && info.dual_solution_status == kSolutionStatusFeasible) {
-        sol.setElement("RC", std::vector<double>(x.col_dual.begin(), x.col_dual.begin() + n));
-        sol.setElement("Pi", std::vector<double>(x.row_dual.begin(), x.row_dual.begin() + m));
-    }
-    const HighsBasis& basis = highs.getBasis();
-    // A basis of the solver model restricted to the user's elements is no
-    // basis of the user's model when auxiliaries were added.
-    if (kind == ModelClass::LP && !t.auxiliaries && basis.valid && basis.col_status.size() >= n &&
-        basis.row_status.size() >= m) {
-        std::vector<double> vb(n), cb(m);
-        for (size_t j = 0; j < n; ++j) vb[j] = basisCode(basis.col_status[j], false);
-        for (size_t i = 0; i < m; ++i) cb[i] = basisCode(basis.row_status[i], true);
-        sol.setElement("VBasis", std::move(vb));
-        sol.setElement("CBasis", std::move(cb));
-        sol.sensitivityDue = status == 2;
-    }
-}
-
-// ObjNVal for every objective.  With several objectives the last run
-// optimised a blend of the last level under rows holding the earlier
-// levels, so ObjVal reports objective 0 at the final solution, and the
-// bound, gap, duals and basis of that run, which belong to no user
-// objective, are not reported.
-void storeObjectiveValues(const ModelState& s, const Highs& highs, const Translation& t, bool multi,
-                          Solution& sol) {
-    const int objVal = attrId("ObjVal");
-    if (!sol.model.count(objVal)) return;
-    if (!multi) {
-        sol.setElement("ObjNVal", {sol.model[objVal]});
-        return;
-    }
-    std::vector<double> values = objectiveValues(s, t, highs.getSolution().col_value);
-    sol.model[objVal] = values[0];
-    // The other solutions of the last run are valued by a blend of objectives.
-    sol.pool.resize(1);
-    sol.pool[0].objective = values[0];
-    sol.setModel("SolCount", 1);
-    sol.sensitivityDue = false;
-    sol.setElement("ObjNVal", std::move(values));
-    for (const char* name : {"ObjBound", "PoolObjBound", "MIPGap"}) sol.model.erase(attrId(name));
-    for (const char* name : {"Pi", "RC", "VBasis", "CBasis"}) sol.element.erase(attrId(name));
 }
 
 // The model's HiGHS instance for one solve, with default options and zeroed
@@ -171,12 +54,6 @@ private:
 };
 
 }  // namespace
-
-double mipGap(double objective, double bound) {
-    if (objective == bound) return 0.0;
-    if (objective == 0.0 || std::fabs(bound) >= kInfinity) return kInfinity;
-    return std::fabs(objective - bound) / std::fabs(objective);
-}
 
 // A Highs instance with our options and the model loaded; output stays off
 // while the model is passed, so only the run's own log is routed.
@@ -240,9 +117,10 @@ public:
         if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
             !solveState(model_).cbdata->takesLazy)
             status = checkedMipStatus(highs, status);
-        storeResults(s, highs, *t_, run_, status, sol);
-        storeObjectiveValues(s, highs, *t_, !levels_.empty(), sol);
-        reportAcceptedSolution(s, lazy_, sol);
+        EngineResult r = highsResult(s, highs, *t_, run_, status);
+        if (!levels_.empty()) reportObjectiveValues(s, *t_, highs.getSolution().col_value, r);
+        reportAcceptedSolution(lazy_, r);
+        writeResults(s, std::move(r), sol);
     }
 
 private:

@@ -59,26 +59,6 @@ std::vector<double> solutionValues(const Api& api, Scip* scip, Sol* sol, const s
     return x;
 }
 
-void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol) {
-    const Rows& r = s.rows;
-    std::vector<double> slack(s.kind(ElemKind::Constr).count);
-    for (size_t i = 0; i < slack.size(); ++i) {
-        double activity = 0.0;
-        for (size_t k = r.beg[i]; k < r.beg[i + 1]; ++k) activity += r.val[k] * x[r.ind[k]];
-        slack[i] = r.rhs[i] - activity;
-    }
-    sol.setElement("Slack", std::move(slack));
-    std::vector<double> qslack(s.kind(ElemKind::QConstr).count);
-    for (size_t i = 0; i < qslack.size(); ++i) {
-        const QConstr& c = s.qconstrs[i];
-        double activity = 0.0;
-        for (size_t k = 0; k < c.lind.size(); ++k) activity += c.lval[k] * x[c.lind[k]];
-        for (size_t k = 0; k < c.q.size(); ++k) activity += c.q.val[k] * x[c.q.row[k]] * x[c.q.col[k]];
-        qslack[i] = c.rhs - activity;
-    }
-    sol.setElement("QCSlack", std::move(qslack));
-}
-
 namespace {
 
 class ScipEngine : public Engine {
@@ -114,7 +94,7 @@ public:
         return calling([&] {
             if (nlp_) {
                 bool decided = false;
-                if (int rc = solveByNlp(model_, *t_, *inst_, remainingTime(), nlpSolution_, &decided)) return rc;
+                if (int rc = solveByNlp(model_, *t_, *inst_, remainingTime(), nlpResult_, &decided)) return rc;
                 if (decided) return 0;
                 nlp_ = false;
                 if (int rc = buildBranchAndBound()) return rc;
@@ -143,28 +123,32 @@ public:
     }
 
     void results(Solution& sol) override {
-        if (nlp_) {
-            sol = std::move(nlpSolution_);
-            return;
-        }
+        writeResults(*model_->state, nlp_ ? std::move(nlpResult_) : branchAndBoundResult(), sol);
+    }
+
+private:
+    double remainingTime() const { return timeLeft(model_); }
+
+    // The outcome of SCIPsolve's run.
+    EngineResult branchAndBoundResult() {
         const ModelState& s = *model_->state;
         const Api& api = inst_->api;
         Scip* scip = inst_->get();
         const int status = statusCode(*inst_, run_, s.env);
-        sol.setModel("Status", status);
-        sol.setModel("Runtime", run_.runtime);
-        sol.setModel("IterCount", static_cast<double>(api.SCIPgetNLPIterations(scip)));
-        sol.setModel("BarIterCount", 0);
-        sol.setModel("NodeCount", static_cast<double>(api.SCIPgetNNodes(scip)));
+        EngineResult r;
+        r.status = status;
+        r.runtime = run_.runtime;
+        r.iterations = static_cast<double>(api.SCIPgetNLPIterations(scip));
+        r.nodes = static_cast<double>(api.SCIPgetNNodes(scip));
+        r.quadraticRows = true;
+        r.gap = true;
         // No values for an unbounded or failed solve, whatever points SCIP stored.
         Sol* best = status == 3 || status == 4 || status == 5 || status == 6 || status == 12 ? nullptr
                                                                                             : api.SCIPgetBestSol(scip);
-        sol.setModel("SolCount", best ? std::max(1, api.SCIPgetNSols(scip)) : 0);
         double bound = inst_->fromScip(api.SCIPgetDualbound(scip));
         if (!best) {
-            if (std::fabs(bound) < kInfinity && status != 5 && status != 12) sol.setModel("ObjBound", bound);
-            sol.setModel("MIPGap", kInfinity);
-            return;
+            if (std::fabs(bound) < kInfinity && status != 5 && status != 12) r.bound = bound;
+            return r;
         }
         const SolverLp& lp = t_->lp;
         std::vector<double> x = solutionValues(api, scip, best, problem_.vars, lp.numCols());
@@ -177,17 +161,14 @@ public:
             objective = objectiveAt(lp, x);
             if (t_->sense * (bound - objective) > 0.0) bound = objective;
         }
-        sol.setModel("ObjVal", objective);
-        sol.setModel("ObjBound", status == 2 && std::fabs(bound) >= kInfinity ? objective : bound);
-        sol.setModel("MIPGap", mipGap(objective, bound));
-        sol.setElement("ObjNVal", {objective});
+        r.primal = true;
+        r.objective = objective;
+        r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
+        r.solutionCount = std::max(1, api.SCIPgetNSols(scip));
         x.resize(s.kind(ElemKind::Var).count);
-        storeSlacks(s, x, sol);
-        sol.setElement("X", std::move(x));
+        r.x = std::move(x);
+        return r;
     }
-
-private:
-    double remainingTime() const { return timeLeft(model_); }
 
     // The QP left once the discrete values are fixed holds every constraint
     // (none in SCIP's own kinds, no lazy rows) and is convex.
@@ -236,7 +217,7 @@ private:
     bool nlp_ = false;
     Problem problem_;
     RunResult run_;
-    Solution nlpSolution_;
+    EngineResult nlpResult_;
     std::unique_ptr<Instance> inst_;
 };
 

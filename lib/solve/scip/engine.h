@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solve/engine.h"
+#include "solve/engine_result.h"
 #include "solve/run_events.h"
 #include "solve/scip/api.h"
 
@@ -90,10 +91,11 @@ private:
 int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);
 
 // The continuous convex QCP solved by the interior-point method behind
-// SCIP's NLP interface, results written to `sol`; *decided is false when
+// SCIP's NLP interface, its outcome in `out`; *decided is false when
 // the run proved nothing (no optimum, no limit hit), so that
 // branch-and-bound must answer instead.  timeLimit: the seconds it may take.
-int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double timeLimit, Solution& sol, bool* decided);
+int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double timeLimit, EngineResult& out,
+               bool* decided);
 
 // With the discrete columns fixed at their values in x (all the solver
 // model's columns), the convex QP that remains solved on HiGHS within
@@ -104,8 +106,5 @@ bool polishContinuous(VDLmodel* model, const Translation& t, double timeLimit, s
 // The values of the first n of `vars` in `sol` (null: the current LP or
 // pseudo solution).
 std::vector<double> solutionValues(const Api& api, Scip* scip, Sol* sol, const std::vector<Var*>& vars, size_t n);
-
-// Slack (linear rows) and QCSlack at the user's column values x.
-void storeSlacks(const ModelState& s, const std::vector<double>& x, Solution& sol);
 
 }  // namespace vdl::scip

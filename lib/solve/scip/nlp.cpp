@@ -93,7 +93,8 @@ int nlpStatus(int solstat, int termstat) {
 
 }  // namespace
 
-int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double timeLimit, Solution& sol, bool* decided) {
+int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double timeLimit, EngineResult& out,
+               bool* decided) {
     const Api& api = inst.api;
     Scip* scip = inst.get();
     const ModelState& s = *model->state;
@@ -160,34 +161,29 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double tim
     logModel(model, "Interior-point run: " + std::to_string(stats.niterations) + " iterations, status " +
                         std::to_string(status) + (*decided ? "" : "; solving by branch-and-bound instead"));
     if (!*decided) return 0;
-    sol.setModel("Status", status);
-    sol.setModel("Runtime", std::chrono::duration<double>(Clock::now() - start).count());
-    sol.setModel("IterCount", 0);
-    sol.setModel("BarIterCount", stats.niterations);
-    sol.setModel("NodeCount", 0);
+    out.status = status;
+    out.runtime = std::chrono::duration<double>(Clock::now() - start).count();
+    out.barrierIterations = stats.niterations;
+    out.quadraticRows = true;
     const bool primal = solstat <= kNlpFeasible && status != 5;
-    sol.setModel("SolCount", primal ? 1 : 0);
     if (!primal) return 0;
 
     Real *x = nullptr, *rowDual = nullptr, *lbDual = nullptr, *ubDual = nullptr;
     Real objective = 0.0;
     VDL_SCIP_CALL(api, SCIPgetNlpiSolution, scip, nlpi, prob.get(), &x, &rowDual, &lbDual, &ubDual, &objective);
     if (!x) return fail(model, VDL_ERROR_INTERNAL, "SCIP's interior-point solver reported a solution without values");
-    objective *= sense;
-    sol.setModel("ObjVal", objective);
-    if (status == 2) sol.setModel("ObjBound", objective);
-    sol.setElement("ObjNVal", {objective});
-    std::vector<double> values(x, x + n);
-    storeSlacks(s, values, sol);
-    sol.setElement("X", std::move(values));
+    out.primal = true;
+    out.objective = objective * sense;
+    if (status == 2) out.bound = out.objective;
+    out.x = std::vector<double>(x, x + n);
     if (intParam(env, ParamId::QCPDual) != 1 || status != 2 || !rowDual) return 0;
     const int linearRows = static_cast<int>(lp.numRows());
     std::vector<double> pi(linearRows), qcpi(m - linearRows), rc(n);
     for (int i = 0; i < m; ++i) (i < linearRows ? pi[i] : qcpi[i - linearRows]) = -sense * rowDual[i];
     for (int j = 0; j < n; ++j) rc[j] = sense * ((lbDual ? lbDual[j] : 0.0) - (ubDual ? ubDual[j] : 0.0));
-    sol.setElement("Pi", std::move(pi));
-    sol.setElement("QCPi", std::move(qcpi));
-    sol.setElement("RC", std::move(rc));
+    out.pi = std::move(pi);
+    out.qcpi = std::move(qcpi);
+    out.rc = std::move(rc);
     return 0;
 }
 
