@@ -28,6 +28,17 @@ struct SolverLp {
     // The quadratic objective x'Qx as terms over pairs i <= j, each pair
     // once and none zero (the engines that take such an objective only).
     QuadTerms quadratic;
+    // What the engine takes in its own constraint kinds, over the same
+    // columns: quadratic rows, SOS constraints, and the general constraints
+    // it takes natively with their numbers in the user's model (for names in
+    // refusals).
+    std::vector<QConstr> quadraticRows;
+    std::vector<Sos> sos;
+    struct NativeGenConstr {
+        size_t index;
+        GenConstr constraint;
+    };
+    std::vector<NativeGenConstr> genConstrs;
 
     size_t numCols() const { return cost.size(); }
     size_t numRows() const { return rowLower.size(); }

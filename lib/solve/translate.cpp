@@ -109,6 +109,12 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     lp.index.assign(cv.ind.begin(), cv.ind.end());
     lp.value.assign(cv.val.begin(), cv.val.end());
 
+    if (takes.quadraticRows)
+        lp.quadraticRows.assign(s.qconstrs.begin(), s.qconstrs.begin() + s.kind(ElemKind::QConstr).count);
+    if (takes.native.sos) lp.sos.assign(s.sos.begin(), s.sos.begin() + s.kind(ElemKind::Sos).count);
+    for (size_t k = 0; takes.native.genconstr && k < s.kind(ElemKind::GenConstr).count; ++k)
+        if (takes.native.genconstr(s.genconstrs[k])) lp.genConstrs.push_back({k, s.genconstrs[k]});
+
     if (purpose == Purpose::Solve || purpose == Purpose::Tune) {
         SolverModel sm(model);
         sm.native = takes.native;

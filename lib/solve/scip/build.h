@@ -71,9 +71,9 @@ private:
     Scip* scip_;
 };
 
-// The general constraints SCIP takes in its own kinds (or as expressions)
-// over the problem's variables `vars` (the solver model's columns); 0 or a
-// refusal recorded on the model.
-int addNativeGenConstrs(VDLmodel* model, ProblemBuilder& b, const std::vector<Var*>& vars);
+// The solver model's general constraints SCIP takes in its own kinds (or as
+// expressions) over the problem's variables `vars` (the solver model's
+// columns); 0 or a refusal recorded on the model.
+int addNativeGenConstrs(VDLmodel* model, const SolverLp& lp, ProblemBuilder& b, const std::vector<Var*>& vars);
 
 }  // namespace vdl::scip

@@ -173,11 +173,9 @@ private:
     // The QP left once the discrete values are fixed holds every constraint
     // (none in SCIP's own kinds, no lazy rows) and is convex.
     bool polishable() const {
-        const ModelState& s = *model_->state;
-        const auto gens = s.genconstrs.begin();
-        return choice_.integer && choice_.convex && s.kind(ElemKind::QConstr).count == 0 &&
-               s.kind(ElemKind::Sos).count == 0 && !sink_.cb.takesLazy &&
-               std::none_of(gens, gens + s.kind(ElemKind::GenConstr).count, scipTakesNatively);
+        const SolverLp& lp = t_->lp;
+        return choice_.integer && choice_.convex && lp.quadraticRows.empty() && lp.sos.empty() &&
+               lp.genConstrs.empty() && !sink_.cb.takesLazy;
     }
 
     int buildBranchAndBound() {

@@ -170,13 +170,10 @@ bool scipTakesNatively(const GenConstr& g) {
 
 namespace vdl::scip {
 
-int addNativeGenConstrs(VDLmodel* model, ProblemBuilder& b, const std::vector<Var*>& vars) {
+int addNativeGenConstrs(VDLmodel* model, const SolverLp& lp, ProblemBuilder& b, const std::vector<Var*>& vars) {
     Natives n{model, *model->state, b, vars};
-    const ModelState& s = *model->state;
-    for (size_t k = 0; k < s.kind(ElemKind::GenConstr).count; ++k) {
-        const GenConstr& g = s.genconstrs[k];
-        if (!scipTakesNatively(g)) continue;
-        n.names.setSubject(genConstrSubject(g, k));
+    for (const auto& [index, g] : lp.genConstrs) {
+        n.names.setSubject(genConstrSubject(g, index));
         if (lostVariable(g))
             return n.names.refuse(VDL_ERROR_NOT_SUPPORTED, "lost a variable it was defined by and cannot be solved");
         if (int rc = n.add(g)) return rc;

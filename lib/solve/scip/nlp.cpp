@@ -54,7 +54,7 @@ struct NlpRows {
     std::vector<ExprRef> exprs;  // none for a linear row
 };
 
-NlpRows collectRows(ProblemBuilder& b, const ModelState& s, const SolverLp& lp) {
+NlpRows collectRows(ProblemBuilder& b, const SolverLp& lp) {
     const Instance& inst = b.instance();
     NlpRows r;
     r.terms = rowWise(lp);
@@ -63,8 +63,7 @@ NlpRows collectRows(ProblemBuilder& b, const ModelState& s, const SolverLp& lp) 
         r.rhs.push_back(inst.bound(lp.rowUpper[i]));
         r.exprs.emplace_back(inst, nullptr);
     }
-    for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
-        const QConstr& c = s.qconstrs[i];
+    for (const QConstr& c : lp.quadraticRows) {
         r.lhs.push_back(inst.bound(c.sense == '<' ? -kInfinity : c.rhs));
         r.rhs.push_back(inst.bound(c.sense == '>' ? kInfinity : c.rhs));
         r.terms.ind.push_back(c.lind);
@@ -112,7 +111,7 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double tim
     VDL_SCIP_CALL(api, SCIPaddNlpiVars, scip, nlpi, prob.get(), n, lb.data(), ub.data(), nullptr);
 
     ProblemBuilder b(inst);
-    NlpRows rows = collectRows(b, s, lp);
+    NlpRows rows = collectRows(b, lp);
     const int m = static_cast<int>(rows.lhs.size());
     std::vector<int> count(m);
     std::vector<int*> ind(m);

@@ -88,8 +88,7 @@ struct Translator {
     // free variables its relaxation has no bound (endless spatial branching).
     void qconstrs() {
         const double psdTol = dblParam(s.env, ParamId::PSDTol);
-        for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
-            const QConstr& c = s.qconstrs[i];
+        for (const QConstr& c : t.lp.quadraticRows) {
             quadratic(c.name.c_str(), select(c.lind), c.lval, c.q, c.sense == '<' ? -kInfinity : c.rhs,
                       c.sense == '>' ? kInfinity : c.rhs);
             if (!qconstrFunctionConvex(c, psdTol) && qconstrIsCone(c, s.cols)) {
@@ -104,11 +103,11 @@ struct Translator {
     // the result of a 0-norm, the sum of its indicator binaries); its SOS1
     // handler guards its members itself.
     void sos() {
-        for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k) {
-            std::vector<Var*> members = select(s.sos[k].ind);
-            if (s.sos[k].type == 2)
+        for (const Sos& set : t.lp.sos) {
+            std::vector<Var*> members = select(set.ind);
+            if (set.type == 2)
                 for (Var* v : members) b.forbidMultiAggregation(v);
-            b.sos(s.sos[k].type, std::move(members), s.sos[k].weight);
+            b.sos(set.type, std::move(members), set.weight);
         }
     }
 };
@@ -125,7 +124,7 @@ int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem&
     tr.quadraticObjective();
     tr.qconstrs();
     tr.sos();
-    return addNativeGenConstrs(model, b, out.vars);
+    return addNativeGenConstrs(model, t.lp, b, out.vars);
 }
 
 }  // namespace vdl::scip
