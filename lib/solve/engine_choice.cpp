@@ -61,7 +61,8 @@ bool scipLacksKind(const GenConstr& g) { return !scipTakesNatively(g); }
 // the semi-continuous ranges below 0, have the big-M form HiGHS needs
 // (finite bounds on what they constrain): their reformulation alone, tried
 // on the side.  What SCIP has no kind for is left
-// out: it meets the same reformulation on either engine.
+// out: it meets the same reformulation on either engine.  A refusal of the
+// trial only decides the engine: the model keeps its error message.
 bool bigMFormExists(VDLmodel* model) {
     const ModelState& s = *model->state;
     // Every column these constraints touch has finite bounds: the common
@@ -81,6 +82,7 @@ bool bigMFormExists(VDLmodel* model) {
         allBounded = !semiBelowZero(s, j) || bounded(static_cast<int>(j));
     if (allBounded) return true;
     trial.native.genconstr = scipLacksKind;
+    KeepErrorMessage quiet(model);
     return reformulate(trial, pwlSign(s)) == 0;
 }
 

@@ -510,6 +510,27 @@ def test_engine_choice_is_logged(model, tmp_path, build, line):
     assert line + "\n" in (tmp_path / "run.log").read_text()
 
 
+def unbounded_sos(m):
+    # max x + 2y, SOS1 {x, y}, x + y <= 10, x without upper bound (no big-M
+    # form): y = 10, x = 0
+    x, y = m.addVar(), m.addVar(ub=10)
+    m.setObjective(x + 2 * y, VDL.MAXIMIZE)
+    m.addConstr(x + y <= 10)
+    m.addSOS(VDL.SOS_TYPE1, [x, y])
+    return 20.0
+
+
+@pytest.mark.parametrize("build", [unbounded_indicator, unbounded_sos])
+def test_engine_choice_leaves_no_error_message(model, build):
+    # The big-M form is tried on the side to choose the engine; its refusal
+    # decides for SCIP and is no error of the solve.
+    expected = build(model)
+    before = vordalpy._bridge.VDLgetmerrormsg(model._cmodel)
+    model.optimize()
+    assert model.ObjVal == pytest.approx(expected)
+    assert vordalpy._bridge.VDLgetmerrormsg(model._cmodel) == before
+
+
 def test_parameters_reach_scip(model):
     miqcp(model)
     for name, value in [("MIPGap", 0.5), ("MIPGapAbs", 1.0), ("FeasibilityTol", 1e-7), ("OptimalityTol", 1e-7),
