@@ -38,7 +38,7 @@ struct SolveState {
     bool signalHandling = false;         // VDLsetsignal: Ctrl-C stops the next solve
     CallbackData* cbdata;                // the callback data handle of this model's events
     std::vector<std::vector<ParamChange>> tuneResults;  // best first
-    std::vector<VDLenv*> concurrentEnvs, multiobjEnvs;
+    std::vector<OwnedEnv> concurrentEnvs, multiobjEnvs;
     // The HiGHS instance the model's solves reuse (solve/highs/kept.h), made
     // on the first; making one costs more than solving a small model.
     std::unique_ptr<KeptHighs, KeptHighsDeleter> highs;

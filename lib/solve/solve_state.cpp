@@ -9,36 +9,31 @@
 namespace vdl {
 namespace {
 
-void releaseAll(std::vector<VDLenv*>& envs) {
-    for (VDLenv* e : envs) releaseEnv(e);
-    envs.clear();
-}
-
 // Environment `num` of the list, made on first request as a copy of the
 // model's environment; null for a bad model or a negative number.
-VDLenv* envOf(VDLmodel* model, int num, std::vector<VDLenv*> SolveState::*list) {
+VDLenv* envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list) {
     if (checkModel(model)) return nullptr;
     if (num < 0) {
         fail(model, VDL_ERROR_INVALID_ARGUMENT, "Environment number %d is negative", num);
         return nullptr;
     }
     try {
-        std::vector<VDLenv*>& envs = solveState(model).*list;
+        std::vector<OwnedEnv>& envs = solveState(model).*list;
         while (envs.size() <= static_cast<size_t>(num)) {
-            VDLenv* copy = copyEnv(model->state->env);
+            OwnedEnv copy(copyEnv(model->state->env));
             if (!copy) return nullptr;
-            envs.push_back(copy);
+            envs.push_back(std::move(copy));
         }
-        return envs[num];
+        return envs[num].get();
     } catch (const std::bad_alloc&) {
         fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
         return nullptr;
     }
 }
 
-int discard(VDLmodel* model, std::vector<VDLenv*> SolveState::*list) {
+int discard(VDLmodel* model, std::vector<OwnedEnv> SolveState::*list) {
     if (int rc = checkModel(model)) return rc;
-    if (model->state->solve) releaseAll(model->state->solve.get()->*list);
+    if (model->state->solve) (model->state->solve.get()->*list).clear();
     return 0;
 }
 
@@ -51,8 +46,6 @@ SolveState::SolveState() : cbdata(new CallbackData()) {}
 
 SolveState::~SolveState() {
     retire(cbdata);
-    releaseAll(concurrentEnvs);
-    releaseAll(multiobjEnvs);
 }
 
 SolveState& solveState(VDLmodel* model) {

@@ -79,7 +79,8 @@ struct Tuner {
     // One candidate's trials in an environment of its own; false when the
     // budget ran out before all trials were made.
     bool trySettings(const std::vector<ParamChange>& changes, int trials, Score& score) {
-        VDLenv* env = copyEnv(model->state->env);
+        const OwnedEnv owned(copyEnv(model->state->env));
+        VDLenv* env = owned.get();
         if (!env) throw std::bad_alloc();
         setParams(env, changes, false);
         const double timeLimit = dblParam(env, ParamId::TimeLimit);
@@ -101,7 +102,6 @@ struct Tuner {
             score.time += run.runtime / trials;
             score.gap = std::max(score.gap, t.kind == ModelClass::MIP ? highs.getInfo().mip_gap : 0.0);
         }
-        releaseEnv(env);
         return complete;
     }
 };

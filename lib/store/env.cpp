@@ -110,10 +110,10 @@ std::string strParam(const VDLenv* env, ParamId id) {
 VDLenv* copyEnv(const VDLenv* env) {
     const EnvState* s = envState(env);
     if (!s) return nullptr;
-    auto* copy = new _VDLenv();
+    OwnedEnv copy(new _VDLenv());
     *copy->state = *s;
     copy->state->started = true;
-    return copy;
+    return copy.release();
 }
 
 void releaseEnv(VDLenv* env) {

@@ -53,4 +53,10 @@ VDLenv* copyEnv(const VDLenv* env);
 // Frees a live environment (its handle is retired).
 void releaseEnv(VDLenv* env);
 
+// An environment copy owned by its holder: released once, on every path.
+struct EnvRelease {
+    void operator()(VDLenv* env) const { releaseEnv(env); }
+};
+using OwnedEnv = std::unique_ptr<VDLenv, EnvRelease>;
+
 }  // namespace vdl
