@@ -9,6 +9,7 @@
 
 #include "store/attrs.h"
 #include "store/build.h"
+#include "store/copy.h"
 #include "store/env.h"
 #include "store/errors.h"
 
@@ -27,17 +28,6 @@ Extras headExtras(const Extras& extras, size_t n) {
     return out;
 }
 
-VDLmodel* adoptState(VDLmodel* source, ModelState&& state) {
-    auto* made = new (std::nothrow) _VDLmodel();
-    if (!made) return nullptr;
-    *made->state = std::move(state);
-    made->state->origin = source->state->origin;
-    made->state->env = copyEnv(source->state->env);
-    if (made->state->env) return made;
-    retire(made);
-    return nullptr;
-}
-
 double modelExtra(const ModelState& s, const char* attr) {
     const auto& extras = s.kind(ElemKind::Model).extras;
     auto it = extras.find(attrId(attr));
@@ -49,7 +39,6 @@ double modelExtra(const ModelState& s, const char* attr) {
 ModelState updatedCopy(const ModelState& s) {
     if (!s.hasPending()) return committedCopy(s);
     ModelState pending = s;
-    pending.solve.reset();
     applyUpdate(pending);
     return committedCopy(pending);
 }
@@ -246,7 +235,7 @@ int deriveModel(VDLmodel* model, VDLmodel** out, const DeriveFn& build) {
         if (int r = build(model, d)) return r;
         if (!out) return 0;  // a caller who wants no model learns whether it can be made
         applyUpdate(d);
-        made = adoptState(model, std::move(d));
+        made = newModelWithState(model, std::move(d));
         return made ? 0 : fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     });
     if (rc) return reportDerived(model, rc);

@@ -143,7 +143,6 @@ int minimisePenalty(VDLmodel* model, const ModelState& relaxedState, const std::
     auto* phase1 = new _VDLmodel();
     ModelState& p = *phase1->state;
     p = relaxedState;
-    p.solve.reset();
     p.solution.clear();
     setPenaltyObjective(p, penalties, squared);
     int rc = optimizeModel(phase1);

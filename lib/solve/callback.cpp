@@ -294,10 +294,7 @@ int VDLcbstoponemultiobj(VDLmodel* model, void* cbdata, int objnum) {
 }
 
 void VDLterminate(VDLmodel* model) {
-    if (!live(model)) return;
-    // The solving thread may be creating the solve state right now.
-    std::shared_ptr<SolveState> st = std::atomic_load(&model->state->solve);
-    if (st) st->terminate.store(true);
+    if (live(model)) solveState(model).terminate.store(true);
 }
 
 int VDLsetsignal(VDLmodel* model) {

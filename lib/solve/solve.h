@@ -45,7 +45,7 @@ struct SolveState {
     std::chrono::steady_clock::time_point optimizeBegun;  // when the running VDLoptimize was called
 };
 
-// The solve state of a live model, made on first need.
+// The solve state of a live model, made with it.
 SolveState& solveState(VDLmodel* model);
 
 // Marks the model busy for the life of the guard; `ok()` is false (with the
@@ -147,10 +147,6 @@ struct ObjectiveLevel {
 std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translation& t);
 // Values of every objective at the solver model's solution `x`.
 std::vector<double> objectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& x);
-
-// Copies the model's current state into a new, unconnected model (no
-// callbacks); null when memory runs out.  Used by the batch store.
-VDLmodel* snapshotModel(VDLmodel* model);
 
 // Logs one line to the model's environment.
 void logModel(VDLmodel* model, const std::string& line);

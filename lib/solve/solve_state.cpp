@@ -33,7 +33,7 @@ VDLenv* envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list)
 
 int discard(VDLmodel* model, std::vector<OwnedEnv> SolveState::*list) {
     if (int rc = checkModel(model)) return rc;
-    if (model->state->solve) (model->state->solve.get()->*list).clear();
+    (solveState(model).*list).clear();
     return 0;
 }
 
@@ -44,15 +44,21 @@ const char* const kSolveInputs[] = {"Start", "PStart", "DStart", "VBasis", "CBas
 
 SolveState::SolveState() : cbdata(new CallbackData()) {}
 
+SolveState* newSolveState() { return new SolveState(); }
+
+void SolveStateDelete::operator()(SolveState* state) const { delete state; }
+
 SolveState::~SolveState() {
     retire(cbdata);
 }
 
-SolveState& solveState(VDLmodel* model) {
-    auto& slot = model->state->solve;
-    // Stored atomically: VDLterminate may read the slot from another thread.
-    if (!slot) std::atomic_store(&slot, std::make_shared<SolveState>());
-    return *slot;
+SolveState& solveState(VDLmodel* model) { return *model->solve; }
+
+void copySolveSettings(VDLmodel* model, VDLmodel* copy) {
+    const SolveState& from = solveState(model);
+    SolveState& to = solveState(copy);
+    to.tuneResults = from.tuneResults;
+    to.signalHandling = from.signalHandling;
 }
 
 BusyGuard::BusyGuard(VDLmodel* model) {
@@ -72,16 +78,15 @@ BusyGuard::~BusyGuard() {
     state_->busy.store(false);
 }
 
-bool solveRunning(const ModelState& s) { return s.solve && s.solve->busy.load(); }
+bool solveRunning(VDLmodel* model) { return solveState(model).busy.load(); }
 
 int refuseWhileSolving(VDLmodel* model) {
-    if (!solveRunning(*model->state)) return 0;
+    if (!solveRunning(model)) return 0;
     return fail(model, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
 }
 
 int refuseOtherThreadWhileSolving(VDLmodel* model) {
-    const ModelState& s = *model->state;
-    if (!solveRunning(s) || s.solve->owner.load() == std::this_thread::get_id()) return 0;
+    if (!solveRunning(model) || solveState(model).owner.load() == std::this_thread::get_id()) return 0;
     return refuseWhileSolving(model);
 }
 
@@ -99,7 +104,7 @@ int VDLreset(VDLmodel* model, int clearall) {
     ModelState& s = *model->state;
     s.solution.clear();
     // The next solve starts from scratch: not from the kept instance's basis.
-    if (s.solve) s.solve->highs.reset();
+    solveState(model).highs.reset();
     if (clearall) {
         for (const char* name : kSolveInputs) {
             const int id = attrId(name);

@@ -1,37 +1,44 @@
 // VDLcopymodel: an independent copy of a model in its present state, pending
 // additions, deletions and attribute changes included, with its own copy of
 // the model's environment.
+#include "store/copy.h"
+
 #include "store/env.h"
 #include "store/errors.h"
-#include "store/model.h"
-#include "solve/solve.h"
+
+namespace vdl {
+
+VDLmodel* newModelWithState(VDLmodel* source, ModelState&& state) {
+    _VDLmodel* made = nullptr;
+    try {
+        made = new _VDLmodel();  // its constructor allocates too: nothrow new would not cover that
+        *made->state = std::move(state);
+        made->state->env = nullptr;  // the source's, until the copy below replaces it
+        made->state->origin = source->state->origin;
+        made->state->env = copyEnv(source->state->env);
+        if (made->state->env) return made;
+    } catch (...) {
+    }
+    retire(made);  // a model without an environment of its own: nothing else to free
+    return nullptr;
+}
+
+}  // namespace vdl
 
 extern "C" VDLmodel* VDLcopymodel(VDLmodel* model) {
     using namespace vdl;
     if (checkModel(model)) return nullptr;
-    auto* copy = new (std::nothrow) _VDLmodel();
-    if (!copy) {
-        fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+    if (!live(model->state->env)) {
+        fail(model, VDL_ERROR_INTERNAL, "The model has no environment");
         return nullptr;
     }
+    VDLmodel* copy = nullptr;
     const int rc = guarded(model, [&] {
-        *copy->state = *model->state;
-        copy->state->env = nullptr;
-        // The copy solves on its own: sharing the solve state would share the
-        // busy mark, the callback, interrupts and the extra environments.
-        copy->state->solve.reset();
-        if (const auto& solve = model->state->solve) {
-            SolveState& own = solveState(copy);
-            own.tuneResults = solve->tuneResults;
-            own.signalHandling = solve->signalHandling;
-        }
-        copy->state->env = copyEnv(model->state->env);
-        if (!copy->state->env) return fail(model, VDL_ERROR_INTERNAL, "The model has no environment");
+        copy = newModelWithState(model, ModelState(*model->state));
+        if (!copy) return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+        copySolveSettings(model, copy);
         return 0;
     });
-    if (rc) {
-        VDLfreemodel(copy);
-        return nullptr;
-    }
-    return copy;
+    if (rc && copy) VDLfreemodel(copy);
+    return rc ? nullptr : copy;
 }

@@ -6,7 +6,8 @@
 #include "store/env.h"
 #include "store/errors.h"
 
-_VDLmodel::_VDLmodel() : vdl::Handle(kKind), state(std::make_unique<vdl::ModelState>()) {}
+_VDLmodel::_VDLmodel()
+    : vdl::Handle(kKind), state(std::make_unique<vdl::ModelState>()), solve(vdl::newSolveState()) {}
 _VDLmodel::~_VDLmodel() = default;
 
 namespace vdl {

@@ -231,7 +231,6 @@ struct ModelState {
     bool editsTouchSolution = false;
 
     Solution solution;
-    std::shared_ptr<struct SolveState> solve;  // callbacks, interrupts, tuning results (solve.h)
     // Texts an attribute call hands out that are not stored elsewhere (the
     // generic names of unnamed elements); kept until the next attribute call.
     std::deque<std::string> handedOut;
@@ -269,11 +268,15 @@ inline double objectiveConstant(const ModelState& s, size_t k) {
 
 // Whether a solve, IIS search, tuning run or batch submission runs on the
 // model (another thread's call): freeing or updating it then is refused.
-bool solveRunning(const ModelState& s);
+bool solveRunning(VDLmodel* model);
 int refuseWhileSolving(VDLmodel* model);
 // Attributes are read and written by the solving thread while it runs; any
 // other thread is refused then (its callbacks run on the solving thread).
 int refuseOtherThreadWhileSolving(VDLmodel* model);
+// Gives a copy of the model what the user set for the model's solves and a
+// copy keeps: the tuning results and signal handling.  The copy solves on its
+// own: busy mark, callback, interrupts and environments stay with the model.
+void copySolveSettings(VDLmodel* model, VDLmodel* copy);
 
 // Reads UpdateMode from the model's environment copy once per update cycle.
 void latchUpdateMode(VDLmodel* model);

@@ -10,6 +10,14 @@
 namespace vdl {
 struct EnvState;
 struct ModelState;
+struct SolveState;
+
+// A model's solve state is the solving side's (solve/solve.h), which makes
+// and frees it (solve/solve_state.cpp).
+SolveState* newSolveState();
+struct SolveStateDelete {
+    void operator()(SolveState* state) const;
+};
 }  // namespace vdl
 
 struct _VDLenv : vdl::Handle {
@@ -26,4 +34,7 @@ struct _VDLmodel : vdl::Handle {
     ~_VDLmodel();
     std::string error;
     std::unique_ptr<vdl::ModelState> state;
+    // Made with the model and kept for its life, so that any thread reads it
+    // without a check: callbacks, interrupts, tuning results.
+    const std::unique_ptr<vdl::SolveState, vdl::SolveStateDelete> solve;
 };

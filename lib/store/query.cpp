@@ -149,7 +149,7 @@ int VDLXgetvars(VDLmodel* model, size_t* numnzP, size_t* vbeg, int* vind, double
     if (int rc = checkUpdated(model, ElemKind::Var, start, len)) return rc;
     ModelState& s = *model->state;
     return guarded(model, [&] {
-        if (solveRunning(s)) {
+        if (solveRunning(model)) {
             const ColumnView cv = scanColumns(s, start, len);
             readSparse(cv.beg, cv.ind, cv.val, start, len, numnzP, vbeg, vind, vval);
         } else {

@@ -141,6 +141,23 @@ def test_per_solve_environments(models, get, discard):
     assert bridge.VDLgetintparaminfo(kept, b"OutputFlag")[0] != 0  # freed with its model
 
 
+def test_copy_keeps_tuning_results_and_solves_on_its_own(models):
+    m = models(**LP)
+    set_param(m, "TuneTimeLimit", 5.0)
+    call(m, "VDLtunemodel", m)
+    count = call(m, "VDLgetintattr", m, b"TuneResultCount")
+    kept = bridge.VDLgetconcurrentenv(m, 0)
+    copy = bridge.VDLcopymodel(m)
+    try:
+        call(copy, "VDLgettuneresult", copy, count - 1)
+        assert bridge.VDLgetconcurrentenv(copy, 0) is not None
+        assert bridge.VDLdiscardconcurrentenvs(copy) == 0
+        assert bridge.VDLgetintparaminfo(kept, b"OutputFlag")[0] == 0  # the model's own stays
+        assert solve(copy) == OPTIMAL
+    finally:
+        bridge.VDLfreemodel(copy)
+
+
 def test_reset_with_clearall_drops_starts(models):
     m = models(**KNAPSACK)
     call(m, "VDLsetdblattrlist", m, b"Start", 3, [0, 1, 2], [1.0, 0.0, 1.0])

@@ -205,27 +205,5 @@ bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, doubl
     return *statusOut == 3 || *statusOut == 4;
 }
 
-VDLmodel* snapshotModel(VDLmodel* model) {
-    _VDLmodel* copy = nullptr;
-    try {
-        copy = new _VDLmodel();  // its constructor allocates too: nothrow new would not cover that
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    try {
-        *copy->state = *model->state;
-        copy->state->env = nullptr;
-        copy->state->solve.reset();
-        copy->state->env = copyEnv(model->state->env);
-    } catch (...) {
-        copy->state->env = nullptr;
-    }
-    if (!copy->state->env) {
-        retire(copy);
-        return nullptr;
-    }
-    return copy;
-}
-
 }  // namespace vdl
 

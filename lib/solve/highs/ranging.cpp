@@ -69,8 +69,9 @@ void settleSensitivity(VDLmodel* model) {
     Solution& sol = s.solution;
     if (!sol.sensitivityDue) return;
     sol.sensitivityDue = false;
-    if (!s.solve || !s.solve->highs) return;
-    Highs& highs = s.solve->highs->highs;
+    const auto& kept = solveState(model).highs;
+    if (!kept) return;
+    Highs& highs = kept->highs;
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
     const HighsBasis& basis = highs.getBasis();
     if (static_cast<size_t>(highs.getNumCol()) != n || static_cast<size_t>(highs.getNumRow()) != m || !basis.valid)
