@@ -9,8 +9,6 @@
 // first (sign of Pi), then the columns after them (sign of RC); the
 // complementarity violation numbers the variables first, then the rows.  So
 // the element a report names is found directly for the kind it names first.
-#include "solve/quality.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,6 +16,7 @@
 
 #include "solve/row_activity.h"
 #include "store/attrs.h"
+#include "store/solving_side.h"
 
 namespace vdl {
 namespace {
@@ -71,8 +70,11 @@ struct DualCheck {
 
 bool isIntegerType(char t) { return t == 'B' || t == 'I' || t == 'N'; }
 
-}  // namespace
-
+// Adds the quality attributes of the solution in `sol` to it, measured
+// against the updated model `s`.  Nothing is added without primal values
+// (X); the dual measures need Pi and RC too.  MaxVio is the largest bound,
+// constraint or integrality violation.  The engine gets the model unscaled,
+// so each scaled measure (BoundSVio, ...) equals its unscaled one.
 void storeQuality(const ModelState& s, Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
@@ -139,6 +141,8 @@ void storeQuality(const ModelState& s, Solution& sol) {
     store(sol, "Dual", "Residual", dualResidual, true);
     store(sol, "Compl", "Vio", complementarity, false);
 }
+
+}  // namespace
 
 void settleQuality(ModelState& s) {
     if (!s.solution.qualityDue) return;

@@ -14,8 +14,7 @@
 #include "store/env.h"
 #include "store/errors.h"
 #include "store/objective.h"
-#include "solve/quality.h"
-#include "solve/sensitivity.h"
+#include "store/solving_side.h"
 
 namespace vdl {
 namespace {

@@ -154,11 +154,12 @@ struct Solution {
     // The solutions found, best first (SolutionNumber selects one for Xn and
     // PoolObjVal); the first is the reported solution.
     std::vector<PoolSolution> pool;
-    // The quality attributes (quality.h) are measured on first read, not
-    // after every solve: set while they are owed.
+    // The quality attributes are measured on first read, not after every
+    // solve: set while they are owed (settleQuality, solving_side.h).
     bool qualityDue = false;
-    // Likewise the sensitivity ranges and condition numbers (sensitivity.h),
-    // which the solver computes from the instance that solved the model.
+    // Likewise the sensitivity ranges and condition numbers
+    // (settleSensitivity), which the solver computes from the instance that
+    // solved the model.
     bool sensitivityDue = false;
     void clear() {
         model.clear();
@@ -265,18 +266,6 @@ inline double objectiveCoeff(const ModelState& s, size_t k, size_t j) {
 inline double objectiveConstant(const ModelState& s, size_t k) {
     return k == 0 ? s.objCon : s.objectives[k].constant;
 }
-
-// Whether a solve, IIS search, tuning run or batch submission runs on the
-// model (another thread's call): freeing or updating it then is refused.
-bool solveRunning(VDLmodel* model);
-int refuseWhileSolving(VDLmodel* model);
-// Attributes are read and written by the solving thread while it runs; any
-// other thread is refused then (its callbacks run on the solving thread).
-int refuseOtherThreadWhileSolving(VDLmodel* model);
-// Gives a copy of the model what the user set for the model's solves and a
-// copy keeps: the tuning results and signal handling.  The copy solves on its
-// own: busy mark, callback, interrupts and environments stay with the model.
-void copySolveSettings(VDLmodel* model, VDLmodel* copy);
 
 // Reads UpdateMode from the model's environment copy once per update cycle.
 void latchUpdateMode(VDLmodel* model);

@@ -5,19 +5,12 @@
 #include <string>
 
 #include "store/handles.h"
+#include "store/solving_side.h"
 #include "vordal.h"
 
 namespace vdl {
 struct EnvState;
 struct ModelState;
-struct SolveState;
-
-// A model's solve state is the solving side's (solve/solve.h), which makes
-// and frees it (solve/solve_state.cpp).
-SolveState* newSolveState();
-struct SolveStateDelete {
-    void operator()(SolveState* state) const;
-};
 }  // namespace vdl
 
 struct _VDLenv : vdl::Handle {

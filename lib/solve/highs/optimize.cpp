@@ -26,7 +26,7 @@ void passStart(VDLmodel* model, Highs& highs) {
 // clocks (HiGHS's run clock adds up over runs, and its time limit reads that
 // clock).  It keeps the model and basis of its last solve, from which the
 // next solve starts (warm.h) and the sensitivity ranges are read
-// (sensitivity.h).  When the solve is done the instance drops its callback
+// (settleSensitivity).  When the solve is done the instance drops its callback
 // and falls silent; an instance that fails to is not kept.
 class ReusedHighs {
 public:

@@ -5,7 +5,7 @@
 // optimal.  HiGHS ranges the cost of every column and the active bound of a
 // nonbasic column or row; a bound that is not active can move from the
 // element's value outwards without end.
-#include "solve/sensitivity.h"
+#include "store/solving_side.h"
 #include "solve/highs/kept.h"
 
 namespace vdl {
