@@ -12,10 +12,15 @@ PUBLIC_HEADERS = {"vordal.h", "vordal_module.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
+def headers_below(lib, folder=""):
+    """The headers under lib/folder, named as library sources include them."""
+    return {p.relative_to(lib).as_posix() for p in (lib / folder).rglob("*.h")}
+
+
 def private_library_includes(src, lib):
     """(file, header) for every include of a module source that names a
     library source file rather than one of the public headers."""
-    lib_headers = {p.relative_to(lib).as_posix() for p in lib.rglob("*.h")}
+    lib_headers = headers_below(lib)
     found = []
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".cpp", ".h"):
@@ -76,6 +81,14 @@ def test_a_header_reaching_highs_is_followed(tmp_path):
     (tmp_path / "solve" / "neutral.h").write_text('#include "solve/highs/edge.h"\n')
     (tmp_path / "solve" / "user.cpp").write_text('#include "solve/neutral.h"\n')
     assert files_reaching(tmp_path, ENGINE_HEADERS) == {"solve/highs/edge.h", "solve/neutral.h", "solve/user.cpp"}
+
+
+def test_store_includes_nothing_from_solve():
+    # The store sits below the engines: what it asks of them is declared in
+    # store/solving_side.h, never reached through their headers.
+    lib = ROOT / "lib"
+    reaching = files_reaching(lib, headers_below(lib, "solve"))
+    assert sorted(f for f in reaching if f.startswith("store/")) == []
 
 
 # Defines of the C header that the module's VDL namespace does not carry:
