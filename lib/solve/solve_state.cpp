@@ -44,13 +44,11 @@ const char* const kSolveInputs[] = {"Start", "PStart", "DStart", "VBasis", "CBas
 
 SolveState::SolveState() : cbdata(new CallbackData()) {}
 
+SolveState::~SolveState() { retire(cbdata); }
+
 SolveState* newSolveState() { return new SolveState(); }
 
 void SolveStateDelete::operator()(SolveState* state) const { delete state; }
-
-SolveState::~SolveState() {
-    retire(cbdata);
-}
 
 SolveState& solveState(VDLmodel* model) { return *model->solve; }
 

@@ -1,3 +1,4 @@
+// The one maker of models from a state (copies and derived models), and
 // VDLcopymodel: an independent copy of a model in its present state, pending
 // additions, deletions and attribute changes included, with its own copy of
 // the model's environment.
