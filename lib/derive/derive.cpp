@@ -7,6 +7,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "store/model_shape.h"
 #include "store/attrs.h"
 #include "store/build.h"
 #include "store/copy.h"
@@ -82,7 +83,7 @@ int fixedState(VDLmodel* model, ModelState& d) {
     const size_t n = s.kind(ElemKind::Var).count;
     if (s.kind(ElemKind::Sos).count || s.kind(ElemKind::GenConstr).count)
         return fail(model, VDL_ERROR_NOT_SUPPORTED, "Fixed models of models with SOS or general constraints are not supported");
-    const bool discrete = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char t) { return t != 'C'; });
+    const bool discrete = shapeOf(s).discreteColumns;
     const std::vector<double>* x = s.solution.elementValues("X");
     if (discrete && (!x || x->size() < n))
         return fail(model, VDL_ERROR_DATA_NOT_AVAILABLE, "No solution available to fix the model at");

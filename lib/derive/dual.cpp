@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "derive/derive.h"
+#include "store/model_shape.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -34,13 +35,10 @@ int addSide(ModelState& d, bool lowerSide, int sigma, double obj, Name name) {
 int dualState(VDLmodel* model, ModelState& d) {
     ModelState& s = *model->state;
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
-    if (std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char t) { return t != 'C'; }))
-        return fail(model, VDL_ERROR_NOT_FOR_MIP, "Unable to form the dual of a MIP model");
+    const ModelShape shape = shapeOf(s);
+    if (shape.discreteColumns) return fail(model, VDL_ERROR_NOT_FOR_MIP, "Unable to form the dual of a MIP model");
     const bool quadratic = std::any_of(s.qobj.val.begin(), s.qobj.val.end(), [](double v) { return v != 0.0; });
-    const bool piecewise = std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + std::min(n, s.pwlobj.size()),
-                                       [](const PwlObj& p) { return !p.empty(); });
-    if (quadratic || piecewise || s.objectives.size() > 1 || s.kind(ElemKind::QConstr).count ||
-        s.kind(ElemKind::Sos).count || s.kind(ElemKind::GenConstr).count)
+    if (quadratic || shape.pwlObjective || shape.multipleObjectives || shape.quadraticRows || shape.logical)
         return fail(model, VDL_ERROR_NOT_SUPPORTED,
                     "Only linear programs can be dualized (the model has quadratic or piecewise-linear terms, "
                     "several objectives, SOS or general constraints)");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "solve/solve.h"
+#include "store/model_shape.h"
 
 namespace vdl {
 
@@ -35,7 +36,9 @@ struct EngineChoice {
     // ... and convex as functions too: a cone x'x <= t^2 is a convex set
     // but its function is not, which an interior-point method needs.
     bool convexFunctions = true;
-    bool integer = false;  // integer, semi-continuous or reformulated discrete parts
+    ModelShape shape;
+    // Integer, semi-continuous or reformulated discrete parts.
+    bool integer() const { return shape.integer() || shape.pwlObjective; }
 };
 
 // The engine for solving the updated model, logged in one line; 0, or the

@@ -91,7 +91,7 @@ bool bigMFormExists(VDLmodel* model) {
 bool callbackMip(VDLmodel* model, bool integer) {
     const ModelState& s = *model->state;
     const bool events = solveState(model).callback || intParam(s.env, ParamId::LazyConstraints) == 1;
-    return integer && events && s.objectives.size() <= 1;
+    return integer && events && !shapeOf(s).multipleObjectives;
 }
 
 std::string qconstrLabel(const ModelState& s, int i) {
@@ -103,31 +103,26 @@ std::string qconstrLabel(const ModelState& s, int i) {
 
 int chooseEngine(VDLmodel* model, EngineChoice& out) {
     const ModelState& s = *model->state;
-    const size_t n = s.kind(ElemKind::Var).count;
     const double psdTol = dblParam(s.env, ParamId::PSDTol);
-    const bool discrete = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
-    const bool reformulated = s.kind(ElemKind::Sos).count || s.kind(ElemKind::GenConstr).count ||
-                              std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + std::min(n, s.pwlobj.size()),
-                                          [](const PwlObj& p) { return !p.empty(); });
+    const ModelShape shape = out.shape = shapeOf(s);
     const auto gens = s.genconstrs.begin();
     const bool norms = std::any_of(gens, gens + s.kind(ElemKind::GenConstr).count, isHardNorm);
-    const bool qobj = s.qobj.size() > 0;
+    const bool qobj = shape.quadraticObjective;
     const int sense = s.modelSense == -1 ? -1 : 1;
     const bool convexObjective = !qobj || quadraticConvex(s.qobj, sense, psdTol);
     bool convexFunctions = true;
     const int nonConvexRow = firstNonConvexQConstr(s, psdTol, &convexFunctions);
 
-    out.integer = discrete || reformulated;
     out.convex = convexObjective && nonConvexRow < 0;
     out.convexFunctions = out.convex && convexFunctions;
-    out.road = s.kind(ElemKind::QConstr).count ? Road::QuadraticConstraints
+    out.road = shape.quadraticRows             ? Road::QuadraticConstraints
                : norms                         ? Road::NormConstraints
                : !convexObjective              ? Road::NonConvexObjective
-               : qobj && out.integer           ? Road::IntegerQuadratic
+               : qobj && out.integer()         ? Road::IntegerQuadratic
                : !bigMFormExists(model)        ? Road::UnboundedLogical
-               : callbackMip(model, out.integer) ? (scip::scipApi(nullptr) ? Road::CallbackMip : Road::LazyResolve)
+               : callbackMip(model, out.integer()) ? (scip::scipApi(nullptr) ? Road::CallbackMip : Road::LazyResolve)
                : qobj                          ? Road::ConvexQuadratic
-               : discrete                      ? Road::MixedIntegerLinear
+               : shape.discreteColumns         ? Road::MixedIntegerLinear
                                                : Road::Linear;
     const RoadInfo& info = roadInfo(out.road);
     out.engine = info.engine;

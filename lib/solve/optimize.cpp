@@ -121,7 +121,7 @@ int optimizeModel(VDLmodel* model) {
         // A hierarchical solve on HiGHS takes no lazy rows: rather than solve
         // without the rows the callback would hand in, refuse.
         SolveState& st = solveState(model);
-        if (st.callback && intParam(model->state->env, ParamId::LazyConstraints) == 1 && choice.integer &&
+        if (st.callback && intParam(model->state->env, ParamId::LazyConstraints) == 1 && choice.integer() &&
             choice.engine == EngineId::Highs && choice.road != Road::LazyResolve)
             return fail(model, VDL_ERROR_NOT_SUPPORTED,
                         "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve");

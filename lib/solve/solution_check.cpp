@@ -10,6 +10,7 @@
 #include "reform/solver_model.h"
 #include "solve/engine_result.h"
 #include "solve/row_activity.h"
+#include "store/model_shape.h"
 #include "store/attrs.h"
 #include "store/env.h"
 #include "store/errors.h"
@@ -26,23 +27,13 @@ double outside(double v, double lo, double hi) { return std::max({lo - v, v - hi
 bool isIntegerType(char t) { return t == 'B' || t == 'I' || t == 'N'; }
 bool isSemiType(char t) { return t == 'S' || t == 'N'; }
 
-// Whether the model is solved as a MIP: discrete columns, SOS or general
-// constraints (reformulated with binaries).
-bool discrete(const ModelState& s) {
-    const size_t n = s.kind(ElemKind::Var).count;
-    return std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + static_cast<std::ptrdiff_t>(n),
-                       [](char t) { return t != 'C'; }) ||
-           s.kind(ElemKind::Sos).count > 0 || s.kind(ElemKind::GenConstr).count > 0;
-}
-
-
 class Checker {
 public:
     Checker(const ModelState& s, const std::vector<double>& x, const std::vector<double>& approximationError)
         : s_(s), x_(x), approx_(approximationError),
           intTol_(dblParam(s.env, ParamId::IntFeasTol)),
           // HiGHS holds a MIP's rows and bounds to IntFeasTol as well.
-          feas_(discrete(s) ? std::max(intTol_, dblParam(s.env, ParamId::FeasibilityTol))
+          feas_(shapeOf(s).integer() ? std::max(intTol_, dblParam(s.env, ParamId::FeasibilityTol))
                             : dblParam(s.env, ParamId::FeasibilityTol)) {}
 
     CheckFinding run() {

@@ -12,6 +12,7 @@
 #include "solve/solve.h"
 #include "store/attrs.h"
 #include "store/errors.h"
+#include "store/model_shape.h"
 
 namespace vdl {
 namespace {
@@ -26,24 +27,20 @@ ColumnType columnType(char t) {
     }
 }
 
-bool hasPwlObjective(const ModelState& s) {
-    const size_t n = std::min(s.pwlobj.size(), s.kind(ElemKind::Var).count);
-    return std::any_of(s.pwlobj.begin(), s.pwlobj.begin() + n, [](const PwlObj& p) { return !p.empty(); });
-}
-
 // What the engine cannot take for this purpose, even reformulated; null
 // when the model can go.
-const char* unsupportedFeature(const ModelState& s, Purpose purpose, const EngineTakes& takes) {
-    if (s.kind(ElemKind::QConstr).count && !takes.quadraticRows) return "Quadratic constraints";
-    const bool multi = s.objectives.size() > 1;
+const char* unsupportedFeature(const ModelState& s, const ModelShape& shape, Purpose purpose,
+                               const EngineTakes& takes) {
+    if (shape.quadraticRows && !takes.quadraticRows) return "Quadratic constraints";
+    const bool multi = shape.multipleObjectives;
     switch (purpose) {
         case Purpose::Solve:
             if (multi && !takes.multipleObjectives) return "Multiple objectives";
-            return multi && s.qobj.size() > 0 ? "Quadratic objectives in a multi-objective model" : nullptr;
+            return multi && shape.quadraticObjective ? "Quadratic objectives in a multi-objective model" : nullptr;
         case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
         case Purpose::Presolve:
             if (multi) return "Multiple objectives";
-            if (hasPwlObjective(s)) return "Piecewise-linear objectives";
+            if (shape.pwlObjective) return "Piecewise-linear objectives";
             [[fallthrough]];
         case Purpose::IIS:
             if (s.kind(ElemKind::Sos).count) return "SOS constraints";
@@ -69,9 +66,10 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     const EngineTakes& takes = t.takes;
     const bool forIIS = purpose == Purpose::IIS;
     const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
-    bool integer = std::any_of(s.cols.vtype.begin(), s.cols.vtype.begin() + n, [](char c) { return c != 'C'; });
-    const bool quadratic = !forIIS && s.qobj.size() > 0;
-    if (const char* feature = unsupportedFeature(s, purpose, takes))
+    const ModelShape shape = shapeOf(s);
+    bool integer = shape.discreteColumns;
+    const bool quadratic = !forIIS && shape.quadraticObjective;
+    if (const char* feature = unsupportedFeature(s, shape, purpose, takes))
         return fail(model, VDL_ERROR_NOT_SUPPORTED, "%s are not supported by the %s engine%s", feature, takes.engine,
                     purposeSuffix(purpose));
 

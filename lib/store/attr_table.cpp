@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "store/model_shape.h"
 #include "store/attrs.h"
 #include "store/env.h"
 #include "store/errors.h"
@@ -365,13 +366,10 @@ const AttrDef kTable[] = {
           [](double v) { return v == 1.0 || v == -1.0; }),
     field("ObjCon", T::Double, K::Model, ModelField<double, &ModelState::objCon>::read,
           ModelField<double, &ModelState::objCon>::apply),
-    stat("IsMIP", T::Int,
-         [](ModelState& s) {
-             return double(countTypes(s, "BISN") + countOf(s, K::Sos) + countOf(s, K::GenConstr) > 0);
-         }),
-    stat("IsQP", T::Int, [](ModelState& s) { return double(s.qobj.size() > 0); }),
-    stat("IsQCP", T::Int, [](ModelState& s) { return double(countOf(s, K::QConstr) > 0); }),
-    stat("IsMultiObj", T::Int, [](ModelState& s) { return double(s.objectives.size() > 1); }),
+    stat("IsMIP", T::Int, [](ModelState& s) { return double(shapeOf(s).integer()); }),
+    stat("IsQP", T::Int, [](ModelState& s) { return double(shapeOf(s).quadraticObjective); }),
+    stat("IsQCP", T::Int, [](ModelState& s) { return double(shapeOf(s).quadraticRows); }),
+    stat("IsMultiObj", T::Int, [](ModelState& s) { return double(shapeOf(s).multipleObjectives); }),
     result("IISMinimal", T::Int, K::Model),
     sensitivity("Kappa", K::Model),
     sensitivity("KappaExact", K::Model),

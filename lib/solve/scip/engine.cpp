@@ -83,7 +83,7 @@ public:
                         why);
         t_ = &t;
         // Ipopt cannot take a problem without variables; branch-and-bound settles it.
-        nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer && !t.auxiliaries && t.lp.numCols() > 0;
+        nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
             return nlp_ ? 0 : buildBranchAndBound();
@@ -174,7 +174,7 @@ private:
     // (none in SCIP's own kinds, no lazy rows) and is convex.
     bool polishable() const {
         const SolverLp& lp = t_->lp;
-        return choice_.integer && choice_.convex && lp.quadraticRows.empty() && lp.sos.empty() &&
+        return choice_.integer() && choice_.convex && lp.quadraticRows.empty() && lp.sos.empty() &&
                lp.genConstrs.empty() && !sink_.cb.takesLazy;
     }
 
