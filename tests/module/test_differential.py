@@ -3,7 +3,10 @@ for long): warm re-solves under random edits against cold solves of copies,
 and small integer models on both engines against enumeration."""
 import pytest
 
-from random_models_support import enumeration_case, same, warm_resolve_case
+import vordalpy
+from optimize_support import MODELS
+from random_models_support import enumeration_case, outcome, same, warm_resolve_case
+from vordalpy import VDL
 
 
 @pytest.mark.parametrize("first", range(0, 40, 10))
@@ -28,3 +31,29 @@ def test_small_integer_models_agree_with_enumeration(env, engine):
 @pytest.mark.parametrize("seed", [130, 259, 422, 550, 607, 618, 691, 786, 6546, 7050, 7144, 7454, 11700])
 def test_warm_resolves_that_once_disagreed(env, seed):
     assert warm_resolve_case(env, seed) == []
+
+
+
+# Warm re-solves of published LPs as the largest value is cut to half, again
+# and again, until the LP turns infeasible: HiGHS's dual ray then proves it
+# without a second solve.  Each outcome must match a cold solve of a copy.
+@pytest.mark.parametrize("name", ["afiro", "adlittle", "shell", "scrs8"])
+def test_warm_resolves_of_published_lps_cut_to_infeasible(env, name):
+    model = vordalpy.read(str(MODELS / f"{name}.mps"), env)
+    try:
+        warm = outcome(model)
+        while warm[0] == VDL.OPTIMAL:
+            var = max(model.getVars(), key=lambda v: abs(v.X))
+            if var.X > 0:
+                var.UB = 0.5 * var.X
+            else:
+                var.LB = 0.5 * var.X
+            warm = outcome(model)
+            cold_copy = model.copy()
+            try:
+                assert same(warm, outcome(cold_copy))
+            finally:
+                cold_copy.dispose()
+    finally:
+        model.dispose()
+    assert warm[0] == VDL.INFEASIBLE

@@ -125,9 +125,11 @@ public:
 
 private:
     // HiGHS's presolve and dual simplex have called unbounded LPs
-    // infeasible: when the rows and bounds admit a point after all, the
-    // model is solved again by a primal phase 1 without presolve.
+    // infeasible.  A dual ray that proves it settles the question at once;
+    // else, when the rows and bounds admit a point after all, the model is
+    // solved again by a primal phase 1 without presolve.
     void confirmInfeasible(Highs& highs) {
+        if (rayProvesInfeasible(highs, dblParam(model_->state->env, ParamId::FeasibilityTol))) return;
         const auto begun = std::chrono::steady_clock::now();
         const double firstRuntime = run_.runtime;
         const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));

@@ -24,7 +24,51 @@ HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, d
     return highs.getModelStatus();
 }
 
+// The interval of sum_k c_k v_k over v_k in [lower_k, upper_k], widened by
+// feasTol * sum |c_k|: what the sum can reach when every bound may be
+// violated by the tolerance.  Terms of size at most `zero` (rounding left
+// where the multipliers cancel) count as 0 on an infinite side.
+struct Reach {
+    double low = 0.0, high = 0.0, weight = 0.0;
+
+    void add(double c, double lower, double upper, double zero) {
+        weight += std::fabs(c);
+        if (c == 0.0) return;
+        const double atLow = c > 0.0 ? lower : upper, atHigh = c > 0.0 ? upper : lower;
+        const bool tiny = std::fabs(c) <= zero;
+        low += infinite(atLow) ? (tiny ? 0.0 : -kHighsInf) : c * atLow;
+        high += infinite(atHigh) ? (tiny ? 0.0 : kHighsInf) : c * atHigh;
+    }
+};
+
 }  // namespace
+
+bool rayProvesInfeasible(Highs& highs, double feasTol) {
+    const HighsLp& lp = highs.getLp();
+    const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
+    std::vector<double> y(m);
+    bool has = false;
+    if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return false;
+    const HighsSparseMatrix& a = lp.a_matrix_;
+    std::vector<double> r(n, 0.0), size(n, 0.0);  // A'y, and the sum of its terms' sizes
+    auto entry = [&](size_t row, size_t col, double value) {
+        r[col] += value * y[row];
+        size[col] += std::fabs(value * y[row]);
+    };
+    if (a.isColwise()) {
+        for (size_t j = 0; j < n; ++j)
+            for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) entry(static_cast<size_t>(a.index_[k]), j, a.value_[k]);
+    } else {
+        for (size_t i = 0; i < m; ++i)
+            for (HighsInt k = a.start_[i]; k < a.start_[i + 1]; ++k) entry(i, static_cast<size_t>(a.index_[k]), a.value_[k]);
+    }
+    Reach rows, cols;
+    for (size_t i = 0; i < m; ++i) rows.add(y[i], lp.row_lower_[i], lp.row_upper_[i], 0.0);
+    for (size_t j = 0; j < n; ++j) cols.add(r[j], lp.col_lower_[j], lp.col_upper_[j], 1e-9 * size[j]);
+    const double slack = feasTol * (rows.weight + cols.weight);
+    if (infinite(rows.low) && infinite(rows.high)) return false;
+    return rows.high + slack < cols.low || cols.high + slack < rows.low;
+}
 
 bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly) {
     for (size_t j = 0; j < lp.col_lower_.size(); ++j) {

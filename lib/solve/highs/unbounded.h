@@ -24,6 +24,13 @@ void settlingOptions(Highs& highs, ModelClass kind);
 
 enum class Verdict { Yes, No, Unknown };
 
+// Whether the dual ray HiGHS holds after calling its LP infeasible proves
+// it, checked here as a Farkas certificate: multipliers y of the rows for
+// which y'Ax, bounded through the row bounds, and (A'y)'x, bounded through
+// the column bounds, have no value in common, by more than violations of
+// feasTol in every row and bound could bridge.  False without a ray.
+bool rayProvesInfeasible(Highs& highs, double feasTol);
+
 // Whether the rows and bounds of `lp` (integrality ignored) admit a point.
 Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit);
 
