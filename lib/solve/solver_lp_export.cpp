@@ -1,6 +1,7 @@
 // The solver model of the updated model handed out as arrays, so that the
 // translation and its reformulations can be examined without a solve.
 #include <algorithm>
+#include <utility>
 
 #include "solve/engine.h"
 #include "store/errors.h"
@@ -46,13 +47,20 @@ int onSolverModel(VDLmodel* model, int engine, F&& body) {
 
 using namespace vdl;
 
-int VDLgetsolvermodelsize(VDLmodel* model, int engine, int* numcolsP, int* numrowsP, int* numnzP, int* numqnzP) {
-    for (int* count : {numcolsP, numrowsP, numnzP, numqnzP}) put(count, 0);
+int VDLgetsolvermodelsize(VDLmodel* model, int engine, int* numcolsP, int* numrowsP, int* numnzP, int* numqnzP,
+                          int* numqconstrsP, int* numsosP, int* numgenconstrsP) {
+    for (int* count : {numcolsP, numrowsP, numnzP, numqnzP, numqconstrsP, numsosP, numgenconstrsP}) put(count, 0);
     return onSolverModel(model, engine, [&](const SolverLp& lp) {
-        put(numcolsP, static_cast<int>(lp.numCols()));
-        put(numrowsP, static_cast<int>(lp.numRows()));
-        put(numnzP, static_cast<int>(lp.numNonzeros()));
-        put(numqnzP, static_cast<int>(lp.quadratic.size()));
+        const std::pair<int*, size_t> counts[] = {
+            {numcolsP, lp.numCols()},
+            {numrowsP, lp.numRows()},
+            {numnzP, lp.numNonzeros()},
+            {numqnzP, lp.quadratic.size()},
+            {numqconstrsP, lp.quadraticRows.size()},
+            {numsosP, lp.sos.size()},
+            {numgenconstrsP, lp.genConstrs.size()},
+        };
+        for (const auto& [out, count] : counts) put(out, static_cast<int>(count));
         return 0;
     });
 }

@@ -6,7 +6,7 @@ checked point by point, whatever the layout of their rows: with the user's
 columns fixed at a point, the solver model has a completion (found by
 scipy's milp) exactly when the point satisfies the original element, and the
 completion's best objective is the user's objective there.  What SCIP takes
-in its own constraint kinds leaves nothing in its solver model."""
+in its own constraint kinds goes to it as it is, adding no columns or rows."""
 import collections
 import itertools
 import math
@@ -24,6 +24,8 @@ from vordalpy import VDL, quicksum
 HIGHS, SCIP = 0, 1
 INF = VDL.INFINITY
 INTEGRALITY = {"C": 0, "I": 1, "S": 2, "N": 3}
+# Counts of what the engine takes in its own constraint kinds.
+NATIVE = ("numqconstrs", "numsos", "numgenconstrs")
 
 
 def read(model, engine):
@@ -161,15 +163,16 @@ class Case(NamedTuple):
     points: list
     aux: dict                # HiGHS's auxiliary columns by (lower, upper, type)
     rows: int                # HiGHS's auxiliary rows
-    scip_native: bool        # SCIP's solver model holds nothing of the element
+    scip_native: dict        # what SCIP takes as it is (NATIVE counts); empty when it is reformulated
     sense: int = VDL.MINIMIZE
 
 
 def pwl_objective_case(xs, ys, sense, domain, extended, points, aux, rows):
     return Case([var(*domain)], lambda m, v: m.setPWLObj(v[0], xs, ys), pwl_objective(*extended, sense),
-                [(x,) for x in points], aux, rows, False, sense)
+                [(x,) for x in points], aux, rows, {}, sense)
 
 
+GEN, SOS = {"numgenconstrs": 1}, {"numsos": 1}
 BIN = (0.0, 1.0, "I")
 FRACTION = (0.0, 1.0, "C")
 FREE = (-INF, INF, "C")
@@ -179,38 +182,38 @@ CASES = {
     "max": Case([var(0, 3), var(-2, 4), var(-10, 10)],
                 lambda m, v: m.addGenConstrMax(v[2], v[:2], constant=1),
                 constraint(lambda x, y, z: z == max(x, y, 1)),
-                grid([0, 2, 3], [-2, 1, 4], [1, 2, 3, 4]), {BIN: 3}, 7, True),
+                grid([0, 2, 3], [-2, 1, 4], [1, 2, 3, 4]), {BIN: 3}, 7, GEN),
     "min": Case([var(0, 5), var(0, 5), var(-10, 10)],
                 lambda m, v: m.addGenConstrMin(v[2], v[:2]),
                 constraint(lambda x, y, z: z == min(x, y)),
-                grid([0, 1, 4], [1, 3], [0, 1, 3, 4]), {BIN: 2}, 5, True),
+                grid([0, 1, 4], [1, 3], [0, 1, 3, 4]), {BIN: 2}, 5, GEN),
     "abs": Case([var(-3, 2), var(0, 10)],
                 lambda m, v: m.addGenConstrAbs(v[1], v[0]),
                 constraint(lambda x, z: z == abs(x)),
-                grid([-3, -1.5, 0, 2], [0, 1.5, 2, 3]), {BIN: 2}, 5, True),
+                grid([-3, -1.5, 0, 2], [0, 1.5, 2, 3]), {BIN: 2}, 5, GEN),
     "and": Case([BINARY] * 3, lambda m, v: m.addGenConstrAnd(v[2], v[:2]),
-                constraint(lambda x, y, z: z == (x and y)), grid([0, 1], [0, 1], [0, 1]), {}, 3, True),
+                constraint(lambda x, y, z: z == (x and y)), grid([0, 1], [0, 1], [0, 1]), {}, 3, GEN),
     "or": Case([BINARY] * 3, lambda m, v: m.addGenConstrOr(v[2], v[:2]),
-               constraint(lambda x, y, z: z == (x or y)), grid([0, 1], [0, 1], [0, 1]), {}, 3, True),
+               constraint(lambda x, y, z: z == (x or y)), grid([0, 1], [0, 1], [0, 1]), {}, 3, GEN),
     "indicator": Case([BINARY, var(0, 4), var(0, 4)],
                       lambda m, v: m.addGenConstrIndicator(v[0], 1, v[1] + v[2] <= 3),
                       constraint(lambda b, x, y: not b or x + y <= 3),
-                      grid([0, 1], [0, 1, 3], [0, 2, 4]), {}, 1, True),
+                      grid([0, 1], [0, 1, 3], [0, 2, 4]), {}, 1, GEN),
     # An equation on value 0: both of its sides.
     "indicator on 0": Case([BINARY, var(0, 4), var(0, 4)],
                            lambda m, v: m.addGenConstrIndicator(v[0], 0, v[1] - v[2] == 1),
                            constraint(lambda b, x, y: b or x - y == 1),
-                           grid([0, 1], [0, 1, 3], [0, 2, 4]), {}, 2, True),
+                           grid([0, 1], [0, 1, 3], [0, 2, 4]), {}, 2, GEN),
     # A member with a negative lower bound needs a row on each side.
     "sos1": Case([var(-1, 2), var(0, 2), var(0, 2)],
                  lambda m, v: m.addSOS(VDL.SOS_TYPE1, v, [1, 2, 3]),
                  nonzeros_adjacent(1, [0, 1, 2]),
-                 grid([-1, 0, 1.5], [0, 2], [0, 1]), {BIN: 3}, 5, True),
+                 grid([-1, 0, 1.5], [0, 2], [0, 1]), {BIN: 3}, 5, SOS),
     # Weight order y, z, x, w: only those neighbours may be nonzero together.
     "sos2": Case([var(0, 2)] * 4,
                  lambda m, v: m.addSOS(VDL.SOS_TYPE2, v, [3, 1, 2, 4]),
                  nonzeros_adjacent(2, [1, 2, 0, 3]),
-                 grid(*[[0, 1]] * 4), {BIN: 3}, 5, True),
+                 grid(*[[0, 1]] * 4), {BIN: 3}, 5, SOS),
     # A jump at x = 3 and the domain beyond the breakpoints (slope 2 on the
     # left, 0 after the jump): the incremental form takes a fill per segment
     # (the jump's binary) and a binary per segment but the last.
@@ -218,16 +221,16 @@ CASES = {
                            lambda m, v: m.addGenConstrPWL(v[0], v[1], [0, 1, 3, 3], [0, 2, 2, 5]),
                            on_graph([-1, 0, 1, 3, 3, 4], [-2, 0, 2, 2, 5, 5]),
                            grid([-1, 0.5, 2, 3, 3.5, 4], [-2, 1, 1.5, 2, 3, 5]),
-                           {FRACTION: 4, BIN: 4}, 9, False),
+                           {FRACTION: 4, BIN: 4}, 9, {}),
     "norm 1": Case([var(-2, 3), var(-4, 1), var(0, 20)],
                    lambda m, v: m.addGenConstrNorm(v[2], v[:2], 1),
                    constraint(lambda x, y, z: z == abs(x) + abs(y)),
                    grid([-2, 3], [-4, 1], [3, 4, 5, 7]), {(0.0, 3.0, "C"): 1, (0.0, 4.0, "C"): 1, BIN: 4}, 11,
-                   True),
+                   GEN),
     "norm inf": Case([var(-2, 3), var(-4, 1), var(0, 20)],
                      lambda m, v: m.addGenConstrNorm(v[2], v[:2], VDL.INFINITY),
                      constraint(lambda x, y, z: z == max(abs(x), abs(y))),
-                     grid([-2, 3], [-4, 1], [3, 4, 5, 7]), {BIN: 4}, 9, True),
+                     grid([-2, 3], [-4, 1], [3, 4, 5, 7]), {BIN: 4}, 9, GEN),
     # Convex when minimised: the term's column above each piece's line.
     "pwl objective convex": pwl_objective_case(
         [0, 1, 3], [2, 0, 1], VDL.MINIMIZE, (-5, 5), ([-5, 0, 1, 3, 5], [12, 2, 0, 1, 2]),
@@ -262,8 +265,9 @@ def test_reformulation(model, case):
     for point in case.points:
         assert_completion(highs, point, case.reference(point))
 
+    assert all(highs[key] == 0 for key in NATIVE)
     scip = solver_model(model, SCIP)
-    assert scip == (before[SCIP] if case.scip_native else highs)
+    assert scip == (before[SCIP] | case.scip_native if case.scip_native else highs)
 
 
 @pytest.mark.parametrize("vtype, lb, ub, highs_column, aux", [
@@ -300,21 +304,22 @@ def test_objective_as_the_engines_take_it(model):
         assert dict(zip(zip(lp["qrow"], lp["qcol"]), lp["qval"])) == {(0, 0): -1.0, (0, 1): -2.0, (1, 1): -3.0}
 
 
-@pytest.mark.parametrize("build, code, why", [
+@pytest.mark.parametrize("build, code, why, scip_native", [
     (lambda m, x, y, z: m.addQConstr(x * x + y * y <= 4), VDL.ERROR_NOT_SUPPORTED,
-     "Quadratic constraints are not supported by the HiGHS engine"),
-    (lambda m, x, y, z: m.addGenConstrNorm(z, [x, y], 2), VDL.ERROR_NOT_SUPPORTED, "is a 2-norm"),
-    (lambda m, x, y, z: m.addGenConstrMax(x, [y, z]), VDL.ERROR_NOT_SUPPORTED, "has no finite lower bound"),
-    (lambda m, x, y, z: m.setObjective(x * y), VDL.ERROR_Q_NOT_PSD, "not convex"),
+     "Quadratic constraints are not supported by the HiGHS engine", {"numqconstrs": 1}),
+    (lambda m, x, y, z: m.addGenConstrNorm(z, [x, y], 2), VDL.ERROR_NOT_SUPPORTED, "is a 2-norm", GEN),
+    (lambda m, x, y, z: m.addGenConstrMax(x, [y, z]), VDL.ERROR_NOT_SUPPORTED, "has no finite lower bound", GEN),
+    (lambda m, x, y, z: m.setObjective(x * y), VDL.ERROR_Q_NOT_PSD, "not convex", {}),
 ])
-def test_what_highs_cannot_take_is_refused(model, build, code, why):
+def test_what_highs_cannot_take_is_refused(model, build, code, why, scip_native):
     x, y = model.addVar(lb=-1, ub=1), model.addVar(lb=-1, ub=1)
     z = model.addVar(lb=-INF)
     build(model, x, y, z)
     model.update()
     assert read(model, HIGHS) == (code, None)
     assert why in error_message(model)
-    solver_model(model, SCIP)
+    scip = solver_model(model, SCIP)
+    assert {key: scip[key] for key in NATIVE if scip[key]} == scip_native
 
 
 def test_reading_keeps_the_model_and_its_solution(lazy):

@@ -7,9 +7,10 @@
 //   _bridge.VDLcomputeIIS(model) -> code
 //   _bridge.VDLchecksolution(model, len, x) -> (code, feasible, violation, element bytes)
 //   _bridge.VDLgetsolvermodel(model, engine) -> (code, dict or None): the size
-//     call and the fill call; the dict holds sense, offset, the lists obj,
-//     lb, ub, rowlb, rowub, cbeg, cind, cval, qrow, qcol, qval, and vtype as
-//     a str of one type code per column
+//     call and the fill call; the dict holds the counts numqconstrs, numsos
+//     and numgenconstrs, sense, offset, the lists obj, lb, ub, rowlb, rowub,
+//     cbeg, cind, cval, qrow, qcol, qval, and vtype as a str of one type code
+//     per column
 // The rest are plain bindings.
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ bool putItem(PyObject* dict, const char* key, PyObject* value) {
 
 // The solver model's counts and arrays, as the bridge hands them out.
 struct SolverModelArrays {
-    int cols = 0, rows = 0, nz = 0, qnz = 0, sense = 1;
+    int cols = 0, rows = 0, nz = 0, qnz = 0, qconstrs = 0, sos = 0, genconstrs = 0, sense = 1;
     double offset = 0.0;
     std::vector<double> obj, lb, ub, rowlb, rowub, cval, qval;
     std::string vtype;
@@ -76,7 +77,10 @@ struct SolverModelArrays {
         using arrays::toList;
         PyRef dict(PyDict_New());
         const bool stored =
-            dict.p && putItem(dict.p, "sense", PyLong_FromLong(sense)) &&
+            dict.p && putItem(dict.p, "numqconstrs", PyLong_FromLong(qconstrs)) &&
+            putItem(dict.p, "numsos", PyLong_FromLong(sos)) &&
+            putItem(dict.p, "numgenconstrs", PyLong_FromLong(genconstrs)) &&
+            putItem(dict.p, "sense", PyLong_FromLong(sense)) &&
             putItem(dict.p, "offset", PyFloat_FromDouble(offset)) && putItem(dict.p, "obj", toList(obj, cols)) &&
             putItem(dict.p, "lb", toList(lb, cols)) && putItem(dict.p, "ub", toList(ub, cols)) &&
             putItem(dict.p, "vtype", PyUnicode_FromStringAndSize(vtype.data(), cols)) &&
@@ -94,7 +98,8 @@ PyObject* getSolverModel(PyObject*, PyObject* const* a, Py_ssize_t n) {
     int engine;
     if (!binding::toHandle(a[0], &model) || !binding::toInt(a[1], &engine)) return nullptr;
     SolverModelArrays m;
-    int rc = VDLgetsolvermodelsize(model, engine, &m.cols, &m.rows, &m.nz, &m.qnz);
+    int rc = VDLgetsolvermodelsize(model, engine, &m.cols, &m.rows, &m.nz, &m.qnz, &m.qconstrs, &m.sos,
+                                   &m.genconstrs);
     if (rc) return Py_BuildValue("(iO)", rc, Py_None);
     m.allocate();
     rc = VDLgetsolvermodel(model, engine, m.cols, m.rows, m.nz, m.qnz, &m.sense, &m.offset, m.obj.data(),
