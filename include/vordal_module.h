@@ -33,6 +33,29 @@ int VDLselfcheck(double* objvalP);
 int VDLchecksolution(VDLmodel* model, int len, const double* x, int* feasibleP, double* violationP,
                      const char** elementP);
 
+/* The solver model a solve of the updated model on engine 0 (HiGHS) or 1
+ * (SCIP) takes, translated as VDLoptimize translates it and not solved: the
+ * user's columns and rows first, in their order, then the auxiliary columns
+ * and rows of the reformulations of what the engine has no form for.
+ * VDLgetsolvermodelsize gives its counts of columns, rows, matrix entries
+ * and quadratic objective terms, and of the quadratic rows, SOS constraints
+ * and general constraints the engine takes in its own constraint kinds
+ * (handed to it as they are, outside these arrays).  VDLgetsolvermodel,
+ * given the first four counts, fills the non-null outputs: the sense (1
+ * minimize, -1 maximize), the objective constant, per column the cost, the
+ * bounds (1e100 for none) and the type ('C', 'I' (binaries too), 'S' or 'N'),
+ * per row its lower and upper bound, the matrix column-wise (cbeg: numcols +
+ * 1 starts; cind: row indices, ascending within each column; cval) and the
+ * quadratic objective terms (qrow[k] <= qcol[k], each pair once).  A model the engine cannot take is
+ * refused with the translation's code and message; an engine other than 0
+ * or 1, or counts other than the translation's (the model changed since the
+ * size call), with VDL_ERROR_INVALID_ARGUMENT.  The model is left as it is. */
+int VDLgetsolvermodelsize(VDLmodel* model, int engine, int* numcolsP, int* numrowsP, int* numnzP, int* numqnzP,
+                          int* numqconstrsP, int* numsosP, int* numgenconstrsP);
+int VDLgetsolvermodel(VDLmodel* model, int engine, int numcols, int numrows, int numnz, int numqnz, int* senseP,
+                      double* offsetP, double* obj, double* lb, double* ub, char* vtype, double* rowlb,
+                      double* rowub, int* cbeg, int* cind, double* cval, int* qrow, int* qcol, double* qval);
+
 #ifdef __cplusplus
 }
 #endif

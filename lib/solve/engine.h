@@ -68,6 +68,9 @@ double timeLeft(VDLmodel* model);
 // that it needs no reformulation there (scip/genconstrs.cpp).
 bool scipTakesNatively(const GenConstr& g);
 
+// What the SCIP engine takes as it is, for its translation (scip/takes.cpp).
+EngineTakes scipTakes();
+
 // `safer` asks for the road a solve takes again after its solution failed
 // the check (solution_check.h): a cold HiGHS instance (without presolve for
 // an LP or QP), or SCIP's branch-and-bound without presolve.

@@ -66,14 +66,7 @@ public:
     ScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer)
         : model_(model), choice_(choice), safer_(safer), sink_(model, solveState(model), *solveState(model).cbdata) {}
 
-    void prepare(Translation& t) const override {
-        EngineTakes& takes = t.takes;
-        takes.engine = "SCIP";
-        takes.quadraticRows = takes.discreteQuadratic = takes.nonConvexObjective = true;
-        takes.multipleObjectives = false;
-        takes.native.sos = takes.native.semiContinuous = true;
-        takes.native.genconstr = scipTakesNatively;
-    }
+    void prepare(Translation& t) const override { t.takes = scipTakes(); }
 
     int load(Translation& t) override {
         const char* why = nullptr;
