@@ -18,7 +18,7 @@ uses by several percent on some models.
 Runs alternate between the two sides; each time is the least of the
 repeats (the machine's load only ever adds to it, and the re-solves take a
 millisecond or so), each count the median.  The target is a ratio of at most
-1.2 for iterations and for time on every model.
+1.1 for iterations and for time on every model.
 
     python bench/resolve.py [repeats]
 """
@@ -32,10 +32,10 @@ import highspy
 import vordalpy
 
 MODELS = pathlib.Path("/work/shared/data/models")
-LPS = ["25fv47", "scrs8", "stair"]
+LPS = ["afiro", "adlittle", "25fv47", "israel", "scrs8", "shell", "stair"]
 MIPS = ["p0548"]
 REPEATS = int(sys.argv[1]) if len(sys.argv) > 1 else 5
-TARGET = 1.2
+TARGET = 1.1
 
 
 def change_of(model):

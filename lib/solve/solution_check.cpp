@@ -42,21 +42,38 @@ public:
         quadraticRows();
         sosConstraints();
         generalConstraints();
+        if (worst_.ratio > 0.0) worst_.element = label(worstSubject_, worstIndex_);
         return worst_;
     }
 
 private:
-    // Records a violation of `what` allowed up to slack * tolerance * scale.
-    template <typename Label>
-    void note(double violation, double tolerance, double scale, Label label) {
+    // What a violation is of: the kind of element and its number.  The name
+    // is made once, for the worst.
+    enum class Subject { Bounds, Integrality, Row, QuadraticRow, Sos, General };
+
+    // Records a violation of the element allowed up to slack * tolerance * scale.
+    void note(double violation, double tolerance, double scale, Subject subject, size_t index) {
         if (!(violation > 0.0) && !std::isnan(violation)) return;
         const double allowed = kCheckSlack * tolerance * std::max(1.0, scale);
         const double ratio = std::isnan(violation) ? INFINITY : violation / allowed;
         if (ratio <= worst_.ratio) return;
         worst_.ratio = ratio;
         worst_.violation = violation;
-        worst_.element = label();
         worst_.feasible = ratio <= 1.0;
+        worstSubject_ = subject;
+        worstIndex_ = index;
+    }
+
+    std::string label(Subject subject, size_t k) const {
+        switch (subject) {
+            case Subject::Bounds: return "the bounds of " + varLabel(k);
+            case Subject::Integrality: return "the integrality of " + varLabel(k);
+            case Subject::Row: return "constraint " + elementLabel(s_.rows.name[k].view(), "R", k);
+            case Subject::QuadraticRow: return "quadratic constraint " + elementLabel(s_.qconstrs[k].name, "QC", k);
+            case Subject::Sos: return "SOS constraint " + std::to_string(k);
+            case Subject::General: return genConstrSubject(s_.genconstrs[k], k);
+        }
+        return "";
     }
 
     double at(int j) const { return x_[static_cast<size_t>(j)]; }
@@ -74,9 +91,8 @@ private:
             double off = outside(v, lo, hi);
             // Semi-continuous and semi-integer variables may also sit at zero.
             if (isSemiType(c.vtype[j])) off = std::min(off, std::fabs(v));
-            note(off, feas_, std::min(std::fabs(v), kInfinity), [&] { return "the bounds of " + varLabel(j); });
-            if (isIntegerType(c.vtype[j]))
-                note(std::fabs(v - std::round(v)), intTol_, 0.0, [&] { return "the integrality of " + varLabel(j); });
+            note(off, feas_, std::min(std::fabs(v), kInfinity), Subject::Bounds, j);
+            if (isIntegerType(c.vtype[j])) note(std::fabs(v - std::round(v)), intTol_, 0.0, Subject::Integrality, j);
         }
     }
 
@@ -85,9 +101,7 @@ private:
         for (size_t i = 0; i < s_.kind(ElemKind::Constr).count; ++i) {
             const Activity a = rowActivity(r, i, x_);
             const auto [lo, hi] = r.interval(i);
-            note(outside(a.value, lo, hi), feas_, a.largestTerm, [&] {
-                return "constraint " + elementLabel(r.name[i].view(), "R", i);
-            });
+            note(outside(a.value, lo, hi), feas_, a.largestTerm, Subject::Row, i);
         }
     }
 
@@ -104,9 +118,7 @@ private:
         for (size_t i = 0; i < s_.kind(ElemKind::QConstr).count; ++i) {
             const QConstr& c = s_.qconstrs[i];
             const Activity a = quadraticRowActivity(c, x_);
-            note(beyond(a.value, c.sense, c.rhs), feas_, a.largestTerm, [&] {
-                return "quadratic constraint " + elementLabel(c.name, "QC", i);
-            });
+            note(beyond(a.value, c.sense, c.rhs), feas_, a.largestTerm, Subject::QuadraticRow, i);
         }
     }
 
@@ -130,7 +142,7 @@ private:
                     if (k < first || k >= first + width) largestOutside = std::max(largestOutside, size[k]);
                 best = std::min(best, largestOutside);
             }
-            if (n > 0) note(best, feas_, 0.0, [&] { return "SOS constraint " + std::to_string(i); });
+            if (n > 0) note(best, feas_, 0.0, Subject::Sos, i);
         }
     }
 
@@ -141,7 +153,7 @@ private:
             const double allowedError = k < approx_.size() ? approx_[k] : 0.0;
             double violation = 0.0, scale = 0.0, tolerance = feas_;
             general(g, allowedError, violation, scale, tolerance);
-            note(violation, tolerance, scale, [&] { return genConstrSubject(g, k); });
+            note(violation, tolerance, scale, Subject::General, k);
         }
     }
 
@@ -254,6 +266,8 @@ private:
     const std::vector<double>& approx_;
     const double intTol_, feas_;
     CheckFinding worst_;
+    Subject worstSubject_ = Subject::Bounds;
+    size_t worstIndex_ = 0;
 };
 
 }  // namespace
