@@ -29,13 +29,14 @@ def pytest_unconfigure(config):
 
 @pytest.fixture
 def run_python(tmp_path):
-    """Runs a snippet in a fresh interpreter; returns the completed process."""
+    """Runs a snippet in a fresh interpreter, with the given variables added
+    to the environment; returns the completed process."""
 
-    def run(code, check=True):
+    def run(code, check=True, **environment):
         proc = subprocess.run(
             [sys.executable, "-c", textwrap.dedent(code)],
             capture_output=True, text=True, cwd=tmp_path, timeout=120,
-            env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"},
+            env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1", **environment},
         )
         if check and proc.returncode != 0:
             raise AssertionError(f"snippet failed:\n{proc.stdout}\n{proc.stderr}")

@@ -1,12 +1,11 @@
 #include "batch/pg_connection.h"
 
-#include <libpq-fe.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "batch/pg_library.h"
 #include "batch/store_location.h"
 #include "vordal.h"
 
@@ -68,30 +67,33 @@ constexpr const char* kDefaultConnectTimeout = "10";
 
 class PgRows : public Rows {
 public:
-    explicit PgRows(PGresult* result) : result_(result) {}
-    ~PgRows() override { PQclear(result_); }
+    PgRows(const Libpq& pq, PGresult* result) : pq_(pq), result_(result) {}
+    ~PgRows() override { pq_.PQclear(result_); }
     PgRows(const PgRows&) = delete;
     PgRows& operator=(const PgRows&) = delete;
 
-    bool step() override { return ++row_ < PQntuples(result_); }
-    int changes() const override { return std::atoi(PQcmdTuples(result_)); }
+    bool step() override { return ++row_ < pq_.PQntuples(result_); }
+    int changes() const override { return std::atoi(pq_.PQcmdTuples(result_)); }
     std::string text(int column) const override {
-        return std::string(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column));
+        return std::string(pq_.PQgetvalue(result_, row_, column), pq_.PQgetlength(result_, row_, column));
     }
-    long long integer(int column) const override { return std::strtoll(PQgetvalue(result_, row_, column), nullptr, 10); }
-    bool isNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
+    long long integer(int column) const override {
+        return std::strtoll(pq_.PQgetvalue(result_, row_, column), nullptr, 10);
+    }
+    bool isNull(int column) const override { return pq_.PQgetisnull(result_, row_, column) != 0; }
 
 private:
+    const Libpq& pq_;
     PGresult* result_;
     int row_ = -1;
 };
 
 class PgConnection : public Connection {
 public:
-    explicit PgConnection(const StoreAddress& address) {
+    PgConnection(const Libpq& pq, const StoreAddress& address) : pq_(pq) {
         char* parseError = nullptr;
-        PQconninfoOption* options = PQconninfoParse(address.target.c_str(), &parseError);
-        PQfreemem(parseError);
+        PQconninfoOption* options = pq_.PQconninfoParse(address.target.c_str(), &parseError);
+        pq_.PQfreemem(parseError);
         if (!options) throw StoreError("the PostgreSQL address is not a valid connection URL");
         std::vector<const char*> keys, values;
         bool timeoutSet = std::getenv("PGCONNECT_TIMEOUT") != nullptr;
@@ -118,24 +120,24 @@ public:
         }
         keys.push_back(nullptr);
         values.push_back(nullptr);
-        conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
-        PQconninfoFree(options);
+        conn_ = pq_.PQconnectdbParams(keys.data(), values.data(), 0);
+        pq_.PQconninfoFree(options);
         if (!conn_) throw StoreError("out of memory connecting to the PostgreSQL server");
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            const std::string message = trimmed(PQerrorMessage(conn_));
+        if (pq_.PQstatus(conn_) != CONNECTION_OK) {
+            const std::string message = trimmed(pq_.PQerrorMessage(conn_));
             // A server that is down, starting or full may take the next
             // attempt; refused credentials or a missing database will not.
-            const bool refused = PQconnectionNeedsPassword(conn_) ||
+            const bool refused = pq_.PQconnectionNeedsPassword(conn_) ||
                                  message.find("authentication failed") != std::string::npos ||
                                  message.find("does not exist") != std::string::npos;
-            PQfinish(conn_);
+            pq_.PQfinish(conn_);
             throw StoreError("connecting to the PostgreSQL server: " + message, 0, !refused);
         }
         // CREATE ... IF NOT EXISTS reports existing tables as notices: the
         // library prints nothing on its own.
-        PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+        pq_.PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
     }
-    ~PgConnection() override { PQfinish(conn_); }
+    ~PgConnection() override { pq_.PQfinish(conn_); }
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
@@ -147,14 +149,14 @@ public:
         for (const std::string& t : texts) params.push_back(t.c_str());
         const std::string numbered = serverSql(sql);
         std::lock_guard<std::mutex> lock(mutex_);
-        auto rows = std::make_unique<PgRows>(checked(PQexecParams(
+        auto rows = std::make_unique<PgRows>(pq_, checked(pq_.PQexecParams(
             conn_, numbered.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr, nullptr, 0)));
         ++statementsRun_;
         return rows;
     }
     void exec(const char* sql) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        PQclear(checked(PQexec(conn_, serverSql(sql).c_str())));
+        pq_.PQclear(checked(pq_.PQexec(conn_, serverSql(sql).c_str())));
         ++statementsRun_;
     }
     void begin(Lock lock) override {
@@ -170,7 +172,7 @@ public:
     void commit() override { exec("COMMIT"); }
     void rollback() noexcept override {
         std::lock_guard<std::mutex> lock(mutex_);
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        pq_.PQclear(pq_.PQexec(conn_, "ROLLBACK"));
     }
     void checkIntegrity() override {}
     bool hasTable(const char* name) override {
@@ -200,12 +202,12 @@ private:
     // The result of a statement that succeeded; else throws the server's
     // message.
     PGresult* checked(PGresult* result) {
-        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        const ExecStatusType status = result ? pq_.PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-        const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
-        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-        const bool transient = PQstatus(conn_) != CONNECTION_OK || (state && transientState(state));
-        PQclear(result);
+        const std::string message = result ? pq_.PQresultErrorMessage(result) : pq_.PQerrorMessage(conn_);
+        const char* state = result ? pq_.PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const bool transient = pq_.PQstatus(conn_) != CONNECTION_OK || (state && transientState(state));
+        pq_.PQclear(result);
         throw StoreError(trimmed(message), 0, transient);
     }
     // Connection lost, server shutting down or starting, too many
@@ -215,6 +217,7 @@ private:
                state == "40P01";
     }
 
+    const Libpq& pq_;
     PGconn* conn_ = nullptr;
     std::mutex mutex_;  // one statement at a time on the connection
 };
@@ -222,16 +225,24 @@ private:
 }  // namespace
 
 int checkPostgresAddress(const std::string& address, bool* parsed, std::string* error) {
+    *parsed = false;
+    const char* why = nullptr;
+    const Libpq* pq = libpq(&why);
+    if (!pq) {
+        *error = std::string("PostgreSQL batch stores are not available: ") + why +
+                 "; install libpq (Debian: libpq5), or use a sqlite: address";
+        return VDL_ERROR_NOT_SUPPORTED;
+    }
     char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(address.c_str(), &parseError);
+    PQconninfoOption* options = pq->PQconninfoParse(address.c_str(), &parseError);
     // libpq's message may quote parts of the address: it is not passed on.
-    PQfreemem(parseError);
+    pq->PQfreemem(parseError);
     *parsed = options != nullptr;
     if (!options) return 0;
     std::string secret;
     for (const PQconninfoOption* o = options; o->keyword && secret.empty(); ++o)
         if (o->val && *o->val && isSecret(*o)) secret = o->keyword;
-    PQconninfoFree(options);
+    pq->PQconninfoFree(options);
     if (secret.empty()) return 0;
     *error = "A PostgreSQL batch store address must not hold a password or other secret (option '" + secret +
              "'): give the password in the QSAPISecret parameter";
@@ -239,7 +250,11 @@ int checkPostgresAddress(const std::string& address, bool* parsed, std::string* 
 }
 
 std::unique_ptr<Connection> openPostgres(const StoreAddress& address) {
-    return std::make_unique<PgConnection>(address);
+    // The address was checked, which loaded libpq.
+    const char* why = nullptr;
+    const Libpq* pq = libpq(&why);
+    if (!pq) throw StoreError(why);
+    return std::make_unique<PgConnection>(*pq, address);
 }
 
 }  // namespace vdl::batch

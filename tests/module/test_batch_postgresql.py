@@ -1,5 +1,7 @@
 """PostgreSQL batch stores: addresses and credentials.  The job lifecycle
 on a PostgreSQL store is tested with the SQLite one in test_batch_service."""
+import sys
+
 import pytest
 
 import vordalpy
@@ -91,3 +93,57 @@ def test_a_process_keeps_one_connection_whatever_its_batch_objects(batch_env, st
         assert wait_done(batch) == VDL.BATCH_COMPLETED
         batch.dispose()
     m.dispose()
+
+
+# A snippet that prints the libpq files mapped into its process after
+# `import vordalpy`, and again after a PostgreSQL store address was used,
+# then the refusal of the address: it holds a password, refused once libpq
+# has parsed it, without reaching any server.
+LIBPQ_PROBE = """
+    import os, vordalpy
+
+    def libpq_mapped():
+        paths = (line.split()[-1] for line in open("/proc/self/maps") if line.count(" ") >= 5)
+        return sorted({p for p in paths if os.path.basename(p).startswith("libpq.")})
+
+    print(libpq_mapped())
+    env = vordalpy.Env(params={"OutputFlag": 0, "QSManager": "postgresql://127.0.0.1:5999/jobs?password=hunter2"})
+    try:
+        vordalpy.Batch("probe", env)
+    except vordalpy.VordalError as e:
+        print(libpq_mapped())
+        print(e.errno, e.message)
+"""
+linux_only = pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc/self/maps")
+
+
+def probe_libpq(run_python, **environment):
+    """The lines LIBPQ_PROBE prints: at import, after the use, the refusal."""
+    if not postgresql_built():
+        pytest.skip("this build has no PostgreSQL batch stores")
+    return run_python(LIBPQ_PROBE, **environment).stdout.splitlines()
+
+
+@linux_only
+def test_libpq_is_loaded_at_the_first_postgresql_use(run_python):
+    at_import, after_use, refusal = probe_libpq(run_python)
+    assert at_import == "[]"
+    assert "libpq.so" in after_use
+    assert refusal.startswith(f"{VDL.ERROR_INVALID_ARGUMENT} ") and "must not hold a password" in refusal
+
+
+@linux_only
+@pytest.mark.parametrize("library, reason", [
+    ("missing/libpq.so.5", "cannot open shared object file"),
+    ("not-a-library.so", "libpq could not be loaded ("),
+    (vordalpy.__file__, "lacks the function PQconninfoParse"),
+], ids=["missing", "not-a-library", "without-libpq"])
+def test_unloadable_libpq_refuses_a_postgresql_address_with_the_reason(run_python, tmp_path, library, reason):
+    (tmp_path / "not-a-library.so").write_text("not a shared library\n")
+    library = str(tmp_path / library)
+    at_import, after_use, refusal = probe_libpq(run_python, VDL_LIBPQ_LIBRARY=library)
+    assert at_import == after_use == "[]"
+    code, message = refusal.split(" ", 1)
+    assert int(code) == VDL.ERROR_NOT_SUPPORTED
+    assert message.startswith("PostgreSQL batch stores are not available: ")
+    assert library in message and reason in message and "hunter2" not in message
