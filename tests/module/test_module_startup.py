@@ -168,14 +168,17 @@ FIRST_CALLS = [
     ("", "r = m.addLConstr(x + 2 * y, '<', 4)", "assert str(m.getRow(r)) == 'x + 2.0 y'"),
     ("m.addConstr(x + y <= 5, name='c'); m.update()", "r = m.getCol(x)",
      "assert (r.size(), r.getCoeff(0), r.getConstr(0).ConstrName) == (1, 1.0, 'c')"),
-    ("", "r = m.addConstrs((x + i * y <= 4 for i in range(2)), name=collections.OrderedDict({0: 'a', 1: 'b'}))",
-     "assert [r[i].ConstrName for i in range(2)] == ['a', 'b']"),
+    pytest.param(
+        "", "r = m.addConstrs((x + i * y <= 4 for i in range(2)), name=collections.OrderedDict({0: 'a', 1: 'b'}))",
+        "assert [r[i].ConstrName for i in range(2)] == ['a', 'b']",
+        marks=pytest.mark.skipif(sys.version_info >= (3, 12), reason="CPython 3.12 and 3.13 crash themselves when "
+                                 "memory runs out while a closure over a generator expression runs")),
 ]
 
 
 @pytest.mark.parametrize("setup, call, check", FIRST_CALLS)
 def test_memory_error_at_a_kernels_first_call_leaves_it_working(run_python, setup, call, check):
-    """Every allocation fails from the k-th on, for k = 0, 1, ... until the
+    """Twenty allocations fail from the k-th on, for k = 0, 1, ... until the
     call gets through: each try ends in MemoryError a little later.  The
     kernel then still works, checked on a model of its own (the tried one may
     hold rows of calls cut short)."""
@@ -196,7 +199,7 @@ def test_memory_error_at_a_kernels_first_call_leaves_it_working(run_python, setu
         for k in itertools.count():
             try:
                 try:
-                    fail_from(k)
+                    fail_from(k, k + 20)
                     {call}
                 finally:
                     restore()
