@@ -11,6 +11,7 @@
 #include "core/bridge.h"
 #include "deferred.h"
 #include "builtinfunc.h"
+#include "cached.h"
 #include "entry.h"
 #include "expr/expr.h"
 
@@ -287,7 +288,6 @@ int runTail(PyObject* moduleName) {
         return -1;
     }
     for (PyMethodDef* def : {linExprReconstructorDef(), quadExprReconstructorDef()}) {
-        if (!def) continue;
         PyObject* fn = PyCFunction_NewEx(def, nullptr, moduleName);
         if (!fn) return -1;
         int rc = PyDict_SetItemString(g_namespace, def->ml_name, fn);
@@ -316,7 +316,7 @@ int executeBody(PyObject* module, FailurePoint& where) {
     PyObject* existing = PyDict_GetItemString(modules, "vordalpy");
     if (!existing && PyDict_SetItemString(modules, "vordalpy", module) < 0) return -1;
 
-    if (publishEntryPoints() < 0) return -1;
+    if (cached::build() < 0 || publishEntryPoints() < 0) return -1;
     if (bindExpressionTypes() < 0) return -1;
 
     PyObject* bridge = createBridge();

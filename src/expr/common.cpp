@@ -10,70 +10,9 @@
 
 namespace expr {
 
-namespace {
-
-Names g_names;
-PyObject* g_one = nullptr;    // 1.0
-PyObject* g_empty = nullptr;  // ""
-PyObject* g_blank = nullptr;  // " "
-
-PyObject* g_vordalErrorName = nullptr;   // "VordalError"
-
-PyObject* intern(const char* s) { return PyUnicode_InternFromString(s); }
-
-}  // namespace
-
-const Names& names() { return g_names; }
-
 PyObject* moduleName(PyObject* name) {
     PyObject* ns = moduleNamespace();
     return ns ? PyDict_GetItem(ns, name) : nullptr;
-}
-PyObject* floatOne() { return g_one; }
-
-int initShared() {
-    if (g_one) return 0;
-    struct {
-        PyObject** slot;
-        const char* text;
-    } kNames[] = {
-        {&g_names.flatten, "_flatten"},
-        {&g_names.clear, "clear"},
-        {&g_names.add, "add"},
-        {&g_names.addConstant, "addConstant"},
-        {&g_names.addTerms, "addTerms"},
-        {&g_names.mul, "_mul"},
-        {&g_names.normalize, "_normalize"},
-        {&g_names.remove, "remove"},
-        {&g_names.getValue, "getValue"},
-        {&g_names.asprettystring, "_asprettystring"},
-        {&g_names.colno, "_colno"},
-        {&g_names.safename, "_safename"},
-        {&g_names.sameAs, "sameAs"},
-        {&g_names.x, "x"},
-        {&g_names.dict, "__dict__"},
-        {&g_names.update, "update"},
-        {&g_names.tempConstr, "TempConstr"},
-        {&g_names.vdl, "VDL"},
-        {&g_names.lessEqual, "LESS_EQUAL"},
-        {&g_names.greaterEqual, "GREATER_EQUAL"},
-        {&g_names.equal, "EQUAL"},
-        {&g_names.tupledict, "tupledict"},
-        {&g_names.mvar, "MVar"},
-        {&g_names.mlinexpr, "MLinExpr"},
-        {&g_names.mquadexpr, "MQuadExpr"},
-        {&g_names.quicksum, "quicksum"},
-        {&g_names.values, "values"},
-        {&g_names.sum, "sum"},
-        {&g_names.axis, "axis"},
-        {&g_names.var, "Var"},
-    };
-    for (auto& n : kNames)
-        if (!(*n.slot = intern(n.text))) return -1;
-    if (!(g_empty = PyUnicode_FromString("")) || !(g_blank = PyUnicode_FromString(" "))) return -1;
-    if (!(g_vordalErrorName = intern("VordalError"))) return -1;
-    g_one = PyFloat_FromDouble(1.0);
-    return g_one ? 0 : -1;
 }
 
 // ---- field invariants ---------------------------------------------------------
@@ -144,7 +83,7 @@ QuadExprObject* flatQuadExpr(PyObject* e) {
 // ---- module services -------------------------------------------------------------
 
 int isVar(PyObject* o) {
-    PyObject* var = moduleName(g_names.var);
+    PyObject* var = moduleName(names().var);
     return var ? PyObject_IsInstance(o, var) : 0;
 }
 
@@ -171,7 +110,7 @@ bool isScalar(PyObject* o) {
 
 PyObject* raiseVordalObj(long code, PyObject* message) {
     if (!message) return nullptr;
-    PyObject* cls = moduleName(g_vordalErrorName);
+    PyObject* cls = moduleName(names().vordalError);
     if (!cls) {
         Py_DECREF(message);
         PyErr_SetString(PyExc_NameError, "name 'VordalError' is not defined");
@@ -376,21 +315,18 @@ bool appendPiece(PyObject* pieces, PyObject* piece) {
 }
 
 PyObject* coeffText(PyObject* c) {
-    const int one = PyObject_RichCompareBool(c, g_one, Py_EQ);
+    const int one = PyObject_RichCompareBool(c, objects().one, Py_EQ);
     if (one < 0) return nullptr;
-    if (one) {
-        Py_INCREF(g_empty);
-        return g_empty;
-    }
+    if (one) return Py_NewRef(objects().emptyText);
     PyObject* text = PyObject_Str(c);
     if (!text) return nullptr;
-    PyObject* out = PyUnicode_Concat(text, g_blank);
+    PyObject* out = PyUnicode_Concat(text, objects().blank);
     Py_DECREF(text);
     return out;
 }
 
 PyObject* varText(PyObject* var) {
-    PyObject* info = PyObject_CallMethodNoArgs(var, g_names.safename);
+    PyObject* info = PyObject_CallMethodNoArgs(var, names().safename);
     if (!info) return nullptr;
     PyObject* out = nullptr;
     if (!PyTuple_Check(info) || PyTuple_GET_SIZE(info) != 3) {
@@ -406,7 +342,7 @@ PyObject* varText(PyObject* var) {
 }
 
 int sameVar(PyObject* var, PyObject* other) {
-    PyObject* r = PyObject_CallMethodOneArg(var, g_names.sameAs, other);
+    PyObject* r = PyObject_CallMethodOneArg(var, names().sameAs, other);
     if (!r) return -1;
     const int same = PyObject_IsTrue(r);
     Py_DECREF(r);
@@ -414,7 +350,7 @@ int sameVar(PyObject* var, PyObject* other) {
 }
 
 double solutionValue(PyObject* var) {
-    PyObject* x = PyObject_GetAttr(var, g_names.x);
+    PyObject* x = PyObject_GetAttr(var, names().x);
     if (!x) return -1.0;
     const double v = PyFloat_AsDouble(x);
     Py_DECREF(x);
@@ -449,17 +385,6 @@ int printText(PyObject* text) {
     return 0;
 }
 
-PyObject* iterableABC() {
-    static PyObject* iterable = nullptr;
-    if (!iterable) {
-        PyObject* abc = PyImport_ImportModule("collections.abc");
-        if (!abc) return nullptr;
-        iterable = PyObject_GetAttrString(abc, "Iterable");
-        Py_DECREF(abc);
-    }
-    return iterable;
-}
-
 PyObject* fixedText(double value) {
     char* s = PyOS_double_to_string(value, 'f', 6, 0, nullptr);
     if (!s) return PyErr_NoMemory();
@@ -477,8 +402,7 @@ PyObject* noneOr(int rc) {
 
 PyObject* allocateObject(PyTypeObject* type) {
     if (!(type->tp_flags & Py_TPFLAGS_IS_ABSTRACT)) return type->tp_alloc(type, 0);
-    static PyObject* empty = PyTuple_New(0);
-    return empty ? PyBaseObject_Type.tp_new(type, empty, nullptr) : nullptr;
+    return PyBaseObject_Type.tp_new(type, objects().emptyTuple, nullptr);
 }
 
 bool finalizeBeforeRelease(PyObject* self) {
@@ -487,7 +411,6 @@ bool finalizeBeforeRelease(PyObject* self) {
 }
 
 int readyType(PyTypeObject* type, const TypeSlots& slots) {
-    if (initShared() < 0) return -1;
     type->tp_name = slots.name;
     type->tp_basicsize = slots.size;
     type->tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cached.h"
 #include "expr/exprtypes.h"
 
 // LinExpr: constant + sum(coeffs[i] * vars[i]) + value of cont.
@@ -194,8 +195,6 @@ int deleteAt(PyObject* which, std::initializer_list<PyObject*> lists);
 // Replaces *field by value (a new reference, stolen).
 void replaceField(PyObject** field, PyObject* value);
 
-// The float 1.0 (borrowed).
-PyObject* floatOne();
 // Appends piece (stolen; null means failure) to the list of text pieces.
 bool appendPiece(PyObject* pieces, PyObject* piece);
 
@@ -214,8 +213,6 @@ int callVoid(PyObject* self, PyObject* name, std::initializer_list<PyObject*> ar
 PyObject* callMethod(PyObject* self, PyObject* name, std::initializer_list<PyObject*> args = {});
 // builtins.print(text)
 int printText(PyObject* text);
-// collections.abc.Iterable (borrowed; imported once).
-PyObject* iterableABC();
 // Fixed-point text of a number with six decimals (Python's format "f").
 PyObject* fixedText(double value);
 
@@ -264,13 +261,8 @@ int dispatch(PyTypeObject* exact, PyObject* self, PyObject* name, Native native,
 int parseArgs(const char* function, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
               std::initializer_list<const char*> names, Py_ssize_t required, PyObject** out);
 
-// Interned method and attribute names used by both types.
-struct Names {
-    PyObject *flatten, *clear, *add, *addConstant, *addTerms, *mul, *normalize, *remove, *getValue,
-        *asprettystring, *colno, *safename, *sameAs, *x, *dict, *update, *tempConstr, *vdl, *lessEqual,
-        *greaterEqual, *equal, *tupledict, *mvar, *mlinexpr, *mquadexpr, *quicksum, *values, *sum, *axis, *var;
-};
-const Names& names();
-int initShared();  // interned names and cached objects; once at start-up
+// The module's interned names and cached objects.
+using cached::names;
+using cached::objects;
 
 }  // namespace expr

@@ -10,7 +10,6 @@ using namespace expr;
 namespace {
 
 PyTypeObject g_type = {PyVarObject_HEAD_INIT(nullptr, 0)};
-PyObject* g_zero = nullptr;        // 0.0
 
 constexpr Py_ssize_t kChainThreshold = 200;  // own terms at which + starts a node
 
@@ -220,13 +219,12 @@ int fill(PyObject* e, PyObject* arg1, PyObject* arg2) {
         return std::isnan(d) ? refuse("Constant is Nan") : linAdd(e, arg1, nullptr);
     }
     if (isScalar(arg1)) {
-        const int zero = PyObject_RichCompareBool(arg1, g_zero, Py_EQ);
+        const int zero = PyObject_RichCompareBool(arg1, objects().zero, Py_EQ);
         if (zero) return zero < 0 ? -1 : 0;
     }
     int is = isVar(arg1);
     if (is) return is < 0 ? -1 : linAdd(e, arg1, nullptr);
-    PyObject* iterable = iterableABC();
-    if (!iterable || (is = PyObject_IsInstance(arg1, iterable)) < 0) return -1;
+    if ((is = PyObject_IsInstance(arg1, objects().iterable)) < 0) return -1;
     if (is) return fillFromPairs(e, arg1);
     if (isLinExpr(arg1)) return copyFrom(e, arg1);
     const double d = PyFloat_AsDouble(arg1);  // the number test of math.isnan
@@ -261,7 +259,7 @@ int construct(PyObject* e, PyObject* arg1, PyObject* arg2) {
 
 int init(PyObject* self, PyObject* args, PyObject* kwds) {
     static const char* kwlist[] = {"arg1", "arg2", nullptr};
-    PyObject* arg1 = g_zero;
+    PyObject* arg1 = objects().zero;
     PyObject* arg2 = Py_None;
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|OO:LinExpr", const_cast<char**>(kwlist), &arg1, &arg2)) return -1;
     return construct(self, arg1, arg2);
@@ -367,7 +365,7 @@ int appendTerm(PyObject* e, PyObject* coeff, PyObject* var) {
 }
 
 int addImpl(PyObject* e, PyObject* arg, PyObject* mult) {
-    if (!mult) mult = floatOne();
+    if (!mult) mult = objects().one;
     const int isv = isVar(arg);
     if (isv < 0) return -1;
     if (isv) return appendTerm(e, mult, arg);
@@ -398,10 +396,9 @@ int addTermsImpl(PyObject* e, PyObject* newcoeffs, PyObject* newvars) {
     int is = isVar(newvars);
     if (is < 0) return -1;
     if (is) return appendTerm(e, newcoeffs, newvars);
-    PyObject* iterable = iterableABC();
-    if (!iterable) return -1;
     for (PyObject* arg : {newcoeffs, newvars}) {
-        if ((is = PyObject_IsInstance(arg, iterable)) <= 0) return is < 0 ? -1 : refuse("Unrecognized arguments");
+        is = PyObject_IsInstance(arg, objects().iterable);
+        if (is <= 0) return is < 0 ? -1 : refuse("Unrecognized arguments");
     }
     PyObject* vars = PySequence_List(newvars);
     if (!vars) return -1;
@@ -439,7 +436,7 @@ int addTermsImpl(PyObject* e, PyObject* newcoeffs, PyObject* newvars) {
 
 int mulImpl(PyObject* e, PyObject* other) {
     if (!isScalar(other)) return refuse("Invalid argument to LinExpr multiplication");
-    const int one = PyObject_RichCompareBool(other, floatOne(), Py_EQ);
+    const int one = PyObject_RichCompareBool(other, objects().one, Py_EQ);
     if (one) return one < 0 ? -1 : 0;
     PyObject* f = PyNumber_Float(other);
     if (!f) return -1;
@@ -757,7 +754,7 @@ int linNormalize(PyObject* e) { return dispatch(&g_type, e, names().normalize, n
 int linRemove(PyObject* e, PyObject* which) { return dispatch(&g_type, e, names().remove, removeImpl, which); }
 
 int linAdd(PyObject* e, PyObject* arg, PyObject* mult) {
-    if (!mult) mult = floatOne();
+    if (!mult) mult = objects().one;
     return dispatch(&g_type, e, names().add, addImpl, arg, mult);
 }
 
@@ -824,7 +821,6 @@ PyObject* linExprSum(PyObject* left, PyObject* right) {
 }  // namespace expr
 
 int readyLinExprType() {
-    if (!g_zero && !(g_zero = PyFloat_FromDouble(0.0))) return -1;
     return readyType(&g_type, {"vordalpy.LinExpr", sizeof(LinExprObject), traverse, clearRefs, dealloc, allocate, init,
                                repr, str, kMethods, linExprNumberMethods()});
 }

@@ -10,10 +10,6 @@ using namespace expr;
 
 namespace {
 
-PyObject* g_minusOne = nullptr;       // the int -1 of "-1 * right" and "e * -1"
-PyObject* g_minusOneFloat = nullptr;  // the multiplier -1.0 of -=
-PyObject* g_two = nullptr;            // the int 2, the one exponent ** accepts
-
 PyObject* notImplemented() { Py_RETURN_NOTIMPLEMENTED; }
 
 PyObject* self(PyObject* o) {
@@ -60,14 +56,14 @@ PyObject* multiplyByFloat(PyObject* left, double factor) {
 PyObject* subtract(ExprKind kind, PyObject* left, PyObject* right) {
     PyObject* stopped;
     if (stops(admitsBoth(kind, left, right), stopped)) return stopped;
-    PyObject* negated = PyNumber_Multiply(g_minusOne, right);
+    PyObject* negated = PyNumber_Multiply(objects().minusOne, right);
     if (!negated) return nullptr;
     PyObject* difference = PyNumber_Add(left, negated);
     Py_DECREF(negated);
     return difference;
 }
 
-PyObject* negate(PyObject* e) { return PyNumber_Multiply(e, g_minusOne); }
+PyObject* negate(PyObject* e) { return PyNumber_Multiply(e, objects().minusOne); }
 
 // ------------------------------------------------------------------ LinExpr --
 
@@ -123,7 +119,7 @@ PyObject* linDivide(PyObject* left, PyObject* right) {
 PyObject* linPower(PyObject* base, PyObject* exponent, PyObject* modulus) {
     // A number raised to an expression compares the expression with 2, which
     // makes a pending constraint whose truth test refuses itself.
-    const int two = PyObject_RichCompareBool(exponent, g_two, Py_EQ);
+    const int two = PyObject_RichCompareBool(exponent, objects().two, Py_EQ);
     if (two < 0) return nullptr;
     if (!two || modulus != Py_None) return notImplemented();
     return PyNumber_Multiply(base, base);
@@ -138,7 +134,7 @@ PyObject* linInplaceAdd(PyObject* e, PyObject* other) {
     if (isv < 0) return nullptr;
     if (isv) {  // the hot path of quicksum: append (1.0, var) unchecked
         if (checkLin(e) < 0) return nullptr;
-        return selfOr(appendAll({{asLin(e)->coeffs, floatOne()}, {asLin(e)->vars, other}}), e);
+        return selfOr(appendAll({{asLin(e)->coeffs, objects().one}, {asLin(e)->vars, other}}), e);
     }
     if (isLinExpr(other) || isScalar(other)) return selfOr(linAdd(e, other, nullptr), e);
     return notImplemented();
@@ -148,7 +144,7 @@ PyObject* linInplaceSubtract(PyObject* e, PyObject* other) {
     const int passed = isLinExpr(e) ? admits(ExprKind::Lin, other) : 0;
     PyObject* stopped;
     if (stops(passed, stopped)) return stopped;
-    return selfOr(linAdd(e, other, g_minusOneFloat), e);
+    return selfOr(linAdd(e, other, objects().minusOneFloat), e);
 }
 
 // Scales e by float(other) in place; when that fails in any way (a Var or an
@@ -200,20 +196,12 @@ PyObject* quadInplaceAdd(PyObject* q, PyObject* other) {
 }
 
 PyObject* quadInplaceSubtract(PyObject* q, PyObject* other) {
-    return quadInplace(q, other, [](PyObject* e, PyObject* o) { return quadAdd(e, o, g_minusOneFloat); });
+    return quadInplace(q, other, [](PyObject* e, PyObject* o) { return quadAdd(e, o, objects().minusOneFloat); });
 }
 
 PyObject* quadInplaceMultiply(PyObject* q, PyObject* other) { return quadInplace(q, other, quadMul); }
 
 // ---------------------------------------------------------------- the tables --
-
-int initConstants() {
-    if (g_two) return 0;
-    g_minusOne = PyLong_FromLong(-1);
-    g_minusOneFloat = PyFloat_FromDouble(-1.0);
-    g_two = PyLong_FromLong(2);
-    return (g_minusOne && g_minusOneFloat && g_two) ? 0 : -1;
-}
 
 PyNumberMethods numberMethods(binaryfunc add, binaryfunc subtract, binaryfunc multiply, binaryfunc divide,
                               ternaryfunc power, binaryfunc inplaceAdd, binaryfunc inplaceSubtract,
@@ -268,8 +256,8 @@ int admitsBoth(ExprKind kind, PyObject* left, PyObject* right) {
     return passed <= 0 ? passed : admits(kind, left);
 }
 
-PyNumberMethods* linExprNumberMethods() { return initConstants() < 0 ? nullptr : &g_linNumber; }
-PyNumberMethods* quadExprNumberMethods() { return initConstants() < 0 ? nullptr : &g_quadNumber; }
+PyNumberMethods* linExprNumberMethods() { return &g_linNumber; }
+PyNumberMethods* quadExprNumberMethods() { return &g_quadNumber; }
 
 PyObject* compareExpr(PyObject* e, PyObject* other, int op) {
     switch (op) {
@@ -293,7 +281,7 @@ PyObject* reflectedAdd(PyObject* e, PyObject* other) { return PyNumber_Add(e, ot
 PyObject* reflectedSubtract(PyObject* e, PyObject* other) {
     PyObject* stopped;
     if (stops(admitsBoth(kindOf(e), e, other), stopped)) return stopped;
-    PyObject* negated = PyNumber_Multiply(g_minusOne, e);
+    PyObject* negated = PyNumber_Multiply(objects().minusOne, e);
     if (!negated) return nullptr;
     PyObject* difference = PyNumber_Add(other, negated);
     Py_DECREF(negated);

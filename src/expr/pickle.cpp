@@ -27,8 +27,6 @@ const Layout kQuad = {
     "_vars2))",
     5};
 
-PyObject* g_emptyTuple = nullptr;
-
 // The object's __dict__, None when it has none, null on another error.
 PyObject* instanceDict(PyObject* self) {
     PyObject* dict = PyObject_GetAttr(self, names().dict);
@@ -213,7 +211,7 @@ PyObject* unpickle(const Layout& layout, int (*apply)(PyObject*, PyObject*), PyO
                      base->tp_name, a[0]);
         return nullptr;
     }
-    PyObject* obj = base->tp_new(reinterpret_cast<PyTypeObject*>(a[0]), g_emptyTuple, nullptr);
+    PyObject* obj = base->tp_new(reinterpret_cast<PyTypeObject*>(a[0]), objects().emptyTuple, nullptr);
     if (obj && a[2] != Py_None && (expectTuple(a[2]) < 0 || apply(obj, a[2]) < 0)) Py_CLEAR(obj);
     return obj;
 }
@@ -264,12 +262,6 @@ PyObject* quadSetState(PyObject* self, PyObject* state) { return setState(self, 
 
 }  // namespace expr
 
-PyMethodDef* linExprReconstructorDef() {
-    if (!g_emptyTuple) g_emptyTuple = PyTuple_New(0);
-    return g_emptyTuple ? &kUnpickleLin : nullptr;
-}
+PyMethodDef* linExprReconstructorDef() { return &kUnpickleLin; }
 
-PyMethodDef* quadExprReconstructorDef() {
-    if (!g_emptyTuple) g_emptyTuple = PyTuple_New(0);
-    return g_emptyTuple ? &kUnpickleQuad : nullptr;
-}
+PyMethodDef* quadExprReconstructorDef() { return &kUnpickleQuad; }

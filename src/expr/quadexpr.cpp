@@ -177,7 +177,7 @@ int flattenImpl(PyObject* q) {
 }
 
 int addImpl(PyObject* q, PyObject* expr, PyObject* mult) {
-    if (!mult) mult = floatOne();
+    if (!mult) mult = objects().one;
     if (expr == Py_None) return 0;
     int isv = isLinExpr(expr) ? 1 : isVar(expr);
     if (isv < 0) return -1;
@@ -668,7 +668,7 @@ int quadClear(PyObject* q) { return dispatch(&g_type, q, names().clear, clearImp
 int quadMul(PyObject* q, PyObject* factor) { return dispatch(&g_type, q, names().mul, mulImpl, factor); }
 
 int quadAdd(PyObject* q, PyObject* arg, PyObject* mult) {
-    if (!mult) mult = floatOne();
+    if (!mult) mult = objects().one;
     return dispatch(&g_type, q, names().add, addImpl, arg, mult);
 }
 

@@ -51,7 +51,7 @@ PyObject* sumAlongFirstAxis(PyObject* m) {
 int accumulate(PyObject*& sum, PyObject* item, PyObject* varClass) {
     if (reinterpret_cast<PyObject*>(Py_TYPE(item)) == varClass && Py_TYPE(sum) == linExprType()) {
         if (checkLin(sum) < 0) return -1;
-        return appendAll({{asLin(sum)->coeffs, floatOne()}, {asLin(sum)->vars, item}});
+        return appendAll({{asLin(sum)->coeffs, objects().one}, {asLin(sum)->vars, item}});
     }
     const int added = linAddFloatTerm(sum, item);
     if (added) return added < 0 ? -1 : 0;

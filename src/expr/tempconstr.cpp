@@ -19,9 +19,8 @@ PyObject* g_init = nullptr;   // strong: its own __init__
 
 bool isOwnClass(PyObject* cls) {
     if (cls != g_class || !g_init) return false;
-    static PyObject* const initName = PyUnicode_InternFromString("__init__");
     PyObject* dict = reinterpret_cast<PyTypeObject*>(cls)->tp_dict;
-    return initName && dict && PyDict_GetItemWithError(dict, initName) == g_init;
+    return dict && PyDict_GetItemWithError(dict, names().init) == g_init;
 }
 
 // Exactly one of the scalar expression types, a variable, or a Python number:
@@ -33,14 +32,12 @@ bool isPlainOperand(PyObject* o, PyObject* var) {
 }
 
 PyObject* makeDirectly(PyObject* cls, PyObject* lhs, PyObject* sense, PyObject* rhs) {
-    static PyObject* const noArgs = PyTuple_New(0);
-    static PyObject* const names[] = {PyUnicode_InternFromString("_lhs"), PyUnicode_InternFromString("_sense"),
-                                      PyUnicode_InternFromString("_rhs")};
+    const cached::Names& n = names();
     auto* type = reinterpret_cast<PyTypeObject*>(cls);
-    PyObject* constraint = noArgs ? type->tp_new(type, noArgs, nullptr) : nullptr;
-    PyObject* values[] = {lhs, sense, rhs};
-    for (int i = 0; constraint && i < 3; ++i) {
-        if (!names[i] || PyObject_GenericSetAttr(constraint, names[i], values[i]) < 0) Py_CLEAR(constraint);
+    PyObject* constraint = type->tp_new(type, objects().emptyTuple, nullptr);
+    const std::pair<PyObject*, PyObject*> fields[] = {{n.lhs, lhs}, {n.sense, sense}, {n.rhs, rhs}};
+    for (const auto& [name, value] : fields) {
+        if (constraint && PyObject_GenericSetAttr(constraint, name, value) < 0) Py_CLEAR(constraint);
     }
     return constraint;
 }

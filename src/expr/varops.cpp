@@ -23,7 +23,7 @@ PyObject* notImplemented() { Py_RETURN_NOTIMPLEMENTED; }
 // expression, as the methods call it: the slot's result as it is,
 // NotImplemented included.
 PyObject* throughOwnExpr(binaryfunc PyNumberMethods::*slot, PyObject* var, PyObject* other) {
-    PyObject* own = termLinExpr(floatOne(), var);
+    PyObject* own = termLinExpr(objects().one, var);
     if (!own) return nullptr;
     PyObject* result = (linExprNumberMethods()->*slot)(own, other);
     Py_DECREF(own);
@@ -51,7 +51,7 @@ PyObject* varAdd(PyObject* a, PyObject* b) {
 PyObject* varSubtract(PyObject* a, PyObject* b) {
     if (exactVar(a)) return throughOwnExpr(&PyNumberMethods::nb_inplace_subtract, a, b);
     if (!exactVar(b)) return notImplemented();
-    PyObject* own = termLinExpr(floatOne(), b);
+    PyObject* own = termLinExpr(objects().one, b);
     if (!own) return nullptr;
     PyObject* difference = PyNumber_Subtract(a, own);
     Py_DECREF(own);
@@ -70,7 +70,7 @@ PyObject* varCompare(PyObject* self, PyObject* other, int op) {
     if (op == Py_LT || op == Py_GT) return notImplemented();
     if (other == Py_None && (op == Py_EQ || op == Py_NE)) return PyBool_FromLong(op == Py_NE);
     if (op == Py_NE) return raiseVordal(0, "Inequality constraints not supported");
-    PyObject* own = termLinExpr(floatOne(), self);
+    PyObject* own = termLinExpr(objects().one, self);
     if (!own) return nullptr;
     PyObject* constraint = compareExpr(own, other, op);
     Py_DECREF(own);
@@ -85,7 +85,7 @@ int expr::installVarOperators(PyObject* var) {
         return -1;
     }
     auto* type = reinterpret_cast<PyTypeObject*>(var);
-    if (!linExprNumberMethods() || !type->tp_as_number) return -1;
+    if (!type->tp_as_number) return -1;
     Py_XSETREF(g_var, reinterpret_cast<PyTypeObject*>(Py_NewRef(var)));
     type->tp_as_number->nb_add = varAdd;
     type->tp_as_number->nb_subtract = varSubtract;

@@ -1,5 +1,6 @@
 """Module start-up: one module object per process, the C-API table, the
-built-in module functions, the failure path, and HiGHS inside the library."""
+built-in module functions, the failure path, the names and objects the
+kernels use, and HiGHS inside the library."""
 import sys
 import types
 
@@ -158,6 +159,57 @@ def test_modules_loaded_before_import_stay_as_they_are(run_python):
         import vordalpy
         assert sys.modules["logging"] is before and vordalpy.logging is before
         assert "__getattr__" not in vars(before)
+    """)
+
+
+# (model set-up, the kernel's first call binding r, a check of r): each
+# kernel reads names and objects that start-up made, none of its own.
+FIRST_CALLS = [
+    ("", "r = m.addLConstr(x + 2 * y, '<', 4)", "assert str(m.getRow(r)) == 'x + 2.0 y'"),
+    ("m.addConstr(x + y <= 5, name='c'); m.update()", "r = m.getCol(x)",
+     "assert (r.size(), r.getCoeff(0), r.getConstr(0).ConstrName) == (1, 1.0, 'c')"),
+    pytest.param(
+        "", "r = m.addConstrs((x + i * y <= 4 for i in range(2)), name=collections.OrderedDict({0: 'a', 1: 'b'}))",
+        "assert [r[i].ConstrName for i in range(2)] == ['a', 'b']",
+        marks=pytest.mark.skipif(sys.version_info >= (3, 12), reason="CPython 3.12 and 3.13 crash themselves when "
+                                 "memory runs out while a closure over a generator expression runs")),
+]
+
+
+@pytest.mark.parametrize("setup, call, check", FIRST_CALLS)
+def test_memory_error_at_a_kernels_first_call_leaves_it_working(run_python, setup, call, check):
+    """Twenty allocations fail from the k-th on, for k = 0, 1, ... until the
+    call gets through: each try ends in MemoryError a little later.  The
+    kernel then still works, checked on a model of its own (the tried one may
+    hold rows of calls cut short)."""
+    pytest.importorskip("_testcapi")
+    run_python(f"""
+        import collections, itertools, _testcapi, vordalpy
+        env = vordalpy.Env(params={{"OutputFlag": 0}})
+
+        def model():
+            m = vordalpy.Model("m", env)
+            x, y = m.addVar(name="x"), m.addVar(name="y")
+            m.update()
+            {setup}
+            return m, x, y
+
+        m, x, y = model()
+        fail_from, restore = _testcapi.set_nomemory, _testcapi.remove_mem_hooks
+        for k in itertools.count():
+            try:
+                try:
+                    fail_from(k, k + 20)
+                    {call}
+                finally:
+                    restore()
+            except MemoryError:
+                continue
+            break
+        m, x, y = model()
+        {call}
+        m.update()
+        {check}
     """)
 
 

@@ -1,5 +1,7 @@
 #include "bridge/kernels/buildtext.h"
 
+#include "cached.h"
+
 namespace buildtext {
 
 namespace {
@@ -23,8 +25,7 @@ PyObject* joinedItems(PyObject* key) {
         Py_XDECREF(parts);
         return nullptr;
     }
-    static PyObject* comma = PyUnicode_InternFromString(",");
-    PyObject* joined = comma ? PyUnicode_Join(comma, parts) : nullptr;
+    PyObject* joined = PyUnicode_Join(cached::names().comma, parts);
     Py_DECREF(parts);
     return joined;
 }

@@ -17,6 +17,7 @@
 #include "bridge/binding.h"
 #include "bridge/kernels/buildtext.h"
 #include "bridge/kernels/constrs.h"
+#include "cached.h"
 #include "core/pyref.h"
 
 #include <frameobject.h>  // PyFrame_Check, after Python.h
@@ -28,27 +29,22 @@ PyObject* nameFor(PyObject* name, PyObject* key) {
     if (PyDict_CheckExact(name)) {
         PyObject* found = PyDict_GetItemWithError(name, key);
         if (found) return Py_NewRef(found);
-        return PyErr_Occurred() ? nullptr : PyUnicode_New(0, 0);
+        return PyErr_Occurred() ? nullptr : Py_NewRef(cached::objects().emptyText);
     }
     if (PyDict_Check(name)) {
-        static PyObject* const get = PyUnicode_InternFromString("get");
-        PyRef empty(PyUnicode_New(0, 0));
-        PyObject* args[] = {name, key, empty.p};
-        return empty.p ? PyObject_VectorcallMethod(get, args, 3 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr) : nullptr;
+        PyObject* args[] = {name, key, cached::objects().emptyText};
+        return PyObject_VectorcallMethod(cached::names().get, args, 3 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
     }
-    static PyObject* const underscore = PyUnicode_InternFromString("_");
-    const int own = PyObject_RichCompareBool(name, underscore, Py_EQ);
+    const int own = PyObject_RichCompareBool(name, cached::names().underscore, Py_EQ);
     if (own < 0) return nullptr;
     return own ? Py_NewRef(key) : buildtext::indexName(name, key);
 }
 
 // model.addConstr(c, name=n)
 PyObject* addThroughMethod(PyObject* model, PyObject* constr, PyObject* name) {
-    static PyObject* const method = PyUnicode_InternFromString("addConstr");
-    static PyObject* const kwnames = Py_BuildValue("(s)", "name");
-    if (!method || !kwnames) return nullptr;
     PyObject* args[] = {model, constr, name};
-    return PyObject_VectorcallMethod(method, args, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, kwnames);
+    return PyObject_VectorcallMethod(cached::names().addConstr, args, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET,
+                                     cached::objects().nameKeyword);
 }
 
 PyObject* addOne(PyObject* model, PyObject* constr, PyObject* name, bool direct) {

@@ -29,6 +29,7 @@
 #include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/handles.h"
 #include "bridge/kernels/rows.h"
+#include "cached.h"
 #include "module.h"
 
 namespace {
@@ -255,8 +256,7 @@ PyObject* fromComparison(const Target& t, PyObject* tc, PyObject* sense, PyObjec
     if (!readSides(t, left, right, terms)) return nullptr;
     // With a comparison, the sense argument is the constraint's name.
     if (sense != Py_None) {
-        static PyObject* empty = PyUnicode_New(0, 0);
-        const int named = PyObject_RichCompareBool(name, empty, Py_NE);
+        const int named = PyObject_RichCompareBool(name, cached::objects().emptyText, Py_NE);
         if (named < 0) return nullptr;
         if (named) return expr::raiseVordal(0, "Invalid sense or name to Model.addLConstr");
         name = sense;
@@ -333,20 +333,6 @@ bool comparisonSense(PyObject* o, char* out) {
     return true;
 }
 
-// The fields the fast path reads, each by ordinary instance lookup.
-struct FastNames {
-    PyObject *lhs, *sense, *rhs, *constrs, *constrClass;
-};
-
-const FastNames& fastNames() {
-    static const FastNames names = {
-        PyUnicode_InternFromString("_lhs"),           PyUnicode_InternFromString("_sense"),
-        PyUnicode_InternFromString("_rhs"),           PyUnicode_InternFromString("_Model__constrs"),
-        PyUnicode_InternFromString("Constr"),
-    };
-    return names;
-}
-
 // A comparison the fast path takes: the left side a plain LinExpr, the right
 // side a plain LinExpr, exactly a Var, or exactly a float or an int.
 struct Comparison {
@@ -355,9 +341,9 @@ struct Comparison {
     Side left, right;
     double rightConstant = 0.0;
     bool load(PyObject* tc) {
-        const FastNames& n = fastNames();
-        PyObject* tempConstr = expr::moduleName(expr::names().tempConstr);
-        PyObject* var = expr::moduleName(expr::names().var);
+        const cached::Names& n = cached::names();
+        PyObject* tempConstr = expr::moduleName(n.tempConstr);
+        PyObject* var = expr::moduleName(n.var);
         if (!tempConstr || !var || Py_TYPE(tc) != reinterpret_cast<PyTypeObject*>(tempConstr)) return false;
         lhs.p = fastpath::quietField(tc, n.lhs);
         senseField.p = fastpath::quietField(tc, n.sense);
@@ -393,12 +379,12 @@ struct Comparison {
 // checks and errors from the idle test on are the general path's, in its
 // order.
 PyObject* addComparisonChecked(PyObject* modelObject, PyObject* constr, PyObject* senseArg, PyObject* nameArg) {
-    const FastNames& n = fastNames();
+    const cached::Names& n = cached::names();
     Comparison c;
     if (!c.load(constr)) Py_RETURN_NONE;
-    PyObject* constrClass = expr::moduleName(n.constrClass);
+    PyObject* constrClass = expr::moduleName(n.constr);
     fastpath::HandleList constrs;
-    if (!constrClass || !PyType_Check(constrClass) || !constrs.load(modelObject, n.constrs)) Py_RETURN_NONE;
+    if (!constrClass || !PyType_Check(constrClass) || !constrs.load(modelObject, n.modelConstrs)) Py_RETURN_NONE;
     Target t;
     if (!t.load(modelObject)) {
         PyErr_Clear();
@@ -413,7 +399,7 @@ PyObject* addComparisonChecked(PyObject* modelObject, PyObject* constr, PyObject
     // Reading the sides may run code (a variable's own attribute lookup) that
     // updates the model and so replaces its list: the handle goes to the list
     // the model holds now; with none, nothing is touched yet.
-    if (!constrs.load(modelObject, n.constrs)) Py_RETURN_NONE;
+    if (!constrs.load(modelObject, n.modelConstrs)) Py_RETURN_NONE;
     Ref handle(constrs.appendNew(reinterpret_cast<PyTypeObject*>(constrClass), handles::kConstr, t.cmodel));
     if (!handle.p) return nullptr;
     if (!addLinearRow(t, terms, c.sense, 0.0 - difference, name)) {

@@ -1,19 +1,19 @@
 #include "bridge/kernels/fastpath.h"
 
+#include "cached.h"
 #include "core/positions.h"
 #include "core/pyref.h"
 
 namespace fastpath {
 
 PyObject* quietField(PyObject* o, PyObject* name) {
-    PyObject* v = name ? PyObject_GenericGetAttr(o, name) : nullptr;
+    PyObject* v = PyObject_GenericGetAttr(o, name);
     if (!v) PyErr_Clear();
     return v;
 }
 
 bool HandleList::load(PyObject* model, PyObject* listName) {
-    static PyObject* const modeName = PyUnicode_InternFromString("_Model__updatemode");
-    PyRef list(quietField(model, listName)), mode(quietField(model, modeName));
+    PyRef list(quietField(model, listName)), mode(quietField(model, cached::names().modelUpdateMode));
     if (!list.p || !PyList_CheckExact(list.p) || !mode.p || !PyLong_CheckExact(mode.p)) return false;
     const long updateMode = PyLong_AsLong(mode.p);
     if (updateMode == -1) {

@@ -29,6 +29,7 @@
 #include "bridge/kernels/handles.h"
 
 #include "bridge/binding.h"
+#include "cached.h"
 #include "core/positions.h"
 #include "core/pyref.h"
 
@@ -37,16 +38,16 @@ namespace {
 using DeleteFn = int (*)(VDLmodel*, int, const int*);
 
 struct KindInfo {
-    const char* indexName;
+    PyObject* cached::Names::*indexName;
     DeleteFn del;
     bool numberedByCompaction;  // variables and linear constraints
 };
 
 const KindInfo* kindOf(long code) {
     static const KindInfo kinds[] = {
-        {"_colno", VDLdelvars, true},       {"_rowno", VDLdelconstrs, true},
-        {"_sosno", VDLdelsos, false},       {"_qconstrno", VDLdelqconstrs, false},
-        {"_genconstrno", VDLdelgenconstrs, false},
+        {&cached::Names::colno, VDLdelvars, true},          {&cached::Names::rowno, VDLdelconstrs, true},
+        {&cached::Names::sosno, VDLdelsos, false},          {&cached::Names::qconstrno, VDLdelqconstrs, false},
+        {&cached::Names::genconstrno, VDLdelgenconstrs, false},
     };
     if (code >= 1 && code <= 5) return &kinds[code - 1];
     PyErr_Format(PyExc_ValueError, "unknown element kind %ld", code);
@@ -162,8 +163,8 @@ PyObject* updateHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     VDLmodel* model = nullptr;
     const bool live_model = binding::toHandle(cmodel, &model);
     Py_DECREF(cmodel);
-    PyObject* name = live_model ? PyUnicode_InternFromString(kind->indexName) : nullptr;
-    if (!name) return nullptr;
+    if (!live_model) return nullptr;
+    PyObject* name = cached::names().*kind->indexName;
     PyObject* result = nullptr;
     if (kind->numberedByCompaction) {
         if (number(list, name, numbered)) result = removing ? compact(owner, model, *kind, list, name) : Py_NewRef(list);
@@ -172,7 +173,6 @@ PyObject* updateHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
         if (hasMarks(list, name, &marked)) result = marked ? compact(owner, model, *kind, list, name) : Py_NewRef(list);
         if (result && !number(result, name, 0)) Py_CLEAR(result);
     }
-    Py_DECREF(name);
     return result;
 }
 
@@ -181,16 +181,14 @@ PyObject* detachHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     const KindInfo* kind = kindOf(PyLong_AsLong(a[0]));
     if (!kind) return nullptr;
     PyObject* seq = PySequence_Fast(a[1], "handles must be a sequence");
-    PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
-    PyObject* indexName = PyUnicode_InternFromString(kind->indexName);
-    bool ok = seq && cmodelName && indexName;
+    PyObject* const cmodelName = cached::names().cmodel;
+    PyObject* const indexName = cached::names().*kind->indexName;
+    bool ok = seq != nullptr;
     for (Py_ssize_t k = 0; ok && k < PySequence_Fast_GET_SIZE(seq); ++k) {
         PyObject* handle = PySequence_Fast_GET_ITEM(seq, k);
         ok = PyObject_GenericSetAttr(handle, cmodelName, Py_None) == 0 && setIndex(handle, indexName, -1);
     }
     Py_XDECREF(seq);
-    Py_XDECREF(cmodelName);
-    Py_XDECREF(indexName);
     if (!ok) return nullptr;
     Py_RETURN_NONE;
 }
@@ -225,16 +223,12 @@ BridgeFunctions registered(kMethods);
 }  // namespace
 
 PyObject* handles::make(PyTypeObject* cls, Kind code, PyObject* cmodel, Py_ssize_t index) {
-    static PyObject* const cmodelName = PyUnicode_InternFromString("_cmodel");
-    static PyObject* indexNames[5] = {};
-    static PyObject* const noArgs = PyTuple_New(0);
     const KindInfo* kind = kindOf(code);
-    if (!kind || !cmodelName || !noArgs) return nullptr;
-    PyObject*& indexName = indexNames[code - 1];
-    if (!indexName && !(indexName = PyUnicode_InternFromString(kind->indexName))) return nullptr;
-    PyObject* handle = cls->tp_new(cls, noArgs, nullptr);
+    if (!kind) return nullptr;
+    PyObject* handle = cls->tp_new(cls, cached::objects().emptyTuple, nullptr);
     if (!handle) return nullptr;
-    if (PyObject_GenericSetAttr(handle, cmodelName, cmodel) < 0 || !setIndex(handle, indexName, index)) {
+    if (PyObject_GenericSetAttr(handle, cached::names().cmodel, cmodel) < 0 ||
+        !setIndex(handle, cached::names().*kind->indexName, index)) {
         Py_DECREF(handle);
         return nullptr;
     }

@@ -35,6 +35,7 @@
 #include "bridge/kernels/buffers.h"
 #include "bridge/kernels/elements.h"
 #include "bridge/kernels/rows.h"
+#include "cached.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
 
@@ -203,7 +204,7 @@ bool appendSummand(PyObject* sum, PyObject* item) {
     LinExprObject* target = expr::asLin(sum);
     const int isVar = expr::isVar(item);
     if (isVar < 0) return false;
-    if (isVar) return expr::appendAll({{target->coeffs, expr::floatOne()}, {target->vars, item}}) == 0;
+    if (isVar) return expr::appendAll({{target->coeffs, cached::objects().one}, {target->vars, item}}) == 0;
     if (!expr::isLinExpr(item)) {
         PyErr_Format(PyExc_TypeError, "expected a Var or a LinExpr, got %.200s", Py_TYPE(item)->tp_name);
         return false;

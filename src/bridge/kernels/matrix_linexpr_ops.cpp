@@ -29,6 +29,7 @@
 #include "bridge/kernels/buffers.h"
 #include "bridge/kernels/elements.h"
 #include "bridge/kernels/rows.h"
+#include "cached.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
 
@@ -148,11 +149,9 @@ PyObject* splitLinQuadChecked(PyObject* const* a) {
     buffers::Typed<PyObject*> mixed, linear;
     if (!mixed.load(a[0], true, "mixed") || !linear.load(a[1], true, "linear")) return nullptr;
     if (mixed.size() != linear.size()) return fail(PyExc_ValueError, "linear must hold one item per mixed item");
-    static PyObject* normalizeName = PyUnicode_InternFromString("_normalize");
-    if (!normalizeName) return nullptr;
     GcPause pause;
     for (Py_ssize_t k = 0; k < mixed.size(); ++k)
-        if (!splitOne(mixed, linear, k, normalizeName)) return nullptr;
+        if (!splitOne(mixed, linear, k, cached::names().normalize)) return nullptr;
     Py_RETURN_NONE;
 }
 

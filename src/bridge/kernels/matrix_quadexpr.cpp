@@ -38,6 +38,7 @@
 #include "bridge/kernels/buffers.h"
 #include "bridge/kernels/elements.h"
 #include "bridge/kernels/rows.h"
+#include "cached.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
 
@@ -78,7 +79,7 @@ PyObject* productChecked(PyObject* const* a) {
         PyRef q(newQuadExpr());
         if (!q.p) return nullptr;
         QuadExprObject* e = expr::asQuad(q.p);
-        if (expr::appendAll({{e->coeffs, expr::floatOne()}, {e->vars1, left[k]}, {e->vars2, right[k]}}) < 0)
+        if (expr::appendAll({{e->coeffs, cached::objects().one}, {e->vars1, left[k]}, {e->vars2, right[k]}}) < 0)
             return nullptr;
         buffers::storeObject(out, k, q.release());
     }
@@ -90,10 +91,7 @@ PyObject* quadexprsProduct(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return rows::guarded([&] { return productChecked(a); });
 }
 
-int quadNormalize(PyObject* e) {
-    static PyObject* name = PyUnicode_InternFromString("_normalize");
-    return name ? expr::callVoid(e, name) : -1;
-}
+int quadNormalize(PyObject* e) { return expr::callVoid(e, cached::names().normalize); }
 
 PyObject* eachChecked(PyObject* const* a) {
     int (*inPlace)(PyObject*);

@@ -37,6 +37,7 @@
 #include "bridge/kernels/buffers.h"
 #include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/rows.h"
+#include "cached.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
 
@@ -44,12 +45,16 @@ namespace {
 
 struct ElementKind {
     long code;
-    const char* indexName;
+    PyObject* cached::Names::*indexName;
     const char* typeName;
 };
 
 const ElementKind* elementKind(PyObject* code) {
-    static const ElementKind kinds[] = {{1, "_colno", "Var"}, {2, "_rowno", "Constr"}, {4, "_qconstrno", "QConstr"}};
+    static const ElementKind kinds[] = {
+        {1, &cached::Names::colno, "Var"},
+        {2, &cached::Names::rowno, "Constr"},
+        {4, &cached::Names::qconstrno, "QConstr"},
+    };
     const long c = PyLong_AsLong(code);
     for (const ElementKind& k : kinds)
         if (k.code == c) return &k;
@@ -93,9 +98,8 @@ PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     }
     PyObject* cmodel = a[3] == Py_None ? nullptr : a[3];
-    static PyObject* cmodelName = PyUnicode_InternFromString("_cmodel");
-    PyRef indexName(PyUnicode_InternFromString(kind->indexName));
-    if (!indexName.p || !cmodelName) return nullptr;
+    PyObject* const cmodelName = cached::names().cmodel;
+    PyObject* const indexName = cached::names().*kind->indexName;
     int* codes = static_cast<int*>(out.data());
     for (Py_ssize_t k = 0; k < elements.size(); ++k) {
         PyObject* element = elements[k];
@@ -107,7 +111,7 @@ PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
                 return nullptr;
             }
         }
-        if (!readIndex(element, indexName.p, &codes[k])) return nullptr;
+        if (!readIndex(element, indexName, &codes[k])) return nullptr;
     }
     Py_RETURN_NONE;
 }
@@ -257,10 +261,9 @@ PyObject* addMVarChecked(PyObject* const* a) {
         return nullptr;
     rows::Target t;
     if (!t.load(a[0]) || !checkModelIdle(t.cmodel)) return nullptr;
-    static PyObject* const varsName = PyUnicode_InternFromString("_Model__vars");
-    PyRef varClass(Py_XNewRef(expr::moduleName(expr::names().var)));
+    PyRef varClass(Py_XNewRef(expr::moduleName(cached::names().var)));
     fastpath::HandleList vars;
-    if (!varClass.p || !PyType_Check(varClass.p) || !vars.load(a[0], varsName)) {
+    if (!varClass.p || !PyType_Check(varClass.p) || !vars.load(a[0], cached::names().modelVars)) {
         PyErr_SetString(PyExc_RuntimeError, "addmvar needs a set-up model and its Var class");
         return nullptr;
     }
@@ -287,8 +290,6 @@ PyObject* addMVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* listHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("listhandles", 4, n)) return nullptr;
-    static PyObject* const listNames[] = {PyUnicode_InternFromString("_Model__vars"),
-                                          PyUnicode_InternFromString("_Model__constrs")};
     const long kind = PyLong_AsLong(a[2]);
     if (kind == -1 && PyErr_Occurred()) return nullptr;
     if (!PyType_Check(a[1]) || (kind != handles::kVar && kind != handles::kConstr)) {
@@ -299,7 +300,8 @@ PyObject* listHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     fastpath::HandleList list;
     PyRef cmodel(PyObject_GetAttrString(a[0], "_cmodel"));
     if (!cmodel.p || !out.load(a[3], true, "out")) return nullptr;
-    if (!list.load(a[0], listNames[kind - 1])) {
+    PyObject* listName = kind == handles::kVar ? cached::names().modelVars : cached::names().modelConstrs;
+    if (!list.load(a[0], listName)) {
         PyErr_SetString(PyExc_RuntimeError, "listhandles needs a set-up model with a latched update mode");
         return nullptr;
     }

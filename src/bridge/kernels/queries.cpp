@@ -19,6 +19,7 @@
 #include "bridge/arrays.h"
 #include "module.h"
 #include "bridge/kernels/rows.h"
+#include "cached.h"
 
 namespace {
 
@@ -132,15 +133,12 @@ bool loadReader(const char* name, PyObject* const* a, Py_ssize_t n, Loaded& l) {
 PyObject* columnOf(const std::vector<double>& val, const std::vector<int>& ind, size_t n, PyObject* constrs) {
     Ref coeffs(floatList(val, n)), handles(coeffs.p ? handleList(constrs, ind, n) : nullptr);
     if (!handles.p) return nullptr;
-    static PyObject* columnName = PyUnicode_InternFromString("Column");
-    static PyObject* coeffsName = PyUnicode_InternFromString("_coeffs");
-    static PyObject* constrsName = PyUnicode_InternFromString("_constrs");
-    if (!columnName || !coeffsName || !constrsName) return nullptr;
-    PyObject* cls = expr::moduleName(columnName);
-    if (!cls) return PyErr_Format(PyExc_NameError, "name '%U' is not defined", columnName);
+    const cached::Names& names = cached::names();
+    PyObject* cls = expr::moduleName(names.column);
+    if (!cls) return PyErr_Format(PyExc_NameError, "name '%U' is not defined", names.column);
     Ref column(PyObject_CallNoArgs(cls));
-    if (!column.p || PyObject_SetAttr(column.p, coeffsName, coeffs.p) < 0 ||
-        PyObject_SetAttr(column.p, constrsName, handles.p) < 0)
+    if (!column.p || PyObject_SetAttr(column.p, names.coeffs, coeffs.p) < 0 ||
+        PyObject_SetAttr(column.p, names.constrs, handles.p) < 0)
         return nullptr;
     return take(column);
 }

@@ -16,23 +16,26 @@
 // The walk runs here because a removal list may hold every element of a
 // large model.
 #include "bridge/binding.h"
+#include "cached.h"
 #include "core/pyref.h"
 
 namespace {
 
+using Name = PyObject* cached::Names::*;
+
 struct HandleKind {
-    const char* indexName;
-    const char* what;      // in "Tried to remove <what> that does not exist"
-    const char* flagName;  // the model's removal flag, or null
+    Name indexName;
+    const char* what;  // in "Tried to remove <what> that does not exist"
+    Name flagName;     // the model's removal flag, or null
 };
 
 // In the order of the handle classes passed in, which is the dispatch order.
 constexpr HandleKind kKinds[] = {
-    {"_colno", "a variable", "_Model__delvars"},
-    {"_rowno", "a constraint", "_Model__delconstrs"},
-    {"_sosno", "an SOS", nullptr},
-    {"_qconstrno", "a quadratic constraint", nullptr},
-    {"_genconstrno", "a general constraint", nullptr},
+    {&cached::Names::colno, "a variable", &cached::Names::modelDelVars},
+    {&cached::Names::rowno, "a constraint", &cached::Names::modelDelConstrs},
+    {&cached::Names::sosno, "an SOS", nullptr},
+    {&cached::Names::qconstrno, "a quadratic constraint", nullptr},
+    {&cached::Names::genconstrno, "a general constraint", nullptr},
 };
 constexpr Py_ssize_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 
@@ -47,23 +50,10 @@ struct Removal {
     PyObject* model;
     PyObject* handleClasses;
     PyObject* matrices;  // may be null: no matrix classes
-    PyRef cmodelName{PyUnicode_InternFromString("_cmodel")};
-    PyRef flatName{PyUnicode_InternFromString("flat")};
-    PyRef valuesName{PyUnicode_InternFromString("values")};
-    PyRef indexNames[kKindCount];
-    PyRef flagNames[kKindCount];
-
-    Removal(PyObject* m, PyObject* classes, PyObject* matrixPairs)
-        : model(m), handleClasses(classes), matrices(matrixPairs) {
-        for (Py_ssize_t k = 0; k < kKindCount; ++k) {
-            indexNames[k].p = PyUnicode_InternFromString(kKinds[k].indexName);
-            if (kKinds[k].flagName) flagNames[k].p = PyUnicode_InternFromString(kKinds[k].flagName);
-        }
-    }
+    const cached::Names& names = cached::names();
 
     // False with an exception set when the arguments are unusable.
     bool ready() const {
-        if (PyErr_Occurred()) return false;
         if (!PyTuple_Check(handleClasses) || PyTuple_GET_SIZE(handleClasses) != kKindCount) {
             PyErr_SetString(PyExc_TypeError, "removal needs the five handle classes");
             return false;
@@ -90,31 +80,32 @@ struct Removal {
         if (kind == -2) return false;
         if (kind == -1) return failRemoval("Item to be removed not a Var, Constr, SOS, QConstr, or GenConstr");
         // A disposed model owns nothing, also not the handles it detached.
-        PyRef own(PyObject_GetAttr(model, cmodelName.p));
+        PyRef own(PyObject_GetAttr(model, names.cmodel));
         if (!own.p) return false;
         if (own.p == Py_None) return failRemoval("Item to be removed is not in model");
-        PyRef theirs(PyObject_GetAttr(item, cmodelName.p));
+        PyRef theirs(PyObject_GetAttr(item, names.cmodel));
         if (!theirs.p) return false;
         const int differs = PyObject_RichCompareBool(theirs.p, own.p, Py_NE);
         if (differs < 0) return false;
         if (differs) return failRemoval("Item to be removed is not in model");
         if (!checkModelIdle(own.p)) return false;
 
-        PyRef index(PyObject_GetAttr(item, indexNames[kind].p));
+        const HandleKind& k = kKinds[kind];
+        PyRef index(PyObject_GetAttr(item, names.*k.indexName));
         if (!index.p) return false;
         const long long n = PyLong_AsLongLong(index.p);
         if (n == -1 && PyErr_Occurred()) return false;
         if (n == -1) {
             char message[80];
-            PyOS_snprintf(message, sizeof message, "Tried to remove %s that does not exist", kKinds[kind].what);
+            PyOS_snprintf(message, sizeof message, "Tried to remove %s that does not exist", k.what);
             return failRemoval(message);
         }
         if (n < -1) return true;
         PyRef mark(PyLong_FromLongLong(-n - 3));
         // Both stores land in the instance dictionary, as the classes' own
         // assignments of underscore names do.
-        if (!mark.p || PyObject_GenericSetAttr(item, indexNames[kind].p, mark.p) < 0) return false;
-        return !flagNames[kind].p || PyObject_GenericSetAttr(model, flagNames[kind].p, Py_True) == 0;
+        if (!mark.p || PyObject_GenericSetAttr(item, names.*k.indexName, mark.p) < 0) return false;
+        return !k.flagName || PyObject_GenericSetAttr(model, names.*k.flagName, Py_True) == 0;
     }
 
     bool walk(PyObject* items) const {
@@ -131,7 +122,7 @@ struct Removal {
         is = PyObject_IsInstance(items, reinterpret_cast<PyObject*>(&PyDict_Type));
         if (is) {
             if (is < 0) return false;
-            PyRef values(PyObject_CallMethodNoArgs(items, valuesName.p));
+            PyRef values(PyObject_CallMethodNoArgs(items, names.values));
             return values.p && walkMembers(values.p);
         }
         for (Py_ssize_t k = 0; matrices && k < PyTuple_GET_SIZE(matrices); ++k) {
@@ -144,7 +135,7 @@ struct Removal {
             if (is) {
                 if (is < 0) return false;
                 PyRef array(PyObject_GetAttr(items, PyTuple_GET_ITEM(pair, 1)));
-                PyRef flat(array.p ? PyObject_GetAttr(array.p, flatName.p) : nullptr);
+                PyRef flat(array.p ? PyObject_GetAttr(array.p, names.flat) : nullptr);
                 return flat.p && walkMembers(flat.p);
             }
         }
@@ -170,14 +161,14 @@ struct Removal {
 
 PyObject* removeItems(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("removeitems", 4, n)) return nullptr;
-    const Removal removal(a[0], a[2], a[3]);
+    const Removal removal{a[0], a[2], a[3]};
     if (!removal.ready() || !removal.walk(a[1])) return nullptr;
     Py_RETURN_NONE;
 }
 
 PyObject* removeOne(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!binding::checkArgCount("removeone", 3, n)) return nullptr;
-    const Removal removal(a[0], a[2], nullptr);
+    const Removal removal{a[0], a[2], nullptr};
     if (!removal.ready() || !removal.markOne(a[1])) return nullptr;
     Py_RETURN_NONE;
 }

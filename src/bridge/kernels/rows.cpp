@@ -4,32 +4,15 @@
 
 #include "bridge/binding.h"
 #include "bridge/kernels/buildtext.h"
+#include "cached.h"
 #include "module.h"
 #include "vordal.h"
 
 namespace rows {
 
-namespace {
-
-struct Interned {
-    PyObject *colno, *rowno, *cmodel, *cindex, *varClass, *constrClass;
-};
-
-const Interned& interned() {
-    static const Interned names = {
-        PyUnicode_InternFromString("_colno"), PyUnicode_InternFromString("_rowno"),
-        PyUnicode_InternFromString("_cmodel"), PyUnicode_InternFromString("__cindex__"),
-        PyUnicode_InternFromString("Var"), PyUnicode_InternFromString("Constr"),
-    };
-    return names;
-}
-
-}  // namespace
-
 bool Target::load(PyObject* modelObject) {
     owner = modelObject;
-    static PyObject* name = PyUnicode_InternFromString("_cmodel");
-    cmodel = name ? PyObject_GetAttr(modelObject, name) : nullptr;
+    cmodel = PyObject_GetAttr(modelObject, cached::names().cmodel);
     return cmodel && binding::toHandle(cmodel, &model);
 }
 
@@ -42,13 +25,13 @@ bool Target::check(int rc) const {
 }
 
 IndexReader::IndexReader(PyObject* cmodel, Element kind, long code) : cmodel_(cmodel), cls_(nullptr), code_(code) {
-    const Interned& n = interned();
+    const cached::Names& n = cached::names();
     const bool var = kind == Element::Var;
     indexName_ = var ? n.colno : n.rowno;
     message_ = var ? "Variable not in model" : "Constraint not in model";
     PyObject* ns = moduleNamespace();
-    PyObject* clsName = var ? n.varClass : n.constrClass;
-    cls_ = ns && clsName ? PyDict_GetItemWithError(ns, clsName) : nullptr;
+    PyObject* clsName = var ? n.var : n.constr;
+    cls_ = ns ? PyDict_GetItemWithError(ns, clsName) : nullptr;
     if (!cls_ && !PyErr_Occurred())
         PyErr_Format(PyExc_NameError, "name '%U' is not defined", clsName);
 }
@@ -62,7 +45,7 @@ bool IndexReader::rawIndex(PyObject* handle, long* out) const {
         if (n == -1 && PyErr_Occurred()) return false;
         *out = n >= -2 ? n : -n - 3;
     } else {
-        Ref code(PyObject_CallMethodNoArgs(handle, interned().cindex));
+        Ref code(PyObject_CallMethodNoArgs(handle, cached::names().cindex));
         int n;
         if (!code.p || !binding::toInt(code.p, &n)) return false;
         *out = n;
@@ -75,7 +58,7 @@ bool IndexReader::rawIndex(PyObject* handle, long* out) const {
 }
 
 bool IndexReader::owned(PyObject* handle) const {
-    PyObject* name = interned().cmodel;
+    PyObject* name = cached::names().cmodel;
     Ref cmodel(Py_TYPE(handle) == reinterpret_cast<PyTypeObject*>(cls_) ? PyObject_GenericGetAttr(handle, name)
                                                                          : PyObject_GetAttr(handle, name));
     if (!cmodel.p) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/binding.h"
+#include "cached.h"
 #include "core/bridge.h"
 #include "core/heap.h"
 #include "core/positions.h"
@@ -236,8 +237,7 @@ PyObject* orderedTupledict(PyObject*, PyObject* const* a, Py_ssize_t n) {
         Ref value(Py_NewRef(PyList_GET_ITEM(values, i)));
         if (PyDict_SetItem(result.p, key.p, value.p) < 0) return nullptr;
     }
-    static PyObject* positionsName = PyUnicode_InternFromString("_tupledict__pos");
-    if (!positionsName || PyObject_SetAttr(result.p, positionsName, map.p) < 0) return nullptr;
+    if (PyObject_SetAttr(result.p, cached::names().tupledictPositions, map.p) < 0) return nullptr;
     return result.release();
 }
 

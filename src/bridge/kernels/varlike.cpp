@@ -1,15 +1,10 @@
 #include "varlike.h"
 
 #include "bridge/binding.h"
+#include "cached.h"
 #include "expr/expr.h"
 
 namespace varlike {
-
-namespace {
-
-PyObject* interned(const char* text) { return PyUnicode_InternFromString(text); }
-
-}  // namespace
 
 int Resolver::index(PyObject* entry) const {
     const int isVar = expr::isVar(entry);
@@ -18,8 +13,7 @@ int Resolver::index(PyObject* entry) const {
 }
 
 int Resolver::matrixIndex(PyObject* entry) const {
-    static PyObject* name = interned("_extract_varlike_cindex");
-    PyObject* extract = name ? expr::moduleName(name) : nullptr;
+    PyObject* extract = expr::moduleName(cached::names().extractVarlikeCindex);
     if (!extract) {
         if (!PyErr_Occurred())
             PyErr_SetString(PyExc_NameError, "name '_extract_varlike_cindex' is not defined");
@@ -31,8 +25,7 @@ int Resolver::matrixIndex(PyObject* entry) const {
 }
 
 int isMVar(PyObject* o) {
-    static PyObject* name = interned("MVar");
-    PyObject* mvar = name ? expr::moduleName(name) : nullptr;
+    PyObject* mvar = expr::moduleName(cached::names().mvar);
     return mvar ? PyObject_IsInstance(o, mvar) : 0;
 }
 

@@ -25,6 +25,7 @@
 #include "bridge/kernels/buildtext.h"
 #include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/rows.h"
+#include "cached.h"
 #include "core/bridge.h"
 #include "core/pyref.h"
 #include "module.h"
@@ -85,8 +86,7 @@ struct OneVar {
 
     bool load(const Target& t, PyObject* const* a) {
         if (!columnTerms(t, a[1], terms) || !buildtext::firstCharCode(a[5], &vtype)) return false;
-        static PyObject* empty = PyUnicode_New(0, 0);
-        const int unnamed = PyObject_RichCompareBool(a[6], empty, Py_EQ);
+        const int unnamed = PyObject_RichCompareBool(a[6], cached::objects().emptyText, Py_EQ);
         if (unnamed < 0) return false;
         if (!unnamed) {
             nameBytes.p = buildtext::nameBytes(a[6]);
@@ -117,9 +117,9 @@ PyObject* addVar(PyObject*, PyObject* const* a, Py_ssize_t n) {
 // nothing touched, while the model's state is not set up (the general path
 // then sets it up).
 PyObject* addVarStepChecked(PyObject* const* a) {
-    static PyObject* const varsName = PyUnicode_InternFromString("_Model__vars");
+    PyObject* const varsName = cached::names().modelVars;
     // Held: the conversions below may run code that rebinds the name.
-    PyRef varClass(Py_XNewRef(expr::moduleName(expr::names().var)));
+    PyRef varClass(Py_XNewRef(expr::moduleName(cached::names().var)));
     fastpath::HandleList vars;
     if (a[1] != Py_None || !varClass.p || !PyType_Check(varClass.p) || !vars.load(a[0], varsName)) Py_RETURN_NONE;
     Target t;
