@@ -8,7 +8,8 @@ of that variable raised by 10%), solve again.  vordalpy runs
 instance with the change passed by `changeColBounds` / `changeColCost`.  Both
 are silent with default settings and read the same file.  The re-solve is
 timed and its simplex iterations counted; the cold solve is shown for
-reference.
+reference.  A change that leaves no feasible point (shell) times the re-solve
+that proves it.
 
 highspy is for benchmarks only (`pip install highspy==1.15.1`, the `bench`
 extra).  It ships a
@@ -60,7 +61,8 @@ def ours(path, env):
         start = time.perf_counter()
         model.optimize()
         warm = time.perf_counter() - start
-        return cold, warm, model.IterCount, model.ObjVal, (column, kind, value, var.VarName)
+        objective = model.ObjVal if model.SolCount else None  # the change may leave no feasible point
+        return cold, warm, model.IterCount, objective, (column, kind, value, var.VarName)
 
 
 def theirs(path, change):
@@ -80,12 +82,13 @@ def theirs(path, change):
     h.run()
     warm = time.perf_counter() - start
     info = h.getInfo()
-    return cold, warm, max(0, info.simplex_iteration_count), info.objective_function_value
+    optimal = h.getModelStatus() == highspy.HighsModelStatus.kOptimal
+    return cold, warm, max(0, info.simplex_iteration_count), info.objective_function_value if optimal else None
 
 
 def main():
     env = vordalpy.Env(params={"OutputFlag": 0})
-    print(f"{'model':10} {'cold ours':>10} {'cold HiGHS':>10} {'re ours':>9} {'re HiGHS':>9} "
+    print(f"{'model (ms)':10} {'cold ours':>10} {'cold HiGHS':>10} {'re ours':>9} {'re HiGHS':>9} "
           f"{'it ours':>8} {'it HiGHS':>8} {'time':>6} {'iter':>6}")
     worst = 0.0
     for name in LPS + MIPS:
@@ -95,11 +98,14 @@ def main():
             mine.append(ours(path, env))
             other.append(theirs(path, mine[-1][4]))
         med = lambda runs, k: (statistics.median if k == 2 else min)(r[k] for r in runs)  # noqa: E731
-        assert abs(mine[0][3] - other[0][3]) <= 1e-6 * max(1.0, abs(other[0][3])), "both sides reach one optimum"
+        a, b = mine[0][3], other[0][3]
+        assert (a is None) == (b is None), "both sides agree on feasibility"
+        assert a is None or abs(a - b) <= 1e-6 * max(1.0, abs(b)), "both sides reach one optimum"
         time_ratio = med(mine, 1) / med(other, 1)
         iter_ratio = med(mine, 2) / max(med(other, 2), 1)
         worst = max(worst, time_ratio, iter_ratio)
-        print(f"{name:10} {med(mine, 0):10.4f} {med(other, 0):10.4f} {med(mine, 1):9.4f} {med(other, 1):9.4f} "
+        ms = lambda runs, k: 1000 * med(runs, k)  # noqa: E731
+        print(f"{name:10} {ms(mine, 0):10.3f} {ms(other, 0):10.3f} {ms(mine, 1):9.3f} {ms(other, 1):9.3f} "
               f"{med(mine, 2):8.0f} {med(other, 2):8.0f} {time_ratio:6.2f} {iter_ratio:6.2f}")
     env.dispose()
     print(f"worst ratio {worst:.2f} (target <= {TARGET})")
