@@ -140,7 +140,16 @@ void setPenaltyObjective(ModelState& s, const std::vector<Penalty>& penalties, b
 // handle; *minimum receives the optimum.
 int minimisePenalty(VDLmodel* model, const ModelState& relaxedState, const std::vector<Penalty>& penalties,
                     bool squared, double* minimum) {
-    auto* phase1 = new _VDLmodel();
+    // The helper model shares the caller's environment, detached before the
+    // model goes, whatever happens in between.
+    struct Phase1 {
+        _VDLmodel* model = new _VDLmodel();
+        ~Phase1() {
+            model->state->env = nullptr;
+            retire(model);
+        }
+    } guard;
+    _VDLmodel* phase1 = guard.model;
     ModelState& p = *phase1->state;
     p = relaxedState;
     p.solution.clear();
@@ -157,9 +166,6 @@ int minimisePenalty(VDLmodel* model, const ModelState& relaxedState, const std::
     } else {
         *minimum = objective->second;
     }
-    // The environment belongs to the model.
-    p.env = nullptr;
-    retire(phase1);
     return rc;
 }
 
