@@ -941,22 +941,33 @@ class Model(object):
         # its position already (range variables are counted only then): the
         # numbering starts past them.
         numbered = self.__updatemode == 1
-        for _ in range(self.__newranges):
-            self.__vars.append(Var(self._cmodel, len(self.__vars)))
+        if self.__newranges:
+            for _ in range(self.__newranges):
+                self.__vars.append(Var(self._cmodel, len(self.__vars)))
+            self.__newranges = 0
+        # The handle lists change only when something was added or removed:
+        # an update after attribute changes alone (a re-solve loop) stores
+        # nothing here.
         if self.__vars is not None:
             live = len(self.__vars) if numbered else self.__livevars
-            self.__vars = _bridge.updatehandles(self, 1, self.__vars, live, self.__delvars)
-            self.__delvars = False
-            self.__livevars = len(self.__vars)
+            handles = _bridge.updatehandles(self, 1, self.__vars, live, self.__delvars)
+            if handles is not self.__vars or self.__delvars or self.__livevars != len(handles):
+                self.__vars, self.__delvars, self.__livevars = handles, False, len(handles)
             live = len(self.__constrs) if numbered else self.__liveconstrs
-            self.__constrs = _bridge.updatehandles(self, 2, self.__constrs, live, self.__delconstrs)
-            self.__delconstrs = False
-            self.__liveconstrs = len(self.__constrs)
-            self.__sos = _bridge.updatehandles(self, 3, self.__sos, 0, False)
-            self.__qconstrs = _bridge.updatehandles(self, 4, self.__qconstrs, 0, False)
-            self.__genconstrs = _bridge.updatehandles(self, 5, self.__genconstrs, 0, False)
-        self.__newranges = 0
-        self.__updatemode = -1
+            handles = _bridge.updatehandles(self, 2, self.__constrs, live, self.__delconstrs)
+            if handles is not self.__constrs or self.__delconstrs or self.__liveconstrs != len(handles):
+                self.__constrs, self.__delconstrs, self.__liveconstrs = handles, False, len(handles)
+            handles = _bridge.updatehandles(self, 3, self.__sos, 0, False)
+            if handles is not self.__sos:
+                self.__sos = handles
+            handles = _bridge.updatehandles(self, 4, self.__qconstrs, 0, False)
+            if handles is not self.__qconstrs:
+                self.__qconstrs = handles
+            handles = _bridge.updatehandles(self, 5, self.__genconstrs, 0, False)
+            if handles is not self.__genconstrs:
+                self.__genconstrs = handles
+        if self.__updatemode != -1:
+            self.__updatemode = -1
         code = _bridge.VDLupdatemodel(self._cmodel)
         if code:
             raise VordalError(code, self)
