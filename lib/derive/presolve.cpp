@@ -9,7 +9,6 @@
 namespace vdl {
 namespace {
 
-double fromHighs(double v) { return std::isinf(v) || std::fabs(v) >= kInfinity ? std::copysign(kInfinity, v) : v; }
 
 char typeOf(const HighsLp& lp, size_t j) {
     if (lp.integrality_.size() <= j) return 'C';

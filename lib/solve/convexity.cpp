@@ -43,13 +43,16 @@ Hessian hessianOf(const QuadTerms& merged, int n) {
     return h;
 }
 
+
+namespace {
+
+// Whether sign * H is positive semidefinite, within psdTol scaled by the
+// largest entry of H.
 bool hessianConvex(const Hessian& h, int sign, double psdTol) {
     double scale = 1.0;
     for (double v : h.value) scale = std::max(scale, std::fabs(v));
     return hessianSemidefinite(h, sign, psdTol * scale);
 }
-
-namespace {
 
 // The terms over the columns they use only, renumbered in order, so that
 // checking one small row of a large model costs what the row holds.

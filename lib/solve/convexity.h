@@ -14,10 +14,6 @@ QuadTerms mergedTerms(const QuadTerms& q);
 // 2v on it) for terms merged as above.
 Hessian hessianOf(const QuadTerms& merged, int n);
 
-// Whether sign * H is positive semidefinite, within psdTol scaled by the
-// largest entry of H.
-bool hessianConvex(const Hessian& h, int sign, double psdTol);
-
 // Whether sign * x'Qx is convex.
 bool quadraticConvex(const QuadTerms& q, int sign, double psdTol);
 

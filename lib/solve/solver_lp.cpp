@@ -9,22 +9,6 @@ bool SolverLp::discrete() const {
     return std::any_of(type.begin(), type.end(), [](ColumnType t) { return t != ColumnType::Continuous; });
 }
 
-bool SolverLp::wellFormed() const {
-    const size_t n = numCols(), m = numRows();
-    if (start.size() != n + 1 || start[0] != 0 || static_cast<size_t>(start[n]) != index.size() ||
-        value.size() != index.size() || colLower.size() != n || colUpper.size() != n || rowUpper.size() != m ||
-        !(type.empty() || type.size() == n))
-        return false;
-    for (size_t j = 0; j < n; ++j) {
-        if (start[j + 1] < start[j]) return false;
-        for (int k = start[j]; k < start[j + 1]; ++k) {
-            if (index[k] < 0 || static_cast<size_t>(index[k]) >= m) return false;
-            if (k > start[j] && index[k] <= index[k - 1]) return false;
-        }
-    }
-    return true;
-}
-
 double objectiveAt(const SolverLp& lp, const std::vector<double>& x) {
     double v = lp.offset;
     for (size_t j = 0; j < lp.numCols(); ++j) v += lp.cost[j] * x[j];

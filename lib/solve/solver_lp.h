@@ -45,9 +45,6 @@ struct SolverLp {
     size_t numNonzeros() const { return index.size(); }
     ColumnType typeOf(size_t j) const { return type.empty() ? ColumnType::Continuous : type[j]; }
     bool discrete() const;
-    // Whether the matrix keeps its stated invariant: a start per column
-    // plus one, row indices in range and ascending within each column.
-    bool wellFormed() const;
 };
 
 // The linear objective, its offset and the quadratic terms at x (a value

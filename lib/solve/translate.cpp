@@ -140,8 +140,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
         if (lp.quadratic.size() == 0) {
             if (t.kind == ModelClass::QP) t.kind = ModelClass::LP;
         } else if (!t.objectiveChecked && !takes.nonConvexObjective &&
-                   !hessianConvex(hessianOf(lp.quadratic, static_cast<int>(lp.numCols())), t.sense,
-                                  dblParam(s.env, ParamId::PSDTol))) {
+                   !quadraticConvex(lp.quadratic, t.sense, dblParam(s.env, ParamId::PSDTol))) {
             return fail(model, VDL_ERROR_Q_NOT_PSD, "%s", objectiveNotConvexMessage(t.sense));
         }
     }

@@ -4,6 +4,8 @@
 // feasibility questions).  Only lib/solve/highs/ and the services that solve
 // on HiGHS alone (IIS, tuning, presolve) include this.
 #pragma once
+#include <cmath>
+
 #include "Highs.h"
 #include "solve/engine_result.h"
 #include "solve/solve.h"
@@ -15,6 +17,10 @@ inline double highsBound(double v) {
     if (v >= kInfinity) return kHighsInf;
     if (v <= -kInfinity) return -kHighsInf;
     return v;
+}
+// A value HiGHS gives as ours: its infinity (and ours or beyond) is 1e100.
+inline double fromHighs(double v) {
+    return std::isinf(v) || std::fabs(v) >= kInfinity ? std::copysign(kInfinity, v) : v;
 }
 
 // The solver model as HiGHS's model (convert.cpp).

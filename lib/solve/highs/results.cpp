@@ -9,8 +9,6 @@
 namespace vdl {
 namespace {
 
-double fromHighs(double v) { return std::isinf(v) || std::fabs(v) >= kInfinity ? std::copysign(kInfinity, v) : v; }
-
 // HiGHS's basis status as the VBasis / CBasis codes: 0 basic, -1 at lower,
 // -2 at upper, -3 superbasic (free at zero).
 double basisCode(HighsBasisStatus b, bool row) {
