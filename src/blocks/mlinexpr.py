@@ -874,7 +874,7 @@ class MLinExpr(object):
 
     def _imul_ndarray(self, other):
         import numpy
-        factors = numpy.broadcast_to(numpy.asarray(other, dtype=numpy.float64), self.shape)
+        factors = MLinExpr.__as_constants(other, self.shape)
         __refuse_zero_size(self.size)
         _bridge.linexprsscale(numpy.ascontiguousarray(self._learr).reshape(-1),
                               numpy.ascontiguousarray(factors).reshape(-1))
@@ -931,12 +931,12 @@ class MLinExpr(object):
     def _mul_ndarray_numpy(self, other):
         import numpy
         shape = _broadcast_shapes(self.shape, other.shape)
+        factors = MLinExpr.__as_constants(other, shape)
         __refuse_zero_size(numpy.prod(shape, dtype=numpy.int64))
         items = numpy.ascontiguousarray(numpy.broadcast_to(self._learr, shape)).reshape(-1)
         out = numpy.empty(shape, dtype="object")
         flat = out.reshape(-1)
         _bridge.linexprseach(items, flat, "copy")
-        factors = numpy.broadcast_to(numpy.asarray(other, dtype=numpy.float64), shape)
         _bridge.linexprsscale(flat, numpy.ascontiguousarray(factors).reshape(-1))
         return MLinExpr(out)
 
@@ -1361,6 +1361,6 @@ class MLinExpr(object):
                 ret += (A @ x.X).reshape(ret.shape)
             return ret
         indptr, data, variables, constants = __linexprrows(self._learr)
-        values = MVar(variables).X
+        values = __variable_values(variables)
         A = scipy.sparse.csr_matrix((data, numpy.arange(data.size), indptr), shape=(indptr.size - 1, data.size))
         return constants + (A @ values).reshape(constants.shape)

@@ -745,8 +745,8 @@ class MQuadExpr(object):
                 result += (x.X @ Q) @ y.X
             return result
         element, coeffs, vars1, vars2, linear = _bridge.quadexprsterms(__flatelements(self._qearr))
-        left = MVar(numpy.array(vars1, dtype=object)).X
-        right = MVar(numpy.array(vars2, dtype=object)).X
+        left = __variable_values(numpy.array(vars1, dtype=object))
+        right = __variable_values(numpy.array(vars2, dtype=object))
         terms = numpy.array(coeffs, dtype=numpy.float64) * left * right
         quadratic = numpy.bincount(numpy.array(element, dtype=numpy.int64), terms, minlength=self.size)
         # Linear terms inside the elements (none as the operations build

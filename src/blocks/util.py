@@ -253,6 +253,17 @@ def __linexprrows(learr):
     return indptr, data, variables, constants
 
 
+# The solution values X of an object array of variables, read in one call
+# when they share a model; variables of several models each read their own
+# (the one-call read refuses a variable of another model).
+def __variable_values(variables):
+    import numpy
+    try:
+        return MVar(variables).X
+    except VordalError:
+        return numpy.array([v.X for v in variables.reshape(-1)], dtype=numpy.float64).reshape(variables.shape)
+
+
 # Each variable times its factor, broadcast together: an object array of new
 # LinExpr of one term each, as Var * number makes them (the factor kept as
 # it is, zero or not finite).

@@ -445,6 +445,23 @@ def test_values_after_a_solve(keep, model):
     assert np.array_equal(MLinExpr.zeros((2, 0)).getValue(), np.zeros((2, 0)))
 
 
+def test_values_of_elements_from_two_models(env):
+    # Each element reads its own model's solution, as the scalar expressions do.
+    first, second = vp.Model(env=env), vp.Model(env=env)
+    try:
+        y = first.addVar(ub=1.0, obj=-1.0)
+        v = second.addVar(ub=3.0, obj=-1.0)
+        first.optimize(), second.optimize()
+        elements = np.array([LinExpr(y), LinExpr(v)], dtype=object)
+        linear = MLinExpr(elements)
+        assert np.array_equal(linear.getValue(), [1.0, 3.0])
+        assert np.array_equal((2 * linear + 1).getValue(), [3.0, 7.0])
+        quadratic = linear * linear + linear
+        assert np.array_equal(quadratic.getValue(), [2.0, 12.0])
+    finally:
+        first.dispose(), second.dispose()
+
+
 # ---- signs and comparisons -------------------------------------------------------------------
 
 def test_comparisons_give_differences(keep, v):

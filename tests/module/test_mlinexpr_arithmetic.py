@@ -332,6 +332,22 @@ def test_sub_and_div_refusals(v):
         e * [1.0, 2.0, 3.0]
 
 
+@pytest.mark.parametrize("factor", [np.array([1j, 1, 1]), np.array([2.0, 1.0, 1.0], dtype=object),
+                                    np.array(["2", "1", "1"])], ids=["complex", "object", "text"])
+@pytest.mark.parametrize("op", [operator.mul, operator.truediv, operator.imul, operator.itruediv],
+                         ids=["*", "/", "*=", "/="])
+def test_full_expression_refuses_factors_that_do_not_cast_safely(v, factor, op):
+    # A factor that is not float64 without loss is refused, as the compact
+    # state refuses it, never cast with a warning (1j silently becoming 0).
+    full = MLinExpr._from_mvar(v.x, force_full=True) + 1.0
+    before = evaluate(full, v.values)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(TypeError):
+            op(full, factor)
+    assert not full._is_compact and np.allclose(evaluate(full, v.values), before)
+
+
 # ---- assignment ---------------------------------------------------------------------
 
 def test_assignment_of_each_value_kind(v):
