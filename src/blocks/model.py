@@ -2227,11 +2227,10 @@ class Model(object):
             _bridge.addlconstr(self, lhs, sense, rhs, name)
             index = len(self.__constrs) if self.__getupdatemode() == 1 else -1
             constr, = _bridge.makehandles(Constr, 2, self._cmodel, 1, index)
-        except Exception as error:
-            # One error for every failure, the underlying one attached as its
-            # context; a variable that is not in the model keeps its code.
-            missing = isinstance(error, VordalError) and error.errno == VDL.ERROR_NOT_IN_MODEL
-            raise VordalError(VDL.ERROR_NOT_IN_MODEL if missing else 0, "Invalid argument to Model.addLConstr")
+        except Exception:
+            # One error for every failure, the underlying one (a library
+            # refusal, a variable not in the model) attached as its context.
+            raise VordalError(0, "Invalid argument to Model.addLConstr")
         self.__constrs.append(constr)
         return constr
 

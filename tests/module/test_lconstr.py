@@ -89,17 +89,16 @@ def test_every_failure_is_one_error_with_its_cause(model, x, matrix_names, args,
     assert isinstance(error.__context__, cause)
     if message is not None:
         assert str(error.__context__) == message
-    not_in_model = message == "Variable not in model"
-    assert error.errno == (NOT_IN_MODEL if not_in_model else 0)
-    if not_in_model:
+    assert error.errno == 0
+    if message == "Variable not in model":
         assert error.__context__.errno == NOT_IN_MODEL
 
 
 def test_variable_of_another_model_is_refused(model, x, other, matrix_names):
     v = other.getVars()[0]
     for args in ((v, "<", 1.0), (x[0], "<", v), (TempConstr(lin([1.0, 1.0], [x[0], v]), "<", 0.0),)):
-        error = assert_refused(model, lambda: model.addLConstr(*args), VordalError, INVALID, NOT_IN_MODEL)
-        assert str(error.__context__) == "Variable not in model"
+        error = assert_refused(model, lambda: model.addLConstr(*args), VordalError, INVALID, 0)
+        assert str(error.__context__) == "Variable not in model" and error.__context__.errno == NOT_IN_MODEL
 
 
 def test_variable_awaiting_the_update(model, update_mode):
@@ -107,7 +106,8 @@ def test_variable_awaiting_the_update(model, update_mode):
     if update_mode == 0:
         with pytest.raises(VordalError, match=INVALID) as info:
             model.addLConstr(v, "<", 1.0)
-        assert info.value.errno == NOT_IN_MODEL and handles(model, "constrs") == []
+        assert info.value.errno == 0 and handles(model, "constrs") == []
+        assert info.value.__context__.errno == NOT_IN_MODEL
     else:
         model.addLConstr(v, "<", 1.0)
     assert model_state(model)["NumNZs"] == update_mode
