@@ -112,6 +112,8 @@ void adopt(ModelState& s, ModelState& read) {
     s.qconstrs = std::move(read.qconstrs);
     s.sos = std::move(read.sos);
     s.genconstrs = std::move(read.genconstrs);
+    s.objectives = std::move(read.objectives);
+    s.pwlobj = std::move(read.pwlobj);
     applyUpdate(s);
 }
 

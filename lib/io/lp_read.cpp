@@ -1,6 +1,7 @@
 // Reading LP files: the layout writeLp writes, and the usual variants
 // (keywords in any letter case and their short forms, constraints without
-// names, constants on either side, bounds one side at a time).
+// names, constants on either side, bounds one side at a time), with the
+// multi-objective and PWLObj sections.
 #include <cmath>
 
 #include "store/build.h"
@@ -131,7 +132,9 @@ private:
     bool lineStart_ = true;
 };
 
-enum class Section { None, Objective, Constraints, Bounds, Generals, Binaries, Semis, Sos, GenCons, End };
+enum class Section {
+    None, Objective, Objectives, PwlObj, Constraints, Bounds, Generals, Binaries, Semis, Sos, GenCons, End
+};
 
 bool isSense(const Token& t) {
     return t.kind == Tok::Op && (t.text == "<" || t.text == "<=" || t.text == "=<" || t.text == ">" ||
@@ -173,6 +176,7 @@ public:
             if (sectionStart(&next)) {
                 section = next;
                 if (section == Section::Objective) objective();
+                if (section == Section::Objectives) objectives();
                 continue;
             }
             switch (section) {
@@ -183,6 +187,7 @@ public:
                 case Section::Semis: typeName(section); break;
                 case Section::Sos: sosLine(); break;
                 case Section::GenCons: genLine(); break;
+                case Section::PwlObj: pwlLine(); break;
                 default: fail("unexpected '" + std::string(tok_.text) + "' outside a section");
             }
         }
@@ -215,6 +220,14 @@ private:
         if (is({"minimize", "minimum", "min", "maximize", "maximum", "max"})) {
             m_.modelSense = is({"maximize", "maximum", "max"}) ? -1 : 1;
             *section = Section::Objective;
+            if (after.kind == Tok::Name && !after.lineStart && equalsIgnoreCase(after.text, "multi")) {
+                advance();
+                advance();
+                expectOp("-");
+                if (tok_.kind != Tok::Name || !equalsIgnoreCase(tok_.text, "objectives"))
+                    fail("expected 'multi-objectives'" + got());
+                *section = Section::Objectives;
+            }
         } else if (is({"subject", "such"})) {
             advance();
             if (tok_.kind != Tok::Name || !(equalsIgnoreCase(tok_.text, "to") || equalsIgnoreCase(tok_.text, "that")))
@@ -241,6 +254,8 @@ private:
                 if (tok_.kind != Tok::Name || !equalsIgnoreCase(tok_.text, "continuous"))
                     fail("expected 'Semi-Continuous'");
             }
+        } else if (is({"pwlobj"})) {
+            *section = Section::PwlObj;
         } else if (is({"sos"})) {
             *section = Section::Sos;
         } else if (is({"end"})) {
@@ -315,6 +330,7 @@ private:
         bool first = true;
         for (;;) {
             if (tok_.kind == Tok::End || isSense(tok_) || isOp(tok_, "->") || atSectionStart()) return;
+            if (inObjectives_ && objectiveHeaderAhead()) return;
             const double sign = termSign(first);
             double coef = 1.0;
             bool haveNumber = false;
@@ -325,7 +341,8 @@ private:
             }
             if (isOp(tok_, "[")) {
                 bracket(e, sign * coef);
-            } else if (tok_.kind == Tok::Name && !isInf(tok_) && !atSectionStart()) {
+            } else if (tok_.kind == Tok::Name && !isInf(tok_) && !atSectionStart() &&
+                       !(inObjectives_ && objectiveHeaderAhead())) {
                 e.ind.push_back(column(tok_.text));
                 e.val.push_back(finite(sign * coef, tok_.text));
                 advance();
@@ -405,6 +422,86 @@ private:
         for (size_t k = 0; k < e.ind.size(); ++k) m_.cols.obj[e.ind[k]] += e.val[k];
         m_.objCon += e.constant;
         m_.qobj = std::move(e.quad);
+    }
+
+    // The multi-objective section: per objective a header line
+    // "[name:] Priority=p Weight=w AbsTol=a RelTol=r", then its terms and
+    // constant; objective 0 may hold a bracket of quadratic terms.
+    void objectives() {
+        if (!metas_.empty()) fail("second multi-objective section");
+        while (tok_.kind != Tok::End && !atSectionStart()) {
+            Objective o;
+            o.name = elementName();
+            objectiveFields(o);
+            Expr e;
+            inObjectives_ = true;
+            expression(e);
+            inObjectives_ = false;
+            if (metas_.empty()) {
+                for (size_t k = 0; k < e.ind.size(); ++k) m_.cols.obj[e.ind[k]] += e.val[k];
+                m_.objCon += e.constant;
+                m_.qobj = std::move(e.quad);
+            } else if (e.bracket) {
+                fail("quadratic terms in objective " + std::to_string(metas_.size()));
+            }
+            metas_.push_back(std::move(o));
+            objectiveTerms_.push_back(std::move(e));
+        }
+    }
+
+    // A header line ahead: "name:" or "Field=" at the start of a line.
+    bool objectiveHeaderAhead() const {
+        if (!tok_.lineStart) return false;
+        const Token after = lex_.peek();
+        return ((tok_.kind == Tok::Name || tok_.kind == Tok::Number) && isOp(after, ":")) ||
+               (tok_.kind == Tok::Name && isOp(after, "="));
+    }
+
+    void objectiveFields(Objective& o) {
+        int read = 0;
+        while (tok_.kind == Tok::Name && isOp(lex_.peek(), "=") && !(read > 0 && tok_.lineStart)) {
+            const std::string field(tok_.text);
+            advance();
+            advance();
+            const double v = constant();
+            if (std::isnan(v)) fail("invalid value of " + field);
+            if (equalsIgnoreCase(field, "Priority")) {
+                if (v != std::floor(v) || std::fabs(v) > 2147483647.0) fail("Priority must be an integer");
+                o.priority = static_cast<int>(v);
+            } else if (equalsIgnoreCase(field, "Weight")) {
+                o.weight = v;
+            } else if (equalsIgnoreCase(field, "AbsTol") || equalsIgnoreCase(field, "RelTol")) {
+                if (v < 0.0) fail(field + " must be 0 or more");
+                (equalsIgnoreCase(field, "AbsTol") ? o.absTol : o.relTol) = v;
+            } else {
+                fail("unknown objective field '" + field + "'");
+            }
+            ++read;
+        }
+        if (read == 0) fail("expected the objective's Priority, Weight, AbsTol and RelTol" + got());
+    }
+
+    // "x: x1 y1 x2 y2 ...": the points of variable x's piecewise-linear
+    // objective term.
+    void pwlLine() {
+        if (tok_.kind != Tok::Name || !isOp(lex_.peek(), ":")) fail("expected a variable and ':'" + got());
+        const int line = tok_.line;
+        const int j = column(tok_.text);
+        advance();
+        advance();
+        std::vector<double> values;
+        while (tok_.kind == Tok::Number || isInf(tok_) || isOp(tok_, "+") || isOp(tok_, "-")) values.push_back(constant());
+        if (m_.pwlobj.size() <= static_cast<size_t>(j)) m_.pwlobj.resize(j + 1);
+        PwlObj& p = m_.pwlobj[j];
+        const std::string variable = m_.cols.name[j].str();
+        if (!p.empty()) throw ParseError(line, "second piecewise-linear objective of variable '" + variable + "'");
+        if (values.size() % 2 != 0) throw ParseError(line, "odd number of values in the piecewise-linear objective of variable '" + variable + "'");
+        for (size_t k = 0; k < values.size(); k += 2) {
+            p.x.push_back(values[k]);
+            p.y.push_back(values[k + 1]);
+        }
+        const std::string fault = pwlObjectiveFault(p);
+        if (!fault.empty()) throw ParseError(line, "the piecewise-linear objective of variable '" + variable + "' " + fault);
     }
 
     void constraint() {
@@ -638,6 +735,15 @@ private:
         }
         cleanQuadratics(m_);
         checkGenConstrRecords(m_, genLines_);
+        if (metas_.empty()) return;
+        for (size_t k = 1; k < metas_.size(); ++k) {
+            Objective& o = metas_[k];
+            const Expr& e = objectiveTerms_[k];
+            o.coeffs.assign(m_.cols.size(), 0.0);
+            for (size_t t = 0; t < e.ind.size(); ++t) o.coeffs[e.ind[t]] += e.val[t];
+            o.constant = e.constant;
+        }
+        m_.objectives = std::move(metas_);
     }
 
     Lexer lex_;
@@ -647,6 +753,10 @@ private:
     std::vector<char> bounded_;
     std::vector<int> binaries_;
     std::vector<int> genLines_;  // the line that started each general constraint
+    // The multi-objective section: each objective's settings and terms.
+    std::vector<Objective> metas_;
+    std::vector<Expr> objectiveTerms_;
+    bool inObjectives_ = false;
 };
 
 }  // namespace

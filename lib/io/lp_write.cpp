@@ -2,6 +2,13 @@
 //   \ Model: <name>
 //   Minimize | Maximize
 //    obj: 2 x + 3 y + [ 2 x ^ 2 + 4 x * y ] / 2 + 5
+//   Minimize | Maximize multi-objectives    several objectives, in place of the above:
+//    cost: Priority=2 Weight=1 AbsTol=1e-06 RelTol=0    the name and ':' only for a named one
+//     2 x + 3 y + 5
+//    Priority=1 Weight=-1 AbsTol=0 RelTol=0.1
+//     x - y
+//   PWLObj                            piecewise-linear objective terms
+//    x: 0 1 2 0.5 4 3                 the points (x, y) in turn
 //   Subject To
 //    c0: x + y >= 2                   linear rows
 //    r1: -1 <= x - y <= 3             two-sided rows
@@ -31,7 +38,7 @@ namespace {
 const char* const kReserved[] = {"min",  "minimize", "minimum", "max",     "maximize", "maximum", "subject",
                                  "such", "st",       "s.t.",    "bounds",  "bound",    "general", "generals",
                                  "gen",  "binary",   "binaries", "bin",    "semi",     "semis",   "sos",
-                                 "end",  "free",     "inf",     "infinity"};
+                                 "end",  "free",     "inf",     "infinity", "pwlobj"};
 
 // Names may start with a digit: the reader takes a word as a number only
 // when all of it is one.
@@ -54,8 +61,8 @@ bool usableLpName(std::string_view n) {
 
 class LpWriter {
 public:
-    LpWriter(ModelState& s, const ElementNames& names, bool fullObjective)
-        : s_(s), names_(names), full_(fullObjective), seen_(numCols(s), 0) {
+    LpWriter(ModelState& s, const ElementNames& names, bool generic, bool fullObjective)
+        : s_(s), names_(names), generic_(generic), full_(fullObjective), seen_(numCols(s), 0) {
         order_.reserve(numCols(s));
     }
 
@@ -66,17 +73,19 @@ public:
         out_.reserve(32 * (s_.rows.beg[m] + n + m) + 1024);
 
         out_ += "\\ Model: " + oneLine(s_.modelName) + "\n";
-        out_ += s_.modelSense == -1 ? "Maximize\n" : "Minimize\n";
-        begin(" obj:");
-        for (size_t j = 0; j < n; ++j)
-            if (full_ || s_.cols.obj[j] != 0.0) term(s_.cols.obj[j], static_cast<int>(j));
-        quadratic(s_.qobj, true);
-        if (s_.objCon != 0.0) {
-            sign(s_.objCon);
-            out_ += ' ';
-            appendNumber(out_, std::fabs(s_.objCon));
+        out_ += s_.modelSense == -1 ? "Maximize" : "Minimize";
+        if (multiObjective(s_)) {
+            out_ += " multi-objectives\n";
+            for (size_t k = 0; k < s_.objectives.size(); ++k) {
+                objectiveHeader(k);
+                objective(k, "  ");
+            }
+        } else {
+            out_ += '\n';
+            objective(0, " obj:");
         }
-        out_ += "\nSubject To\n";
+        pwlObjectives();
+        out_ += "Subject To\n";
         for (size_t i = 0; i < m; ++i) {
             begin(" " + names_.row[i] + ":");
             if (s_.rows.twoSided(i)) {
@@ -122,6 +131,54 @@ public:
     }
 
 private:
+    // Objective k's line of terms and constant after `head`; objective 0
+    // lists every column when the order needs it, and its quadratic terms.
+    void objective(size_t k, const std::string& head) {
+        begin(head);
+        for (size_t j = 0; j < numCols(s_); ++j) {
+            const double c = objectiveCoeff(s_, k, j);
+            if ((full_ && k == 0) || c != 0.0) term(c, static_cast<int>(j));
+        }
+        if (k == 0) quadratic(s_.qobj, true);
+        const double constant = objectiveConstant(s_, k);
+        if (constant != 0.0) {
+            sign(constant);
+            out_ += ' ';
+            appendNumber(out_, std::fabs(constant));
+        }
+        out_ += '\n';
+    }
+    void objectiveHeader(size_t k) {
+        const Objective& o = s_.objectives[k];
+        out_ += ' ';
+        if (!o.name.empty() && !generic_) out_ += o.name + ": ";
+        out_ += "Priority=" + std::to_string(o.priority) + " Weight=";
+        appendNumber(out_, o.weight);
+        out_ += " AbsTol=";
+        appendNumber(out_, o.absTol);
+        out_ += " RelTol=";
+        appendNumber(out_, o.relTol);
+        out_ += '\n';
+    }
+
+    void pwlObjectives() {
+        bool any = false;
+        for (size_t j = 0; j < s_.pwlobj.size() && j < numCols(s_); ++j) {
+            const PwlObj& p = s_.pwlobj[j];
+            if (p.empty()) continue;
+            if (!any) out_ += "PWLObj\n";
+            any = true;
+            out_ += ' ' + name(static_cast<int>(j)) + ':';
+            for (size_t t = 0; t < p.x.size(); ++t) {
+                out_ += ' ';
+                appendNumber(out_, p.x[t]);
+                out_ += ' ';
+                appendNumber(out_, p.y[t]);
+            }
+            out_ += '\n';
+        }
+    }
+
     const std::string& name(int j) {
         if (!seen_[j]) {
             seen_[j] = 1;
@@ -279,6 +336,7 @@ private:
 
     ModelState& s_;
     const ElementNames& names_;
+    bool generic_;  // objectives written without their names
     bool full_;
     std::vector<char> seen_;
     std::vector<int> order_;
@@ -293,10 +351,12 @@ std::string writeLp(ModelState& s, bool genericNames) {
     // The reader takes the rest of the first line as the model name.
     checkModelName(s, "\r\n", "a line break", "an LP file");
     const ElementNames names = elementNames(s, genericNames, {"an LP file", "rlp", usableLpName, usableLpRowName});
-    LpWriter plain(s, names, false);
+    if (!genericNames)
+        for (size_t k = 0; k < s.objectives.size(); ++k) checkObjectiveName(s, k, usableLpRowName, "an LP file", "rlp");
+    LpWriter plain(s, names, genericNames, false);
     std::string text = plain.run();
     if (plain.inOrder()) return text;
-    return LpWriter(s, names, true).run();
+    return LpWriter(s, names, genericNames, true).run();
 }
 
 }  // namespace vdl

@@ -1,5 +1,6 @@
 #include "io/model_names.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "io/file.h"
@@ -35,13 +36,13 @@ public:
         }
     }
 
-    // A name of no element yet: `name`, or `name`_k.
-    std::string unique(const std::string& name) const {
-        if (!owners_.count(name)) return name;
-        for (int k = 1;; ++k) {
-            std::string candidate = name + "_" + std::to_string(k);
-            if (!owners_.count(candidate)) return candidate;
-        }
+    // A name of no element yet, `name` or `name`_k, taken by an element
+    // written without one of its own (an objective row).
+    std::string unique(const std::string& name) {
+        std::string candidate = name;
+        for (int k = 1; owners_.count(candidate); ++k) candidate = name + "_" + std::to_string(k);
+        owners_.emplace(candidate, Owner{ElemKind::Constr, 0});
+        return candidate;
     }
 
 private:
@@ -73,7 +74,33 @@ ElementNames elementNames(const ModelState& s, bool generic, const FileNaming& n
     rows.add(numGenConstrs(s), [&](size_t k) { return std::string_view(s.genconstrs[k].name); },
              ElemKind::GenConstr, "GC", n.gc);
     n.obj = rows.unique("OBJ");
+    for (size_t k = 1; k < s.objectives.size(); ++k) n.moreObj.push_back(rows.unique("OBJ" + std::to_string(k)));
     return n;
+}
+
+bool multiObjective(const ModelState& s) {
+    const Objective& o = s.objectives[0];
+    const Objective defaults;
+    return s.objectives.size() > 1 || o.priority != defaults.priority || o.weight != defaults.weight ||
+           o.relTol != defaults.relTol || o.absTol != defaults.absTol || !o.name.empty();
+}
+
+void checkObjectiveName(const ModelState& s, size_t k, NameCheck usable, const char* file, const char* genericSuffix) {
+    const std::string& name = s.objectives[k].name;
+    if (name.empty() || usable(name)) return;
+    throw WriteError("objective " + std::to_string(k) + " is named '" + oneLine(name) + "', which " + file +
+                     " cannot hold (a ." + genericSuffix + " file is written with generic names)");
+}
+
+std::string pwlObjectiveFault(const PwlObj& p) {
+    if (p.x.size() != p.y.size()) return "needs a y value for every x value";
+    if (p.x.size() < 2) return "needs at least two points";
+    for (size_t k = 0; k < p.x.size(); ++k) {
+        if (!(std::fabs(p.x[k]) < kInfinity) || !(std::fabs(p.y[k]) < kInfinity))
+            return "has point " + std::to_string(k) + " not finite";
+        if (k > 0 && p.x[k] < p.x[k - 1]) return "has x values that decrease (point " + std::to_string(k) + ")";
+    }
+    return std::string();
 }
 
 void checkModelName(const ModelState& s, const char* breaks, const char* what, const char* file) {

@@ -18,10 +18,12 @@ namespace vdl {
 // format cannot hold, or one that two elements of a name space share, throws
 // a WriteError naming the element.  With `generic` set every element is
 // written under its generic name.  The objective row is named OBJ, made
-// unique among the row names.
+// unique among the row names, and the rows of the further objectives of a
+// model with several OBJ1, OBJ2, ... likewise.
 struct ElementNames {
     std::vector<std::string> col, row, qc, gc;
     std::string obj;
+    std::vector<std::string> moreObj;  // objective k >= 1 is moreObj[k - 1]
 };
 using NameCheck = bool (*)(std::string_view);
 struct FileNaming {
@@ -30,6 +32,20 @@ struct FileNaming {
     NameCheck usableColumn, usableRow;
 };
 ElementNames elementNames(const ModelState& s, bool generic, const FileNaming& naming);
+
+// Whether the objectives need the multi-objective form of a file: several
+// of them, or objective 0 with a priority, weight, tolerance or name other
+// than the defaults.
+bool multiObjective(const ModelState& s);
+
+// Throws a WriteError naming objective k when its name is one `usable`
+// refuses, as `file` cannot hold it.
+void checkObjectiveName(const ModelState& s, size_t k, NameCheck usable, const char* file, const char* genericSuffix);
+
+// Why a piecewise-linear objective term read from a file is not one the
+// library takes (fewer than two points, an x value that decreases, a value
+// that is not finite); empty when it is.
+std::string pwlObjectiveFault(const PwlObj& p);
 
 // Throws a WriteError when the model name holds one of the characters
 // `breaks`, at which the format ends the name: `what` says which they are.

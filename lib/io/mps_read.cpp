@@ -1,8 +1,11 @@
 // Reading MPS files, free or fixed format: the sections that writeMps
 // writes, and the variants other writers use (one-line OBJSENSE, QSECTION and
 // QMATRIX, RHS and RANGES without a set name, bound types LI, UI, PL).
-// Everything after ENDATA is ignored.
+// N rows after the first are free rows, ignored unless the OBJECTIVES
+// section makes them objectives.  Everything after ENDATA is ignored.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "store/build.h"
 #include "store/genconstr_kinds.h"
@@ -13,8 +16,8 @@
 namespace vdl {
 namespace {
 
-enum class Section { None, Name, ObjSense, Rows, Columns, Rhs, Ranges, Bounds, Sos, QuadObj, QMatrix, QcMatrix,
-                     Indicators, GenCons, End };
+enum class Section { None, Name, ObjSense, Rows, Objectives, Columns, Rhs, Ranges, Bounds, PwlObj, Sos, QuadObj,
+                     QMatrix, QcMatrix, Indicators, GenCons, End };
 
 struct SectionName {
     const char* name;
@@ -26,6 +29,7 @@ const SectionName kSections[] = {
     {"RANGES", Section::Ranges},     {"BOUNDS", Section::Bounds},     {"SOS", Section::Sos},
     {"QUADOBJ", Section::QuadObj},   {"QSECTION", Section::QuadObj},  {"QMATRIX", Section::QMatrix},
     {"QCMATRIX", Section::QcMatrix}, {"INDICATORS", Section::Indicators}, {"GENCONS", Section::GenCons},
+    {"OBJECTIVES", Section::Objectives}, {"PWLOBJ", Section::PwlObj},
     {"ENDATA", Section::End},
 };
 
@@ -126,6 +130,7 @@ private:
                 case Section::GenCons:
                 case Section::QuadObj:
                 case Section::QMatrix:
+                case Section::PwlObj:
                     if (!haveColumns_) fail(std::string(word) + " section before COLUMNS");
                     return s.section;
                 case Section::QcMatrix: qcMatrixHeader(nextWord(rest)); return s.section;
@@ -149,6 +154,8 @@ private:
         switch (section) {
             case Section::ObjSense: objSense(trim(line)); return;
             case Section::Rows: rowLine(line); return;
+            case Section::Objectives: objectiveLine(line); return;
+            case Section::PwlObj: pwlLine(line); return;
             case Section::Columns: columnLine(line); return;
             case Section::Rhs: rhsLine(line, false); return;
             case Section::Ranges: rhsLine(line, true); return;
@@ -204,7 +211,8 @@ private:
         if (rowIndex_.map.count(name)) fail("duplicate row name '" + name + "'");
         const std::string_view t = w.w[0];
         if (t == "N" || t == "n") {
-            rowIndex_.map.emplace(name, haveObjective_ ? kFreeRow : kObjRow);
+            rowIndex_.map.emplace(name, haveObjective_ ? kFreeRow - static_cast<int>(freeRows_.size()) : kObjRow);
+            if (haveObjective_) freeRows_.emplace_back();
             haveObjective_ = true;
             return;
         }
@@ -246,6 +254,7 @@ private:
                 coefficient(w.w[p + 1], "column '" + m_.cols.name[j].str() + "' in row '" + std::string(w.w[p]) + "'");
             if (i == kObjRow) m_.cols.obj[j] += v;
             else if (i >= 0) entries_.push_back({i, j, v});
+            else freeRow(i).terms.push_back({0, j, v});
         }
     }
 
@@ -258,6 +267,7 @@ private:
             const int i = row(w.w[p]);
             const double v = number(w.w[p + 1], ranges ? "range" : "right-hand side");
             if (i == kObjRow && !ranges) m_.objCon = -v;
+            if (i <= kFreeRow && !ranges) freeRow(i).constant = -v;
             if (i < 0) continue;
             if (ranges) {
                 rows_[i].range = v;
@@ -322,6 +332,50 @@ private:
         } else {
             fail("invalid bound type '" + std::string(type) + "'");
         }
+    }
+
+    // "row priority weight abstol reltol[ name]": an N row made an objective,
+    // the first N row first; the name is the rest of the line after one blank.
+    void objectiveLine(std::string_view line) {
+        std::string_view rest = line;
+        const std::string_view rowName = nextWord(rest);
+        const int i = row(rowName);
+        if (i >= 0) fail("objective row '" + std::string(rowName) + "' is not an N row");
+        if ((i == kObjRow) != objectiveRows_.empty())
+            fail(objectiveRows_.empty() ? "the first objective must be the first N row"
+                                        : "objective row '" + std::string(rowName) + "' listed twice");
+        if (i <= kFreeRow) {
+            if (freeRow(i).objective) fail("objective row '" + std::string(rowName) + "' listed twice");
+            freeRow(i).objective = true;
+        }
+        Objective o;
+        const double priority = number(nextWord(rest), "priority");
+        if (priority != std::floor(priority) || std::fabs(priority) > INT_MAX) fail("priority must be an integer");
+        o.priority = static_cast<int>(priority);
+        o.weight = number(nextWord(rest), "weight");
+        o.absTol = number(nextWord(rest), "AbsTol");
+        o.relTol = number(nextWord(rest), "RelTol");
+        if (std::isnan(o.weight) || !(o.absTol >= 0.0) || !(o.relTol >= 0.0))
+            fail("objective tolerances must be 0 or more");
+        if (!rest.empty()) o.name = unescapeText(rest.substr(1));
+        objectiveRows_.push_back(i);
+        m_.objectives.resize(objectiveRows_.size());
+        m_.objectives.back() = std::move(o);
+    }
+
+    // "column x y": one point of the column's piecewise-linear objective term.
+    void pwlLine(std::string_view line) {
+        const Words w = splitFree(line);
+        if (w.n != 3) fail("PWLOBJ line needs a column and a point");
+        const int j = column(w.w[0]);
+        if (m_.pwlobj.size() <= static_cast<size_t>(j)) m_.pwlobj.resize(j + 1);
+        PwlObj& p = m_.pwlobj[j];
+        if (!p.empty() && lastPwlColumn_ != j) fail("points of column '" + std::string(w.w[0]) + "' apart");
+        lastPwlColumn_ = j;
+        p.x.push_back(number(w.w[1], "x value"));
+        p.y.push_back(number(w.w[2], "y value"));
+        pwlLines_.resize(m_.pwlobj.size(), 0);
+        pwlLines_[j] = lines_.lineno();
     }
 
     void makeInteger(int j) {
@@ -483,9 +537,33 @@ private:
         fillRows(r, linear);
         cleanQuadratics(m_);
         checkGenConstrRecords(m_, genLines_);
+        for (size_t j = 0; j < m_.pwlobj.size(); ++j) {
+            if (m_.pwlobj[j].empty()) continue;
+            const std::string fault = pwlObjectiveFault(m_.pwlobj[j]);
+            if (!fault.empty())
+                throw ParseError(pwlLines_[j], "the piecewise-linear objective of column '" + m_.cols.name[j].str() +
+                                                   "' " + fault);
+        }
+        for (size_t k = 1; k < objectiveRows_.size(); ++k) {
+            Objective& o = m_.objectives[k];
+            const FreeRow& f = freeRow(objectiveRows_[k]);
+            o.coeffs.assign(m_.cols.size(), 0.0);
+            for (const Entry& e : f.terms) o.coeffs[e.col] += e.val;
+            o.constant = f.constant;
+        }
     }
 
-    static constexpr int kObjRow = -1, kFreeRow = -2, kNoRow = -1000;
+    // An N row after the first: its entries and constant, kept in case the
+    // OBJECTIVES section makes it an objective.
+    struct FreeRow {
+        std::vector<Entry> terms;
+        double constant = 0.0;
+        bool objective = false;
+    };
+    FreeRow& freeRow(int i) { return freeRows_[static_cast<size_t>(kFreeRow - i)]; }
+
+    // Row codes below 0: the objective row, the free rows from kFreeRow down.
+    static constexpr int kObjRow = -1, kFreeRow = -2, kNoRow = INT_MIN;
 
     LineReader lines_;
     ModelState& m_;
@@ -502,6 +580,10 @@ private:
     std::vector<Entry> entries_;
     std::vector<int> genLines_;  // the line that started each general constraint
     std::vector<char> lbSet_;
+    std::vector<FreeRow> freeRows_;
+    std::vector<int> objectiveRows_;  // the row code of each objective of the OBJECTIVES section
+    std::vector<int> pwlLines_;       // per column, the line of its last PWLOBJ point
+    int lastPwlColumn_ = -1;
     std::string lastColumn_;
     bool haveColumns_ = false, haveObjective_ = false, integer_ = false, genOpen_ = false;
 };

@@ -1,6 +1,9 @@
-// Writing MPS files (free format).  Sections: NAME, OBJSENSE, ROWS, COLUMNS
-// (integer columns between MARKER lines), RHS (the objective row's entry is
-// minus the objective constant), RANGES, BOUNDS, SOS, QUADOBJ (upper
+// Writing MPS files (free format).  Sections: NAME, OBJSENSE, ROWS (an N row
+// per objective), OBJECTIVES (for several objectives: per N row its
+// priority, weight, AbsTol, RelTol and name), COLUMNS (integer columns
+// between MARKER lines), RHS (an objective row's entry is minus the
+// objective constant), RANGES, BOUNDS, PWLOBJ (per piecewise-linear
+// objective term its points, one line each), SOS, QUADOBJ (upper
 // triangle of Q in 0.5 x'Qx), QCMATRIX (full symmetric Q per quadratic row,
 // x'Qx), INDICATORS and GENCONS (other general constraints, field by field).
 // Output is canonical: entries come sorted by column, then row.
@@ -74,6 +77,8 @@ std::string writeMps(ModelState& s, bool genericNames) {
     checkModelName(s, " \t\r\f\v\n", "a blank", "an MPS file");
     const ElementNames names =
         elementNames(s, genericNames, {"an MPS file", "rew", usableMpsColumnName, usableMpsRowName});
+    const size_t numObj = s.objectives.size();
+    auto objRow = [&](size_t k) -> const std::string& { return k == 0 ? names.obj : names.moreObj[k - 1]; };
     const size_t n = numCols(s), m = numRows(s), nq = numQConstrs(s), ng = numGenConstrs(s);
     // Indicators take the indicator section only when they all come before the
     // other general constraints, so that reading keeps their order.
@@ -88,7 +93,7 @@ std::string writeMps(ModelState& s, bool genericNames) {
     // File rows: linear rows 0..m-1, quadratic rows, indicator rows.
     std::vector<const std::string*> rowName;
     w.section("ROWS");
-    w.line({"N", names.obj});
+    for (size_t k = 0; k < numObj; ++k) w.line({"N", objRow(k)});
     std::vector<RangeForm> ranges(m);
     for (size_t i = 0; i < m; ++i) {
         char t = rowType(s.rows.sense[i]);
@@ -105,6 +110,21 @@ std::string writeMps(ModelState& s, bool genericNames) {
     for (size_t k = 0; k < numIndicators; ++k) {
         const char t = rowType(s.genconstrs[k].sense);
         w.line({std::string_view(&t, 1), names.gc[k]});
+    }
+
+    if (multiObjective(s)) {
+        // The name closes the line, escaped, after one blank: any text is kept.
+        w.section("OBJECTIVES");
+        for (size_t k = 0; k < numObj; ++k) {
+            const Objective& o = s.objectives[k];
+            w.out += "    " + objRow(k) + " " + std::to_string(o.priority);
+            for (double v : {o.weight, o.absTol, o.relTol}) {
+                w.out += ' ';
+                appendNumber(w.out, v);
+            }
+            if (!genericNames && !o.name.empty()) w.out += " " + escapeText(o.name);
+            w.out += '\n';
+        }
     }
 
     // Entries of the quadratic and indicator rows, by column.
@@ -137,15 +157,19 @@ std::string writeMps(ModelState& s, bool genericNames) {
         while (next < extra.size() && extra[next].col == static_cast<int>(j)) ++next;
         const bool empty = cv.beg[j] == cv.beg[j + 1] && extraBegin == next;
         if (s.cols.obj[j] != 0.0 || empty) w.line({col, names.obj}, &s.cols.obj[j]);
+        for (size_t k = 1; k < numObj; ++k) {
+            const double c = objectiveCoeff(s, k, j);
+            if (c != 0.0) w.line({col, objRow(k)}, &c);
+        }
         for (size_t k = cv.beg[j]; k < cv.beg[j + 1]; ++k) w.line({col, names.row[cv.ind[k]]}, &cv.val[k]);
         for (size_t k = extraBegin; k < next; ++k) w.line({col, extraName(extra[k].row)}, &extra[k].val);
     }
     if (inMarker) w.line({"MARKER" + std::to_string(markers), "'MARKER'", "'INTEND'"});
 
     w.section("RHS");
-    if (s.objCon != 0.0) {
-        const double v = -s.objCon;
-        w.line({"RHS", names.obj}, &v);
+    for (size_t k = 0; k < numObj; ++k) {
+        const double v = -objectiveConstant(s, k);
+        if (v != 0.0) w.line({"RHS", objRow(k)}, &v);
     }
     for (size_t i = 0; i < m; ++i) {
         const double rhs = s.rows.twoSided(i) ? ranges[i].rhs : s.rows.rhs[i];
@@ -184,6 +208,18 @@ std::string writeMps(ModelState& s, bool genericNames) {
             if (lb == -kInfinity) w.line({"MI", "BND", col});
             else if (lb != 0.0 || ub < 0.0) w.line({"LO", "BND", col}, &lb);
             if (ub != kInfinity) w.line({"UP", "BND", col}, &ub);
+        }
+    }
+
+    bool anyPwl = false;
+    for (size_t j = 0; j < s.pwlobj.size() && j < n; ++j) {
+        const PwlObj& p = s.pwlobj[j];
+        if (!p.empty() && !anyPwl) w.section("PWLOBJ");
+        anyPwl = anyPwl || !p.empty();
+        for (size_t t = 0; t < p.x.size(); ++t) {
+            std::string x;
+            appendNumber(x, p.x[t]);
+            w.line({names.col[j], x}, &p.y[t]);
         }
     }
 

@@ -1,9 +1,12 @@
-"""Seeded random models holding every element kind, with odd names (blanks,
+"""Seeded random models holding every element kind and every part of an
+objective (several objectives with their priorities, weights, tolerances and
+names, constants, sense, piecewise-linear terms), with odd names (blanks,
 quotes, non-ASCII, long, words the formats use themselves), written in every
 model format and read back: the model read back holds what the written one
 held, or the write is refused with VordalError naming the element whose name
 the format cannot hold, and writes no file.  Attribute files of such models
-carry their values back onto the same model."""
+carry their values (starts, hints, branch priorities, ...) back onto the same
+model."""
 import random
 
 import pytest
@@ -25,6 +28,11 @@ ODD_NAMES = {
     False: {"c d": {"mps", "lp"}, "'MARKER'": {"mps"}, "3.5": set(), "inf": set(), "[r]": {"lp"}},
 }
 MODEL_NAMES = {"m": set(), "my model": {"mps"}, "\u00fcn\u00ef-mod\u00e8le": set(), "": set()}
+# Objective names, and the formats that cannot hold them (an MPS file keeps
+# any text, an LP file a word that labels the objective).
+OBJECTIVE_NAMES = {"": set(), "cost": set(), "\u540d\u5b57": set(), "3.5": set(), "Priority": set(), "'MARKER'": set(),
+                   "inf": set(), "a b": {"lp"}, "x+y": {"lp"}, "tab\there": {"lp"}, "[r]": {"lp"},
+                   "line\nbreak": {"lp"}, "pad ": {"lp"}, "back\\slash": {"lp"}}
 
 SUFFIXES = ["mps", "lp", "mps.gz", "lp.bz2", "rew", "rlp"]
 
@@ -140,11 +148,23 @@ class RandomModel:
         m.addGenConstrPow(x[2], x[3], rng.choice([2.0, 0.5, -1.0]), name=n(), options=options())
 
     def objective(self):
-        rng = self.rng
+        rng, m = self.rng, self.m
         a, c = rng.sample(self.x, 2)
         quadratic = rng.choice([0.0, 1.5]) * a * a - 2.0 * a * c if rng.random() < 0.7 else 0.0
-        self.m.setObjective(self.expr(3) + quadratic + rng.choice([0.0, 4.25]),
-                            rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE]))
+        m.setObjective(self.expr(3) + quadratic + rng.choice([0.0, 4.25]), rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE]))
+        # Further objectives (from 1 on, so that objective 0 keeps its
+        # quadratic terms), or settings of objective 0 alone.
+        for k in rng.choice([[], [], [0], [1], [1, 2, 3], [0, 1, 2]]):
+            odd = self.trouble and rng.random() < 0.3
+            name = rng.choice([n for n, bad in OBJECTIVE_NAMES.items() if bool(bad) == odd])
+            self.bad |= OBJECTIVE_NAMES[name]
+            m.setObjectiveN(self.expr(rng.randint(0, 3)) + rng.choice([0.0, -2.5, 1e6]), k,
+                            priority=rng.randint(-3, 5), weight=rng.choice([1.0, -1.0, 0.5, 2.5e-3, 1e6]),
+                            abstol=rng.choice([0.0, 1e-6, 0.1, 10.0]), reltol=rng.choice([0.0, 1e-4, 0.5]), name=name)
+        for var in rng.sample(self.x, rng.choice([0, 0, 1, 3])):
+            count = rng.randint(2, 5)
+            xs = sorted(rng.choice([-3.5, -1.0, 0.0, 0.5, 2.0, 1e6, 1 / 3]) for _ in range(count))
+            m.setPWLObj(var, xs, [rng.choice([-2.0, 0.0, 1.25, 7e5, 1 / 3]) for _ in range(count)])
 
     def refused_by(self, suffix):
         fmt, generic = file_format(suffix)
@@ -200,10 +220,22 @@ def view(m, names):
         "sos": [plain(m.getSOS(s)) for s in m.getSOSs()],
         "general": [(g.GenConstrType, plain(getattr(m, READERS[g.GenConstrType])(g))) for g in m.getGenConstrs()],
     }
+    out["objectives"] = [objective_view(m, k, names) for k in range(m.NumObj)]
+    out["pwl"] = [m.getPWLObj(v) for v in variables]
     if names:
         out["names"] = (m.ModelName, m.getAttr("VarName", variables), m.getAttr("ConstrName", constrs),
                         m.getAttr("QCName", qconstrs), [g.GenConstrName for g in m.getGenConstrs()])
     return out
+
+
+def objective_view(m, k, names):
+    """Objective k's settings, constant and coefficients (and name)."""
+    m.params.ObjNumber = k
+    try:
+        held = (m.ObjNPriority, m.ObjNWeight, m.ObjNAbsTol, m.ObjNRelTol, m.ObjNCon, m.getAttr("ObjN", m.getVars()))
+        return held + ((m.ObjNName,) if names else ())
+    finally:
+        m.params.ObjNumber = 0
 
 
 def canonical(m, tmp_path, tag):
@@ -287,3 +319,51 @@ def test_random_attribute_values_read_back_onto_the_same_model(env, tmp_path, se
     finally:
         source.dispose()
         target.dispose()
+
+
+@pytest.mark.parametrize("suffix", SUFFIXES)
+def test_several_objectives_read_back_solve_as_written(env, tmp_path, suffix):
+    # Priorities order the objectives, weights blend those of one priority
+    # and the piecewise-linear term counts in objective 0: a reader that
+    # dropped any of them would solve to other values.
+    m = vp.Model("levels", env)
+    x = m.addVar(ub=4.0, name="x")
+    y = m.addVar(ub=4.0, name="y")
+    z = m.addVar(ub=2.0, name="z")
+    m.addConstr(x + y + z <= 6.0, name="cap")
+    m.ModelSense = VDL.MAXIMIZE
+    m.setObjectiveN(x + y, 0, priority=2, name="volume")
+    m.setObjectiveN(y, 1, priority=1, weight=2.0, name="second")
+    m.setObjectiveN(-z + 1.0, 2, priority=1, weight=0.5, name="third")
+    m.setPWLObj(z, [0.0, 1.0, 2.0], [0.0, 3.0, 3.5])
+    m.update()
+    path = tmp_path / f"levels.{suffix}"
+    m.write(str(path))
+    with vp.read(str(path), env) as back:
+        for model in (m, back):
+            model.optimize()
+        assert back.Status == m.Status == VDL.OPTIMAL and back.NumObj == 3
+        assert back.getAttr("X", back.getVars()) == pytest.approx(m.getAttr("X", m.getVars()))
+        for k in range(3):
+            m.params.ObjNumber = back.params.ObjNumber = k
+            assert back.ObjNVal == pytest.approx(m.ObjNVal)
+    m.dispose()
+
+
+@pytest.mark.parametrize("name, refused", [(n, "lp" in bad) for n, bad in OBJECTIVE_NAMES.items()])
+def test_objective_names_an_lp_file_cannot_hold_refuse_the_write(env, tmp_path, name, refused):
+    with vp.Model("named", env) as m:
+        x = m.addVar(name="x")
+        m.setObjectiveN(2 * x + 1, 1, name=name)
+        m.update()
+        for suffix in ("lp", "mps"):
+            path = tmp_path / f"named.{suffix}"
+            if suffix == "lp" and refused:
+                with pytest.raises(VordalError, match="objective 1 is named") as refusal:
+                    m.write(str(path))
+                assert refusal.value.errno == VDL.ERROR_FILE_WRITE and not path.exists()
+                continue
+            m.write(str(path))
+            with vp.read(str(path), env) as back:
+                back.params.ObjNumber = 1
+                assert (back.NumObj, back.ObjNName, back.ObjNCon) == (2, name, 1.0)
