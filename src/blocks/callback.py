@@ -190,6 +190,24 @@ class CallbackClass(object):
             self._firsterror = None
 
     def callback(self, model, cbdata, where):
+        """
+    ROUTINE:
+      callback(model, cbdata, where)
+
+    PURPOSE:
+      Handle one callback event of a running solve: the library calls it,
+      not the user.  It keeps the event's data for the cb* methods, calls
+      the user's callback function with the model and the where code, and
+      then submits a solution the function gave with cbSetSolution.
+
+    ARGUMENTS:
+      model: The Model being solved.
+      cbdata: The library's data of the event.
+      where: The where code of the event (see help(VDL.Callback)).
+
+    RETURN VALUE:
+      None.
+    """
         self._cbdata = cbdata
         self._where = where
         self._sol = None

@@ -6,6 +6,16 @@ class Env(object):
     setParam(): Set a parameter to a new value
     writeParams(): Write non-default parameter settings to a file
 
+  Env(logfilename="", empty=False, params=None) makes a new environment:
+    logfilename: the log file ("" for none), the parameter LogFile.
+    empty: True leaves the environment unstarted, so that parameters can
+      be set before it starts; start() starts it.  Until then no model
+      can be made on it.
+    params: a dict of parameter names and values, set before the start
+      (e.g., Env(params={"OutputFlag": 0, "TimeLimit": 60})).
+  Use it as a context manager ("with Env() as env:") or call dispose() to
+  free it.
+
   Type "help(Env.setParam)" (or any other method) for more information on a
   method, and "help(VDL.param)" for the list of all parameters.
   """

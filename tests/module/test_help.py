@@ -238,3 +238,57 @@ def test_text_layout_and_values_agree_with_the_library(capsys, name):
     any_negative = any(number.startswith("-") for _, _, number in lines)
     assert all(pad == (" " if any_negative and not number.startswith("-") else "")
                for _, pad, number in lines)
+
+
+# Public methods that carry no help text of their own, as their classes are
+# described: the dict and list methods of the tuple containers (tuplelist
+# explains select, clean and "in"), prefetchAttr of the element handles,
+# Env.start and Env.fixTuneParam, and the members of the holder class vordal.
+TUPLELIST_WITHOUT_HELP = {"prev", "prevc", "next", "nextc", "append", "extend", "insert", "pop", "remove"}
+WITHOUT_METHOD_HELP = {
+    "Env": {"start", "fixTuneParam"},
+    **{cls: {"prefetchAttr"} for cls in ("Var", "Constr", "QConstr", "SOS", "GenConstr")},
+    "tuplelist": TUPLELIST_WITHOUT_HELP,
+    "tupledict": None,  # none of its methods
+    "vordal": None,
+}
+
+
+def public_methods():
+    """(class name, method name, function) of every public method the
+    module's classes define themselves, native types included."""
+    for cls_name, cls in sorted(namespace.items()):
+        if cls_name.startswith("_") or not isinstance(cls, type) or cls.__module__ != "vordalpy":
+            continue
+        for name, member in vars(cls).items():
+            if name.startswith("_") or isinstance(member, (property, type)):
+                continue
+            function = member.__func__ if isinstance(member, (staticmethod, classmethod)) else member
+            if callable(function):
+                yield cls_name, name, function
+
+
+def test_every_public_method_has_sectioned_help_or_none_by_design():
+    without, unsectioned, unexpected = [], [], []
+    for cls_name, name, function in public_methods():
+        exempt = WITHOUT_METHOD_HELP.get(cls_name, set())
+        doc = function.__doc__
+        if exempt is None or name in exempt:
+            if doc is not None:
+                unexpected.append(f"{cls_name}.{name}")
+        elif not doc:
+            without.append(f"{cls_name}.{name}")
+        else:
+            headings = {line.strip() for line in doc.split("\n")}
+            if not {"ROUTINE:", "PURPOSE:"} <= headings:
+                unsectioned.append(f"{cls_name}.{name}")
+    assert (without, unsectioned, unexpected) == ([], [], [])
+    assert len(list(public_methods())) > 200
+
+
+def test_env_help_describes_the_constructor(capsys):
+    text = printed(capsys, vordalpy.Env, shell=True)
+    assert text.strip().startswith("Vordal environment object.  Methods on this object are:")
+    for line in ('Env(logfilename="", empty=False, params=None)', "logfilename:", "empty:", "params:", "start()",
+                 'Type "help(Env.setParam)"'):
+        assert line in text

@@ -734,6 +734,7 @@ BLOCKS = {
             ("__refuse_zero_size", "one", "NumPy's refusal of an element loop over an array without elements"),
             ("__sumgroups", "args", "the result element each element of a sum over chosen axes adds to"),
             ("__linexprrows", "one", "the elements of a full MLinExpr read as one sparse matrix"),
+            ("__variable_values", "one", "solution values of variables, each read in its own model"),
             ("__scaledvars", "args", "a matrix variable times a numeric array, one LinExpr per element"),
             ("__zerodarray", "one", "one element as a 0-D object array"),
             ("__flatelements", "one", "the elements of an object array in C order for the element kernels"))],
