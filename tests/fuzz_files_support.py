@@ -100,9 +100,66 @@ General Constraints
 End
 """
 
-BASES = [("mps", GOOD_MPS), ("lp", GOOD_LP), ("lp", RICH_LP), ("mps", GENCONS_MPS), ("lp", GENCONS_LP)]
+# Several objectives and piecewise-linear objective terms.
+OBJECTIVES_LP = r"""\ Model: levels
+Maximize multi-objectives
+ volume: Priority=2 Weight=1 AbsTol=1e-06 RelTol=0
+   x + y + 1
+ Priority=1 Weight=2 AbsTol=0 RelTol=0.5
+   y - 3
+ third: Priority=1 Weight=-0.5 AbsTol=0.1 RelTol=0
+   - z
+PWLObj
+ z: 0 0 1 3 1 4 2 3.5
+ x: -1 2 4 0
+Subject To
+ cap: x + y + z <= 6
+Bounds
+ -1 <= x <= 4
+ y <= 4
+ z <= 2
+End
+"""
+
+OBJECTIVES_MPS = """NAME levels
+OBJSENSE
+    MAX
+ROWS
+ N  OBJ
+ N  OBJ1
+ N  free
+ N  OBJ2
+ L  cap
+OBJECTIVES
+    OBJ 2 1 1e-06 0 volume
+    OBJ1 1 2 0 0.5
+    OBJ2 1 -0.5 0.1 0 a \\\\ b
+COLUMNS
+    x  OBJ  1  cap  1
+    x  OBJ1  4  free  1
+    y  OBJ  1  cap  1
+    y  OBJ2  -1
+    z  cap  1
+RHS
+    RHS  cap  6  OBJ1  3
+BOUNDS
+ UP BND x 4
+ UP BND y 4
+ UP BND z 2
+PWLOBJ
+    z 0 0
+    z 1 3
+    z 2 3.5
+    y -1 1
+    y 5 0
+ENDATA
+"""
+
+BASES = [("mps", GOOD_MPS), ("lp", GOOD_LP), ("lp", RICH_LP), ("mps", GENCONS_MPS), ("lp", GENCONS_LP),
+         ("lp", OBJECTIVES_LP), ("mps", OBJECTIVES_MPS)]
 ODD_WORDS = ["0", "-1", "2.5", "1e400", "-inf", "nan", "1e30", "x", "RES", "VAR", "PARAM", "COEF", "SENSE", "<",
-             "=", "|", ":", "MAX", "ABS", "INDICATOR", "NORM", "IF", "'MARKER'", "\u00e9", "", "ENDATA"]
+             "=", "|", ":", "MAX", "ABS", "INDICATOR", "NORM", "IF", "'MARKER'", "\u00e9", "", "ENDATA",
+             "Priority=1", "Weight=-2", "AbsTol=-1", "OBJECTIVES", "PWLOBJ", "PWLObj", "OBJ1"]
 
 
 def mutate(rng, text):
