@@ -46,6 +46,13 @@ struct EngineChoice {
 // recorded on the model.
 int chooseEngine(VDLmodel* model, EngineChoice& out);
 
+// The choice for solving again after a point failed the check.  A MIP that
+// HiGHS solved through big-M forms of logical constraints goes to SCIP,
+// which takes them in its own kinds: a binary within IntFeasTol of its value
+// times a big M lets a row through by far more than FeasibilityTol.  Any
+// other choice stays as it is.
+EngineChoice saferChoice(VDLmodel* model, const EngineChoice& choice);
+
 class Engine {
 public:
     virtual ~Engine() = default;

@@ -141,4 +141,15 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
     return 0;
 }
 
+EngineChoice saferChoice(VDLmodel* model, const EngineChoice& choice) {
+    const ModelShape& shape = choice.shape;
+    if (choice.road != Road::MixedIntegerLinear || !shape.logical || shape.multipleObjectives ||
+        !scip::scipApi(nullptr))
+        return choice;
+    EngineChoice safer = choice;
+    safer.engine = EngineId::Scip;
+    logModel(model, "Engine: SCIP (logical constraints in its own kinds, without big-M values)");
+    return safer;
+}
+
 }  // namespace vdl
