@@ -33,9 +33,6 @@ struct EngineChoice {
     // Every quadratic part (objective and constraints) describes a convex
     // problem (solvable under NonConvex 0 and 1).
     bool convex = true;
-    // ... and convex as functions too: a cone x'x <= t^2 is a convex set
-    // but its function is not, which an interior-point method needs.
-    bool convexFunctions = true;
     ModelShape shape;
     // Integer, semi-continuous or reformulated discrete parts.
     bool integer() const { return shape.integer() || shape.pwlObjective; }

@@ -1,6 +1,10 @@
 // The continuous convex QCP solved by the interior-point method (Ipopt)
 // behind SCIP's NLP interface, without branch-and-bound: for a convex model
 // its local optimum is the global one, and it gives constraint duals.
+// A cone x'x <= t^2 (or x'x <= y z) over t >= 0 is passed as it is: its
+// function is not convex, but the set it bounds is, and away from the apex
+// its gradient is the set's outward normal, so a point where the method's
+// optimality conditions hold is a global optimum there too.
 //
 // The interface always minimises, so a maximisation is solved negated.  Its
 // duals λ satisfy ∇f + Σ λ_i ∇g_i - z_L + z_U = 0 for the minimised f, so
@@ -9,9 +13,13 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <optional>
+#include <algorithm>
 
 #include "store/errors.h"
 #include "solve/scip/build.h"
+#include "solve/scip/cone.h"
 
 namespace vdl::scip {
 namespace {
@@ -47,11 +55,13 @@ ExprRef quadraticExpr(ProblemBuilder& b, const QuadTerms& q, double scale) {
     return b.sum(terms, std::move(coefs));
 }
 
-// All rows of the NLP: the translation's linear rows, then the quadratic constraints.
+// All rows of the NLP: the translation's linear rows, then the quadratic
+// constraints, cones in their convex form.
 struct NlpRows {
     std::vector<double> lhs, rhs;
     RowWise terms;
     std::vector<ExprRef> exprs;  // none for a linear row
+    std::vector<std::optional<Cone>> cones;  // per quadratic constraint
 };
 
 NlpRows collectRows(ProblemBuilder& b, const SolverLp& lp) {
@@ -66,9 +76,10 @@ NlpRows collectRows(ProblemBuilder& b, const SolverLp& lp) {
     for (const QConstr& c : lp.quadraticRows) {
         r.lhs.push_back(inst.bound(c.sense == '<' ? -kInfinity : c.rhs));
         r.rhs.push_back(inst.bound(c.sense == '>' ? kInfinity : c.rhs));
-        r.terms.ind.push_back(c.lind);
-        r.terms.val.push_back(c.lval);
-        r.exprs.push_back(quadraticExpr(b, c.q, 1.0));
+        const std::optional<Cone>& cone = r.cones.emplace_back(coneOf(c, lp));
+        r.terms.ind.push_back(cone ? cone->linearCols : c.lind);
+        r.terms.val.push_back(cone ? cone->linearVals : c.lval);
+        r.exprs.push_back(cone ? coneRoot(b, *cone) : quadraticExpr(b, c.q, 1.0));
     }
     return r;
 }
@@ -90,14 +101,106 @@ int nlpStatus(int solstat, int termstat) {
     }
 }
 
+// Ipopt holds rows and bounds to an absolute tolerance, and relaxes both by
+// up to that much to find an interior: a row whose terms are small at the
+// optimum (a cone x'x <= t^2 with t = 0.05) is then violated by far more
+// than the tolerance relative to its size.  The smallest size taken as a
+// row's scale, so that a row near 0 asks for no impossible tolerance.
+constexpr double kSmallestScale = 1e-5;
+
+// x moved into the columns' bounds, which Ipopt relaxed.
+void clipToBounds(const SolverLp& lp, std::vector<double>& x) {
+    for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
+}
+
+// The row of x whose violation is largest relative to the row's largest
+// term at x: that ratio and the row's scale.
+struct WorstRow {
+    double relative = 0.0, scale = 1.0;
+};
+WorstRow worstRelativeViolation(const SolverLp& lp, const NlpRows& rows, const std::vector<double>& x) {
+    WorstRow worst;
+    for (size_t i = 0; i < rows.lhs.size(); ++i) {
+        double activity = 0.0, largest = 0.0;
+        auto add = [&](double term) {
+            activity += term;
+            largest = std::max(largest, std::fabs(term));
+        };
+        if (i < lp.numRows()) {
+            for (size_t k = 0; k < rows.terms.ind[i].size(); ++k) add(rows.terms.val[i][k] * x[rows.terms.ind[i][k]]);
+        } else {
+            const QConstr& c = lp.quadraticRows[i - lp.numRows()];
+            for (size_t k = 0; k < c.lind.size(); ++k) add(c.lval[k] * x[c.lind[k]]);
+            for (size_t k = 0; k < c.q.size(); ++k) add(c.q.val[k] * x[c.q.row[k]] * x[c.q.col[k]]);
+        }
+        const double violation = std::max({0.0, rows.lhs[i] - activity, activity - rows.rhs[i]});
+        const double scale = std::max(largest, kSmallestScale);
+        if (violation / scale > worst.relative) worst = {violation / scale, scale};
+    }
+    return worst;
+}
+
+// One run of the interior-point method on the problem at feasibility
+// tolerance feasTol: its VDL status, and its point moved into the bounds
+// with the duals it has (empty when none) when it has a point.
+struct NlpRun {
+    int status = 12;
+    int iterations = 0;
+    std::optional<std::vector<double>> x;
+    std::vector<double> rowDual, lbDual, ubDual;
+    // A run that settles the model: an optimum, or a limit reached.
+    bool decided() const { return status == 2 || status == 7 || status == 9 || status == 11; }
+};
+
+NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpiProblem* prob, const SolverLp& lp, double feasTol,
+              Clock::time_point start, double timeLimit) {
+    const Api& api = inst.api;
+    Scip* scip = inst.get();
+    const VDLenv* env = model->state->env;
+    const double left = timeLimit - std::chrono::duration<double>(Clock::now() - start).count();
+    NlpParam param{-DBL_MAX,
+                   feasTol,
+                   dblParam(env, ParamId::BarQCPConvTol),
+                   0.0,
+                   timeLimit >= kInfinity ? DBL_MAX : std::max(left, 0.0),
+                   intParam(env, ParamId::BarIterLimit),
+                   0,
+                   0,
+                   0,
+                   0,
+                   "vordal"};
+    VDL_SCIP_CALL(api, SCIPsolveNlpiParam, scip, nlpi, prob, param);
+    const int solstat = api.SCIPgetNlpiSolstat(scip, nlpi, prob);
+    NlpRun run;
+    run.status = nlpStatus(solstat, api.SCIPgetNlpiTermstat(scip, nlpi, prob));
+    NlpStatistics stats{};
+    VDL_SCIP_CALL(api, SCIPgetNlpiStatistics, scip, nlpi, prob, &stats);
+    run.iterations = stats.niterations;
+    char line[128];
+    std::snprintf(line, sizeof line, "Interior-point run: %d iterations, status %d, feasibility tolerance %g",
+                  stats.niterations, run.status, feasTol);
+    logModel(model, line);
+    if (!run.decided() || solstat > kNlpFeasible || run.status == 5) return run;
+    Real *x = nullptr, *rowDual = nullptr, *lbDual = nullptr, *ubDual = nullptr;
+    Real objective = 0.0;
+    VDL_SCIP_CALL(api, SCIPgetNlpiSolution, scip, nlpi, prob, &x, &rowDual, &lbDual, &ubDual, &objective);
+    if (!x) throw CallFailed{kOkay, "SCIPgetNlpiSolution (a solution without values)"};
+    run.x = std::vector<double>(x, x + lp.numCols());
+    clipToBounds(lp, *run.x);
+    const size_t rows = lp.numRows() + lp.quadraticRows.size();
+    if (rowDual) run.rowDual.assign(rowDual, rowDual + rows);
+    if (lbDual) run.lbDual.assign(lbDual, lbDual + lp.numCols());
+    if (ubDual) run.ubDual.assign(ubDual, ubDual + lp.numCols());
+    return run;
+}
+
 }  // namespace
 
-int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double timeLimit, EngineResult& out,
+int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeLimit, EngineResult& out,
                bool* decided) {
     const Api& api = inst.api;
     Scip* scip = inst.get();
     const ModelState& s = *model->state;
-    const SolverLp& lp = t.lp;
     const Clock::time_point start = Clock::now();
     Nlpi* nlpi = api.SCIPfindNlpi(scip, "ipopt");
     if (!nlpi) return fail(model, VDL_ERROR_NOT_SUPPORTED, "SCIP's interior-point solver (Ipopt) is not available");
@@ -126,7 +229,7 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double tim
     VDL_SCIP_CALL(api, SCIPaddNlpiConstraints, scip, nlpi, prob.get(), m, rows.lhs.data(), rows.rhs.data(),
                   count.data(), ind.data(), val.data(), exprs.data(), nullptr);
 
-    const double sense = t.sense;  // minimised: sense * objective
+    const double sense = lp.sense;  // minimised: sense * objective
     std::vector<int> objInd;
     std::vector<double> objVal;
     for (int j = 0; j < n; ++j)
@@ -139,47 +242,45 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double tim
                   objVal.data(), objExpr.get(), sense * lp.offset);
 
     const VDLenv* env = s.env;
-    NlpParam param{-DBL_MAX,
-                   dblParam(env, ParamId::FeasibilityTol),
-                   dblParam(env, ParamId::BarQCPConvTol),
-                   0.0,
-                   timeLimit >= kInfinity ? DBL_MAX : timeLimit,
-                   intParam(env, ParamId::BarIterLimit),
-                   0,
-                   0,
-                   0,
-                   0,
-                   "vordal"};
-    VDL_SCIP_CALL(api, SCIPsolveNlpiParam, scip, nlpi, prob.get(), param);
-    const int solstat = api.SCIPgetNlpiSolstat(scip, nlpi, prob.get());
-    const int status = nlpStatus(solstat, api.SCIPgetNlpiTermstat(scip, nlpi, prob.get()));
-    NlpStatistics stats{};
-    VDL_SCIP_CALL(api, SCIPgetNlpiStatistics, scip, nlpi, prob.get(), &stats);
-
-    *decided = status == 2 || status == 7 || status == 9 || status == 11;
-    logModel(model, "Interior-point run: " + std::to_string(stats.niterations) + " iterations, status " +
-                        std::to_string(status) + (*decided ? "" : "; solving by branch-and-bound instead"));
-    if (!*decided) return 0;
-    out.status = status;
+    const double feasTol = dblParam(env, ParamId::FeasibilityTol);
+    NlpRun run = runNlp(model, inst, nlpi, prob.get(), lp, feasTol, start, timeLimit);
+    *decided = run.decided();
+    if (!*decided) {
+        logModel(model, "Solving by branch-and-bound instead");
+        return 0;
+    }
+    if (run.x && run.status == 2) {
+        // Held to the tolerance relative to each row's size: solved again
+        // with the tolerance the worst row needs, when that run proves more.
+        const WorstRow worst = worstRelativeViolation(lp, rows, *run.x);
+        if (worst.relative > feasTol) {
+            NlpRun tighter = runNlp(model, inst, nlpi, prob.get(), lp, feasTol * worst.scale / 10.0, start, timeLimit);
+            tighter.iterations += run.iterations;
+            if (tighter.status == 2 && tighter.x) run = std::move(tighter);
+        }
+    }
+    out.status = run.status;
     out.runtime = std::chrono::duration<double>(Clock::now() - start).count();
-    out.barrierIterations = stats.niterations;
+    out.barrierIterations = run.iterations;
     out.quadraticRows = true;
-    const bool primal = solstat <= kNlpFeasible && status != 5;
-    if (!primal) return 0;
-
-    Real *x = nullptr, *rowDual = nullptr, *lbDual = nullptr, *ubDual = nullptr;
-    Real objective = 0.0;
-    VDL_SCIP_CALL(api, SCIPgetNlpiSolution, scip, nlpi, prob.get(), &x, &rowDual, &lbDual, &ubDual, &objective);
-    if (!x) return fail(model, VDL_ERROR_INTERNAL, "SCIP's interior-point solver reported a solution without values");
+    if (!run.x) return 0;
     out.primal = true;
-    out.objective = objective * sense;
-    if (status == 2) out.bound = out.objective;
-    out.x = std::vector<double>(x, x + n);
-    if (intParam(env, ParamId::QCPDual) != 1 || status != 2 || !rowDual) return 0;
+    out.objective = objectiveAt(lp, *run.x);
+    if (run.status == 2) out.bound = out.objective;
+    out.x = std::move(run.x);
+    if (intParam(env, ParamId::QCPDual) != 1 || run.status != 2 || run.rowDual.empty()) return 0;
     const int linearRows = static_cast<int>(lp.numRows());
     std::vector<double> pi(linearRows), qcpi(m - linearRows), rc(n);
-    for (int i = 0; i < m; ++i) (i < linearRows ? pi[i] : qcpi[i - linearRows]) = -sense * rowDual[i];
-    for (int j = 0; j < n; ++j) rc[j] = sense * ((lbDual ? lbDual[j] : 0.0) - (ubDual ? ubDual[j] : 0.0));
+    for (int i = 0; i < linearRows; ++i) pi[i] = -sense * run.rowDual[i];
+    // A cone's multiplier is that of its root form; the quadratic form's
+    // gradient is 2 root times the root form's on the cone's surface.
+    for (int k = 0; k < m - linearRows; ++k) {
+        const std::optional<Cone>& cone = rows.cones[k];
+        const double factor = cone ? 2.0 * coneRootAt(*cone, *out.x) : 1.0;
+        qcpi[k] = factor > 0.0 ? -sense * run.rowDual[linearRows + k] / factor : 0.0;
+    }
+    for (int j = 0; j < n; ++j)
+        rc[j] = sense * ((run.lbDual.empty() ? 0.0 : run.lbDual[j]) - (run.ubDual.empty() ? 0.0 : run.ubDual[j]));
     out.pi = std::move(pi);
     out.qcpi = std::move(qcpi);
     out.rc = std::move(rc);
