@@ -79,6 +79,7 @@ int presolvedState(VDLmodel* model, ModelState& d) {
     const HighsPresolveStatus status = highs.getModelPresolveStatus();
     switch (status) {
         case HighsPresolveStatus::kNotReduced:
+        case HighsPresolveStatus::kNotPresolved:  // HiGHS presolves no QP: the model as it is
             readHighs(highs.getModel(), s, nullptr, nullptr, d);
             return 0;
         case HighsPresolveStatus::kReduced:

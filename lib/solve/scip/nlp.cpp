@@ -10,16 +10,16 @@
 // duals λ satisfy ∇f + Σ λ_i ∇g_i - z_L + z_U = 0 for the minimised f, so
 // the sensitivity of the objective to a row's right-hand side (Pi, QCPi) is
 // -sense λ_i and to an active bound (RC) sense (z_L - z_U).
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <algorithm>
 
 #include "store/errors.h"
 #include "solve/scip/build.h"
-#include "solve/scip/cone.h"
+#include "solve/convexity.h"
 
 namespace vdl::scip {
 namespace {
@@ -55,13 +55,11 @@ ExprRef quadraticExpr(ProblemBuilder& b, const QuadTerms& q, double scale) {
     return b.sum(terms, std::move(coefs));
 }
 
-// All rows of the NLP: the translation's linear rows, then the quadratic
-// constraints, cones in their convex form.
+// All rows of the NLP: the translation's linear rows, then the quadratic constraints.
 struct NlpRows {
     std::vector<double> lhs, rhs;
     RowWise terms;
     std::vector<ExprRef> exprs;  // none for a linear row
-    std::vector<std::optional<Cone>> cones;  // per quadratic constraint
 };
 
 NlpRows collectRows(ProblemBuilder& b, const SolverLp& lp) {
@@ -76,10 +74,9 @@ NlpRows collectRows(ProblemBuilder& b, const SolverLp& lp) {
     for (const QConstr& c : lp.quadraticRows) {
         r.lhs.push_back(inst.bound(c.sense == '<' ? -kInfinity : c.rhs));
         r.rhs.push_back(inst.bound(c.sense == '>' ? kInfinity : c.rhs));
-        const std::optional<Cone>& cone = r.cones.emplace_back(coneOf(c, lp));
-        r.terms.ind.push_back(cone ? cone->linearCols : c.lind);
-        r.terms.val.push_back(cone ? cone->linearVals : c.lval);
-        r.exprs.push_back(cone ? coneRoot(b, *cone) : quadraticExpr(b, c.q, 1.0));
+        r.terms.ind.push_back(c.lind);
+        r.terms.val.push_back(c.lval);
+        r.exprs.push_back(quadraticExpr(b, c.q, 1.0));
     }
     return r;
 }
@@ -113,8 +110,9 @@ void clipToBounds(const SolverLp& lp, std::vector<double>& x) {
     for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
 }
 
-// The row of x whose violation is largest relative to the row's largest
-// term at x: that ratio and the row's scale.
+// The row of x whose violation is largest relative to the row's size at x
+// (its largest term, or its violated side when that is smaller and not 0):
+// that ratio and the row's scale.
 struct WorstRow {
     double relative = 0.0, scale = 1.0;
 };
@@ -133,8 +131,11 @@ WorstRow worstRelativeViolation(const SolverLp& lp, const NlpRows& rows, const s
             for (size_t k = 0; k < c.lind.size(); ++k) add(c.lval[k] * x[c.lind[k]]);
             for (size_t k = 0; k < c.q.size(); ++k) add(c.q.val[k] * x[c.q.row[k]] * x[c.q.col[k]]);
         }
+        // A side other than 0 sizes the row too (x'Qx <= 0.0025 is held to
+        // 0.0025 FeasibilityTol, however large its single terms).
         const double violation = std::max({0.0, rows.lhs[i] - activity, activity - rows.rhs[i]});
-        const double scale = std::max(largest, kSmallestScale);
+        const double side = violation == rows.lhs[i] - activity ? rows.lhs[i] : rows.rhs[i];
+        const double scale = std::max(side != 0.0 ? std::min(largest, std::fabs(side)) : largest, kSmallestScale);
         if (violation / scale > worst.relative) worst = {violation / scale, scale};
     }
     return worst;
@@ -241,6 +242,17 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
     VDL_SCIP_CALL(api, SCIPsetNlpiObjective, scip, nlpi, prob.get(), static_cast<int>(objInd.size()), objInd.data(),
                   objVal.data(), objExpr.get(), sense * lp.offset);
 
+    const double psdTol = dblParam(s.env, ParamId::PSDTol);
+    if (std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(),
+                    [&](const QConstr& c) { return !qconstrFunctionConvex(c, psdTol); })) {
+        // A cone's gradient vanishes at its apex, where the method would
+        // start (every column at 0 or its bound nearest 0), and the method
+        // then wanders to its iteration limit: it starts from 1 in every
+        // column's bounds instead.
+        std::vector<double> guess(n);
+        for (int j = 0; j < n; ++j) guess[j] = std::max(lb[j], std::min(ub[j], 1.0));
+        VDL_SCIP_CALL(api, SCIPsetNlpiInitialGuess, scip, nlpi, prob.get(), guess.data(), nullptr, nullptr, nullptr);
+    }
     const VDLenv* env = s.env;
     const double feasTol = dblParam(env, ParamId::FeasibilityTol);
     NlpRun run = runNlp(model, inst, nlpi, prob.get(), lp, feasTol, start, timeLimit);
@@ -271,14 +283,7 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
     if (intParam(env, ParamId::QCPDual) != 1 || run.status != 2 || run.rowDual.empty()) return 0;
     const int linearRows = static_cast<int>(lp.numRows());
     std::vector<double> pi(linearRows), qcpi(m - linearRows), rc(n);
-    for (int i = 0; i < linearRows; ++i) pi[i] = -sense * run.rowDual[i];
-    // A cone's multiplier is that of its root form; the quadratic form's
-    // gradient is 2 root times the root form's on the cone's surface.
-    for (int k = 0; k < m - linearRows; ++k) {
-        const std::optional<Cone>& cone = rows.cones[k];
-        const double factor = cone ? 2.0 * coneRootAt(*cone, *out.x) : 1.0;
-        qcpi[k] = factor > 0.0 ? -sense * run.rowDual[linearRows + k] / factor : 0.0;
-    }
+    for (int i = 0; i < m; ++i) (i < linearRows ? pi[i] : qcpi[i - linearRows]) = -sense * run.rowDual[i];
     for (int j = 0; j < n; ++j)
         rc[j] = sense * ((run.lbDual.empty() ? 0.0 : run.lbDual[j]) - (run.ubDual.empty() ? 0.0 : run.ubDual[j]));
     out.pi = std::move(pi);
