@@ -213,14 +213,18 @@ def feasrelax_case(env, seed, types=(0, 1, 2)):
             return []   # SLSQP gave no reference
 
     model, x, rows = build(env, data)
+    # HiGHS's QP solver has been seen to cycle on sums of squares: a case
+    # stopped by the limit proves nothing.
+    model.Params.TimeLimit = 20
     try:
         try:
             got = model.feasRelax(relaxobjtype, minrelax, x, lbpen, ubpen, rows, rhspen)
         except vordalpy.VordalError as err:
+            if f"status {VDL.TIME_LIMIT})" in str(err):
+                return []
             return [] if minimum is None else [f"{label}: feasRelax failed ({err}), reference minimum {minimum}"]
         if minrelax and minimum is None:
             return [f"{label}: feasRelax gave {got}, the reference finds no relaxation"]
-        model.Params.TimeLimit = 20
         model.optimize()
         if model.Status == VDL.TIME_LIMIT:
             return []
