@@ -266,10 +266,12 @@ def feasrelax_case(env, seed, types=(0, 1, 2)):
 
 # ------------------------------------------------------------ LP ranging
 
-def basis_feasible(data, vbasis, cbasis, x, rhs, tol):
-    """Whether the final basis, with right-hand sides `rhs`, gives a point
-    within the bounds and rows: None when the basis is not square."""
-    a, senses, _, lb, ub = data[:5]
+def basis_feasible(data, vbasis, cbasis, x, rhs, tol, lb=None, ub=None):
+    """Whether the final basis, with right-hand sides `rhs` (and bounds lb,
+    ub when given), gives a point within the bounds and rows: None when the
+    basis is not square."""
+    a, senses = data[0], data[1]
+    lb, ub = lb or data[3], ub or data[4]
     a = np.array(a, dtype=float)
     basic_cols = [j for j, b in enumerate(vbasis) if b == 0]
     nonbasic_rows = [i for i, b in enumerate(cbasis) if b != 0]
@@ -291,13 +293,32 @@ def basis_feasible(data, vbasis, cbasis, x, rhs, tol):
             return None
     activity = a @ values
     scale = lambda v: tol * max(1.0, abs(v))  # noqa: E731
-    for j in basic_cols:
+    for j in range(len(values)):
         if values[j] < lb[j] - scale(lb[j]) or values[j] > ub[j] + scale(ub[j]):
             return False
     for i, s in enumerate(senses):
         if (s in ">=" and activity[i] < rhs[i] - scale(rhs[i])) or (s in "<=" and activity[i] > rhs[i] + scale(rhs[i])):
             return False
     return True
+
+
+def probes(value, low, up):
+    """Points inside [low, up] (an infinite end taken 100 away) and points
+    just beyond its finite ends."""
+    inside = [value] + [v if abs(v) < INF else value + math.copysign(100.0, v) for v in (low, up)]
+    inside += [(value + v) / 2 for v in inside[1:]]
+    beyond = [v + d * 1e-3 * max(1.0, abs(v)) for v, d in ((low, -1.0), (up, 1.0)) if abs(v) < INF]
+    return inside, beyond
+
+
+def range_disagreements(what, value, low, up, feasible):
+    """feasible(v, tol): the basis with the number at v."""
+    if not low - 1e-9 <= value <= up + 1e-9:
+        return [f"{what}: range [{low}, {up}] leaves out its value {value}"]
+    inside, beyond = probes(value, low, up)
+    found = [f"{what}: range [{low}, {up}], the basis is infeasible at {v}" for v in inside if not feasible(v, 1e-7)]
+    found += [f"{what}: range [{low}, {up}], the basis stays feasible at {v}" for v in beyond if feasible(v, 1e-9)]
+    return found
 
 
 def ranging_case(env, seed):
@@ -321,27 +342,22 @@ def ranging_case(env, seed):
         vbasis, cbasis = model.getAttr("VBasis", x), model.getAttr("CBasis", rows)
         values = model.getAttr("X", x)
         low, up = model.getAttr("SARHSLow", rows), model.getAttr("SARHSUp", rows)
+        lb, ub = data[3], data[4]
+        if basis_feasible(data, vbasis, cbasis, values, rhs, 1e-7) is None:
+            return []
         found = []
         for i in range(len(rows)):
-            def feasible(value):
-                moved = list(rhs)
-                moved[i] = value
-                return basis_feasible(data, vbasis, cbasis, values, moved, 1e-7)
-            if feasible(rhs[i]) is None:
-                return []
-            if not low[i] - 1e-9 <= rhs[i] <= up[i] + 1e-9:
-                found.append(f"row {i}: range [{low[i]}, {up[i]}] leaves out its right-hand side {rhs[i]}")
-                continue
-            inside = [rhs[i]] + [v if abs(v) < INF else rhs[i] + math.copysign(100.0, v) for v in (low[i], up[i])]
-            inside += [(rhs[i] + v) / 2 for v in inside[1:]]
-            beyond = [v + d * 1e-3 * max(1.0, abs(v)) for v, d in ((low[i], -1.0), (up[i], 1.0)) if abs(v) < INF]
-            for v in inside:
-                if not feasible(v):
-                    found.append(f"row {i}: range [{low[i]}, {up[i]}], the basis is infeasible at {v}")
-            strict = [v for v in beyond if basis_feasible(data, vbasis, cbasis, values,
-                                                          rhs[:i] + [v] + rhs[i + 1:], 1e-9)]
-            for v in strict:
-                found.append(f"row {i}: range [{low[i]}, {up[i]}], the basis stays feasible at {v}")
+            def row_at(v, tol, i=i):
+                return basis_feasible(data, vbasis, cbasis, values, rhs[:i] + [v] + rhs[i + 1:], tol)
+            found += range_disagreements(f"row {i} right-hand side", rhs[i], low[i], up[i], row_at)
+        for j in range(len(x)):
+            def lower_at(v, tol, j=j):
+                return basis_feasible(data, vbasis, cbasis, values, rhs, tol, lb[:j] + [v] + lb[j + 1:], ub)
+
+            def upper_at(v, tol, j=j):
+                return basis_feasible(data, vbasis, cbasis, values, rhs, tol, lb, ub[:j] + [v] + ub[j + 1:])
+            found += range_disagreements(f"column {j} lower bound", lb[j], x[j].SALBLow, x[j].SALBUp, lower_at)
+            found += range_disagreements(f"column {j} upper bound", ub[j], x[j].SAUBLow, x[j].SAUBUp, upper_at)
         return found
     finally:
         model.dispose()
