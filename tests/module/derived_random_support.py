@@ -394,11 +394,19 @@ def cone_case(env, seed, forms=FORMS):
     form = FORMS[seed % 4]
     if form not in forms:
         return []
-    if form == "qp":   # min w'Sw/2 - mu'w s.t. rows w = rhs: its KKT system
-        kkt = np.block([[covariance, rows.T], [rows, np.zeros((len(rows), len(rows)))]])
-        expected = np.linalg.solve(kkt, np.concatenate([mu, rhs]))[:n]
-    else:
-        expected = w0 + math.sqrt((sigma**2 - floor) / (mu @ d)) * d
+    def optimum(budget, sides):
+        if form == "qp":   # min w'Sw/2 - mu'w s.t. rows w = rhs: its KKT system
+            kkt = np.block([[covariance, rows.T], [rows, np.zeros((len(rows), len(rows)))]])
+            return np.linalg.solve(kkt, np.concatenate([mu, sides]))[:n]
+        start, direction = min_norm_direction(covariance, rows, sides, mu)
+        return start + math.sqrt((budget - start @ covariance @ start) / (mu @ direction)) * direction
+
+    expected = optimum(sigma**2, rhs)
+    # How far the optimum moves when the risk budget and the rows' sides move
+    # by 1e-8 of their size, as a solver's tolerance moves them: an
+    # ill-conditioned case is held to that, times 100, beyond 1e-6.
+    moved = [optimum(sigma**2 * (1 + 1e-8), rhs), optimum(sigma**2, rhs + 1e-8 * rng.choice([-1, 1], len(rhs)))]
+    sensitivity = max(np.abs(v - expected).max() for v in moved)
     m = vordalpy.Model("cone", env)
     try:
         w = m.addMVar(n, lb=-np.inf)
@@ -425,7 +433,7 @@ def cone_case(env, seed, forms=FORMS):
             return [f"{label}: status {m.Status}"]
         scale = max(1.0, np.abs(expected).max())
         found = []
-        if np.abs(w.X - expected).max() > 1e-6 * scale:
+        if np.abs(w.X - expected).max() > 1e-6 * scale + 100 * sensitivity:
             found.append(f"{label}: weights {np.abs(w.X - expected).max():.2g} from the closed form")
         tol = m.Params.FeasibilityTol
         for q in m.getQConstrs():

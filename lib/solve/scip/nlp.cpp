@@ -105,6 +105,12 @@ int nlpStatus(int solstat, int termstat) {
 // row's scale, so that a row near 0 asks for no impossible tolerance.
 constexpr double kSmallestScale = 1e-5;
 
+// Ipopt relaxes bounds and rows by about its tolerance, which moves an
+// optimum with small curvature (the weights of a portfolio whose risk budget
+// binds) by far more than that: it runs at this fraction of FeasibilityTol,
+// and at FeasibilityTol itself when that run ends without an optimum.
+constexpr double kTighter = 1e-2;
+
 // x moved into the columns' bounds, which Ipopt relaxed.
 void clipToBounds(const SolverLp& lp, std::vector<double>& x) {
     for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
@@ -255,7 +261,13 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
     }
     const VDLenv* env = s.env;
     const double feasTol = dblParam(env, ParamId::FeasibilityTol);
-    NlpRun run = runNlp(model, inst, nlpi, prob.get(), lp, feasTol, start, timeLimit);
+    NlpRun run = runNlp(model, inst, nlpi, prob.get(), lp, feasTol * kTighter, start, timeLimit);
+    int iterations = run.iterations;
+    if (run.status != 2) {
+        NlpRun plain = runNlp(model, inst, nlpi, prob.get(), lp, feasTol, start, timeLimit);
+        iterations += plain.iterations;
+        if (plain.status == 2 || !run.decided()) run = std::move(plain);
+    }
     *decided = run.decided();
     if (!*decided) {
         logModel(model, "Solving by branch-and-bound instead");
@@ -267,13 +279,13 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
         const WorstRow worst = worstRelativeViolation(lp, rows, *run.x);
         if (worst.relative > feasTol) {
             NlpRun tighter = runNlp(model, inst, nlpi, prob.get(), lp, feasTol * worst.scale / 10.0, start, timeLimit);
-            tighter.iterations += run.iterations;
+            iterations += tighter.iterations;
             if (tighter.status == 2 && tighter.x) run = std::move(tighter);
         }
     }
     out.status = run.status;
     out.runtime = std::chrono::duration<double>(Clock::now() - start).count();
-    out.barrierIterations = run.iterations;
+    out.barrierIterations = iterations;
     out.quadraticRows = true;
     if (!run.x) return 0;
     out.primal = true;
