@@ -110,6 +110,8 @@ constexpr double kSmallestScale = 1e-5;
 // binds) by far more than that: it runs at this fraction of FeasibilityTol,
 // and at FeasibilityTol itself when that run ends without an optimum.
 constexpr double kTighter = 1e-2;
+// Below this fraction of FeasibilityTol its optimum is no longer reliable.
+constexpr double kTightest = 1e-4;
 
 // x moved into the columns' bounds, which Ipopt relaxed.
 void clipToBounds(const SolverLp& lp, std::vector<double>& x) {
@@ -159,10 +161,70 @@ struct NlpRun {
     bool decided() const { return status == 2 || status == 7 || status == 9 || status == 11; }
 };
 
-NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpiProblem* prob, const SolverLp& lp, double feasTol,
-              Clock::time_point start, double timeLimit) {
+// The problem the interior-point method solves, built afresh for each run
+// (a run on a solved problem starts where the last one ended).
+struct NlpInput {
+    const SolverLp& lp;
+    std::vector<double> lb, ub;
+    NlpRows rows;
+    std::vector<int> count;
+    std::vector<int*> ind;
+    std::vector<double*> val;
+    std::vector<Expr*> exprs;
+    std::vector<int> objInd;
+    std::vector<double> objVal;
+    ExprRef objExpr;
+    // With a cone the method starts from 1 in every column's bounds: a
+    // cone's gradient vanishes at its apex, where the method would start
+    // (every column at 0 or its bound nearest 0), and from there it wanders
+    // to its iteration limit.
+    std::vector<double> guess;
+
+    NlpInput(ProblemBuilder& b, const SolverLp& in, double psdTol)
+        : lp(in), rows(collectRows(b, in)), objExpr(quadraticExpr(b, in.quadratic, in.sense)) {
+        const Instance& inst = b.instance();
+        const size_t n = lp.numCols(), m = rows.lhs.size();
+        for (size_t j = 0; j < n; ++j) {
+            lb.push_back(inst.bound(lp.colLower[j]));
+            ub.push_back(inst.bound(lp.colUpper[j]));
+            if (lp.cost[j] != 0.0) {
+                objInd.push_back(static_cast<int>(j));
+                objVal.push_back(lp.sense * lp.cost[j]);
+            }
+        }
+        for (size_t i = 0; i < m; ++i) {
+            count.push_back(static_cast<int>(rows.terms.ind[i].size()));
+            ind.push_back(rows.terms.ind[i].data());
+            val.push_back(rows.terms.val[i].data());
+            exprs.push_back(rows.exprs[i].get());
+        }
+        if (std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(),
+                        [&](const QConstr& c) { return !qconstrFunctionConvex(c, psdTol); }))
+            for (size_t j = 0; j < n; ++j) guess.push_back(std::max(lb[j], std::min(ub[j], 1.0)));
+    }
+};
+
+void fillProblem(Instance& inst, Nlpi* nlpi, NlpiProblem* prob, NlpInput& in) {
     const Api& api = inst.api;
     Scip* scip = inst.get();
+    const int n = static_cast<int>(in.lb.size()), m = static_cast<int>(in.count.size());
+    VDL_SCIP_CALL(api, SCIPaddNlpiVars, scip, nlpi, prob, n, in.lb.data(), in.ub.data(), nullptr);
+    VDL_SCIP_CALL(api, SCIPaddNlpiConstraints, scip, nlpi, prob, m, in.rows.lhs.data(), in.rows.rhs.data(),
+                  in.count.data(), in.ind.data(), in.val.data(), in.exprs.data(), nullptr);
+    VDL_SCIP_CALL(api, SCIPsetNlpiObjective, scip, nlpi, prob, static_cast<int>(in.objInd.size()), in.objInd.data(),
+                  in.objVal.data(), in.objExpr.get(), in.lp.sense * in.lp.offset);
+    if (!in.guess.empty())
+        VDL_SCIP_CALL(api, SCIPsetNlpiInitialGuess, scip, nlpi, prob, in.guess.data(), nullptr, nullptr, nullptr);
+}
+
+NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpInput& in, double feasTol, Clock::time_point start,
+              double timeLimit) {
+    const Api& api = inst.api;
+    Scip* scip = inst.get();
+    const SolverLp& lp = in.lp;
+    NlpProblem problem(inst, nlpi);
+    NlpiProblem* prob = problem.get();
+    fillProblem(inst, nlpi, prob, in);
     const VDLenv* env = model->state->env;
     const double left = timeLimit - std::chrono::duration<double>(Clock::now() - start).count();
     NlpParam param{-DBL_MAX,
@@ -194,7 +256,7 @@ NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpiProblem* prob, co
     if (!x) throw CallFailed{kOkay, "SCIPgetNlpiSolution (a solution without values)"};
     run.x = std::vector<double>(x, x + lp.numCols());
     clipToBounds(lp, *run.x);
-    const size_t rows = lp.numRows() + lp.quadraticRows.size();
+    const size_t rows = in.count.size();
     if (rowDual) run.rowDual.assign(rowDual, rowDual + rows);
     if (lbDual) run.lbDual.assign(lbDual, lbDual + lp.numCols());
     if (ubDual) run.ubDual.assign(ubDual, ubDual + lp.numCols());
@@ -206,67 +268,20 @@ NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpiProblem* prob, co
 int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeLimit, EngineResult& out,
                bool* decided) {
     const Api& api = inst.api;
-    Scip* scip = inst.get();
     const ModelState& s = *model->state;
     const Clock::time_point start = Clock::now();
-    Nlpi* nlpi = api.SCIPfindNlpi(scip, "ipopt");
+    Nlpi* nlpi = api.SCIPfindNlpi(inst.get(), "ipopt");
     if (!nlpi) return fail(model, VDL_ERROR_NOT_SUPPORTED, "SCIP's interior-point solver (Ipopt) is not available");
-    NlpProblem prob(inst, nlpi);
-    const int n = static_cast<int>(lp.numCols());
-    std::vector<double> lb(n), ub(n);
-    for (int j = 0; j < n; ++j) {
-        lb[j] = inst.bound(lp.colLower[j]);
-        ub[j] = inst.bound(lp.colUpper[j]);
-    }
-    VDL_SCIP_CALL(api, SCIPaddNlpiVars, scip, nlpi, prob.get(), n, lb.data(), ub.data(), nullptr);
-
     ProblemBuilder b(inst);
-    NlpRows rows = collectRows(b, lp);
-    const int m = static_cast<int>(rows.lhs.size());
-    std::vector<int> count(m);
-    std::vector<int*> ind(m);
-    std::vector<double*> val(m);
-    std::vector<Expr*> exprs(m);
-    for (int i = 0; i < m; ++i) {
-        count[i] = static_cast<int>(rows.terms.ind[i].size());
-        ind[i] = rows.terms.ind[i].data();
-        val[i] = rows.terms.val[i].data();
-        exprs[i] = rows.exprs[i].get();
-    }
-    VDL_SCIP_CALL(api, SCIPaddNlpiConstraints, scip, nlpi, prob.get(), m, rows.lhs.data(), rows.rhs.data(),
-                  count.data(), ind.data(), val.data(), exprs.data(), nullptr);
+    NlpInput in(b, lp, dblParam(s.env, ParamId::PSDTol));
 
-    const double sense = lp.sense;  // minimised: sense * objective
-    std::vector<int> objInd;
-    std::vector<double> objVal;
-    for (int j = 0; j < n; ++j)
-        if (lp.cost[j] != 0.0) {
-            objInd.push_back(j);
-            objVal.push_back(sense * lp.cost[j]);
-        }
-    const ExprRef objExpr = quadraticExpr(b, lp.quadratic, sense);
-    VDL_SCIP_CALL(api, SCIPsetNlpiObjective, scip, nlpi, prob.get(), static_cast<int>(objInd.size()), objInd.data(),
-                  objVal.data(), objExpr.get(), sense * lp.offset);
-
-    const double psdTol = dblParam(s.env, ParamId::PSDTol);
-    if (std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(),
-                    [&](const QConstr& c) { return !qconstrFunctionConvex(c, psdTol); })) {
-        // A cone's gradient vanishes at its apex, where the method would
-        // start (every column at 0 or its bound nearest 0), and the method
-        // then wanders to its iteration limit: it starts from 1 in every
-        // column's bounds instead.
-        std::vector<double> guess(n);
-        for (int j = 0; j < n; ++j) guess[j] = std::max(lb[j], std::min(ub[j], 1.0));
-        VDL_SCIP_CALL(api, SCIPsetNlpiInitialGuess, scip, nlpi, prob.get(), guess.data(), nullptr, nullptr, nullptr);
-    }
     const VDLenv* env = s.env;
     const double feasTol = dblParam(env, ParamId::FeasibilityTol);
-    NlpRun run = runNlp(model, inst, nlpi, prob.get(), lp, feasTol * kTighter, start, timeLimit);
+    NlpRun run = runNlp(model, inst, nlpi, in, feasTol * kTighter, start, timeLimit);
     int iterations = run.iterations;
     if (run.status != 2) {
-        NlpRun plain = runNlp(model, inst, nlpi, prob.get(), lp, feasTol, start, timeLimit);
-        iterations += plain.iterations;
-        if (plain.status == 2 || !run.decided()) run = std::move(plain);
+        run = runNlp(model, inst, nlpi, in, feasTol, start, timeLimit);
+        iterations += run.iterations;
     }
     *decided = run.decided();
     if (!*decided) {
@@ -276,11 +291,15 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
     if (run.x && run.status == 2) {
         // Held to the tolerance relative to each row's size: solved again
         // with the tolerance the worst row needs, when that run proves more.
-        const WorstRow worst = worstRelativeViolation(lp, rows, *run.x);
+        // A run's point is taken when it is closer to feasible.
+        const WorstRow worst = worstRelativeViolation(lp, in.rows, *run.x);
         if (worst.relative > feasTol) {
-            NlpRun tighter = runNlp(model, inst, nlpi, prob.get(), lp, feasTol * worst.scale / 10.0, start, timeLimit);
+            const double tolerance = std::max(feasTol * worst.scale / 10.0, feasTol * kTightest);
+            NlpRun tighter = runNlp(model, inst, nlpi, in, tolerance, start, timeLimit);
             iterations += tighter.iterations;
-            if (tighter.status == 2 && tighter.x) run = std::move(tighter);
+            if (tighter.status == 2 && tighter.x &&
+                worstRelativeViolation(lp, in.rows, *tighter.x).relative < worst.relative)
+                run = std::move(tighter);
         }
     }
     out.status = run.status;
@@ -293,7 +312,9 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
     if (run.status == 2) out.bound = out.objective;
     out.x = std::move(run.x);
     if (intParam(env, ParamId::QCPDual) != 1 || run.status != 2 || run.rowDual.empty()) return 0;
+    const int n = static_cast<int>(lp.numCols()), m = static_cast<int>(in.count.size());
     const int linearRows = static_cast<int>(lp.numRows());
+    const double sense = lp.sense;
     std::vector<double> pi(linearRows), qcpi(m - linearRows), rc(n);
     for (int i = 0; i < m; ++i) (i < linearRows ? pi[i] : qcpi[i - linearRows]) = -sense * run.rowDual[i];
     for (int j = 0; j < n; ++j)
