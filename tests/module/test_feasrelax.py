@@ -98,6 +98,25 @@ def test_fewest_violations_pass_the_solution_check(make, minrelax):
         assert m.ObjVal == pytest.approx(1.0)
 
 
+def test_fewest_violations_without_scip_end_without_a_point(run_python):
+    """Without SCIP the big-M point that fails the check is not reported:
+    NUMERIC without a solution, never a fake optimum."""
+    proc = run_python("""
+        import vordalpy
+        m = vordalpy.Model()
+        m.Params.OutputFlag = 0
+        x = [m.addVar(lb=lb, ub=ub) for lb, ub in [(0, 4), (0, 8), (-1, 7), (0, 6)]]
+        rows = [m.addConstr(4 * x[0] + 2 * x[1] == -1), m.addConstr(-4 * x[0] - 4 * x[1] - x[2] + 5 * x[3] >= -1),
+                m.addConstr(x[2] + x[3] >= -2)]
+        m.setObjective(-x[0] - x[1] + 5 * x[2] - 5 * x[3], vordalpy.VDL.MAXIMIZE)
+        m.update()
+        m.feasRelax(2, False, x[1:], [1, 4, 4], [3, 1, 2], rows, [2, 3, 1])
+        m.optimize()
+        print(m.Status, m.SolCount)
+        """, VDL_SCIP_LIBRARY="/no-such-library/libscip.so")
+    assert proc.stdout.split() == [str(VDL.NUMERIC), "0"]
+
+
 def test_relaxation_names_and_new_handles(infeasible):
     old = infeasible.getVars()
     infeasible.feasRelaxS(0, False, True, True)
