@@ -30,11 +30,14 @@ void readHighs(const HighsModel& hm, const ModelState& s, const HighsInt* origCo
                ModelState& d) {
     const HighsLp& lp = hm.lp_;
     d.modelName = s.modelName;
-    d.modelSense = lp.sense_ == ObjSense::kMaximize ? -1 : 1;
-    d.objCon = lp.offset_;
+    // HiGHS presolves a maximisation as the minimisation of its negation;
+    // the presolved model keeps the original's sense and objective values.
+    d.modelSense = s.modelSense == -1 ? -1 : 1;
+    const double flip = (lp.sense_ == ObjSense::kMaximize ? -1 : 1) == d.modelSense ? 1.0 : -1.0;
+    d.objCon = flip * lp.offset_;
     const size_t n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
     for (size_t j = 0; j < n; ++j)
-        appendColumn(d, fromHighs(lp.col_lower_[j]), fromHighs(lp.col_upper_[j]), lp.col_cost_[j], typeOf(lp, j),
+        appendColumn(d, fromHighs(lp.col_lower_[j]), fromHighs(lp.col_upper_[j]), flip * lp.col_cost_[j], typeOf(lp, j),
                      survivorName(s.cols.name, origCols, j));
 
     HighsSparseMatrix a = lp.a_matrix_;
@@ -58,7 +61,7 @@ void readHighs(const HighsModel& hm, const ModelState& s, const HighsInt* origCo
             const int i = static_cast<int>(h.index_[k]);
             d.qobj.row.push_back(i);
             d.qobj.col.push_back(static_cast<int>(j));
-            d.qobj.val.push_back(i == j ? h.value_[k] / 2.0 : h.value_[k]);
+            d.qobj.val.push_back(flip * (i == j ? h.value_[k] / 2.0 : h.value_[k]));
         }
     }
 }
@@ -76,6 +79,7 @@ int presolvedState(VDLmodel* model, ModelState& d) {
     const HighsPresolveStatus status = highs.getModelPresolveStatus();
     switch (status) {
         case HighsPresolveStatus::kNotReduced:
+        case HighsPresolveStatus::kNotPresolved:  // HiGHS presolves no QP: the model as it is
             readHighs(highs.getModel(), s, nullptr, nullptr, d);
             return 0;
         case HighsPresolveStatus::kReduced:

@@ -33,9 +33,6 @@ struct EngineChoice {
     // Every quadratic part (objective and constraints) describes a convex
     // problem (solvable under NonConvex 0 and 1).
     bool convex = true;
-    // ... and convex as functions too: a cone x'x <= t^2 is a convex set
-    // but its function is not, which an interior-point method needs.
-    bool convexFunctions = true;
     ModelShape shape;
     // Integer, semi-continuous or reformulated discrete parts.
     bool integer() const { return shape.integer() || shape.pwlObjective; }
@@ -45,6 +42,13 @@ struct EngineChoice {
 // refusal of a non-convex model under NonConvex 0 or 1 (ERROR_Q_NOT_PSD),
 // recorded on the model.
 int chooseEngine(VDLmodel* model, EngineChoice& out);
+
+// The choice for solving again after a point failed the check.  A MIP that
+// HiGHS solved through big-M forms of logical constraints goes to SCIP,
+// which takes them in its own kinds: a binary within IntFeasTol of its value
+// times a big M lets a row through by far more than FeasibilityTol.  Any
+// other choice stays as it is.
+EngineChoice saferChoice(VDLmodel* model, const EngineChoice& choice);
 
 class Engine {
 public:

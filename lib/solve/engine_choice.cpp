@@ -42,15 +42,12 @@ bool isHardNorm(const GenConstr& g) {
     return g.type == kGenNorm && (normWhich(g) == 2.0 || normWhich(g) == 0.0);
 }
 
-// Index of the first quadratic constraint that is not convex, -1 if none;
-// *functions is false when some constraint is convex only as a cone.
-int firstNonConvexQConstr(const ModelState& s, double psdTol, bool* functions) {
-    *functions = true;
+// Index of the first quadratic constraint that is not convex (neither a
+// convex function nor a cone), -1 if none.
+int firstNonConvexQConstr(const ModelState& s, double psdTol) {
     for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
         const QConstr& c = s.qconstrs[i];
-        if (qconstrFunctionConvex(c, psdTol)) continue;
-        *functions = false;
-        if (!qconstrIsCone(c, s.cols)) return static_cast<int>(i);
+        if (!qconstrFunctionConvex(c, psdTol) && !qconstrIsCone(c, s.cols)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -110,11 +107,9 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
     const bool qobj = shape.quadraticObjective;
     const int sense = s.modelSense == -1 ? -1 : 1;
     const bool convexObjective = !qobj || quadraticConvex(s.qobj, sense, psdTol);
-    bool convexFunctions = true;
-    const int nonConvexRow = firstNonConvexQConstr(s, psdTol, &convexFunctions);
+    const int nonConvexRow = firstNonConvexQConstr(s, psdTol);
 
     out.convex = convexObjective && nonConvexRow < 0;
-    out.convexFunctions = out.convex && convexFunctions;
     out.road = shape.quadraticRows             ? Road::QuadraticConstraints
                : norms                         ? Road::NormConstraints
                : !convexObjective              ? Road::NonConvexObjective
@@ -139,6 +134,17 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
     const char* engine = out.engine == EngineId::Scip ? "SCIP" : "HiGHS";
     logModel(model, std::string("Engine: ") + engine + " (" + info.why + ")");
     return 0;
+}
+
+EngineChoice saferChoice(VDLmodel* model, const EngineChoice& choice) {
+    const ModelShape& shape = choice.shape;
+    if (choice.road != Road::MixedIntegerLinear || !shape.logical || shape.multipleObjectives ||
+        !scip::scipApi(nullptr))
+        return choice;
+    EngineChoice safer = choice;
+    safer.engine = EngineId::Scip;
+    logModel(model, "Engine: SCIP (logical constraints in its own kinds, without big-M values)");
+    return safer;
 }
 
 }  // namespace vdl

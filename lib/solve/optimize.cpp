@@ -62,7 +62,8 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         Solution first = std::move(sol);
         const bool firstUsable = finding.feasible && *first.modelValue("SolCount") > 0;
         sol = Solution();
-        if (int rc = solveOnce(model, choice, true, sol, finding)) return rc;
+        const EngineChoice saferRoad = finding.feasible ? choice : saferChoice(model, choice);
+        if (int rc = solveOnce(model, saferRoad, true, sol, finding)) return rc;
         const double runtime = *first.modelValue("Runtime") + *sol.modelValue("Runtime");
         if (!finding.feasible) logViolation(model, finding);
         // A checked point of the first solve stands unless the second one

@@ -20,8 +20,10 @@ int findRoot(std::vector<int>& parent, int i) {
 
 // Dense LDL' with the largest remaining diagonal as pivot.  A pivot below
 // -tol, or a (near) zero pivot whose row still holds a value beyond tol,
-// shows a direction of negative curvature.
-bool denseSemidefinite(std::vector<double>& a, size_t n, double tol) {
+// shows a direction of negative curvature; another (near) zero pivot a flat
+// direction.
+Curvature denseCurvature(std::vector<double>& a, size_t n, double tol) {
+    Curvature worst = Curvature::Positive;
     std::vector<size_t> left(n);
     std::iota(left.begin(), left.end(), 0);
     for (size_t step = 0; step < n; ++step) {
@@ -31,10 +33,11 @@ bool denseSemidefinite(std::vector<double>& a, size_t n, double tol) {
         std::swap(left[step], left[best]);
         const size_t p = left[step];
         const double d = a[p * n + p];
-        if (d < -tol) return false;
+        if (d < -tol) return Curvature::Negative;
         if (d <= tol) {
             for (size_t k = step + 1; k < n; ++k)
-                if (std::fabs(a[p * n + left[k]]) > tol) return false;
+                if (std::fabs(a[p * n + left[k]]) > tol) return Curvature::Negative;
+            worst = Curvature::Flat;
             continue;
         }
         for (size_t i = step + 1; i < n; ++i) {
@@ -44,14 +47,14 @@ bool denseSemidefinite(std::vector<double>& a, size_t n, double tol) {
             for (size_t j = step + 1; j < n; ++j) a[r * n + left[j]] -= f * a[p * n + left[j]];
         }
     }
-    return true;
+    return worst;
 }
 
 }  // namespace
 
-bool hessianSemidefinite(const Hessian& h, double sign, double tol) {
+Curvature hessianCurvature(const Hessian& h, double sign, double tol) {
     const int n = h.dim;
-    if (n == 0) return true;
+    Curvature worst = Curvature::Positive;
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
     for (int c = 0; c < n; ++c)
@@ -73,9 +76,14 @@ bool hessianSemidefinite(const Hessian& h, double sign, double tol) {
                 a[j * m + i] = v;
             }
         }
-        if (!denseSemidefinite(a, m, tol)) return false;
+        worst = std::min(worst, denseCurvature(a, m, tol));
+        if (worst == Curvature::Negative) break;
     }
-    return true;
+    return worst;
+}
+
+bool hessianSemidefinite(const Hessian& h, double sign, double tol) {
+    return hessianCurvature(h, sign, tol) != Curvature::Negative;
 }
 
 }  // namespace vdl

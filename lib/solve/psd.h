@@ -11,6 +11,11 @@ struct Hessian {
     std::vector<double> value;
 };
 
+// The least curvature of sign * H over all directions, within tol: some
+// negative, some (near) zero, or positive everywhere (definite).
+enum class Curvature { Negative, Flat, Positive };
+Curvature hessianCurvature(const Hessian& h, double sign, double tol);
+
 // Whether sign * H is positive semidefinite within tol.
 bool hessianSemidefinite(const Hessian& h, double sign, double tol);
 

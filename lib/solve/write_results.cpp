@@ -1,5 +1,6 @@
 // One writer of a solve's results: what an engine reports (engine_result.h)
 // as the solution's attributes and pool.
+#include <algorithm>
 #include <cmath>
 
 #include "solve/engine_result.h"
@@ -52,9 +53,12 @@ void writeResults(const ModelState& s, EngineResult r, Solution& sol) {
     if (r.cbasis) sol.setElement("CBasis", std::move(*r.cbasis));
     sol.sensitivityDue = r.sensitivityDue;
 
-    const auto capacity = static_cast<size_t>(intParam(s.env, ParamId::PoolSolutions));
+    // A solve stops at SolutionLimit solutions; those an engine found before
+    // the stop took effect are not counted.
+    const double limit = intParam(s.env, ParamId::SolutionLimit);
+    const auto capacity = static_cast<size_t>(std::min<double>(intParam(s.env, ParamId::PoolSolutions), limit));
     sol.pool = finalPool(PoolSolution{std::move(x), r.objective}, std::move(r.found), capacity);
-    sol.setModel("SolCount", r.solutionCount.value_or(static_cast<double>(sol.pool.size())));
+    sol.setModel("SolCount", std::min(limit, r.solutionCount.value_or(static_cast<double>(sol.pool.size()))));
 }
 
 }  // namespace vdl

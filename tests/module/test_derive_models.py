@@ -217,6 +217,19 @@ def test_presolved_model_keeps_the_optimum(env, derived, name, optimum):
     assert objval(p) == pytest.approx(optimum, rel=1e-6)
 
 
+@pytest.mark.parametrize("q", [[], [(0, 0, -1.0)]], ids=["LP", "QP"])
+def test_presolved_maximisation_keeps_its_sense(make, derived, q):
+    """max x + 2y (- x^2), x + y <= 5, x and y in [0, 4]: by hand 9 at
+    (1, 4) (the QP: 8.25 at (0.5, 4)); the presolved model is the same
+    maximisation with the same optimum."""
+    m = make([1.0, 2.0], [({0: 1, 1: 1}, "<", 5.0)], ub=[4.0, 4.0], sense=-1, q=q)
+    optimum = 8.25 if q else 9.0
+    assert objval(m) == pytest.approx(optimum)
+    p = derived(m.presolve())
+    assert p.ModelSense == VDL.MAXIMIZE
+    assert objval(p) == pytest.approx(optimum)
+
+
 def test_feasibility_model_has_no_objective(make, derived):
     m = make([1.0, -2.0], [({0: 1, 1: 1}, ">", 1.0)], ub=[4.0, 4.0], constant=7.0, q=[(0, 0, 1.0)])
     f = derived(m.feasibility())

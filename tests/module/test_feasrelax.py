@@ -73,6 +73,50 @@ def test_fewest_violations_of_rows_beyond_the_big_m(make):
     assert objval(fresh) == pytest.approx(2.0)
 
 
+@pytest.mark.parametrize("minrelax", [False, True])
+def test_fewest_violations_pass_the_solution_check(make, minrelax):
+    """The violations are bounded only by FeasRelaxBigM (1e6): a binary left
+    at 5e-7, inside IntFeasTol, would let 0.5 of a violation through its big-M
+    row.  The answer is one that passes the check: one violation at least
+    (4x0 + 2x1 = -1 needs x1 < 0 or the row itself relaxed, each weighing 1
+    or 2; relaxing x1's lower bound by 0.5 costs 1 and leaves the rest
+    feasible), and under minrelax the model's own maximum with that one
+    violation, 39.5 (by hand: x1 = -(1 + 4x0)/2 makes the objective
+    x0 + 0.5 + 5x2 - 5x3, at most 4.5 + 35 with x0 = 4, x2 = 7, x3 = 0, which
+    the second row allows)."""
+    m = make([-1.0, -1.0, 5.0, -5.0],
+             [({0: 4, 1: 2}, "=", -1.0), ({0: -4, 1: -4, 2: -1, 3: 5}, ">", -1.0), ({2: 1, 3: 1}, ">", -2.0)],
+             lb=[0.0, 0.0, -1.0, 0.0], ub=[4.0, 8.0, 7.0, 6.0], sense=-1)
+    x, rows = m.getVars(), m.getConstrs()
+    minimum = m.feasRelax(2, minrelax, x[1:], [1, 4, 4], [3, 1, 2], rows, [2, 3, 1])
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    if minrelax:
+        assert minimum == pytest.approx(1.0)
+        assert m.ObjVal == pytest.approx(39.5)
+    else:
+        assert m.ObjVal == pytest.approx(1.0)
+
+
+def test_fewest_violations_without_scip_end_without_a_point(run_python):
+    """Without SCIP the big-M point that fails the check is not reported:
+    NUMERIC without a solution, never a fake optimum."""
+    proc = run_python("""
+        import vordalpy
+        m = vordalpy.Model()
+        m.Params.OutputFlag = 0
+        x = [m.addVar(lb=lb, ub=ub) for lb, ub in [(0, 4), (0, 8), (-1, 7), (0, 6)]]
+        rows = [m.addConstr(4 * x[0] + 2 * x[1] == -1), m.addConstr(-4 * x[0] - 4 * x[1] - x[2] + 5 * x[3] >= -1),
+                m.addConstr(x[2] + x[3] >= -2)]
+        m.setObjective(-x[0] - x[1] + 5 * x[2] - 5 * x[3], vordalpy.VDL.MAXIMIZE)
+        m.update()
+        m.feasRelax(2, False, x[1:], [1, 4, 4], [3, 1, 2], rows, [2, 3, 1])
+        m.optimize()
+        print(m.Status, m.SolCount)
+        """, VDL_SCIP_LIBRARY="/no-such-library/libscip.so")
+    assert proc.stdout.split() == [str(VDL.NUMERIC), "0"]
+
+
 def test_relaxation_names_and_new_handles(infeasible):
     old = infeasible.getVars()
     infeasible.feasRelaxS(0, False, True, True)

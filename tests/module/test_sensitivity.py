@@ -72,3 +72,18 @@ def test_no_ranges_for_a_mip(model):
     for read in (lambda: x.SAObjLow, lambda: model.Kappa):
         with pytest.raises(AttributeError, match="Unable to retrieve attribute"):
             read()
+
+
+def test_basic_equality_row_cannot_move(model):
+    """x in [0, 10], c0: x = 1, c1: 2x = 2, min x: one of the two rows is
+    basic, and moving its right-hand side either way leaves no feasible x, so
+    its range is its right-hand side alone; the other one's range holds it."""
+    x = model.addVar(ub=10.0)
+    rows = [model.addConstr(x == 1), model.addConstr(2 * x == 2)]
+    model.setObjective(x)
+    model.optimize()
+    basic = [r for r in rows if r.CBasis == 0]
+    assert len(basic) == 1
+    assert (basic[0].SARHSLow, basic[0].SARHSUp) == (basic[0].RHS, basic[0].RHS)
+    for r in rows:
+        assert r.SARHSLow <= r.RHS <= r.SARHSUp

@@ -118,6 +118,19 @@ def test_solution_limit_holds(model, limit):
     assert model.ObjVal == pytest.approx(min(found))
 
 
+def test_solution_limit_bounds_the_count_of_an_optimal_solve(model):
+    """The first solution found is optimal here, and the solve ends OPTIMAL
+    with the second one it met on the way kept out: the count never passes
+    the limit."""
+    x = [model.addVar(ub=ub, vtype=VDL.INTEGER) for ub in (3, 3, 3, 3, 2)]
+    model.addConstr(2 * x[0] + 5 * x[1] + 3 * x[2] - 3 * x[4] >= 14)
+    model.setObjective(-3 * x[0] - 4 * x[1] - 3 * x[2] + 3 * x[4], VDL.MAXIMIZE)
+    model.Params.SolutionLimit = 1
+    model.optimize()
+    assert model.Status in (VDL.OPTIMAL, VDL.SOLUTION_LIMIT)
+    assert model.SolCount == 1
+
+
 def test_a_mip_start_file_is_the_first_solution(model, tmp_path):
     variables, a, b = market_split(model, 3, 16, 3)
     model.update()

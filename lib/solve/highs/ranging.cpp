@@ -4,7 +4,8 @@
 // A range says how far one number can move while the final basis stays
 // optimal.  HiGHS ranges the cost of every column and the active bound of a
 // nonbasic column or row; a bound that is not active can move from the
-// element's value outwards without end.
+// element's value outwards without end; the right-hand side of a basic
+// equality row cannot move at all.
 #include "store/solving_side.h"
 #include "solve/highs/kept.h"
 
@@ -51,6 +52,10 @@ void storeRanging(Highs& highs, size_t n, size_t m, Solution& sol) {
         const Range& side = upperSide ? rowUpper : rowLower;
         rhs.low[i] = side.low[i];
         rhs.up[i] = side.up[i];
+        // A basic equality row keeps its activity whatever its right-hand
+        // side, so any change leaves the basis infeasible.
+        if (basis.row_status[i] == HighsBasisStatus::kBasic && lp.row_lower_[i] == lp.row_upper_[i])
+            rhs.low[i] = rhs.up[i] = lp.row_upper_[i];
     }
     sol.setElement("SAObjLow", std::move(cost.low));
     sol.setElement("SAObjUp", std::move(cost.up));

@@ -172,6 +172,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
        const char**))                                                                                             \
     X(Retcode, SCIPsetNlpiObjective, (Scip*, Nlpi*, NlpiProblem*, int, const int*, const Real*, Expr*, Real))     \
     X(Retcode, SCIPsolveNlpiParam, (Scip*, Nlpi*, NlpiProblem*, NlpParam))                                        \
+    X(Retcode, SCIPsetNlpiInitialGuess, (Scip*, Nlpi*, NlpiProblem*, Real*, Real*, Real*, Real*))                 \
     X(int, SCIPgetNlpiSolstat, (Scip*, Nlpi*, NlpiProblem*))                                                      \
     X(int, SCIPgetNlpiTermstat, (Scip*, Nlpi*, NlpiProblem*))                                                     \
     X(Retcode, SCIPgetNlpiSolution, (Scip*, Nlpi*, NlpiProblem*, Real**, Real**, Real**, Real**, Real*))          \

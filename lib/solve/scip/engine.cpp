@@ -76,7 +76,7 @@ public:
                         why);
         t_ = &t;
         // Ipopt cannot take a problem without variables; branch-and-bound settles it.
-        nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
+        nlp_ = !safer_ && choice_.convex && !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
             return nlp_ ? 0 : buildBranchAndBound();
@@ -87,7 +87,7 @@ public:
         return calling([&] {
             if (nlp_) {
                 bool decided = false;
-                if (int rc = solveByNlp(model_, *t_, *inst_, remainingTime(), nlpResult_, &decided)) return rc;
+                if (int rc = solveByNlp(model_, t_->lp, *inst_, remainingTime(), nlpResult_, &decided)) return rc;
                 if (decided) return 0;
                 nlp_ = false;
                 if (int rc = buildBranchAndBound()) return rc;
@@ -146,11 +146,14 @@ private:
         const SolverLp& lp = t_->lp;
         std::vector<double> x = solutionValues(api, scip, best, problem_.vars, lp.numCols());
         double objective = api.SCIPgetSolOrigObj(scip, best);
-        if (problem_.epigraph) {
+        if (problem_.epigraph || !lp.quadraticRows.empty()) {
             // The objective at the point itself, not at SCIP's epigraph column;
-            // a bound past it is a bound on what the epigraph's tolerance allowed.
+            // a bound past it is a bound on what the tolerance allowed.
             if (polishable() && polishContinuous(model_, *t_, remainingTime(), x))
-                logModel(model_, "Continuous part solved again on HiGHS with the discrete values fixed");
+                logModel(model_, lp.quadraticRows.empty()
+                                     ? "Continuous part solved again on HiGHS with the discrete values fixed"
+                                     : "Continuous part solved again by the interior-point method with the "
+                                       "discrete values fixed");
             objective = objectiveAt(lp, x);
             if (t_->sense * (bound - objective) > 0.0) bound = objective;
         }
@@ -163,12 +166,12 @@ private:
         return r;
     }
 
-    // The QP left once the discrete values are fixed holds every constraint
-    // (none in SCIP's own kinds, no lazy rows) and is convex.
+    // The model left once the discrete values are fixed holds every
+    // constraint (none in SCIP's own kinds but quadratic rows, no lazy rows)
+    // and is convex.
     bool polishable() const {
         const SolverLp& lp = t_->lp;
-        return choice_.integer() && choice_.convex && lp.quadraticRows.empty() && lp.sos.empty() &&
-               lp.genConstrs.empty() && !sink_.cb.takesLazy;
+        return choice_.integer() && choice_.convex && lp.sos.empty() && lp.genConstrs.empty() && !sink_.cb.takesLazy;
     }
 
     int buildBranchAndBound() {

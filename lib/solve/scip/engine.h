@@ -94,13 +94,14 @@ int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);
 // SCIP's NLP interface, its outcome in `out`; *decided is false when
 // the run proved nothing (no optimum, no limit hit), so that
 // branch-and-bound must answer instead.  timeLimit: the seconds it may take.
-int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double timeLimit, EngineResult& out,
+int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeLimit, EngineResult& out,
                bool* decided);
 
 // With the discrete columns fixed at their values in x (all the solver
-// model's columns), the convex QP that remains solved on HiGHS within
-// timeLimit seconds; x replaced by its optimum when that is at least as
-// good.  Whether it was.
+// model's columns), the convex model that remains solved within timeLimit
+// seconds: a QP on HiGHS, x replaced by its optimum when that is at least
+// as good; with quadratic rows, by the interior-point method, x replaced by
+// its optimum when that passes the solution check.  Whether x was replaced.
 bool polishContinuous(VDLmodel* model, const Translation& t, double timeLimit, std::vector<double>& x);
 
 // The values of the first n of `vars` in `sol` (null: the current LP or
