@@ -128,6 +128,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPsetLongintParam, (Scip*, const char*, Longint))                                                \
     X(Retcode, SCIPsetBoolParam, (Scip*, const char*, Bool))                                                      \
     X(Retcode, SCIPsetCharParam, (Scip*, const char*, char))                                                      \
+    X(Retcode, SCIPsetStringParam, (Scip*, const char*, const char*))                                             \
     X(Retcode, SCIPsetHeuristics, (Scip*, int, Bool))                                                             \
     X(Retcode, SCIPsetPresolving, (Scip*, int, Bool))                                                             \
     X(Retcode, SCIPsolve, (Scip*))                                                                                \
@@ -202,7 +203,11 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(int, SCIPgetNVars, (Scip*))                                                                                 \
     X(int, SCIPgetNOrigVars, (Scip*))                                                                             \
     X(int, SCIPgetNConss, (Scip*))                                                                                \
-    X(int, SCIPgetNOrigConss, (Scip*))
+    X(int, SCIPgetNOrigConss, (Scip*))                                                                            \
+    X(Bool, SCIPinProbing, (Scip*))                                                                               \
+    X(Retcode, SCIPendProbing, (Scip*))                                                                           \
+    X(Bool, SCIPinDive, (Scip*))                                                                                  \
+    X(Retcode, SCIPendDive, (Scip*))
 
 struct Api {
 #define VDL_SCIP_DECLARE(ret, name, args) ret(*name) args = nullptr;
