@@ -113,12 +113,14 @@ extern "C" Retcode onEventInit(Scip* scip, Eventhdlr* h) {
 
 // An error inside a heuristic leaves SCIP in the middle of its dive or
 // probing, and freeing the transformed problem from there crashes: both are
-// ended first, as the heuristic would have.
+// ended first, as the heuristic would have.  (Asking outside the stages
+// where they can happen aborts the process.)
 void leaveSearchState(Instance& inst) {
     const Api& api = inst.api;
     Scip* scip = inst.get();
-    if (api.SCIPinDive(scip)) api.SCIPendDive(scip);
-    if (api.SCIPinProbing(scip)) api.SCIPendProbing(scip);
+    const int stage = api.SCIPgetStage(scip);
+    if (stage == kStageSolving && api.SCIPinDive(scip)) api.SCIPendDive(scip);
+    if ((stage == kStagePresolving || stage == kStageSolving) && api.SCIPinProbing(scip)) api.SCIPendProbing(scip);
 }
 
 }  // namespace
