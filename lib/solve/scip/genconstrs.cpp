@@ -3,7 +3,8 @@
 // without finite bounds are fine):
 //   MAX, MIN    r >= v_i (<= for MIN) and binaries b_i, one of them 1, with
 //               the indicators b_i = 1 => r <= v_i (>= for MIN); the
-//               constant is one more v_i
+//               constant is one more v_i; r held to the range that the
+//               v_i's bounds imply
 //   ABS         |x| - r = 0 as an expression
 //   AND, OR     SCIP's and/or constraints over binaries
 //   NORM        1-norm sum |x_i| - r = 0; 2-norm sqrt(sum x_i^2) - r = 0;
