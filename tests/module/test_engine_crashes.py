@@ -8,7 +8,7 @@ import textwrap
 import pytest
 
 PRELUDE = """
-import json, time
+import json
 import numpy as np
 import vordalpy
 from vordalpy import VDL
@@ -23,6 +23,19 @@ m.optimize()
 
 REPORT = """
 print(json.dumps([m.Status, m.ObjVal if m.SolCount else None]))
+"""
+
+# Nine columns, the products of two min results that carry no bounds of
+# their own (x8's upper one given below).
+MIN_PRODUCT = """
+    m.Params.TimeLimit = 20
+    m.Params.NonConvex = 2
+    x = [m.addVar(vtype=VDL.BINARY) for _ in range(7)]
+    x7, x8 = m.addVar(lb=-INF), m.addVar(lb=-INF, ub={x8_ub})
+    m.addGenConstrAnd(x[6], [x[4]])
+    m.addGenConstrMin(x7, [x[4], x[5], x[6]])
+    m.addGenConstrMin(x8, [x[3], x[0], x[1]])
+    m.setObjective(x8 * x7, VDL.MAXIMIZE)
 """
 
 CASES = {
@@ -97,16 +110,10 @@ CASES = {
     # have no bounds of their own.  x8 = min(x3, x0, x1) <= 0 is 0 or
     # below, a product with x7 = min(...) in [0, 1] at most 0, and 0 at
     # all zero.
-    "product of min results without bounds": ("""
-        m.Params.TimeLimit = 20
-        m.Params.NonConvex = 2
-        x = [m.addVar(vtype=VDL.BINARY) for _ in range(7)]
-        x7, x8 = m.addVar(lb=-INF), m.addVar(lb=-INF, ub=0)
-        m.addGenConstrAnd(x[6], [x[4]])
-        m.addGenConstrMin(x7, [x[4], x[5], x[6]])
-        m.addGenConstrMin(x8, [x[3], x[0], x[1]])
-        m.setObjective(x8 * x7, VDL.MAXIMIZE)
-        """, 0.0, ""),
+    "product of min results without bounds": (MIN_PRODUCT.format(x8_ub=0), 0.0, ""),
+    # The same with x8 free too: both results are 1 at all ones, and no
+    # product of values in [0, 1] is larger.
+    "product of free min results": (MIN_PRODUCT.format(x8_ub="INF"), 1.0, ""),
 }
 
 
