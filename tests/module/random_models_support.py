@@ -243,3 +243,32 @@ def enumeration_case(env, seed, engine):
         return found, model.optimum()
     finally:
         m.dispose()
+
+
+# ------------------------------------------------------ campaign kinds
+
+_quiet_env = []
+
+
+def quiet_env():
+    """One silent Env per process, made at first use."""
+    if not _quiet_env:
+        _quiet_env.append(vordalpy.Env(params={"OutputFlag": 0}))
+    return _quiet_env[0]
+
+
+def warm_disagreements(seed):
+    return [f"after {edit}: warm {warm}, cold {cold}" for edit, warm, cold in warm_resolve_case(quiet_env(), seed)]
+
+
+def enumeration_disagreements(seed):
+    found = []
+    for engine in ("highs", "scip"):
+        result, known = enumeration_case(quiet_env(), seed, engine)
+        if not same(result, known):
+            found.append(f"on {engine}: found {result}, enumeration {known}")
+    return found
+
+
+# tools/campaign's kinds: seed -> list of disagreements.
+CAMPAIGN_KINDS = {"warm": warm_disagreements, "enumeration": enumeration_disagreements}

@@ -70,6 +70,7 @@ enum Status : int {
     kStatusPrimalLimit = 26, kStatusDualLimit = 27, kStatusSolLimit = 28, kStatusBestSolLimit = 29,
     kStatusRestartLimit = 30
 };
+enum Stage : int { kStagePresolving = 5, kStageSolving = 9 };
 enum VarType : int { kBinary = 0, kInteger = 1, kContinuous = 3 };
 enum BoundType : int { kLower = 0, kUpper = 1 };
 enum ObjSense : int { kMaximize = -1, kMinimize = 1 };
@@ -128,6 +129,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPsetLongintParam, (Scip*, const char*, Longint))                                                \
     X(Retcode, SCIPsetBoolParam, (Scip*, const char*, Bool))                                                      \
     X(Retcode, SCIPsetCharParam, (Scip*, const char*, char))                                                      \
+    X(Retcode, SCIPsetStringParam, (Scip*, const char*, const char*))                                             \
     X(Retcode, SCIPsetHeuristics, (Scip*, int, Bool))                                                             \
     X(Retcode, SCIPsetPresolving, (Scip*, int, Bool))                                                             \
     X(Retcode, SCIPsolve, (Scip*))                                                                                \
@@ -203,7 +205,12 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(int, SCIPgetNVars, (Scip*))                                                                                 \
     X(int, SCIPgetNOrigVars, (Scip*))                                                                             \
     X(int, SCIPgetNConss, (Scip*))                                                                                \
-    X(int, SCIPgetNOrigConss, (Scip*))
+    X(int, SCIPgetNOrigConss, (Scip*))                                                                            \
+    X(int, SCIPgetStage, (Scip*))                                                                                 \
+    X(Bool, SCIPinProbing, (Scip*))                                                                               \
+    X(Retcode, SCIPendProbing, (Scip*))                                                                           \
+    X(Bool, SCIPinDive, (Scip*))                                                                                  \
+    X(Retcode, SCIPendDive, (Scip*))
 
 struct Api {
 #define VDL_SCIP_DECLARE(ret, name, args) ret(*name) args = nullptr;

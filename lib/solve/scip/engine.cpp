@@ -4,6 +4,9 @@
 // which solves non-convex models globally.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "store/errors.h"
 #include "store/genconstr.h"
@@ -36,6 +39,7 @@ Instance::Instance(const Api& a) : api(a) {
         // linear presolve has aggregated x with a factor, lets a point that
         // violates the disjunction through as optimal.
         VDL_SCIP_CALL(api, SCIPsetIntParam, scip_, "constraints/bounddisjunction/maxprerounds", 0);
+        useIpoptOptions();
     } catch (...) {
         api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
         throw;
@@ -45,6 +49,31 @@ Instance::Instance(const Api& a) : api(a) {
 
 Instance::~Instance() {
     if (scip_) api.SCIPfree(&scip_);
+    if (!ipoptOptions_.empty()) std::remove(ipoptOptions_.c_str());
+}
+
+// The METIS ordering inside the interior-point solver's MUMPS corrupts the
+// heap on larger systems (free() of an invalid pointer in its nested
+// dissection, seen on a QCP of 10,000 columns): MUMPS orders by approximate
+// minimum degree instead.  Ipopt takes options only from a file, written
+// for the instance and removed with it; without a writable temporary
+// folder the default ordering stays.
+void Instance::useIpoptOptions() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vordal-ipopt-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return;
+    static const char kOptions[] = "mumps_pivot_order 0\n";
+    const bool written = write(fd, kOptions, sizeof kOptions - 1) == static_cast<ssize_t>(sizeof kOptions - 1);
+    const bool closed = close(fd) == 0;
+    if (!written || !closed) {
+        std::remove(path.c_str());
+        return;
+    }
+    const Retcode set = api.SCIPsetStringParam(scip_, "nlpi/ipopt/optfile", path.c_str());
+    if (set != kOkay) std::remove(path.c_str());
+    check(set, "SCIPsetStringParam");
+    ipoptOptions_ = path;
 }
 
 double Instance::bound(double v) const { return std::max(-infinity_, std::min(infinity_, v)); }
@@ -176,6 +205,7 @@ private:
 
     int buildBranchAndBound() {
         applyParams(*inst_, model_->state->env);
+        avoidFaultsOnSos(*inst_, t_->lp);
         if (safer_) presolveOff(*inst_);
         return buildProblem(model_, *t_, *inst_, problem_);
     }

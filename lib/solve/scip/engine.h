@@ -40,8 +40,11 @@ public:
     double fromScip(double v) const;
 
 private:
+    void useIpoptOptions();
+
     Scip* scip_ = nullptr;
     double infinity_ = 1e20;
+    std::string ipoptOptions_;  // the path of Ipopt's options file, or empty
 };
 
 // The SCIP problem built from a translated model: the solver model's
@@ -58,6 +61,9 @@ int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem&
 // The environment's parameters that SCIP has a counterpart for, through one
 // table (scip/params.cpp).
 void applyParams(Instance& inst, const VDLenv* env);
+// SCIP's components seen to crash, hang or fail on models with SOS
+// constraints, turned off for such models (see the README's solving section).
+void avoidFaultsOnSos(Instance& inst, const SolverLp& lp);
 // Turns presolve off, whatever the parameters say.
 void presolveOff(Instance& inst);
 

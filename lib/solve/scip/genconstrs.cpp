@@ -3,7 +3,8 @@
 // without finite bounds are fine):
 //   MAX, MIN    r >= v_i (<= for MIN) and binaries b_i, one of them 1, with
 //               the indicators b_i = 1 => r <= v_i (>= for MIN); the
-//               constant is one more v_i
+//               constant is one more v_i; r held to the range that the
+//               v_i's bounds imply
 //   ABS         |x| - r = 0 as an expression
 //   AND, OR     SCIP's and/or constraints over binaries
 //   NORM        1-norm sum |x_i| - r = 0; 2-norm sqrt(sum x_i^2) - r = 0;
@@ -13,6 +14,7 @@
 //               within 10 FeasibilityTol of 0 counts as 0)
 //   INDICATOR   SCIP's indicator: binary = 1 => a'x <= b, a row >= negated,
 //               an equation as two, trigger 0 through the negated binary
+#include <algorithm>
 #include <cmath>
 
 #include "reform/solver_model.h"
@@ -23,9 +25,14 @@
 namespace vdl::scip {
 namespace {
 
+struct Range {
+    double low, high;
+};
+
 struct Natives {
     VDLmodel* model;
     const ModelState& s;
+    const SolverLp& lp;
     ProblemBuilder& b;
     const std::vector<Var*>& vars;
     SolverModel names{model};  // refusals name the constraint as the reformulations do
@@ -36,9 +43,23 @@ struct Natives {
         return v;
     }
 
+    // The range of column j's values (a semi-continuous or semi-integer one may also be 0).
+    Range range(int j) const {
+        const ColumnType type = lp.typeOf(j);
+        if (type != ColumnType::SemiContinuous && type != ColumnType::SemiInteger)
+            return {lp.colLower[j], lp.colUpper[j]};
+        return {std::min(lp.colLower[j], 0.0), std::max(lp.colUpper[j], 0.0)};
+    }
+
+    std::vector<Range> ranges(const GenConstr& g) const {
+        std::vector<Range> r;
+        for (int j : mergedOperands(g)) r.push_back(range(j));
+        return r;
+    }
+
     // r = max(args, constant) for sign 1, min for -1; a constant of
-    // infinite size is none.
-    int extremum(Var* r, const std::vector<Var*>& args, double constant, int sign) {
+    // infinite size is none.  `within` holds the args' ranges.
+    int extremum(Var* r, const std::vector<Var*>& args, std::vector<Range> within, double constant, int sign) {
         const bool hasConstant = std::fabs(constant) < kInfinity;
         if (args.empty() && !hasConstant)
             return names.refuse(VDL_ERROR_INVALID_ARGUMENT, "has neither arguments nor a finite constant");
@@ -53,9 +74,26 @@ struct Natives {
             b.linear("", {r}, {sg}, sg * constant, kInfinity);
             picks.push_back(b.newBinary());
             b.indicator("", picks.back(), {r}, {sg}, sg * constant);
+            within.push_back({constant, constant});
         }
         b.linear("", picks, std::vector<double>(picks.size(), 1.0), 1.0, 1.0);
+        impliedRange(r, within, sign);
         return 0;
+    }
+
+    // The range of max (min) of values within `within`, as a row on r:
+    // SCIP's propagation never derives the side that only the indicators
+    // hold (one at a time), and without it a product with r has no finite
+    // relaxation (spatial branching without end on a model settled at once).
+    void impliedRange(Var* r, const std::vector<Range>& within, int sign) {
+        const double none = -sign * kInfinity;
+        Range hull{none, none};
+        for (const Range& w : within) {
+            hull.low = sign > 0 ? std::max(hull.low, w.low) : std::min(hull.low, w.low);
+            hull.high = sign > 0 ? std::max(hull.high, w.high) : std::min(hull.high, w.high);
+        }
+        if (std::fabs(hull.low) < kInfinity || std::fabs(hull.high) < kInfinity)
+            b.linear("", {r}, {1.0}, std::max(hull.low, -kInfinity), std::min(hull.high, kInfinity));
     }
 
     // sum of f(x_i) - r = 0 with f the absolute value or the square root of the sum of squares.
@@ -71,14 +109,18 @@ struct Natives {
 
     int maxNorm(const GenConstr& g) {
         std::vector<Var*> a;
-        for (Var* x : operands(g)) {
-            a.push_back(b.newVar("", 0.0, kInfinity, 0.0, kContinuous));
+        std::vector<Range> within;
+        for (int j : mergedOperands(g)) {
+            Var* x = vars[j];
+            const Range xs = range(j);
+            within.push_back({0.0, std::max(std::fabs(xs.low), std::fabs(xs.high))});
+            a.push_back(b.newVar("", 0.0, within.back().high, 0.0, kContinuous));
             std::vector<ExprRef> terms;
             terms.push_back(b.abs(b.var(x)));
             terms.push_back(b.var(a.back()));
             b.nonlinear("", b.sum(terms, {1.0, -1.0}), 0.0, 0.0);
         }
-        return extremum(vars[g.resvar], a, 0.0, 1);  // the norm of nothing is 0
+        return extremum(vars[g.resvar], a, std::move(within), 0.0, 1);  // the norm of nothing is 0
     }
 
     void zeroNorm(const GenConstr& g) {
@@ -137,7 +179,8 @@ struct Natives {
     int add(const GenConstr& g) {
         switch (g.type) {
             case kGenMax:
-            case kGenMin: return extremum(vars[g.resvar], operands(g), genConstant(g), g.type == kGenMax ? 1 : -1);
+            case kGenMin:
+                return extremum(vars[g.resvar], operands(g), ranges(g), genConstant(g), g.type == kGenMax ? 1 : -1);
             case kGenAbs: normEquation(g, false); return 0;
             case kGenAnd:
             case kGenOr: return logical(g);
@@ -171,7 +214,7 @@ bool scipTakesNatively(const GenConstr& g) {
 namespace vdl::scip {
 
 int addNativeGenConstrs(VDLmodel* model, const SolverLp& lp, ProblemBuilder& b, const std::vector<Var*>& vars) {
-    Natives n{model, *model->state, b, vars};
+    Natives n{model, *model->state, lp, b, vars};
     for (const auto& [index, g] : lp.genConstrs) {
         n.names.setSubject(genConstrSubject(g, index));
         if (lostVariable(g))

@@ -99,6 +99,29 @@ void applyParams(Instance& inst, const VDLenv* env) {
     }
 }
 
+void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
+    const Api& api = inst.api;
+    Scip* scip = inst.get();
+    bool anySos1 = false;
+    for (const Sos& set : lp.sos) anySos1 = anySos1 || set.type == 1;
+    // Once presolve has aggregated members of SOS constraints into one
+    // variable, the graph automorphism search of SCIP's symmetry detection
+    // divides by zero (SIGFPE) or loops without end, past any time limit.
+    if (!lp.sos.empty()) VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "misc/usesymmetry", 0);
+    if (!anySos1) return;
+    // The SOS1 handler's own diving step sets a member that presolve fixed
+    // to a non-zero value to 0 and stops the solve with an error; the
+    // diving heuristics keep to the LP's branching candidates instead.
+    for (const char* name : {"heuristics/actconsdiving/onlylpbranchcands", "heuristics/coefdiving/onlylpbranchcands",
+                             "heuristics/conflictdiving/onlylpbranchcands",
+                             "heuristics/distributiondiving/onlylpbranchcands",
+                             "heuristics/farkasdiving/onlylpbranchcands", "heuristics/fracdiving/onlylpbranchcands",
+                             "heuristics/guideddiving/onlylpbranchcands", "heuristics/indicatordiving/onlylpbranchcands",
+                             "heuristics/linesearchdiving/onlylpbranchcands",
+                             "heuristics/pscostdiving/onlylpbranchcands", "heuristics/veclendiving/onlylpbranchcands"})
+        VDL_SCIP_CALL(api, SCIPsetBoolParam, scip, name, 1);
+}
+
 void presolveOff(Instance& inst) { VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingOff, 1); }
 
 }  // namespace vdl::scip

@@ -111,6 +111,18 @@ extern "C" Retcode onEventInit(Scip* scip, Eventhdlr* h) {
     return api.SCIPcatchEvent(scip, kEventBestSolFound | kEventNodeSolved | kEventLpSolved, h, nullptr, nullptr);
 }
 
+// An error inside a heuristic leaves SCIP in the middle of its dive or
+// probing, and freeing the transformed problem from there crashes: both are
+// ended first, as the heuristic would have.  (Asking outside the stages
+// where they can happen aborts the process.)
+void leaveSearchState(Instance& inst) {
+    const Api& api = inst.api;
+    Scip* scip = inst.get();
+    const int stage = api.SCIPgetStage(scip);
+    if (stage == kStageSolving && api.SCIPinDive(scip)) api.SCIPendDive(scip);
+    if ((stage == kStagePresolving || stage == kStageSolving) && api.SCIPinProbing(scip)) api.SCIPendProbing(scip);
+}
+
 }  // namespace
 
 void collectErrorMessages(const Api& api) {
@@ -153,6 +165,7 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
         StreamCapture capture(d.pendingLog);  // the LP solver's own lines join SCIP's in order
         result.solveCode = api.SCIPsolve(scip);
     }
+    if (result.solveCode != kOkay) leaveSearchState(inst);
     tErrors = nullptr;
     while (!result.errorText.empty() && result.errorText.back() == '\n') result.errorText.pop_back();
     flushLines(d, true);
