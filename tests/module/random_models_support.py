@@ -161,13 +161,15 @@ class IntegerModel:
     form of the base columns, their value computed at every point.  On these
     go linear and quadratic rows, several overlapping SOS, general
     constraints (max, min, abs, norms, and, or, indicators) and an objective
-    with linear, quadratic and piecewise-linear terms."""
+    with linear, quadratic and piecewise-linear terms, or several linear
+    objectives by priority."""
 
     def __init__(self, env, rng, quadratic):
         self.m = vordalpy.Model("enum", env)
         self.x, self.domains, self.kinds, self.checks = [], [], [], []
         self.defined = []  # (column, {base column: coefficient}, constant)
         self.ranges = {}  # defined column: the hull of its values and 0
+        self.zero_norm = False
         for _ in range(rng.randint(2, 4)):
             self.add_base(rng)
         for _ in range(rng.choice([0, 0, 1, 2])):
@@ -194,6 +196,11 @@ class IntegerModel:
         self.m.setObjective(objective, self.sense)
         for j, (xs, ys) in self.pwl.items():
             self.m.setPWLObj(self.x[j], xs, ys)
+        self.objectives = []
+        # Several objectives are solved on HiGHS only, which takes neither the
+        # 0-norm nor big-M forms over free columns.
+        if not quadratic and not self.pwl and not self.zero_norm and "free" not in self.kinds and rng.random() < 0.2:
+            self.add_objectives(rng)
 
     # ---- columns
     def add_base(self, rng):
@@ -296,6 +303,7 @@ class IntegerModel:
     def add_norm(self, rng):
         r, *args = self.pick(rng, rng.randint(2, 3))
         which = rng.choice([0, 1, INF])
+        self.zero_norm |= which == 0
         self.m.addGenConstrNorm(self.x[r], [self.x[a] for a in args], which)
         norm = {0: lambda v: sum(1 for e in v if not close(e, 0)), 1: lambda v: sum(abs(e) for e in v),
                 INF: lambda v: max(abs(e) for e in v)}[which]
@@ -365,14 +373,32 @@ class IntegerModel:
             xs.append(hi + 1)
         self.pwl[j] = (xs, [rng.randint(-5, 5) for _ in xs])
 
+    def add_objectives(self, rng):
+        """One or two objectives of higher priority than objective 0, which
+        stays alone at priority 0 so that its optimum is one value; those of
+        one priority are blended by weight."""
+        self.objectives = [(0, 1.0, self.linear)]  # (priority, weight, coefficients)
+        self.m.setObjectiveN(quicksum(c * v for c, v in zip(self.linear, self.x)), 0, priority=0)
+        for k in range(1, rng.randint(2, 3)):
+            coeffs = [rng.randint(-2, 2) for _ in self.x]
+            priority, weight = rng.randint(1, 2), rng.choice([1, 2, -1])
+            self.m.setObjectiveN(quicksum(c * v for c, v in zip(coeffs, self.x)), k, priority=priority, weight=weight)
+            self.objectives.append((priority, weight, coeffs))
+
     def optimum(self):
-        best = None
-        for p in self.points():
-            if all(check(p) for check in self.checks):
-                v = self.value(p)
-                if best is None or (v < best if self.sense == VDL.MINIMIZE else v > best):
-                    best = v
-        return (VDL.INFEASIBLE, None) if best is None else (VDL.OPTIMAL, best)
+        feasible = [p for p in self.points() if all(check(p) for check in self.checks)]
+        if not feasible:
+            return VDL.INFEASIBLE, None
+        pick = min if self.sense == VDL.MINIMIZE else max
+        # Hierarchical objectives: each priority, highest first, keeps the
+        # points of its optimal blend (objective 0 then decides alone).
+        for priority in sorted({level for level, _, _ in self.objectives}, reverse=True):
+            def blend(p, priority=priority):
+                return sum(w * sum(c * v for c, v in zip(coeffs, p))
+                           for level, w, coeffs in self.objectives if level == priority)
+            target = pick(blend(p) for p in feasible)
+            feasible = [p for p in feasible if close(blend(p), target)]
+        return VDL.OPTIMAL, pick(self.value(p) for p in feasible)
 
     def reported_point(self):
         """The solve's values, base columns rounded; None when they leave a
@@ -401,11 +427,13 @@ def enumeration_case(env, seed, engine):
             m.optimize(lambda model_, where: None)
         else:
             m.optimize()
-        found = (m.Status, m.ObjVal if m.SolCount else None)
-        if found[1] is not None:
+        m.Params.ObjNumber = 0
+        objective = (m.ObjNVal if model.objectives else m.ObjVal) if m.SolCount else None
+        found = (m.Status, objective)
+        if objective is not None:
             point = model.reported_point()
             if point is None or not all(check(point) for check in model.checks) or not math.isclose(
-                    model.value(point), m.ObjVal, rel_tol=1e-6, abs_tol=1e-6):
+                    model.value(point), objective, rel_tol=1e-6, abs_tol=1e-6):
                 found = ("reported point violates the model or its objective", found)
         return found, model.optimum()
     finally:
