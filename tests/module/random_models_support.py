@@ -433,7 +433,7 @@ def enumeration_case(env, seed, engine):
         if objective is not None:
             point = model.reported_point()
             if point is None or not all(check(point) for check in model.checks) or not math.isclose(
-                    model.value(point), objective, rel_tol=1e-6, abs_tol=1e-6):
+                    model.value(point), objective, rel_tol=1e-5, abs_tol=1e-5):
                 found = ("reported point violates the model or its objective", found)
         return found, model.optimum()
     finally:

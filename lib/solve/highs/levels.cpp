@@ -1,7 +1,8 @@
 // The levels of a multi-objective model solved on one HiGHS instance.  After
 // a level is solved to optimality with value z, a row keeps its blended
 // objective within the level's allowed degradation,
-//     max(absTol, relTol * |z|)   (the largest tolerances of the level),
+//     max(absTol, relTol * |z|)   (the largest tolerances of the level)
+// plus the slack of HiGHS's feasibility tolerance,
 // above z when minimising (below when maximising), while the next levels
 // are solved on the same instance (an LP restarts from the last basis, a
 // MIP from the last solution).
@@ -60,7 +61,13 @@ RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std
         if (k + 1 == levels.size() || !done || solveState(model).terminate.load()) break;
 
         const double z = highs.getInfo().objective_function_value;
-        const double allowed = std::max(level.absTol, level.relTol * std::fabs(z));
+        // HiGHS reaches z on a point that may use its feasibility tolerance
+        // (seen without presolve: -2.9999975 where every exact point gives
+        // at most -3); a row at z itself then cuts off every exact point and
+        // the next level ends infeasible.  The row allows one tolerance,
+        // relative to |z|, more.
+        const double slack = dblParam(s.env, ParamId::FeasibilityTol) * std::max(1.0, std::fabs(z));
+        const double allowed = std::max(level.absTol, level.relTol * std::fabs(z)) + slack;
         std::vector<HighsInt> index;
         std::vector<double> value;
         for (HighsInt j = 0; j < cols; ++j)
