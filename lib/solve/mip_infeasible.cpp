@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "solve/integer_bounds.h"
 #include "solve/scip/api.h"
 #include "store/errors.h"
 
@@ -54,10 +55,22 @@ int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double 
 
 const char* engineName(EngineId e) { return e == EngineId::Scip ? "SCIP" : "HiGHS"; }
 
+// An integer column with no integer within its bounds proves the claim.
+bool emptyIntegerRange(const ModelState& s) {
+    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
+        const auto [lb, ub] = engineBounds(s.cols, j, intTol);
+        if (lb > ub) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol) {
-    if (statusOf(sol) != VDL_INFEASIBLE || !choice.integer() || choice.shape.multipleObjectives) return;
+    if (statusOf(sol) != VDL_INFEASIBLE || !choice.integer() || choice.shape.multipleObjectives ||
+        emptyIntegerRange(*model->state))
+        return;
     EngineChoice second;
     bool safer = false;
     if (!secondRoad(model, choice, second, safer)) return;
@@ -70,7 +83,8 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& 
     double runtime = firstRuntime + (failed ? 0.0 : *opinion.modelValue("Runtime"));
     const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
     const bool point = !failed && finding.feasible && *opinion.modelValue("SolCount") > 0;
-    if (verdict == VDL_INFEASIBLE) {
+    // Under a Cutoff, "no point better than it" confirms.
+    if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
         sol.setModel("Runtime", runtime);
         return;
     }

@@ -18,8 +18,9 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
 // as long as the first solve took (at least a second) and TimeLimit.  A
 // point of the second road that passes the check wins (solved on to the end
 // of TimeLimit when the second opinion's time ran out first); the second
-// road's INFEASIBLE confirms; anything else (its failure included) leaves
-// INF_OR_UNBD, logged.
+// road's INFEASIBLE (or CUTOFF) confirms; anything else (its failure
+// included) leaves INF_OR_UNBD, logged.  An integer column without an
+// integer in its bounds proves the claim without a second opinion.
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol);
 
 }  // namespace vdl
