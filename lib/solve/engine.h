@@ -34,6 +34,9 @@ struct EngineChoice {
     // problem (solvable under NonConvex 0 and 1).
     bool convex = true;
     ModelShape shape;
+    // The engine's presolve runs whatever the model holds (a second
+    // opinion on a model whose first solve went without it).
+    bool fullPresolve = false;
     // Integer, semi-continuous or reformulated discrete parts.
     bool integer() const { return shape.integer() || shape.pwlObjective; }
 };
@@ -71,6 +74,18 @@ double timeLeft(VDLmodel* model);
 // Whether SCIP takes a general constraint in its own constraint kinds, so
 // that it needs no reformulation there (scip/genconstrs.cpp).
 bool scipTakesNatively(const GenConstr& g);
+
+// SCIP 10.0.2's presolve has cut off the optimum of small models that hold
+// nonlinear rows (quadratic rows, the quadratic objective's epigraph, abs
+// and norm expressions) together with SOS, general constraints,
+// piecewise-linear objectives or semi-continuous columns: a worse point
+// reported optimal, a feasible model called infeasible.  Each case was cured
+// by a different reduction turned off (the dual presolve of linear and
+// set-packing rows, probing, aggregation, the nonlinear handler's presolve)
+// and no one of them cured all, so such models are solved without presolve
+// (unless fullPresolve); models without such a mix keep it
+// (scip/engine.cpp).
+bool scipPresolveCutsOff(const ModelState& s, const ModelShape& shape);
 
 // What the SCIP engine takes as it is, for its translation (scip/takes.cpp).
 EngineTakes scipTakes();

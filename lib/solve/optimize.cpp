@@ -7,13 +7,12 @@
 
 #include "solve/callback.h"
 #include "solve/engine.h"
+#include "solve/mip_infeasible.h"
 #include "solve/solution_check.h"
 #include "store/errors.h"
 
 namespace vdl {
-namespace {
 
-// One solve on the chosen engine, its outcome in `sol`; 0 or an error code.
 int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding) {
     // What the solve takes from its callback events: lazy rows by
     // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
@@ -34,6 +33,8 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     finding = settleSolution(*model->state, t.approximationError, sol);
     return 0;
 }
+
+namespace {
 
 void logViolation(VDLmodel* model, const CheckFinding& f) {
     char line[96];
@@ -78,6 +79,7 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     } else if (!finding.feasible) {
         dropSolution(sol, status);
     }
+    settleInfeasibleMip(model, choice, sol);
     sol.qualityDue = true;
     model->state->solution = std::move(sol);
     return 0;
@@ -106,10 +108,14 @@ std::string impossibleSide(const ModelState& s) {
 }  // namespace
 
 double timeLeft(VDLmodel* model) {
+    const SolveState& st = solveState(model);
+    const auto now = std::chrono::steady_clock::now();
     const double limit = dblParam(model->state->env, ParamId::TimeLimit);
-    if (limit >= kInfinity) return kInfinity;
-    const auto spent = std::chrono::steady_clock::now() - solveState(model).optimizeBegun;
-    return std::max(0.0, limit - std::chrono::duration<double>(spent).count());
+    double left = limit >= kInfinity ? kInfinity
+                                     : limit - std::chrono::duration<double>(now - st.optimizeBegun).count();
+    if (st.opinionEnd != std::chrono::steady_clock::time_point::max())
+        left = std::min(left, std::chrono::duration<double>(st.opinionEnd - now).count());
+    return std::max(0.0, left);
 }
 
 int optimizeModel(VDLmodel* model) {

@@ -43,6 +43,8 @@ struct SolveState {
     // on the first; making one costs more than solving a small model.
     std::unique_ptr<KeptHighs, KeptHighsDeleter> highs;
     std::chrono::steady_clock::time_point optimizeBegun;  // when the running VDLoptimize was called
+    // The end of a second opinion's own time, within TimeLimit (timeLeft).
+    std::chrono::steady_clock::time_point opinionEnd = std::chrono::steady_clock::time_point::max();
 };
 
 // The solve state of a live model, made with it.

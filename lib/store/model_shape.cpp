@@ -9,6 +9,8 @@ ModelShape shapeOf(const ModelState& s) {
     const auto types = s.cols.vtype.begin();
     ModelShape shape;
     shape.discreteColumns = std::any_of(types, types + static_cast<std::ptrdiff_t>(n), [](char t) { return t != 'C'; });
+    shape.semiColumns =
+        std::any_of(types, types + static_cast<std::ptrdiff_t>(n), [](char t) { return t == 'S' || t == 'N'; });
     shape.logical = s.kind(ElemKind::Sos).count > 0 || s.kind(ElemKind::GenConstr).count > 0;
     const auto pwl = s.pwlobj.begin();
     shape.pwlObjective = std::any_of(pwl, pwl + static_cast<std::ptrdiff_t>(std::min(n, s.pwlobj.size())),

@@ -10,6 +10,7 @@ namespace vdl {
 
 struct ModelShape {
     bool discreteColumns = false;     // binary, integer, semi-continuous or semi-integer
+    bool semiColumns = false;         // semi-continuous or semi-integer
     bool logical = false;             // SOS or general constraints
     bool pwlObjective = false;        // piecewise-linear objective terms
     bool quadraticObjective = false;  // terms in the quadratic objective

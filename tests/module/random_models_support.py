@@ -5,10 +5,12 @@ hundred cases) and tools/campaign (long runs):
   right-hand sides, coefficients added and removed, types, senses, rows and
   columns added and removed), each warm re-solve compared with a cold solve
   of a copy;
-- enumeration_case: a small integer model with linear and quadratic rows,
-  SOS and general constraints and a possibly non-convex quadratic objective,
-  its optimum known by enumerating every integer point, solved on HiGHS
-  (where it takes the model) and on SCIP (a MIP with a callback goes there).
+- enumeration_case: a small integer model with semi-integer, free integer
+  and defined (semi-)continuous columns, linear and quadratic rows, SOS,
+  general constraints and indicators, and a possibly non-convex quadratic
+  and piecewise-linear objective, its optimum known by enumerating every
+  point of its integer columns, solved on HiGHS (where it takes the model)
+  and on SCIP (a MIP with a callback goes there).
 """
 import itertools
 import math
@@ -29,9 +31,11 @@ def outcome(model):
     return model.Status, model.ObjVal if model.SolCount else None
 
 
-def same(a, b, tol=1e-6):
+def same(a, b, tol=1e-5):
     """Whether two outcomes agree: INF_OR_UNBD agrees with either of the two,
-    and a solve stopped by its time limit proves nothing either way."""
+    and a solve stopped by its time limit proves nothing either way.  Rows
+    hold to FeasibilityTol (1e-6), so an objective over continuous columns
+    that equations define may be off by a few times that."""
     if VDL.TIME_LIMIT in (a[0], b[0]):
         inconclusive[0] += 1
         return True
@@ -122,45 +126,162 @@ def warm_resolve_case(env, seed, edits=6):
 
 # ----------------------------------------------------- enumeration-checked
 
+TOL = 1e-6
+
+
+def close(a, b):
+    return abs(a - b) <= TOL * max(1.0, abs(b))
+
+
+def semi_domain(lo, hi):
+    """The integer values of a semi-integer column: 0 or within [lo, hi]."""
+    return sorted({0, *range(lo, hi + 1)})
+
+
+def semi_range(rng):
+    """A semi-continuous range that may lie below 0, hold 0 or be one value."""
+    lo = rng.randint(-3, 2)
+    return lo, rng.choice([lo, lo + rng.randint(1, 3)]) if lo != 0 else lo + rng.randint(1, 3)
+
+
+def pwl_value(xs, ys, v):
+    """The piecewise-linear function through (xs, ys) at v, inside its breakpoints."""
+    for k in range(len(xs) - 1):
+        if xs[k] <= v <= xs[k + 1]:
+            return ys[k] + (ys[k + 1] - ys[k]) * (v - xs[k]) / (xs[k + 1] - xs[k])
+    raise ValueError("outside the breakpoints")
+
+
 class IntegerModel:
-    """A small integer model kept both as a vordalpy model and as Python
-    predicates over integer points, so that enumeration gives its optimum."""
+    """A small model kept both as a vordalpy model and as Python predicates
+    over its points, so that enumeration gives its optimum.  Base columns
+    (integer, binary, semi-integer with ranges below 0, holding 0 or of one
+    value, free integer bounded only by rows) are enumerated; defined columns
+    (continuous or semi-continuous, again with any range) each equal a linear
+    form of the base columns, their value computed at every point.  On these
+    go linear and quadratic rows, several overlapping SOS, general
+    constraints (max, min, abs, norms, and, or, indicators) and an objective
+    with linear, quadratic and piecewise-linear terms, or several linear
+    objectives by priority."""
 
     def __init__(self, env, rng, quadratic):
         self.m = vordalpy.Model("enum", env)
-        n = rng.randint(2, 4)
-        self.bounds = [(lo, lo + rng.randint(1, 4)) for lo in (rng.randint(-2, 1) for _ in range(n))]
-        self.x = [self.m.addVar(lb=lo, ub=hi, vtype=VDL.INTEGER) for lo, hi in self.bounds]
-        self.checks = []
+        self.x, self.domains, self.kinds, self.checks = [], [], [], []
+        self.defined = []  # (column, {base column: coefficient}, constant)
+        self.ranges = {}  # defined column: the hull of its values and 0
+        self.zero_norm = False
+        for _ in range(rng.randint(2, 4)):
+            self.add_base(rng)
+        for _ in range(rng.choice([0, 0, 1, 2])):
+            self.add_defined(rng)
+        n = len(self.x)
         self.linear = [rng.randint(-3, 3) for _ in range(n)]
         self.quad = []
         if quadratic:
             self.quad = [(rng.randrange(n), rng.randrange(n), rng.randint(-2, 2)) for _ in range(rng.randint(1, 3))]
-        for _ in range(rng.randint(0, 2)):
+        for _ in range(rng.randint(0, 3)):
             self.add_row(rng)
-        for _ in range(rng.randint(1, 2)):
-            rng.choice([self.add_max_or_min, self.add_abs, self.add_norm, self.add_indicator, self.add_sos])(rng)
+        adders = [self.add_max_or_min, self.add_abs, self.add_norm, self.add_indicator, self.add_sos, self.add_and_or]
+        for _ in range(rng.randint(1, 3)):
+            rng.choice(adders)(rng)
         if quadratic and rng.random() < 0.5:
             self.add_quadratic_row(rng)
-        objective = quicksum(c * v for c, v in zip(self.linear, self.x))
+        self.pwl = {}
+        for _ in range(rng.choice([0, 0, 1, 2])):
+            self.add_pwl_objective(rng)
+        # A column's piecewise-linear term stands for its linear cost.
+        objective = quicksum(c * v for j, (c, v) in enumerate(zip(self.linear, self.x)) if j not in self.pwl)
         objective += quicksum(c * self.x[i] * self.x[j] for i, j, c in self.quad)
         self.sense = rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE])
         self.m.setObjective(objective, self.sense)
+        for j, (xs, ys) in self.pwl.items():
+            self.m.setPWLObj(self.x[j], xs, ys)
+        self.objectives = []
+        # Several objectives are solved on HiGHS only, which takes neither the
+        # 0-norm nor big-M forms over free columns.
+        if not quadratic and not self.pwl and not self.zero_norm and "free" not in self.kinds and rng.random() < 0.2:
+            self.add_objectives(rng)
+
+    # ---- columns
+    def add_base(self, rng):
+        kind = rng.choice(["int", "int", "int", "bin", "semiint", "free", "fixed"])
+        if kind == "semiint":
+            lo, hi = semi_range(rng)
+            self.x.append(self.m.addVar(lb=lo, ub=hi, vtype=VDL.SEMIINT))
+            self.domains.append(semi_domain(lo, hi))
+        elif kind == "free":
+            # Bounded by rows only, so enumeration stays finite.
+            lo = rng.randint(-3, 1)
+            hi = lo + rng.randint(1, 3)
+            v = self.m.addVar(lb=-INF, ub=INF, vtype=VDL.INTEGER)
+            self.m.addConstr(v >= lo)
+            self.m.addConstr(v <= hi)
+            self.x.append(v)
+            self.domains.append(list(range(lo, hi + 1)))
+        else:
+            lo = 0 if kind == "bin" else rng.randint(-3, 1)
+            hi = 1 if kind == "bin" else lo if kind == "fixed" else lo + rng.randint(1, 4)
+            self.x.append(self.m.addVar(lb=lo, ub=hi, vtype=VDL.BINARY if kind == "bin" else VDL.INTEGER))
+            self.domains.append(list(range(lo, hi + 1)))
+        self.kinds.append(kind)
+
+    def add_defined(self, rng):
+        """A continuous or semi-continuous column equal to a linear form of
+        the base columns (half-integer coefficients included)."""
+        base = [j for j, kind in enumerate(self.kinds) if kind != "defined"]
+        form = {j: rng.choice([-2, -1, -0.5, 0.5, 1, 2]) for j in rng.sample(base, rng.randint(1, min(3, len(base))))}
+        constant = rng.randint(-2, 2)
+        semi = rng.random() < 0.6
+        lo, hi = semi_range(rng) if semi else (rng.randint(-6, 0), rng.randint(0, 6))
+        v = self.m.addVar(lb=lo, ub=hi, vtype=VDL.SEMICONT if semi else VDL.CONTINUOUS)
+        self.m.addConstr(v == quicksum(c * self.x[j] for j, c in form.items()) + constant)
+        col = len(self.x)
+        self.x.append(v)
+        self.kinds.append("defined")
+        self.domains.append(None)
+        self.ranges[col] = (min(lo, 0), max(hi, 0))
+        self.defined.append((col, form, constant))
+        self.checks.append(lambda p: (semi and close(p[col], 0)) or lo - TOL <= p[col] <= hi + TOL)
+
+    def points(self):
+        """Every point of the base columns, with the defined columns computed."""
+        base = [j for j, kind in enumerate(self.kinds) if kind != "defined"]
+        for values in itertools.product(*(self.domains[j] for j in base)):
+            p = [0.0] * len(self.x)
+            for j, v in zip(base, values):
+                p[j] = v
+            for col, form, constant in self.defined:
+                p[col] = sum(c * p[j] for j, c in form.items()) + constant
+            yield p
 
     def value(self, p):
-        return sum(c * v for c, v in zip(self.linear, p)) + sum(c * p[i] * p[j] for i, j, c in self.quad)
+        linear = sum(c * v for j, (c, v) in enumerate(zip(self.linear, p)) if j not in self.pwl)
+        return (linear + sum(c * p[i] * p[j] for i, j, c in self.quad)
+                + sum(pwl_value(xs, ys, p[j]) for j, (xs, ys) in self.pwl.items()))
+
+    # ---- rows and elements
+    def random_point(self, rng):
+        return rng.choice(list(itertools.islice(self.points(), 64)))
+
+    def add_sensed(self, rng, lhs, value, at):
+        """lhs <= rhs, >= rhs or == rhs, its rhs near the value at a random
+        point (`at`), so that equations hold somewhere."""
+        sense = rng.choice(["<", "<", ">", "="])
+        rhs = at + (0 if sense == "=" else rng.randint(-2, 2))
+        self.m.addConstr(lhs <= rhs if sense == "<" else lhs >= rhs if sense == ">" else lhs == rhs)
+        holds = {"<": lambda a: a <= rhs + TOL, ">": lambda a: a >= rhs - TOL, "=": lambda a: close(a, rhs)}[sense]
+        self.checks.append(lambda p: holds(value(p)))
 
     def add_row(self, rng):
         coeffs = [rng.randint(-2, 2) for _ in self.x]
-        rhs = rng.randint(-2, 4)
-        self.m.addConstr(quicksum(c * v for c, v in zip(coeffs, self.x)) <= rhs)
-        self.checks.append(lambda p: sum(c * v for c, v in zip(coeffs, p)) <= rhs)
+        value = lambda p: sum(c * v for c, v in zip(coeffs, p))
+        self.add_sensed(rng, quicksum(c * v for c, v in zip(coeffs, self.x)), value, value(self.random_point(rng)))
 
     def add_quadratic_row(self, rng):
-        i, j = rng.randrange(len(self.x)), rng.randrange(len(self.x))
-        rhs = rng.randint(0, 6)
-        self.m.addQConstr(self.x[i] * self.x[j] + self.x[0] <= rhs)
-        self.checks.append(lambda p: p[i] * p[j] + p[0] <= rhs)
+        i, j, k = (rng.randrange(len(self.x)) for _ in range(3))
+        a, b = rng.choice([-2, -1, 1, 2]), rng.randint(-2, 2)
+        value = lambda p: a * p[i] * p[j] + b * p[k]
+        self.add_sensed(rng, a * self.x[i] * self.x[j] + b * self.x[k], value, value(self.random_point(rng)))
 
     def pick(self, rng, count):
         return rng.sample(range(len(self.x)), min(count, len(self.x)))
@@ -172,58 +293,130 @@ class IntegerModel:
         add = self.m.addGenConstrMax if use_max else self.m.addGenConstrMin
         add(self.x[r], [self.x[a] for a in args], **({} if constant is None else {"constant": constant}))
         pick = max if use_max else min
-        self.checks.append(lambda p: p[r] == pick([p[a] for a in args] + ([] if constant is None else [constant])))
+        self.checks.append(lambda p: close(p[r], pick([p[a] for a in args] + ([] if constant is None else [constant]))))
 
     def add_abs(self, rng):
         r, a = self.pick(rng, 2)
         self.m.addGenConstrAbs(self.x[r], self.x[a])
-        self.checks.append(lambda p: p[r] == abs(p[a]))
+        self.checks.append(lambda p: close(p[r], abs(p[a])))
 
     def add_norm(self, rng):
         r, *args = self.pick(rng, rng.randint(2, 3))
         which = rng.choice([0, 1, INF])
+        self.zero_norm |= which == 0
         self.m.addGenConstrNorm(self.x[r], [self.x[a] for a in args], which)
-        norm = {0: lambda v: sum(1 for e in v if e != 0), 1: lambda v: sum(abs(e) for e in v),
+        norm = {0: lambda v: sum(1 for e in v if not close(e, 0)), 1: lambda v: sum(abs(e) for e in v),
                 INF: lambda v: max(abs(e) for e in v)}[which]
-        self.checks.append(lambda p: p[r] == norm([p[a] for a in args]))
+        self.checks.append(lambda p: close(p[r], norm([p[a] for a in args])))
+
+    def binaries(self, rng, count):
+        """Up to `count` base integer columns made binary (those whose range
+        holds 0 and 1), or fewer when there are not enough."""
+        fit = [j for j, kind in enumerate(self.kinds) if kind in ("int", "bin") and {0, 1} <= set(self.domains[j])]
+        chosen = rng.sample(fit, min(count, len(fit)))
+        for j in chosen:
+            self.x[j].LB, self.x[j].UB = 0, 1
+            self.domains[j] = [0, 1]
+            self.kinds[j] = "bin"
+        return chosen
 
     def add_indicator(self, rng):
-        b = rng.randrange(len(self.x))
-        lo, hi = self.bounds[b]
-        if lo > 0 or hi < 1:
+        chosen = self.binaries(rng, 1)
+        if not chosen:
             return
-        self.x[b].LB, self.x[b].UB = 0, 1
-        self.bounds[b] = (0, 1)
+        b = chosen[0]
         coeffs = [rng.randint(-2, 2) for _ in self.x]
-        coeffs[b] = 0
+        if rng.random() < 0.7:
+            coeffs[b] = 0
         rhs, on = rng.randint(-1, 3), rng.random() < 0.5
-        self.m.addGenConstrIndicator(self.x[b], on, quicksum(c * v for c, v in zip(coeffs, self.x)) <= rhs)
-        self.checks.append(lambda p: p[b] != on or sum(c * v for c, v in zip(coeffs, p)) <= rhs)
+        sense = rng.choice(["<", ">", "="])
+        lhs = quicksum(c * v for c, v in zip(coeffs, self.x))
+        self.m.addGenConstrIndicator(self.x[b], on, lhs <= rhs if sense == "<" else lhs >= rhs if sense == ">"
+                                     else lhs == rhs)
+        holds = {"<": lambda a: a <= rhs + TOL, ">": lambda a: a >= rhs - TOL, "=": lambda a: close(a, rhs)}[sense]
+        self.checks.append(lambda p: p[b] != on or holds(sum(c * v for c, v in zip(coeffs, p))))
+
+    def add_and_or(self, rng):
+        chosen = self.binaries(rng, rng.randint(2, 3))
+        if len(chosen) < 2:
+            return
+        r, *args = chosen
+        use_and = rng.random() < 0.5
+        (self.m.addGenConstrAnd if use_and else self.m.addGenConstrOr)(self.x[r], [self.x[a] for a in args])
+        pick = all if use_and else any
+        self.checks.append(lambda p: p[r] == int(pick(p[a] == 1 for a in args)))
 
     def add_sos(self, rng):
-        members = self.pick(rng, rng.randint(2, len(self.x)))
-        kind = rng.choice([VDL.SOS_TYPE1, VDL.SOS_TYPE2])
-        self.m.addSOS(kind, [self.x[k] for k in members], list(range(1, len(members) + 1)))
+        """One to three SOS sets, which may share members."""
+        for _ in range(rng.choice([1, 1, 2, 3])):
+            members = self.pick(rng, rng.randint(2, len(self.x)))
+            kind = rng.choice([VDL.SOS_TYPE1, VDL.SOS_TYPE2])
+            weights = rng.sample(range(1, 20), len(members))
+            self.m.addSOS(kind, [self.x[k] for k in members], weights)
+            order = [k for _, k in sorted(zip(weights, members))]
 
-        def holds(p):
-            nonzero = [i for i, k in enumerate(members) if p[k] != 0]
-            return len(nonzero) <= 1 or (kind == VDL.SOS_TYPE2 and nonzero == [nonzero[0], nonzero[0] + 1])
-        self.checks.append(holds)
+            def holds(p, order=order, kind=kind):
+                nonzero = [i for i, k in enumerate(order) if not close(p[k], 0)]
+                return len(nonzero) <= 1 or (kind == VDL.SOS_TYPE2 and nonzero == [nonzero[0], nonzero[0] + 1])
+            self.checks.append(holds)
+
+    def add_pwl_objective(self, rng):
+        """A piecewise-linear objective term over breakpoints that span the
+        column's values."""
+        j = rng.randrange(len(self.x))
+        # Without finite bounds the term is refused (a free column's bounds are rows).
+        if j in self.pwl or self.kinds[j] == "free":
+            return
+        lo, hi = self.ranges[j] if self.domains[j] is None else (min(self.domains[j]), max(self.domains[j]))
+        xs = sorted({lo - rng.randint(0, 2), hi + rng.randint(0, 2), *(rng.randint(lo, hi) for _ in range(2))})
+        if len(xs) == 1:
+            xs.append(hi + 1)
+        self.pwl[j] = (xs, [rng.randint(-5, 5) for _ in xs])
+
+    def add_objectives(self, rng):
+        """One or two objectives of higher priority than objective 0, which
+        stays alone at priority 0 so that its optimum is one value; those of
+        one priority are blended by weight."""
+        self.objectives = [(0, 1.0, self.linear)]  # (priority, weight, coefficients)
+        self.m.setObjectiveN(quicksum(c * v for c, v in zip(self.linear, self.x)), 0, priority=0)
+        for k in range(1, rng.randint(2, 3)):
+            coeffs = [rng.randint(-2, 2) for _ in self.x]
+            priority, weight = rng.randint(1, 2), rng.choice([1, 2, -1])
+            self.m.setObjectiveN(quicksum(c * v for c, v in zip(coeffs, self.x)), k, priority=priority, weight=weight)
+            self.objectives.append((priority, weight, coeffs))
 
     def optimum(self):
-        best = None
-        for p in itertools.product(*(range(lo, hi + 1) for lo, hi in self.bounds)):
-            if all(check(p) for check in self.checks):
-                v = self.value(p)
-                if best is None or (v < best if self.sense == VDL.MINIMIZE else v > best):
-                    best = v
-        return (VDL.INFEASIBLE, None) if best is None else (VDL.OPTIMAL, best)
+        feasible = [p for p in self.points() if all(check(p) for check in self.checks)]
+        if not feasible:
+            return VDL.INFEASIBLE, None
+        pick = min if self.sense == VDL.MINIMIZE else max
+        # Hierarchical objectives: each priority, highest first, keeps the
+        # points of its optimal blend (objective 0 then decides alone).
+        for priority in sorted({level for level, _, _ in self.objectives}, reverse=True):
+            def blend(p, priority=priority):
+                return sum(w * sum(c * v for c, v in zip(coeffs, p))
+                           for level, w, coeffs in self.objectives if level == priority)
+            target = pick(blend(p) for p in feasible)
+            feasible = [p for p in feasible if close(blend(p), target)]
+        return VDL.OPTIMAL, pick(self.value(p) for p in feasible)
+
+    def reported_point(self):
+        """The solve's values, base columns rounded; None when they leave a
+        column's domain."""
+        p = []
+        for j, v in enumerate(self.x):
+            value = v.X if self.domains[j] is None else round(v.X)
+            if self.domains[j] is not None and value not in self.domains[j]:
+                return None
+            p.append(value)
+        return p
 
 
 def enumeration_case(env, seed, engine):
     """(found, known) for the random integer model of `seed`: with engine
     "highs" a linear model solved without a callback (HiGHS takes it, but
-    for the 0-norm), with "scip" any model, sent to SCIP by a callback."""
+    for the 0-norm and what lacks a big-M form), with "scip" any model, sent
+    to SCIP by a callback."""
     rng = random.Random(seed)
     model = IntegerModel(env, rng, quadratic=engine == "scip" and rng.random() < 0.6)
     m = model.m
@@ -234,11 +427,13 @@ def enumeration_case(env, seed, engine):
             m.optimize(lambda model_, where: None)
         else:
             m.optimize()
-        found = (m.Status, m.ObjVal if m.SolCount else None)
-        if found[1] is not None and m.SolCount:
-            point = [round(v.X) for v in model.x]
-            if not all(check(point) for check in model.checks) or not math.isclose(model.value(point), m.ObjVal,
-                                                                                   abs_tol=1e-6):
+        m.Params.ObjNumber = 0
+        objective = (m.ObjNVal if model.objectives else m.ObjVal) if m.SolCount else None
+        found = (m.Status, objective)
+        if objective is not None:
+            point = model.reported_point()
+            if point is None or not all(check(point) for check in model.checks) or not math.isclose(
+                    model.value(point), objective, rel_tol=1e-5, abs_tol=1e-5):
                 found = ("reported point violates the model or its objective", found)
         return found, model.optimum()
     finally:

@@ -25,6 +25,18 @@ def test_small_integer_models_agree_with_enumeration(env, engine):
     assert disagreements == {}
 
 
+# Enumeration seeds that once disagreed: HiGHS's MIP presolve calling a model
+# with a semi-integer column infeasible, SCIP without presolve calling a model
+# with semi-integer columns, abs and norms infeasible (its second opinion,
+# with presolve, finds the optimum), an optimum over defined continuous
+# columns off by a rounding of the tolerance, a third objective level called
+# infeasible after the second was reached within HiGHS's tolerance.
+@pytest.mark.parametrize("seed, engine", [(27703, "highs"), (8569, "scip"), (14038, "highs"), (33951, "highs")])
+def test_enumeration_cases_that_once_disagreed(env, seed, engine):
+    found, known = enumeration_case(env, seed, engine)
+    assert same(found, known), (found, known)
+
+
 # Seeds whose warm re-solves once disagreed with cold solves, or crashed HiGHS:
 # unbounded models called optimal or infeasible, warm starts after an
 # unbounded solve ending "Unknown", a MIP re-solved after a type change.

@@ -38,13 +38,34 @@ RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std
     const bool minimise = highs.getLp().sense_ == ObjSense::kMinimize;
     RunOutcome total;
     size_t objectivesDone = 0;
+    struct LevelRow {
+        HighsInt row;
+        double lo, hi, value;
+    };
+    std::vector<LevelRow> levelRows;
     for (size_t k = 0; k < levels.size(); ++k) {
         const ObjectiveLevel& level = levels[k];
         highs.changeColsCost(0, cols - 1, level.cost.data());
         highs.changeObjectiveOffset(level.offset);
         cb.levelObjectives = level.objectives;
         cb.stopLevel = false;
-        const RunOutcome run = runHighs(model, highs, kind, s.env);
+        RunOutcome run = runHighs(model, highs, kind, s.env);
+        if (!levelRows.empty() && statusCode(highs, run, kind, s.env) == VDL_INFEASIBLE) {
+            // The last level's point proves this one feasible: HiGHS reached
+            // a level's value on a point that used its feasibility tolerance
+            // (seen without presolve: -2.9999975 where every exact point
+            // gives at most -3), so the row at that value cut off every exact
+            // point.  The rows of the levels solved get one tolerance,
+            // relative to their value, more, and the level runs again.
+            const double feasTol = dblParam(s.env, ParamId::FeasibilityTol);
+            for (const LevelRow& r : levelRows) {
+                const double slack = feasTol * std::max(1.0, std::fabs(r.value));
+                highs.changeRowBounds(r.row, r.lo <= -kHighsInf ? r.lo : r.lo - slack, r.hi >= kHighsInf ? r.hi : r.hi + slack);
+            }
+            const double spent = run.runtime;
+            run = runHighs(model, highs, kind, s.env);
+            run.runtime += spent;
+        }
         cb.levelObjectives.clear();
         cb.stopLevel = false;
         total.status = run.status;
@@ -71,6 +92,7 @@ RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std
         const double limit = z - level.offset;
         const double lo = minimise ? -kHighsInf : limit - allowed, hi = minimise ? limit + allowed : kHighsInf;
         const std::vector<double> previous = highs.getSolution().col_value;
+        levelRows.push_back({highs.getNumRow(), lo, hi, limit});
         highs.addRow(lo, hi, static_cast<HighsInt>(index.size()), index.data(), value.data());
         if (kind == ModelClass::MIP && previous.size() == static_cast<size_t>(cols)) {
             HighsSolution start;

@@ -81,6 +81,8 @@ public:
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
         if (safer_ && t.kind != ModelClass::MIP) settlingOptions(reused_.get(), t.kind);
+        if (t.kind == ModelClass::MIP && presolveCutsOff(s, reused_.get().getLp()))
+            reused_.get().setOptionValue("presolve", "off");
         // HiGHS's clock runs only while it solves: the translation's time is taken off its limit.
         const double timeLimit = timeLeft(model_);
         if (timeLimit < kInfinity) reused_.get().setOptionValue("time_limit", timeLimit);
@@ -141,6 +143,19 @@ private:
             run_ = runHighs(model_, highs, t_->kind, model_->state->env);
         }
         run_.runtime = firstRuntime + secondsSince(begun);
+    }
+
+    // HiGHS 1.15.1's MIP presolve has cut off the optimum of small MIPs
+    // with semi-continuous or semi-integer columns, or with the big-M forms
+    // of SOS, general constraints and piecewise-linear objectives (seen with
+    // continuous columns that the rows make integral): a feasible model
+    // called infeasible, a worse point reported optimal.  The fault lies in
+    // reductions that no presolve_rule_off bit turns off, so such MIPs are
+    // solved without presolve; not where an integer column lacks a finite
+    // bound, as a search without presolve need not end there.
+    static bool presolveCutsOff(const ModelState& s, const HighsLp& lp) {
+        const ModelShape shape = shapeOf(s);
+        return (shape.semiColumns || shape.reformulated()) && !anyInfiniteColumnBound(lp, true);
     }
 
     // HiGHS's MIP presolve has called MIPs with an unbounded relaxation

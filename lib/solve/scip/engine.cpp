@@ -206,7 +206,7 @@ private:
     int buildBranchAndBound() {
         applyParams(*inst_, model_->state->env);
         avoidFaultsOnSos(*inst_, t_->lp);
-        if (safer_) presolveOff(*inst_);
+        if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
         return buildProblem(model_, *t_, *inst_, problem_);
     }
 
@@ -249,6 +249,13 @@ private:
 }  // namespace vdl::scip
 
 namespace vdl {
+
+bool scipPresolveCutsOff(const ModelState& s, const ModelShape& shape) {
+    bool nonlinear = shape.quadraticRows || shape.quadraticObjective;
+    for (size_t k = 0; !nonlinear && k < s.kind(ElemKind::GenConstr).count; ++k)
+        nonlinear = s.genconstrs[k].type == kGenAbs || s.genconstrs[k].type == kGenNorm;
+    return nonlinear && (shape.logical || shape.pwlObjective || shape.semiColumns);
+}
 
 std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer) {
     return std::make_unique<scip::ScipEngine>(model, choice, safer);

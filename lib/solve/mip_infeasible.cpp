@@ -1,0 +1,115 @@
+#include "solve/mip_infeasible.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "solve/integer_bounds.h"
+#include "solve/scip/api.h"
+#include "store/errors.h"
+
+namespace vdl {
+namespace {
+
+int statusOf(const Solution& sol) { return static_cast<int>(*sol.modelValue("Status")); }
+
+// The road of the second opinion: the other engine where it takes the
+// model (HiGHS takes a MIP that went to SCIP for its callback, re-solving
+// with the lazy rows), else SCIP on the other side of its presolve.  False when there is
+// none (SCIP cannot be loaded).
+bool secondRoad(VDLmodel* model, const EngineChoice& first, EngineChoice& second, bool& safer) {
+    second = first;
+    if (first.road == Road::CallbackMip) {
+        second.engine = EngineId::Highs;
+        second.road = Road::LazyResolve;
+        safer = false;
+        return true;
+    }
+    if (first.engine == EngineId::Scip) {
+        // The other side of SCIP's presolve: off where it ran, on where the
+        // model's elements turned it off (its search without presolve has
+        // called feasible models infeasible too).
+        second.fullPresolve = scipPresolveCutsOff(*model->state, first.shape);
+        safer = !second.fullPresolve;
+        return true;
+    }
+    if (!scip::scipApi(nullptr)) return false;
+    second.engine = EngineId::Scip;
+    safer = false;
+    return true;
+}
+
+// solveOnce on `choice`, ending within `seconds` (and TimeLimit); 0 or the
+// failure's code, whose message is not left on the model.
+int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double seconds, Solution& sol,
+                CheckFinding& finding) {
+    // A road that fails only informs the verdict.
+    KeepErrorMessage keep(model);
+    SolveState& st = solveState(model);
+    st.opinionEnd = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    const int rc = solveOnce(model, choice, safer, sol, finding);
+    st.opinionEnd = std::chrono::steady_clock::time_point::max();
+    return rc;
+}
+
+const char* engineName(EngineId e) { return e == EngineId::Scip ? "SCIP" : "HiGHS"; }
+
+// An integer column with no integer within its bounds proves the claim.
+bool emptyIntegerRange(const ModelState& s) {
+    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
+        const auto [lb, ub] = engineBounds(s.cols, j, intTol);
+        if (lb > ub) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol) {
+    if (statusOf(sol) != VDL_INFEASIBLE || !choice.integer() || choice.shape.multipleObjectives ||
+        emptyIntegerRange(*model->state))
+        return;
+    EngineChoice second;
+    bool safer = false;
+    if (!secondRoad(model, choice, second, safer)) return;
+    const std::string road =
+        std::string(engineName(second.engine)) + (safer ? " without presolve" : second.fullPresolve ? " with presolve" : "");
+    const double firstRuntime = *sol.modelValue("Runtime");
+    Solution opinion;
+    CheckFinding finding;
+    const bool failed = solveWithin(model, second, safer, std::max(1.0, firstRuntime), opinion, finding) != 0;
+    double runtime = firstRuntime + (failed ? 0.0 : *opinion.modelValue("Runtime"));
+    const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
+    const bool point = !failed && finding.feasible && *opinion.modelValue("SolCount") > 0;
+    // Under a Cutoff, "no point better than it" confirms.
+    if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
+        sol.setModel("Runtime", runtime);
+        return;
+    }
+    if (point) {
+        logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible, but " + road +
+                            " found a point that passes the check");
+        if (verdict != VDL_OPTIMAL && timeLeft(model) > 0.0) {
+            // The second opinion's own time ran out: the model is feasible, so
+            // it is solved on that road for what TimeLimit leaves.
+            Solution onward;
+            CheckFinding onwardFinding;
+            if (solveWithin(model, second, safer, kInfinity, onward, onwardFinding) == 0) {
+                runtime += *onward.modelValue("Runtime");
+                if (onwardFinding.feasible && *onward.modelValue("SolCount") > 0) opinion = std::move(onward);
+            }
+        }
+        sol = std::move(opinion);
+        sol.setModel("Runtime", runtime);
+        return;
+    }
+    logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible, and " + road +
+                        " neither confirmed it nor found a point (status " + std::to_string(verdict) +
+                        "): infeasible or unbounded");
+    dropSolution(sol, VDL_INF_OR_UNBD);
+    sol.setModel("Runtime", runtime);
+}
+
+}  // namespace vdl

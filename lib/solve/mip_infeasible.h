@@ -1,0 +1,26 @@
+// The second opinion an INFEASIBLE of a MIP gets before it becomes the
+// model's status (presolve reductions of both engines have cut off every
+// feasible point of small MIPs), and the one solve both opinions run.
+#pragma once
+#include "solve/engine.h"
+#include "solve/solution_check.h"
+
+namespace vdl {
+
+// One solve on the chosen engine, its outcome in `sol` and the check of its
+// reported point in `finding`; 0 or an error code (optimize.cpp).
+int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding);
+
+// When `sol` says a MIP is INFEASIBLE, solves it again on a second road:
+// SCIP where HiGHS said it, HiGHS where SCIP said it of a MIP HiGHS takes
+// (one sent to SCIP for its callback), else SCIP on the other side of its
+// presolve (scipPresolveCutsOff), within
+// as long as the first solve took (at least a second) and TimeLimit.  A
+// point of the second road that passes the check wins (solved on to the end
+// of TimeLimit when the second opinion's time ran out first); the second
+// road's INFEASIBLE (or CUTOFF) confirms; anything else (its failure
+// included) leaves INF_OR_UNBD, logged.  An integer column without an
+// integer in its bounds proves the claim without a second opinion.
+void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol);
+
+}  // namespace vdl
