@@ -24,6 +24,7 @@ const RoadInfo kRoads[] = {
     {Road::NormConstraints, EngineId::Scip, "2-norm or 0-norm general constraints"},
     {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
     {Road::IntegerQuadratic, EngineId::Scip, "discrete variables with a quadratic objective"},
+    {Road::QuadraticLevels, EngineId::Scip, "a quadratic objective among several objectives"},
     {Road::UnboundedLogical, EngineId::Scip,
      "general or SOS constraints or semi-continuous ranges without the finite bounds of a big-M form"},
     {Road::CallbackMip, EngineId::Scip, "MIP with a callback or lazy constraints"},
@@ -119,6 +120,7 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
                : norms                         ? Road::NormConstraints
                : !convexObjective              ? Road::NonConvexObjective
                : qobj && out.integer()         ? Road::IntegerQuadratic
+               : qobj && shape.multipleObjectives ? Road::QuadraticLevels
                : !bigMFormExists(model)        ? Road::UnboundedLogical
                : callbackMip(model, out.integer()) ? (scip::scipApi(nullptr) ? Road::CallbackMip : Road::LazyResolve)
                : qobj                          ? Road::ConvexQuadratic

@@ -140,6 +140,7 @@ struct ObjectiveLevel {
     int priority = 0;
     std::vector<int> objectives;  // the numbers of the objectives blended
     std::vector<double> cost;
+    QuadTerms quadratic;  // objective 0's quadratic terms, by its weight
     double offset = 0.0;
     double absTol = 0.0, relTol = 0.0;
 };
