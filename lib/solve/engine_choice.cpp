@@ -81,6 +81,12 @@ bool bigMFormExists(VDLmodel* model) {
         allBounded = std::all_of(s.sos[k].ind.begin(), s.sos[k].ind.end(), bounded);
     for (size_t j = 0; j < trial.userCols && allBounded; ++j)
         allBounded = !semiBelowZero(s, j) || bounded(static_cast<int>(j));
+    // HiGHS takes a semi-continuous range without an upper bound as one up
+    // to a large value of its own, and has reported 0 optimal below a row
+    // x >= 1 of x in {0} or [3, infinity): SCIP states the range as it is.
+    for (size_t j = 0; j < trial.userCols; ++j)
+        if ((s.cols.vtype[j] == 'S' || s.cols.vtype[j] == 'N') && SolverModel::infinite(trial.upper(static_cast<int>(j))))
+            return false;
     if (allBounded) return true;
     trial.native.genconstr = scipLacksKind;
     KeepErrorMessage quiet(model);

@@ -5,10 +5,9 @@ blend, and the MULTIOBJ events of a solve on SCIP."""
 import pytest
 
 import vordalpy
+from callback_support import CB, terminating_at
 from model_classes_support import CLASSES, lp, milp, miqcp, miqp, general, sos, semicontinuous
 from vordalpy import VDL
-
-CB = VDL.Callback
 
 TOL = dict(abs=1e-4, rel=1e-4)
 
@@ -129,13 +128,7 @@ def test_terminating_in_a_level_event_stops_the_levels(model):
     model.addConstr(x * x + y * y <= 9)
     model.setObjectiveN(-x, 0, priority=2)
     model.setObjectiveN(-y, 1, priority=1)
-    counts = []
-
-    def on_event(m, where):
-        if where == CB.MULTIOBJ:
-            counts.append(m.cbGet(CB.MULTIOBJ_OBJCNT))
-            m.terminate()
-
+    on_event, counts = terminating_at(CB.MULTIOBJ, CB.MULTIOBJ_OBJCNT)
     model.optimize(on_event)
     assert counts == [1]
     assert x.X == pytest.approx(3, abs=1e-5)

@@ -78,8 +78,8 @@ public:
         t_ = base_ = &t;
         levels_ = objectiveLevels(*model_->state, t);
         // Ipopt cannot take a problem without variables; branch-and-bound settles it.
-        nlp_ = !safer_ && levels_.empty() && choice_.convexFunctions && !choice_.integer() && !t.auxiliaries &&
-               t.lp.numCols() > 0;
+        nlp_ = !safer_ && !solveState(model_).noInteriorPoint && levels_.empty() && choice_.convexFunctions &&
+               !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
             return nlp_ || !levels_.empty() ? 0 : buildBranchAndBound();
