@@ -392,7 +392,8 @@ int VDLreset(VDLmodel* model, int clearall);
  * elements.  A feasible model gives VDL_ERROR_IIS_NOT_INFEASIBLE; IISMinimal
  * is 0 when TimeLimit ended the search early. */
 int VDLcomputeIIS(VDLmodel* model);
-/* Tries a few HiGHS settings on the model within TuneTimeLimit and keeps at
+/* Tries a few settings of the library's parameters on the engine that solves
+ * the model (HiGHS or SCIP) within TuneTimeLimit and keeps at
  * most TuneResults improving settings, best first (TuneResultCount);
  * VDLgettuneresult loads one into the model's environment. */
 int VDLtunemodel(VDLmodel* model);

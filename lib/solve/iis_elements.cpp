@@ -16,6 +16,7 @@
 
 #include "derive/derive.h"
 #include "solve/iis.h"
+#include "solve/private_solve.h"
 #include "store/attrs.h"
 #include "store/env.h"
 #include "store/errors.h"
@@ -45,21 +46,11 @@ public:
     int ask(const std::vector<Member>& dropped, double seconds, Answer& answer) {
         if (int rc = setParams(env_.get(), {{ParamId::TimeLimit, {std::max(0.0, seconds), {}}}}, false))
             return fail(model_, rc, "Could not limit the time of the IIS search's solves");
-        struct Helper {
-            _VDLmodel* model = new _VDLmodel();
-            ~Helper() {
-                model->state->env = nullptr;  // the environment stays with the oracle
-                retire(model);
-            }
-        } helper;
-        ModelState& h = *helper.model->state;
-        h = without(dropped);
-        h.env = env_.get();
         // The interior-point path proves no infeasibility and may stop at
         // its iteration limit: SCIP answers by branch-and-bound.
-        solveState(helper.model).noInteriorPoint = true;
-        if (int rc = optimizeModel(helper.model)) return fail(model_, rc, "%s", helper.model->error.c_str());
-        const auto& results = h.solution.model;
+        Solution solution;
+        if (int rc = solvePrivately(model_, without(dropped), env_.get(), true, solution)) return rc;
+        const auto& results = solution.model;
         const auto status = results.find(attrId("Status")), count = results.find(attrId("SolCount"));
         const int code = status == results.end() ? 0 : static_cast<int>(status->second);
         // Without an objective nothing is unbounded: INF_OR_UNBD is infeasible.
