@@ -3,6 +3,9 @@ dropping any one member of it (a constraint of any kind, or one bound)
 leaves a feasible rest, each checked by a solve of a copy of the model that
 keeps the members only.  IIS...Force settings are honoured, and a search
 stopped early says so with IISMinimal 0."""
+import os
+import random
+
 import pytest
 
 import vordalpy
@@ -122,6 +125,10 @@ def subsystem_status(model, keep):
     m = model.copy()
     try:
         m.setObjective(vordalpy.LinExpr())
+        # an unused binary makes every class a search, which proves
+        # infeasibility (the interior-point path of a continuous SCIP model
+        # may stop at its iteration limit instead)
+        m.addVar(vtype=VDL.BINARY)
         for kind, getter in (("constr", m.getConstrs), ("qconstr", m.getQConstrs), ("sos", m.getSOSs),
                              ("genconstr", m.getGenConstrs)):
             m.remove([e for i, e in enumerate(getter()) if (kind, i) not in keep])
@@ -208,3 +215,22 @@ def test_stopped_search_reports_an_infeasible_set_not_proven_minimal(model):
     model.computeIIS(on_event)
     assert len(events) == 1 and model.IISMinimal == 0
     assert subsystem_status(model, members(model)) in (VDL.INFEASIBLE, VDL.INF_OR_UNBD)
+
+
+@pytest.mark.parametrize("seed", range(int(os.environ.get("IIS_SEEDS", 10))))
+def test_random_models_with_a_ball_give_irreducible_subsystems(env, seed):
+    rng = random.Random(f"iis-ball-{seed}")
+    m = vordalpy.Model("m", env)
+    integer = rng.random() < 0.5
+    x = [m.addVar(lb=rng.choice([-3, -INF]), ub=rng.choice([3, INF]), vtype=VDL.INTEGER if integer else VDL.CONTINUOUS)
+         for _ in range(3)]
+    m.addConstr(vordalpy.quicksum(v * v for v in x) <= rng.uniform(0.5, 4))
+    for _ in range(rng.randint(2, 4)):
+        coeffs = [rng.randint(-2, 2) for _ in x]
+        m.addConstr(vordalpy.LinExpr(coeffs, x) >= rng.uniform(1, 5))
+    m.optimize()
+    if m.Status not in (VDL.INFEASIBLE, VDL.INF_OR_UNBD):
+        pytest.skip("feasible draw")
+    m.computeIIS()
+    assert m.IISMinimal == 1
+    assert_irreducible(m, members(m))

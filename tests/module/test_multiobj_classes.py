@@ -2,6 +2,9 @@
 class: the hierarchical optimum against sequential solves with the
 degradation row written by hand, blended weights against one solve of the
 blend, and the MULTIOBJ events of a solve on SCIP."""
+import itertools
+import random
+
 import pytest
 
 import vordalpy
@@ -132,3 +135,36 @@ def test_terminating_in_a_level_event_stops_the_levels(model):
     model.optimize(on_event)
     assert counts == [1]
     assert x.X == pytest.approx(3, abs=1e-5)
+
+
+@pytest.mark.parametrize("seed", range(12))
+def test_random_integer_levels_over_a_ball_agree_with_enumeration(env, seed):
+    # a quadratic row sends the model to SCIP; the levels are checked against
+    # every integer point of the box
+    rng = random.Random(f"scip-levels-{seed}")
+    m = vordalpy.Model("m", env)
+    x = [m.addVar(lb=-2, ub=2, vtype=VDL.INTEGER) for _ in range(3)]
+    radius = rng.randint(2, 8)
+    row = [rng.randint(-3, 3) for _ in range(3)]
+    rhs = rng.randint(-1, 4)
+    m.addConstr(vordalpy.quicksum(v * v for v in x) <= radius)
+    m.addConstr(vordalpy.quicksum(a * v for a, v in zip(row, x)) <= rhs)
+    sense = m.ModelSense = rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE])
+    objectives = []
+    for k in range(rng.randint(2, 3)):
+        coeffs = [rng.randint(-3, 3) for _ in range(3)]
+        priority, weight = rng.randint(0, 2), rng.choice([1.0, 2.0, -1.0])
+        m.setObjectiveN(vordalpy.LinExpr(coeffs, x), k, priority=priority, weight=weight, abstol=0.0)
+        objectives.append((coeffs, priority, weight))
+
+    points = [p for p in itertools.product(range(-2, 3), repeat=3)
+              if sum(v * v for v in p) <= radius and sum(a * v for a, v in zip(row, p)) <= rhs]
+    pick = min if sense == VDL.MINIMIZE else max
+    for priority in sorted({o[1] for o in objectives}, reverse=True):
+        def blended(p):
+            return sum(w * sum(c * v for c, v in zip(coeffs, p)) for coeffs, q, w in objectives if q == priority)
+        best = pick(blended(p) for p in points)
+        points = [p for p in points if blended(p) == best]
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    assert tuple(round(v.X) for v in x) in points
