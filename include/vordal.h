@@ -386,12 +386,14 @@ int VDLsetsignal(VDLmodel* model);
 /* Drops the results of the last solve; clearall also drops the solve inputs
  * (Start, PStart, DStart, VBasis, CBasis). */
 int VDLreset(VDLmodel* model, int clearall);
-/* An irreducible inconsistent subsystem of an infeasible model, read through
- * IISMinimal, IISLB, IISUB and IISConstr; the IIS...Force attributes include
- * (1) or exclude (0) elements.  A feasible model gives
- * VDL_ERROR_IIS_NOT_INFEASIBLE. */
+/* An irreducible inconsistent subsystem of an infeasible model of any class,
+ * read through IISMinimal, IISLB, IISUB, IISConstr, IISQConstr, IISSOS and
+ * IISGenConstr; the IIS...Force attributes include (1) or exclude (0)
+ * elements.  A feasible model gives VDL_ERROR_IIS_NOT_INFEASIBLE; IISMinimal
+ * is 0 when TimeLimit ended the search early. */
 int VDLcomputeIIS(VDLmodel* model);
-/* Tries a few HiGHS settings on the model within TuneTimeLimit and keeps at
+/* Tries a few settings of the library's parameters on the engine that solves
+ * the model (HiGHS or SCIP) within TuneTimeLimit and keeps at
  * most TuneResults improving settings, best first (TuneResultCount);
  * VDLgettuneresult loads one into the model's environment. */
 int VDLtunemodel(VDLmodel* model);

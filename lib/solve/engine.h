@@ -20,6 +20,7 @@ enum class Road {
     ConvexQuadratic,       // HiGHS: continuous, convex quadratic objective
     QuadraticConstraints,  // SCIP
     IntegerQuadratic,      // SCIP: integer variables with a quadratic objective
+    QuadraticLevels,       // SCIP: a quadratic objective among several, its level kept by a quadratic row
     NonConvexObjective,    // SCIP: solved globally
     NormConstraints,       // SCIP: 2-norm and 0-norm general constraints
     UnboundedLogical,      // SCIP: general, SOS or semi-continuous parts HiGHS cannot take (no big-M without finite bounds)

@@ -24,6 +24,7 @@ const RoadInfo kRoads[] = {
     {Road::NormConstraints, EngineId::Scip, "2-norm or 0-norm general constraints"},
     {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
     {Road::IntegerQuadratic, EngineId::Scip, "discrete variables with a quadratic objective"},
+    {Road::QuadraticLevels, EngineId::Scip, "a quadratic objective among several objectives"},
     {Road::UnboundedLogical, EngineId::Scip,
      "general or SOS constraints or semi-continuous ranges without the finite bounds of a big-M form"},
     {Road::CallbackMip, EngineId::Scip, "MIP with a callback or lazy constraints"},
@@ -77,6 +78,12 @@ bool bigMFormExists(VDLmodel* model) {
         allBounded = std::all_of(s.sos[k].ind.begin(), s.sos[k].ind.end(), bounded);
     for (size_t j = 0; j < trial.userCols && allBounded; ++j)
         allBounded = !semiBelowZero(s, j) || bounded(static_cast<int>(j));
+    // HiGHS takes a semi-continuous range without an upper bound as one up
+    // to a large value of its own, and has reported 0 optimal below a row
+    // x >= 1 of x in {0} or [3, infinity): SCIP states the range as it is.
+    for (size_t j = 0; j < trial.userCols; ++j)
+        if ((s.cols.vtype[j] == 'S' || s.cols.vtype[j] == 'N') && SolverModel::infinite(trial.upper(static_cast<int>(j))))
+            return false;
     if (allBounded) return true;
     trial.native.genconstr = scipLacksKind;
     KeepErrorMessage quiet(model);
@@ -114,6 +121,7 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
                : norms                         ? Road::NormConstraints
                : !convexObjective              ? Road::NonConvexObjective
                : qobj && out.integer()         ? Road::IntegerQuadratic
+               : qobj && shape.multipleObjectives ? Road::QuadraticLevels
                : !bigMFormExists(model)        ? Road::UnboundedLogical
                : callbackMip(model, out.integer()) ? (scip::scipApi(nullptr) ? Road::CallbackMip : Road::LazyResolve)
                : qobj                          ? Road::ConvexQuadratic

@@ -1,11 +1,14 @@
 // VDLcomputeIIS: an irreducible inconsistent subsystem of an infeasible
-// model, made of linear constraints and variable bounds.
+// model.
 //
-// LPs without IIS...Force settings use HiGHS's own IIS search.  MIPs, and LPs
-// with forced inclusions or exclusions, use a deletion filter: each member in
+// A model of linear rows and bounds goes to HiGHS: an LP without IIS...Force
+// settings to HiGHS's own IIS search; MIPs, and LPs with forced inclusions
+// or exclusions, to a deletion filter on the HiGHS model: each member in
 // turn is dropped, and stays dropped while the rest is still infeasible.
 // What remains is infeasible, and dropping any one member of it makes the
-// rest feasible.  The objective plays no part.
+// rest feasible.  A model with quadratic, SOS or general constraints goes to
+// the same filter over every element kind (iis_elements.cpp).  The objective
+// plays no part.
 #include <chrono>
 #include <cmath>
 
@@ -13,6 +16,8 @@
 #include "solve/callback.h"
 #include "store/errors.h"
 #include "solve/highs/highs_run.h"
+#include "solve/iis.h"
+#include "store/model_shape.h"
 
 namespace vdl {
 namespace {
@@ -22,37 +27,12 @@ struct Member {
     enum Kind { Row, Lower, Upper } kind;
     int index;
     double lower, upper;  // the row's or column's bounds before dropping
-};
-
-struct IisResult {
-    std::vector<double> lb, ub, constr;
-    bool minimal = true;
+    double none = 0.0;    // what a dropped bound becomes
 };
 
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// The force setting of an element: -1 automatic, 0 excluded, 1 included.
-int force(const ModelState& s, ElemKind k, const char* attr, int index) {
-    const int id = attrId(attr);
-    const auto& extras = s.kind(k).extras;
-    auto it = extras.find(id);
-    if (it == extras.end() || static_cast<size_t>(index) >= it->second.num.size()) return -1;
-    return static_cast<int>(it->second.num[index]);
-}
-
-bool anyForce(const ModelState& s) {
-    for (const auto& [k, attr] : {std::pair{ElemKind::Constr, "IISConstrForce"}, {ElemKind::Var, "IISLBForce"},
-                                  {ElemKind::Var, "IISUBForce"}}) {
-        const auto& extras = s.kind(k).extras;
-        auto it = extras.find(attrId(attr));
-        if (it == extras.end()) continue;
-        for (double v : it->second.num)
-            if (v != -1.0) return true;
-    }
-    return false;
-}
 
 void drop(HighsLp& lp, const Member& m) {
     switch (m.kind) {
@@ -60,8 +40,8 @@ void drop(HighsLp& lp, const Member& m) {
             lp.row_lower_[m.index] = -kHighsInf;
             lp.row_upper_[m.index] = kHighsInf;
             return;
-        case Member::Lower: lp.col_lower_[m.index] = -kHighsInf; return;
-        case Member::Upper: lp.col_upper_[m.index] = kHighsInf; return;
+        case Member::Lower: lp.col_lower_[m.index] = m.none; return;
+        case Member::Upper: lp.col_upper_[m.index] = m.none; return;
     }
 }
 
@@ -80,21 +60,6 @@ void mark(IisResult& r, const Member& m) {
     (m.kind == Member::Row ? r.constr : m.kind == Member::Lower ? r.lb : r.ub)[m.index] = 1.0;
 }
 
-// Progress of the filter for IIS callback events.
-void reportProgress(VDLmodel* model, size_t confirmed, size_t open, size_t rowsConfirmed, size_t rowsOpen) {
-    SolveState& st = solveState(model);
-    if (!st.callback) return;
-    CallbackData& cb = *st.cbdata;
-    cb.values.clear();
-    cb.values[kIISConstrMin] = static_cast<double>(rowsConfirmed);
-    cb.values[kIISConstrMax] = static_cast<double>(rowsConfirmed + rowsOpen);
-    cb.values[kIISConstrGuess] = static_cast<double>(rowsConfirmed + rowsOpen);
-    cb.values[kIISBoundMin] = static_cast<double>(confirmed - rowsConfirmed);
-    cb.values[kIISBoundMax] = static_cast<double>(confirmed - rowsConfirmed + open - rowsOpen);
-    cb.values[kIISBoundGuess] = cb.values[kIISBoundMax];
-    if (deliverEvent(model, cb, kIIS) != 0) st.terminate.store(true);
-}
-
 int deletionFilter(VDLmodel* model, HighsLp lp, ModelClass kind, IisResult& r) {
     const ModelState& s = *model->state;
     const auto start = Clock::now();
@@ -107,11 +72,18 @@ int deletionFilter(VDLmodel* model, HighsLp lp, ModelClass kind, IisResult& r) {
     };
     for (int i = 0; i < lp.num_row_; ++i)
         if (std::isfinite(lp.row_lower_[i]) || std::isfinite(lp.row_upper_[i]))
-            consider({Member::Row, i, lp.row_lower_[i], lp.row_upper_[i]}, force(s, ElemKind::Constr, "IISConstrForce", i));
+            consider({Member::Row, i, lp.row_lower_[i], lp.row_upper_[i]},
+                     iisForce(s, ElemKind::Constr, "IISConstrForce", static_cast<size_t>(i)));
     for (int j = 0; j < lp.num_col_; ++j) {
         const double lo = lp.col_lower_[j], hi = lp.col_upper_[j];
-        if (std::isfinite(lo)) consider({Member::Lower, j, lo, hi}, force(s, ElemKind::Var, "IISLBForce", j));
-        if (std::isfinite(hi)) consider({Member::Upper, j, lo, hi}, force(s, ElemKind::Var, "IISUBForce", j));
+        const size_t col = static_cast<size_t>(j);
+        const char type = s.cols.vtype[col];
+        if (std::isfinite(lo) && lowerIsMember(type, fromHighs(lo)))
+            consider({Member::Lower, j, lo, hi, highsBound(droppedBound(type, -kInfinity))},
+                     iisForce(s, ElemKind::Var, "IISLBForce", col));
+        if (std::isfinite(hi) && fromHighs(hi) < droppedBound(type, kInfinity))
+            consider({Member::Upper, j, lo, hi, highsBound(droppedBound(type, kInfinity))},
+                     iisForce(s, ElemKind::Var, "IISUBForce", col));
     }
     int status;
     if (!provenInfeasible(model, lp, kind, limit, &status)) {
@@ -141,7 +113,8 @@ int deletionFilter(VDLmodel* model, HighsLp lp, ModelClass kind, IisResult& r) {
             ++confirmed;
             rowsConfirmed += m.kind == Member::Row;
         }
-        reportProgress(model, confirmed, tested.size() - k - 1, rowsConfirmed, rowsOpen);
+        const size_t open = tested.size() - k - 1;
+        reportIisProgress(model, {rowsConfirmed, rowsOpen, confirmed - rowsConfirmed, open - rowsOpen});
     }
     for (const Member& m : kept) mark(r, m);
     return 0;
@@ -175,22 +148,31 @@ int highsIis(VDLmodel* model, HighsModel&& hm, IisResult& r) {
     return 0;
 }
 
+// The IIS of a model of linear rows and bounds, on HiGHS.
+int linearIis(VDLmodel* model, IisResult& r) {
+    Translation t;
+    if (int rc = translate(model, t, Purpose::IIS)) return rc;
+    const bool filter = t.kind == ModelClass::MIP || anyIisForce(*model->state);
+    HighsModel hm = toHighs(t.lp);
+    return filter ? deletionFilter(model, std::move(hm.lp_), t.kind, r) : highsIis(model, std::move(hm), r);
+}
+
 int computeIIS(VDLmodel* model) {
-    return onTranslatedModel(model, Purpose::IIS, [&](Translation& t) {
+    BusyGuard busy(model);
+    if (busy.result()) return busy.result();
+    return guarded(model, [&] {
         ModelState& s = *model->state;
-        const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
-        IisResult r;
-        r.lb.assign(n, 0.0);
-        r.ub.assign(n, 0.0);
-        r.constr.assign(m, 0.0);
-        const bool filter = t.kind == ModelClass::MIP || anyForce(s);
-        HighsModel hm = toHighs(t.lp);
-        const int rc = filter ? deletionFilter(model, std::move(hm.lp_), t.kind, r) : highsIis(model, std::move(hm), r);
-        if (rc) return rc;
+        IisResult r(s);
+        const bool linear = !shapeOf(s).quadraticRows && !s.kind(ElemKind::Sos).count &&
+                            !s.kind(ElemKind::GenConstr).count;
+        if (int rc = linear ? linearIis(model, r) : elementIis(model, r)) return rc;
         s.solution.setModel("IISMinimal", r.minimal ? 1 : 0);
         s.solution.setElement("IISLB", std::move(r.lb));
         s.solution.setElement("IISUB", std::move(r.ub));
         s.solution.setElement("IISConstr", std::move(r.constr));
+        s.solution.setElement("IISQConstr", std::move(r.qconstr));
+        s.solution.setElement("IISSOS", std::move(r.sos));
+        s.solution.setElement("IISGenConstr", std::move(r.genconstr));
         return 0;
     });
 }

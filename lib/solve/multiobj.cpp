@@ -1,7 +1,7 @@
 // Multiple objectives, solved hierarchically: objectives of higher priority
 // first, objectives of equal priority blended by their weights (the levels
-// below; HiGHS solves them in highs/levels.cpp).  All objectives share the
-// model sense.
+// below, solved by levels.cpp with either engine).  All objectives share the
+// model sense; only objective 0 may have quadratic terms.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -24,6 +24,12 @@ std::vector<ObjectiveLevel> objectiveLevels(const ModelState& s, const Translati
         level.cost.resize(total, 0.0);
         if (k == 0) {
             for (size_t j = 0; j < total; ++j) level.cost[j] += o.weight * cost0[j];
+            const QuadTerms& q = t.lp.quadratic;
+            for (size_t e = 0; e < q.size(); ++e) {
+                level.quadratic.row.push_back(q.row[e]);
+                level.quadratic.col.push_back(q.col[e]);
+                level.quadratic.val.push_back(o.weight * q.val[e]);
+            }
         } else {
             for (size_t j = 0; j < n; ++j) level.cost[j] += o.weight * objectiveCoeff(s, k, j);
         }
@@ -44,8 +50,10 @@ std::vector<double> objectiveValues(const ModelState& s, const Translation& t, c
         for (size_t j = 0; j < n; ++j) v += objectiveCoeff(s, k, j) * x[j];
         values[k] = v;
     }
-    // Objective 0 has no quadratic terms here (refused with several
-    // objectives); its piecewise-linear terms are evaluated at x.
+    // Objective 0's quadratic and piecewise-linear terms are evaluated at x.
+    const QuadTerms& q = t.lp.quadratic;
+    for (size_t e = 0; e < q.size(); ++e)
+        values[0] += q.val[e] * x[static_cast<size_t>(q.row[e])] * x[static_cast<size_t>(q.col[e])];
     for (const PwlTermInfo& p : t.pwl)
         values[0] += p.convex ? pwlValue(s.pwlobj[static_cast<size_t>(p.col)], x[static_cast<size_t>(p.col)])
                               : x[static_cast<size_t>(p.value)];

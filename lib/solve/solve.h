@@ -36,6 +36,7 @@ struct SolveState {
     std::atomic<bool> busy{false};       // a solve, IIS, tuning run or batch submission runs
     std::atomic<std::thread::id> owner{};  // the thread running it (callbacks run there too)
     bool signalHandling = false;         // VDLsetsignal: Ctrl-C stops the next solve
+    bool noInteriorPoint = false;        // SCIP solves by branch-and-bound only (the IIS search's questions)
     CallbackData* cbdata;                // the callback data handle of this model's events
     std::vector<std::vector<ParamChange>> tuneResults;  // best first
     std::vector<OwnedEnv> concurrentEnvs, multiobjEnvs;
@@ -142,6 +143,7 @@ struct ObjectiveLevel {
     int priority = 0;
     std::vector<int> objectives;  // the numbers of the objectives blended
     std::vector<double> cost;
+    QuadTerms quadratic;  // objective 0's quadratic terms, by its weight
     double offset = 0.0;
     double absTol = 0.0, relTol = 0.0;
 };

@@ -29,6 +29,26 @@ RowWise rowWise(const SolverLp& lp) {
     return r;
 }
 
+void appendRow(SolverLp& lp, const std::vector<double>& coeffs, double lo, double hi) {
+    const int row = static_cast<int>(lp.numRows());
+    std::vector<int> start{0}, index;
+    std::vector<double> value;
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        index.insert(index.end(), lp.index.begin() + lp.start[j], lp.index.begin() + lp.start[j + 1]);
+        value.insert(value.end(), lp.value.begin() + lp.start[j], lp.value.begin() + lp.start[j + 1]);
+        if (j < coeffs.size() && coeffs[j] != 0.0) {
+            index.push_back(row);  // the largest row index: the column's order holds
+            value.push_back(coeffs[j]);
+        }
+        start.push_back(static_cast<int>(index.size()));
+    }
+    lp.start = std::move(start);
+    lp.index = std::move(index);
+    lp.value = std::move(value);
+    lp.rowLower.push_back(lo);
+    lp.rowUpper.push_back(hi);
+}
+
 SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, double feasTol) {
     SolverLp fixed = lp;
     for (size_t j = 0; j < lp.numCols(); ++j) {

@@ -58,6 +58,10 @@ struct RowWise {
 };
 RowWise rowWise(const SolverLp& lp);
 
+// Adds the row lo <= coeffs'x <= hi (coeffs: per column, zeros left out)
+// after the others.
+void appendRow(SolverLp& lp, const std::vector<double>& coeffs, double lo, double hi);
+
 // The same model with every discrete column fixed at its value in x (a
 // semi-continuous column at 0 when x puts it there, else within its range),
 // all columns then continuous.

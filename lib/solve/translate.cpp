@@ -36,7 +36,10 @@ const char* unsupportedFeature(const ModelState& s, const ModelShape& shape, Pur
     switch (purpose) {
         case Purpose::Solve:
             if (multi && !takes.multipleObjectives) return "Multiple objectives";
-            return multi && shape.quadraticObjective ? "Quadratic objectives in a multi-objective model" : nullptr;
+            // A quadratic level is kept by a quadratic row.
+            return multi && shape.quadraticObjective && !takes.quadraticRows
+                       ? "Quadratic objectives in a multi-objective model"
+                       : nullptr;
         case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
         case Purpose::Presolve:
             if (multi) return "Multiple objectives";

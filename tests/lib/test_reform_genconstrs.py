@@ -188,7 +188,8 @@ def test_callbacks_see_the_users_columns_only(models):
     assert len(x) == n and min(x[0], x[1]) == pytest.approx(0, abs=1e-6)
 
 
-@pytest.mark.parametrize("fn", ["VDLpresolvemodel", "VDLcomputeIIS"])
+# (the IIS search takes general constraints: tests/module/test_iis_classes.py)
+@pytest.mark.parametrize("fn", ["VDLpresolvemodel"])
 def test_calls_that_take_the_users_rows_only_still_refuse(env, fn):
     m = model(env, [1, 1, 0], [0, 0, 0], [5, 5, 5])
     add(m, "VDLaddgenconstrMax", 2, 2, [0, 1], -INF)

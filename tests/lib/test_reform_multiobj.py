@@ -117,13 +117,19 @@ def test_infeasible_model_stops_at_the_first_level(env):
     assert solve(m) == INFEASIBLE
 
 
-def test_quadratic_objective_with_several_objectives_refused(env):
-    m = two_objectives(env, dict(lin=[(X, 1)]), dict(lin=[(Y, 1)]), MIN)
-    call(m, "VDLsetobjective", m, 0, 0.0, 0, None, None, 1, [0], [0], [1.0])
-    set_objective_n(m, 1, [(Y, 1)])
+def test_quadratic_objective_level_kept_by_a_quadratic_row(env):
+    # (x - 3)^2 first, within 1 of its optimum 0 (x in [2, 4]), then x smallest
+    m = model(env, [0, 0], [0, 0], [10, 10], rows=[({X: 1, Y: 1}, "<", 10)], sense=MIN)
+    call(m, "VDLsetobjective", m, 0, 9.0, 1, [X], [-6.0], 1, [X], [X], [1.0])
+    set_objective_n(m, 1, [(X, 1)], priority=1)
     call(m, "VDLupdatemodel", m)
-    code, text = refusal(m)
-    assert code == ERROR_NOT_SUPPORTED and "multi-objective" in text
+    set_param(m, "ObjNumber", 0)
+    call(m, "VDLsetintattr", m, b"ObjNPriority", 2)
+    call(m, "VDLsetdblattr", m, b"ObjNAbsTol", 1.0)
+    call(m, "VDLupdatemodel", m)
+    objective, x = optimum(m)
+    assert x[0] == pytest.approx(2, abs=1e-4) and objective == pytest.approx(1, abs=1e-4)
+    assert objective_values(m) == [pytest.approx(1, abs=1e-4), pytest.approx(2, abs=1e-4)]
 
 
 def test_tuning_refuses_several_objectives(env):

@@ -83,8 +83,9 @@ def test_feasible_model_refused(models):
     assert solve(m) == OPTIMAL
 
 
-def test_unsupported_model_refused(models):
+def test_feasible_quadratic_model_refused(models):
+    # quadratic rows go to the filter over every element kind, which finds x = 0
     m = models([1.0])
     call(m, "VDLaddqconstr", m, 0, None, None, 1, [0], [0], [1.0], b"<", 1.0, b"q")
     call(m, "VDLupdatemodel", m)
-    assert error_of("VDLcomputeIIS", m) == ERROR_NOT_SUPPORTED
+    assert error_of("VDLcomputeIIS", m) == ERROR_IIS_NOT_INFEASIBLE

@@ -297,3 +297,16 @@ def misbehave(name):
 def misbehaving_table():
     """misbehave() of every case, in this process."""
     return {name: misbehave(name) for name in MISBEHAVIOURS}
+
+
+def terminating_at(where, what):
+    """A callback that records cbGet(what) at each event `where` and stops
+    the run there, and the list it records into."""
+    seen = []
+
+    def on_event(model, at):
+        if at == where:
+            seen.append(model.cbGet(what))
+            model.terminate()
+
+    return on_event, seen

@@ -329,6 +329,19 @@ def test_a_function_of_a_semicontinuous_variable_at_zero_passes(model, vtype, lb
     assert (x.X, y.X) == pytest.approx((0.0, 1.0), abs=1e-3)
 
 
+@pytest.mark.parametrize("vtype, sense, x_opt", [
+    (VDL.SEMICONT, VDL.MINIMIZE, 3.0), (VDL.SEMIINT, VDL.MINIMIZE, 3.0), (VDL.SEMICONT, VDL.MAXIMIZE, 7.0),
+])
+def test_a_semicontinuous_range_without_an_upper_bound(model, vtype, sense, x_opt):
+    # x in {0} or [3, infinity), 1 <= x <= 7 by rows: HiGHS reported 0 optimal
+    x = model.addVar(lb=3, ub=INF, vtype=vtype)
+    model.addConstr(x >= 1)
+    model.addConstr(x <= 7)
+    model.setObjective(x, sense)
+    solved(model)
+    assert x.X == pytest.approx(x_opt, abs=1e-6)
+
+
 def test_a_mip_is_held_to_its_integer_tolerance(model):
     # HiGHS holds a MIP's rows to IntFeasTol: x + y = 2 misses the first row by
     # 5e-5, within IntFeasTol 1e-4; the check must not call it a failure.

@@ -83,21 +83,4 @@ EngineResult highsResult(const ModelState& s, const Highs& highs, const Translat
     return r;
 }
 
-void reportObjectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& solverX,
-                           EngineResult& r) {
-    if (!r.primal) return;
-    r.objectiveValues = objectiveValues(s, t, solverX);
-    r.objective = r.objectiveValues[0];
-    // The other solutions of the last run are valued by a blend of objectives.
-    r.found.clear();
-    r.solutionCount.reset();
-    r.bound.reset();
-    r.gap = false;
-    r.rc.reset();
-    r.pi.reset();
-    r.vbasis.reset();
-    r.cbasis.reset();
-    r.sensitivityDue = false;
-}
-
 }  // namespace vdl

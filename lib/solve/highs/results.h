@@ -3,6 +3,7 @@
 #pragma once
 #include "solve/engine_result.h"
 #include "solve/highs/highs_run.h"
+#include "solve/levels.h"
 
 namespace vdl {
 
@@ -10,13 +11,5 @@ namespace vdl {
 // read from HiGHS's info, solution and basis.
 EngineResult highsResult(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run,
                          int status);
-
-// With several objectives the last run optimised a blend of the last level
-// under rows holding the earlier levels: `r` then reports every objective's
-// value at the solver model's solution `solverX`, objective 0 as the
-// objective, and none of the bound, gap, duals, basis and other solutions
-// of that run, which belong to no user objective.
-void reportObjectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& solverX,
-                           EngineResult& r);
 
 }  // namespace vdl

@@ -10,6 +10,7 @@
 
 #include "store/errors.h"
 #include "store/genconstr.h"
+#include "solve/levels.h"
 #include "solve/scip/engine.h"
 
 namespace vdl::scip {
@@ -103,17 +104,20 @@ public:
         if (!api)
             return fail(model_, VDL_ERROR_NOT_SUPPORTED, "The model needs the SCIP engine, which is not available: %s",
                         why);
-        t_ = &t;
+        t_ = base_ = &t;
+        levels_ = objectiveLevels(*model_->state, t);
         // Ipopt cannot take a problem without variables; branch-and-bound settles it.
-        nlp_ = !safer_ && choice_.convex && !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
+        nlp_ = !safer_ && !solveState(model_).noInteriorPoint && levels_.empty() && choice_.convex &&
+               !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
-            return nlp_ ? 0 : buildBranchAndBound();
+            return nlp_ || !levels_.empty() ? 0 : buildBranchAndBound();
         });
     }
 
     int run() override {
         return calling([&] {
+            if (!levels_.empty()) return runLevels();
             if (nlp_) {
                 bool decided = false;
                 if (int rc = solveByNlp(model_, t_->lp, *inst_, remainingTime(), nlpResult_, &decided)) return rc;
@@ -121,35 +125,71 @@ public:
                 nlp_ = false;
                 if (int rc = buildBranchAndBound()) return rc;
             }
-            const double timeLimit = remainingTime();
-            if (timeLimit < kInfinity)
-                VDL_SCIP_CALL(inst_->api, SCIPsetRealParam, inst_->get(), "limits/time", timeLimit);
-            run_ = runScip(model_, *inst_, problem_, sink_);
-            if (run_.solveCode != kOkay && intParam(model_->state->env, ParamId::Presolve) != 0 &&
-                !stopRequested(sink_)) {
-                // An error inside SCIP's presolve reductions should not cost
-                // the answer: a fresh instance without them.
-                logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " +
-                                     run_.errorText + "; solving again without presolve");
-                if (int rc = rebuildWithoutPresolve()) return rc;
-                const double spent = run_.runtime;
-                run_ = runScip(model_, *inst_, problem_, sink_);
-                run_.runtime += spent;
-            }
-            if (run_.solveCode != kOkay)
-                logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
-            else if (!run_.errorText.empty())
-                logModel(model_, run_.errorText);
-            return 0;
+            return runBranchAndBound();
         });
     }
 
     void results(Solution& sol) override {
-        writeResults(*model_->state, nlp_ ? std::move(nlpResult_) : branchAndBoundResult(), sol);
+        EngineResult r = nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
+        if (!levels_.empty()) reportObjectiveValues(*model_->state, *base_, levelsX_, r);
+        writeResults(*model_->state, std::move(r), sol);
     }
 
 private:
     double remainingTime() const { return timeLeft(model_); }
+
+    // SCIPsolve within what is left of the time limit; an error inside
+    // SCIP's presolve reductions should not cost the answer: a fresh
+    // instance without them.
+    int runBranchAndBound() {
+        const double timeLimit = remainingTime();
+        if (timeLimit < kInfinity)
+            VDL_SCIP_CALL(inst_->api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(timeLimit));
+        run_ = runScip(model_, *inst_, problem_, sink_);
+        if (run_.solveCode != kOkay && intParam(model_->state->env, ParamId::Presolve) != 0 && !safer_ &&
+            !stopRequested(sink_)) {
+            logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText +
+                                 "; solving again without presolve");
+            if (int rc = rebuildWithoutPresolve()) return rc;
+            const double spent = run_.runtime;
+            run_ = runScip(model_, *inst_, problem_, sink_);
+            run_.runtime += spent;
+        }
+        if (run_.solveCode != kOkay)
+            logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
+        else if (!run_.errorText.empty())
+            logModel(model_, run_.errorText);
+        return 0;
+    }
+
+    // The levels of several objectives, each on a fresh instance built from
+    // the translation with the level's objective and the rows kept so far.
+    int runLevels() {
+        const Api& api = inst_->api;
+        // The last level's translation outlives the loop: the results read it.
+        levelSolver_ = std::make_unique<TranslatedLevels>(
+            *base_, dblParam(model_->state->env, ParamId::FeasibilityTol), [this, &api](Translation& t) {
+            LevelRun level;
+            t_ = &t;
+            inst_.reset();
+            inst_ = std::make_unique<Instance>(api);
+            problem_ = Problem{};
+            sink_.stop = StopReason::None;
+            if ((level.error = buildBranchAndBound()) || (level.error = runBranchAndBound())) return level;
+            const int status = statusCode(*inst_, run_, model_->state->env);
+            Sol* best = api.SCIPgetBestSol(inst_->get());
+            level.runtime = run_.runtime;
+            level.incumbents = api.SCIPgetNSols(inst_->get());
+            level.done = status == 2 || (sink_.stop == StopReason::StopLevel && best);
+            if (best && status != 3 && status != 4 && status != 5 && status != 12)
+                level.x = solutionValues(api, inst_->get(), best, problem_.vars, t.lp.numCols());
+            return level;
+        });
+        LevelsOutcome outcome = solveLevels(model_, *levelSolver_, levels_, base_->sense);
+        levelsX_ = std::move(outcome.x);
+        run_.runtime = outcome.runtime;
+        return outcome.error;
+    }
 
     // The outcome of SCIPsolve's run.
     EngineResult branchAndBoundResult() {
@@ -200,7 +240,8 @@ private:
     // and is convex.
     bool polishable() const {
         const SolverLp& lp = t_->lp;
-        return choice_.integer() && choice_.convex && lp.sos.empty() && lp.genConstrs.empty() && !sink_.cb.takesLazy;
+        return levels_.empty() && choice_.integer() && choice_.convex && lp.sos.empty() && lp.genConstrs.empty() &&
+               !sink_.cb.takesLazy;
     }
 
     int buildBranchAndBound() {
@@ -237,7 +278,11 @@ private:
     EngineChoice choice_;
     bool safer_;
     EventSink sink_;  // outlives the instance, whose handlers point to it
-    Translation* t_ = nullptr;
+    Translation* t_ = nullptr;     // what the instance was built from
+    Translation* base_ = nullptr;  // the model's translation
+    std::vector<ObjectiveLevel> levels_;
+    std::vector<double> levelsX_;  // the last level's solution, all columns
+    std::unique_ptr<TranslatedLevels> levelSolver_;
     bool nlp_ = false;
     Problem problem_;
     RunResult run_;

@@ -1,7 +1,8 @@
 // What SCIP takes as it is: quadratic rows, integers with a quadratic
 // objective, non-convex objectives (solved globally), SOS, semi-continuous
 // ranges of any sign and most general constraints in its own constraint
-// kinds.  Multiple objectives are refused (one objective per run).
+// kinds, and multiple objectives as levels of runs (a quadratic level kept by
+// a quadratic row).
 #include "solve/engine.h"
 
 namespace vdl {
@@ -10,7 +11,6 @@ EngineTakes scipTakes() {
     EngineTakes takes;
     takes.engine = "SCIP";
     takes.quadraticRows = takes.discreteQuadratic = takes.nonConvexObjective = true;
-    takes.multipleObjectives = false;
     takes.native.sos = takes.native.semiContinuous = true;
     takes.native.genconstr = scipTakesNatively;
     return takes;

@@ -1,0 +1,119 @@
+#include "solve/levels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "solve/callback.h"
+
+namespace vdl {
+namespace {
+
+// The MULTIOBJ event after a level: how many objectives are done, the
+// solutions found so far, and the level's solution (user's columns).
+void deliverLevelDone(VDLmodel* model, size_t objectivesDone, double runtime, int incumbents,
+                      const std::vector<double>& x) {
+    CallbackData& cb = *solveState(model).cbdata;
+    const size_t n = model->state->kind(ElemKind::Var).count;
+    cb.values.clear();
+    cb.values[kRuntime] = runtime;
+    cb.values[kMultiObjObjCnt] = static_cast<double>(objectivesDone);
+    cb.values[kMultiObjSolCnt] = incumbents;
+    if (x.size() >= n) cb.solution.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    if (deliverEvent(model, cb, kMultiObj) != 0) solveState(model).terminate.store(true);
+    cb.solution.clear();
+}
+
+}  // namespace
+
+double levelValue(const ObjectiveLevel& level, const std::vector<double>& x) {
+    double v = level.offset;
+    for (size_t j = 0; j < level.cost.size() && j < x.size(); ++j) v += level.cost[j] * x[j];
+    const QuadTerms& q = level.quadratic;
+    for (size_t k = 0; k < q.size(); ++k) v += q.val[k] * x[q.row[k]] * x[q.col[k]];
+    return v;
+}
+
+LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vector<ObjectiveLevel>& levels, int sense) {
+    CallbackData& cb = *solveState(model).cbdata;
+    // No level runs once the loop is left, by any way.
+    struct LevelOver {
+        CallbackData& cb;
+        ~LevelOver() {
+            cb.levelObjectives.clear();
+            cb.stopLevel = false;
+        }
+    } over{cb};
+    LevelsOutcome total;
+    size_t objectivesDone = 0;
+    for (size_t k = 0; k < levels.size(); ++k) {
+        const ObjectiveLevel& level = levels[k];
+        cb.levelObjectives = level.objectives;
+        cb.stopLevel = false;
+        LevelRun run = solver.solve(level);
+        cb.levelObjectives.clear();
+        cb.stopLevel = false;
+        total.runtime += run.runtime;
+        if (run.error) {
+            total.error = run.error;
+            return total;
+        }
+        const bool done = run.done && !run.x.empty();
+        if (done) objectivesDone += level.objectives.size();
+        deliverLevelDone(model, objectivesDone, total.runtime, run.incumbents, run.x);
+        total.x = std::move(run.x);
+        if (k + 1 == levels.size() || !done || solveState(model).terminate.load()) break;
+
+        const double z = levelValue(level, total.x);
+        const double allowed = std::max({level.absTol, level.relTol * std::fabs(z), solver.leastAllowed(z)});
+        const double limit = z - level.offset;
+        solver.keep(level, sense == 1 ? -kInfinity : limit - allowed, sense == 1 ? limit + allowed : kInfinity,
+                    total.x);
+    }
+    return total;
+}
+
+LevelRun TranslatedLevels::solve(const ObjectiveLevel& level) {
+    t_.lp.cost = level.cost;
+    t_.lp.offset = level.offset;
+    t_.lp.quadratic = level.quadratic;
+    return solve_(t_);
+}
+
+void TranslatedLevels::keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>&) {
+    if (level.quadratic.size() == 0) {
+        appendRow(t_.lp, level.cost, lo, hi);
+        return;
+    }
+    QConstr row;
+    for (size_t j = 0; j < level.cost.size(); ++j)
+        if (level.cost[j] != 0.0) {
+            row.lind.push_back(static_cast<int>(j));
+            row.lval.push_back(level.cost[j]);
+        }
+    row.q = level.quadratic;
+    row.sense = lo <= -kInfinity ? '<' : '>';
+    row.rhs = lo <= -kInfinity ? hi : lo;
+    t_.lp.quadraticRows.push_back(std::move(row));
+}
+
+double TranslatedLevels::leastAllowed(double z) const { return 10.0 * feasTol_ * std::max(1.0, std::fabs(z)); }
+
+void reportObjectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& solverX,
+                           EngineResult& r) {
+    if (!r.primal) return;
+    r.objectiveValues = objectiveValues(s, t, solverX);
+    r.objective = r.objectiveValues[0];
+    // The other solutions of the last run are valued by a blend of objectives.
+    r.found.clear();
+    r.solutionCount.reset();
+    r.bound.reset();
+    r.gap = false;
+    r.rc.reset();
+    r.pi.reset();
+    r.qcpi.reset();
+    r.vbasis.reset();
+    r.cbasis.reset();
+    r.sensitivityDue = false;
+}
+
+}  // namespace vdl

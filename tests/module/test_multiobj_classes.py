@@ -1,0 +1,170 @@
+"""Several objectives on every model class, on whichever engine takes the
+class: the hierarchical optimum against sequential solves with the
+degradation row written by hand, blended weights against one solve of the
+blend, and the MULTIOBJ events of a solve on SCIP."""
+import itertools
+import random
+
+import pytest
+
+import vordalpy
+from callback_support import CB, terminating_at
+from model_classes_support import CLASSES, lp, milp, miqcp, miqp, general, sos, semicontinuous
+from vordalpy import VDL
+
+TOL = dict(abs=1e-4, rel=1e-4)
+
+
+def fresh(env, build):
+    m = vordalpy.Model("m", env)
+    return (m, *build(m))
+
+
+def optimum(m):
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    return m.ObjVal
+
+
+def objective_values(m):
+    found = []
+    for k in range(m.NumObj):
+        m.Params.ObjNumber = k
+        found.append(m.ObjNVal)
+    return found
+
+
+def two_objectives(env, build, priorities, weights=(1.0, 1.0), abstol=1e-6, reltol=0.0):
+    """The class's first objective as objective 0 (quadratic ones too), the
+    second as objective 1."""
+    m, first, second = fresh(env, build)
+    m.setObjective(first)
+    m.setObjectiveN(second, 1, priority=priorities[1], weight=weights[1])
+    m.update()
+    m.Params.ObjNumber = 0
+    m.ObjNPriority, m.ObjNWeight, m.ObjNAbsTol, m.ObjNRelTol = priorities[0], weights[0], abstol, reltol
+    return m
+
+
+# Without degradation the second level's optimum on a curved set moves with
+# the square root of the engines' tolerances: only polyhedral and discrete
+# classes are compared there.
+LEVEL_CASES = ([(build, 0.5, 0.0) for build in CLASSES] + [(build, 1e-6, 0.2) for build in CLASSES] +
+               [(build, 0.0, 0.0) for build in (lp, milp, miqp, miqcp, general, sos, semicontinuous)])
+
+
+@pytest.mark.parametrize("build, abstol, reltol", LEVEL_CASES, ids=lambda v: getattr(v, "__name__", str(v)))
+def test_levels_match_sequential_solves(env, build, abstol, reltol):
+    m = two_objectives(env, build, (2, 1), abstol=abstol, reltol=reltol)
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    values = objective_values(m)
+
+    ref, first, second = fresh(env, build)
+    ref.setObjective(first)
+    z1 = optimum(ref)
+    allowed = max(abstol, reltol * abs(z1))
+    ref.addConstr(first <= z1 + allowed)
+    ref.setObjective(second)
+    z2 = optimum(ref)
+    assert values[0] <= z1 + allowed + 1e-4
+    assert values[1] == pytest.approx(z2, **TOL)
+    assert m.ObjVal == pytest.approx(values[0])
+
+
+@pytest.mark.parametrize("build", CLASSES, ids=lambda b: b.__name__)
+def test_blended_weights_match_one_solve_of_the_blend(env, build):
+    m = two_objectives(env, build, (0, 0), weights=(1.0, 0.5))
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    values = objective_values(m)
+
+    ref, first, second = fresh(env, build)
+    ref.setObjective(first + 0.5 * second)
+    assert values[0] + 0.5 * values[1] == pytest.approx(optimum(ref), **TOL)
+
+
+def test_maximised_levels_over_a_disc(model):
+    x, y = model.addVar(ub=4), model.addVar(ub=4)
+    model.addConstr(x * x + y * y <= 9)
+    model.ModelSense = VDL.MAXIMIZE
+    model.setObjectiveN(x + y, 0, priority=2, reltol=0.1)
+    model.setObjectiveN(x - y, 1, priority=1)
+    model.optimize()
+    # x + y >= 0.9 * 3 sqrt(2) on the circle: x - y = sqrt(18 - s^2) at s = 2.7 sqrt(2)
+    assert model.Status == VDL.OPTIMAL
+    assert x.X + y.X == pytest.approx(2.7 * 2 ** 0.5, abs=1e-5)
+    assert x.X - y.X == pytest.approx((18 - 2 * 2.7 ** 2) ** 0.5, abs=1e-4)
+
+
+def test_events_and_stopping_a_level_on_scip(model):
+    # a MIQCP: SCIP solves every level
+    x = model.addVars(6, ub=3, vtype=VDL.INTEGER)
+    model.addConstr(vordalpy.quicksum(x[i] * x[i] for i in range(6)) <= 20)
+    model.ModelSense = VDL.MAXIMIZE
+    model.setObjectiveN(vordalpy.quicksum((i + 1) * x[i] for i in range(6)), 0, priority=2)
+    model.setObjectiveN(vordalpy.quicksum(x.values()), 1, priority=1)
+    model.setObjectiveN(-x[0], 2, priority=0)
+    seen = {"levels": []}
+
+    def on_event(m, where):
+        if where == CB.MIPSOL and "stop" not in seen:
+            seen["wrong"] = pytest.raises(vordalpy.VordalError, m.cbStopOneMultiObj, 1).value
+            seen["stop"] = m.cbStopOneMultiObj(0)
+        if where == CB.MULTIOBJ:
+            seen["levels"].append((m.cbGet(CB.MULTIOBJ_OBJCNT), m.cbGet(CB.MULTIOBJ_SOLCNT),
+                                   m.cbGetSolution(list(x.values()))))
+
+    model.optimize(on_event)
+    assert model.Status == VDL.OPTIMAL
+    assert seen["wrong"].message == "Objective 1 is not being optimized"
+    assert [count for count, _, _ in seen["levels"]] == [1, 2, 3]
+    assert all(found >= 1 for _, found, _ in seen["levels"])
+    # every later level keeps the stopped first level's value
+    first = sum((i + 1) * v for i, v in enumerate(seen["levels"][0][2]))
+    assert sum((i + 1) * x[i].X for i in range(6)) >= first - 1e-6
+    assert [v for v in seen["levels"][-1][2]] == pytest.approx([x[i].X for i in range(6)])
+
+
+def test_terminating_in_a_level_event_stops_the_levels(model):
+    x, y = model.addVar(ub=4), model.addVar(ub=4)
+    model.addConstr(x * x + y * y <= 9)
+    model.setObjectiveN(-x, 0, priority=2)
+    model.setObjectiveN(-y, 1, priority=1)
+    on_event, counts = terminating_at(CB.MULTIOBJ, CB.MULTIOBJ_OBJCNT)
+    model.optimize(on_event)
+    assert counts == [1]
+    assert x.X == pytest.approx(3, abs=1e-5)
+
+
+@pytest.mark.parametrize("seed", range(12))
+def test_random_integer_levels_over_a_ball_agree_with_enumeration(env, seed):
+    # a quadratic row sends the model to SCIP; the levels are checked against
+    # every integer point of the box
+    rng = random.Random(f"scip-levels-{seed}")
+    m = vordalpy.Model("m", env)
+    x = [m.addVar(lb=-2, ub=2, vtype=VDL.INTEGER) for _ in range(3)]
+    radius = rng.randint(2, 8)
+    row = [rng.randint(-3, 3) for _ in range(3)]
+    rhs = rng.randint(-1, 4)
+    m.addConstr(vordalpy.quicksum(v * v for v in x) <= radius)
+    m.addConstr(vordalpy.quicksum(a * v for a, v in zip(row, x)) <= rhs)
+    sense = m.ModelSense = rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE])
+    objectives = []
+    for k in range(rng.randint(2, 3)):
+        coeffs = [rng.randint(-3, 3) for _ in range(3)]
+        priority, weight = rng.randint(0, 2), rng.choice([1.0, 2.0, -1.0])
+        m.setObjectiveN(vordalpy.LinExpr(coeffs, x), k, priority=priority, weight=weight, abstol=0.0)
+        objectives.append((coeffs, priority, weight))
+
+    points = [p for p in itertools.product(range(-2, 3), repeat=3)
+              if sum(v * v for v in p) <= radius and sum(a * v for a, v in zip(row, p)) <= rhs]
+    pick = min if sense == VDL.MINIMIZE else max
+    for priority in sorted({o[1] for o in objectives}, reverse=True):
+        def blended(p):
+            return sum(w * sum(c * v for c, v in zip(coeffs, p)) for coeffs, q, w in objectives if q == priority)
+        best = pick(blended(p) for p in points)
+        points = [p for p in points if blended(p) == best]
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    assert tuple(round(v.X) for v in x) in points
