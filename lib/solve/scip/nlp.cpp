@@ -156,7 +156,11 @@ int solveByNlp(VDLmodel* model, const Translation& t, Instance& inst, double tim
     NlpStatistics stats{};
     VDL_SCIP_CALL(api, SCIPgetNlpiStatistics, scip, nlpi, prob.get(), &stats);
 
-    *decided = status == 2 || status == 7 || status == 9 || status == 11;
+    // The interior-point method's own iteration cap (it ends unbounded and
+    // infeasible models there) leaves the model to branch-and-bound; only a
+    // BarIterLimit the user set is the model's limit.
+    const bool userLimit = intParam(env, ParamId::BarIterLimit) != paramDef(ParamId::BarIterLimit).numDefault;
+    *decided = status == 2 || (status == 7 && userLimit) || status == 9 || status == 11;
     logModel(model, "Interior-point run: " + std::to_string(stats.niterations) + " iterations, status " +
                         std::to_string(status) + (*decided ? "" : "; solving by branch-and-bound instead"));
     if (!*decided) return 0;
