@@ -156,6 +156,22 @@ bool optimumSuspect(const Solution& sol, const SolverLp& lp) {
     return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= 1e5; });
 }
 
+// HiGHS's active-set QP method has ended on NaN and called the point it
+// stopped at optimal: an optimum of a continuous convex QP on HiGHS is
+// checked by its first-order condition (optimalAt), within as long as the
+// solve took.
+bool refutedOptimum(VDLmodel* model, const SolverLp& lp, Solution& sol) {
+    const std::vector<double>* x = sol.elementValues("X");
+    if (!x || lp.quadratic.size() == 0) return false;
+    const auto begun = std::chrono::steady_clock::now();
+    double* runtime = sol.modelValue("Runtime");
+    const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+    const bool refuted = optimalAt(model, lp, *x, budget) == Verdict::No;
+    if (runtime) *runtime += secondsSince(begun);
+    if (refuted) logModel(model, "The point claimed optimal is not: a direction within the model improves its objective");
+    return refuted;
+}
+
 }  // namespace
 
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit) {
@@ -198,17 +214,40 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit) {
     return exact ? Verdict::No : Verdict::Unknown;
 }
 
+Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit) {
+    if (x.size() != lp.numCols() || !lp.quadraticRows.empty() || lp.discrete()) return Verdict::Unknown;
+    SolverLp linear = lp;
+    linear.quadratic = QuadTerms();
+    linear.offset = 0.0;
+    std::vector<double>& g = linear.cost;  // the objective's gradient at x
+    const QuadTerms& q = lp.quadratic;
+    for (size_t k = 0; k < q.size(); ++k) {
+        g[q.row[k]] += q.val[k] * x[q.col[k]];
+        g[q.col[k]] += q.val[k] * x[q.row[k]];
+    }
+    double at = 0.0, size = 1.0;
+    for (size_t j = 0; j < x.size(); ++j) {
+        at += g[j] * x[j];
+        size += std::fabs(g[j] * x[j]);
+    }
+    double best = 0.0;
+    if (solveAuxiliaryLp(model, linear, timeLimit, &best) != VDL_OPTIMAL) return Verdict::Unknown;
+    const double gain = lp.sense == -1 ? best - at : at - best;
+    return gain > 1e-6 * size ? Verdict::No : Verdict::Yes;
+}
+
 bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol) {
     const SolverLp& lp = t.lp;
     const bool quadratic = lp.quadratic.size() > 0 || !lp.quadraticRows.empty();
     if (!quadratic || !choice.convex) return false;
-    if (std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
-        std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite))
-        return false;  // a bounded model has no ray
     const int status = static_cast<int>(*sol.modelValue("Status"));
     const bool optimum = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
-    if (!(optimum && optimumSuspect(sol, lp)) && status != VDL_UNBOUNDED) return false;
+    // A bounded model has no ray.
+    const bool rayPossible = std::any_of(lp.colLower.begin(), lp.colLower.end(), infinite) ||
+                             std::any_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
+    if (!rayPossible || (!(optimum && optimumSuspect(sol, lp)) && status != VDL_UNBOUNDED))
+        return optimum && finding.feasible && choice.engine == EngineId::Highs && refutedOptimum(model, lp, sol);
 
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
@@ -231,7 +270,7 @@ bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choic
         logModel(model, "The engine called the model unbounded, but no direction improves its objective");
         return true;
     }
-    return false;
+    return optimum && finding.feasible && choice.engine == EngineId::Highs && refutedOptimum(model, lp, sol);
 }
 
 }  // namespace vdl

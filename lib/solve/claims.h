@@ -28,13 +28,21 @@ enum class Verdict { Yes, No, Unknown };
 // solved within timeLimit seconds or the model is not convex.
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit);
 
+// Whether x is an optimum of the continuous convex QP `lp` (linear rows
+// only): the LP of the objective's gradient g at x over the rows and bounds
+// reaches no better than g'x (the first-order condition, sufficient for a
+// convex objective).  No when it does by more than 1e-6 relative to g'x's
+// terms; Unknown when it cannot tell within timeLimit seconds.
+Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit);
+
 // Checks the terminal claim of the solve in `sol` (its point already
 // checked, `finding`) against the translated model: an OPTIMAL or
 // SUBOPTIMAL convex quadratic model with an improving ray becomes UNBOUNDED
 // (INF_OR_UNBD when its point failed the check), its values dropped.
 // Returns true when the claim is refuted without a status to replace it (an
-// UNBOUNDED convex quadratic model with no improving direction): the road's
-// answer is then not the model's.
+// UNBOUNDED convex quadratic model with no improving direction, an optimum
+// of HiGHS's QP method that fails optimalAt): the road's answer is then not
+// the model's.
 bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol);
 

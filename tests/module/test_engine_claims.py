@@ -4,6 +4,7 @@ solve errors on certified-infeasible models, and HiGHS's QP solver on the
 quadratic feasibility relaxations it fails.  Each case runs in its own
 interpreter, so a crash or a hang fails one row."""
 import json
+import pathlib
 
 import pytest
 
@@ -125,3 +126,36 @@ def test_engine_claims_are_checked(run_python, name):
     assert status in statuses
     if optimum is not None:
         assert objective == pytest.approx(optimum, abs=1e-5)
+
+
+CONSTRUCTED = """
+import json, sys
+sys.path.insert(0, {here!r})
+import vordalpy
+from constructed_support import constructed_case
+env = vordalpy.Env(params={{"OutputFlag": 0}})
+print(json.dumps({{seed: wrong for seed in {seeds!r} if (wrong := constructed_case(env, seed))}}))
+"""
+
+
+def wrong_outcomes(run_python, seeds):
+    proc = run_python(CONSTRUCTED.format(here=str(pathlib.Path(__file__).parent), seeds=list(seeds)))
+    return json.loads(proc.stdout.strip().splitlines()[-1])
+
+
+# Models built with a known status (constructed_support.py): unbounded
+# convex models with an improving ray, Farkas-certified infeasible LPs and
+# MIPs, feasible models with a known point.
+@pytest.mark.parametrize("first", range(0, 400, 100))
+def test_constructed_models_get_their_known_status(run_python, first):
+    assert wrong_outcomes(run_python, range(first, first + 100)) == {}
+
+
+# Seeds that once failed: unbounded QCPs, SOCPs, MIQPs and MIQCPs that ran
+# to the time limit in spatial branch-and-bound, infeasible MIPs that HiGHS
+# left infeasible-or-unbounded, unbounded QPs whose rank-one Hessian HiGHS's
+# QP solver called non-convex, and a bounded QP it ended on NaN and called
+# optimal at a worse point.
+@pytest.mark.parametrize("seed", [2, 11, 17, 19, 26, 28, 33, 49, 57, 60, 62, 142, 398, 584, 1072, 10079])
+def test_constructed_models_that_once_failed(run_python, seed):
+    assert wrong_outcomes(run_python, [seed]) == {}

@@ -104,13 +104,17 @@ public:
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
             statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE)
             confirmInfeasible(highs);
-        if (levels_.empty() && !lazy && t_->kind != ModelClass::MIP &&
-            statusCode(highs, run_, t_->kind, model_->state->env) == VDL_NUMERIC)
-            settleFailedRun(highs);
+        if (levels_.empty() && !lazy) {
+            const int status = statusCode(highs, run_, t_->kind, model_->state->env);
+            if (status == VDL_INF_OR_UNBD || (status == VDL_NUMERIC && t_->kind != ModelClass::MIP))
+                settleFailedRun(highs);
+        }
         if (lazy_.rowRefused)
             return fail(model_, VDL_ERROR_INTERNAL, "HiGHS refused a lazy constraint handed in by the callback");
+        // A QP HiGHS's solver refuses (it has called rank-deficient convex
+        // Hessians non-convex) goes to another road like one it fails.
         const HighsModelStatus ms = highs.getModelStatus();
-        if (run_.status == HighsStatus::kError &&
+        if (run_.status == HighsStatus::kError && !settled_ && t_->kind != ModelClass::QP &&
             (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))
             return fail(model_, VDL_ERROR_INTERNAL, "HiGHS failed to solve the model (%s)",
                         highs.modelStatusToString(ms).c_str());
@@ -139,20 +143,21 @@ public:
     }
 
 private:
-    // HiGHS ended a continuous model with a solve error (seen on LPs with
-    // free columns and presolve off): its rows and bounds settle it when
-    // they admit no point (a Farkas certificate) or admit one along with an
+    // HiGHS ended a model infeasible-or-unbounded, or a continuous one with
+    // a solve error (seen on LPs with free columns and presolve off): its
+    // rows and bounds settle it when they admit no point (a Farkas
+    // certificate), and a continuous model when they admit one along with an
     // improving ray.
     void settleFailedRun(Highs& highs) {
         const auto begun = std::chrono::steady_clock::now();
         const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
         const Verdict feasible = relaxationFeasible(model_, highs.getLp(), budget);
         if (feasible == Verdict::No) {
-            logModel(model_, "HiGHS failed to solve the model; its rows and bounds admit no point (Farkas certificate)");
+            logModel(model_, "HiGHS did not settle the model; its rows and bounds admit no point (Farkas certificate)");
             settled_ = VDL_INFEASIBLE;
-        } else if (feasible == Verdict::Yes &&
+        } else if (feasible == Verdict::Yes && t_->kind != ModelClass::MIP &&
                    improvingRay(model_, solverLp(), std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes) {
-            logModel(model_, "HiGHS failed to solve the model; it has a point and an improving ray: unbounded");
+            logModel(model_, "HiGHS did not settle the model; it has a point and an improving ray: unbounded");
             settled_ = VDL_UNBOUNDED;
         }
         run_.runtime += secondsSince(begun);

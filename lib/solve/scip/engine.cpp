@@ -7,6 +7,7 @@
 
 #include "store/errors.h"
 #include "store/genconstr.h"
+#include "solve/claims.h"
 #include "solve/scip/engine.h"
 
 namespace vdl::scip {
@@ -79,6 +80,10 @@ public:
         nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
+            if (improvesAlongRay()) {
+                nlp_ = false;
+                return buildPointSearch();
+            }
             return nlp_ ? 0 : buildBranchAndBound();
         });
     }
@@ -122,8 +127,55 @@ public:
 private:
     double remainingTime() const { return timeLeft(model_); }
 
+    // A convex model whose objective improves along a ray of its
+    // relaxation is unbounded or infeasible, where the interior-point method
+    // runs to its cap and spatial branch-and-bound may search without end;
+    // a search for any point of the model tells which.
+    bool improvesAlongRay() {
+        const SolverLp& lp = t_->lp;
+        const bool quadratic = lp.quadratic.size() > 0 || !lp.quadraticRows.empty();
+        auto infinite = [](double v) { return std::fabs(v) >= kInfinity; };
+        if (!quadratic || !choice_.convex || sink_.cb.takesLazy ||
+            (std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
+             std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
+            return false;
+        const Clock::time_point begun = Clock::now();
+        const bool ray = improvingRay(model_, lp, std::min(remainingTime(), 10.0)) == Verdict::Yes;
+        rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
+        if (ray) logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
+                                  "searching for any point of the model");
+        return pointSearch_ = ray;
+    }
+
+    // Branch-and-bound over the model without its objective, stopped at
+    // its first point.
+    int buildPointSearch() {
+        pointModel_ = *t_;
+        SolverLp& lp = pointModel_.lp;
+        std::fill(lp.cost.begin(), lp.cost.end(), 0.0);
+        lp.quadratic = QuadTerms();
+        lp.offset = 0.0;
+        applyParams(*inst_, model_->state->env);
+        if (safer_) presolveOff(*inst_);
+        VDL_SCIP_CALL(inst_->api, SCIPsetIntParam, inst_->get(), "limits/solutions", 1);
+        return buildProblem(model_, pointModel_, *inst_, problem_);
+    }
+
+    // The point search's outcome: a point makes the model unbounded, none
+    // infeasible; unsettled, it is one or the other.
+    EngineResult pointSearchResult() {
+        EngineResult r;
+        const int status = statusCode(*inst_, run_, model_->state->env);
+        const bool found = inst_->api.SCIPgetNSols(inst_->get()) > 0;
+        r.status = found ? VDL_UNBOUNDED : status == VDL_INFEASIBLE ? VDL_INFEASIBLE : VDL_INF_OR_UNBD;
+        r.runtime = run_.runtime + rayRuntime_;
+        r.nodes = static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()));
+        return r;
+    }
+
     // The outcome of SCIPsolve's run.
     EngineResult branchAndBoundResult() {
+        if (pointSearch_) return pointSearchResult();
         const ModelState& s = *model_->state;
         const Api& api = inst_->api;
         Scip* scip = inst_->get();
@@ -172,6 +224,7 @@ private:
     }
 
     int buildBranchAndBound() {
+        if (pointSearch_) return buildPointSearch();
         applyParams(*inst_, model_->state->env);
         if (safer_) presolveOff(*inst_);
         return buildProblem(model_, *t_, *inst_, problem_);
@@ -206,6 +259,9 @@ private:
     EventSink sink_;  // outlives the instance, whose handlers point to it
     Translation* t_ = nullptr;
     bool nlp_ = false;
+    bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
+    Translation pointModel_;    // the model without its objective, for that search
+    double rayRuntime_ = 0.0;
     Problem problem_;
     RunResult run_;
     EngineResult nlpResult_;
