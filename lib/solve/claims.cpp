@@ -243,21 +243,26 @@ bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choic
     if (!quadratic || !choice.convex) return false;
     const int status = static_cast<int>(*sol.modelValue("Status"));
     const bool optimum = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
-    // A bounded model has no ray.
-    const bool rayPossible = std::any_of(lp.colLower.begin(), lp.colLower.end(), infinite) ||
-                             std::any_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
-    if (!rayPossible || (!(optimum && optimumSuspect(sol, lp)) && status != VDL_UNBOUNDED))
-        return optimum && finding.feasible && choice.engine == EngineId::Highs && refutedOptimum(model, lp, sol);
-
-    const auto begun = std::chrono::steady_clock::now();
-    double* runtime = sol.modelValue("Runtime");
-    // The check may take as long as the solve took (at least half a
-    // second), within TimeLimit; unsettled, the engine's claim stands.
-    const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
-    const Verdict ray = improvingRay(model, lp, budget);
-    const double spent = secondsSince(begun);
-    if (runtime) *runtime += spent;
-    if (optimum && ray == Verdict::Yes) {
+    if (!optimum && status != VDL_UNBOUNDED) return false;
+    // A model whose columns all have finite bounds has no ray.
+    const bool bounded = std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
+                         std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
+    Verdict ray = bounded ? Verdict::No : Verdict::Unknown;
+    if (!bounded && (status == VDL_UNBOUNDED || optimumSuspect(sol, lp))) {
+        const auto begun = std::chrono::steady_clock::now();
+        double* runtime = sol.modelValue("Runtime");
+        // The check may take as long as the solve took (at least half a
+        // second), within TimeLimit; unsettled, the engine's claim stands.
+        const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+        ray = improvingRay(model, lp, budget);
+        if (runtime) *runtime += secondsSince(begun);
+    }
+    if (status == VDL_UNBOUNDED) {
+        if (ray != Verdict::No) return false;
+        logModel(model, "The engine called the model unbounded, but no direction improves its objective");
+        return true;
+    }
+    if (ray == Verdict::Yes) {
         const int claimed = finding.feasible ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;
         logModel(model, claimed == VDL_UNBOUNDED
                             ? "The objective improves without limit along a ray of the model: it is unbounded, not optimal"
@@ -266,11 +271,7 @@ bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choic
         finding = CheckFinding();
         return false;
     }
-    if (status == VDL_UNBOUNDED && ray == Verdict::No) {
-        logModel(model, "The engine called the model unbounded, but no direction improves its objective");
-        return true;
-    }
-    return optimum && finding.feasible && choice.engine == EngineId::Highs && refutedOptimum(model, lp, sol);
+    return finding.feasible && choice.engine == EngineId::Highs && refutedOptimum(model, lp, sol);
 }
 
 }  // namespace vdl
