@@ -44,22 +44,25 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
 
 // The road a model takes when its own road ends unsettled: a continuous
 // convex QP goes from HiGHS to SCIP (its interior-point path, then
-// branch-and-bound).  False when none remains.
-bool nextRoad(const EngineChoice& choice, EngineChoice& next) {
-    if (choice.engine != EngineId::Highs || choice.road != Road::ConvexQuadratic || !scip::scipApi(nullptr))
+// branch-and-bound) at once, an LP or MIP with one objective once HiGHS's
+// safer road failed too.  False when none remains.
+bool nextRoad(const EngineChoice& choice, bool safer, EngineChoice& next) {
+    const bool road = choice.road == Road::ConvexQuadratic ||
+                      (safer && (choice.road == Road::Linear || choice.road == Road::MixedIntegerLinear));
+    if (choice.engine != EngineId::Highs || !road || choice.shape.multipleObjectives || !scip::scipApi(nullptr))
         return false;
     next = choice;
     next.engine = EngineId::Scip;
     return true;
 }
 
-// One solve, handed on to the next road while a road ends unsettled; the
+// One solve, handed on to the next road when its road ends unsettled; the
 // run times add up.  When no road settles the model, its status is NUMERIC.
 int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding) {
     bool unsettled = false;
     if (int rc = solveOnce(model, choice, safer, sol, finding, &unsettled)) return rc;
     EngineChoice next;
-    if (unsettled && nextRoad(choice, next)) {
+    if (unsettled && nextRoad(choice, safer, next)) {
         logModel(model, "HiGHS did not settle the model (status " +
                             std::to_string(static_cast<int>(*sol.modelValue("Status"))) + "): solving on SCIP instead");
         const double spent = *sol.modelValue("Runtime");
@@ -67,7 +70,9 @@ int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Soluti
         if (int rc = solveOnce(model, next, safer, sol, finding, &unsettled)) return rc;
         *sol.modelValue("Runtime") += spent;
     }
-    if (unsettled) {
+    // A NUMERIC ending keeps a point that passed the check (the safer road
+    // decides on it); any other unsettled status is no answer.
+    if (unsettled && static_cast<int>(*sol.modelValue("Status")) != VDL_NUMERIC) {
         logModel(model, "No road settled the model: numerical trouble");
         dropSolution(sol, VDL_NUMERIC);
         finding = CheckFinding();

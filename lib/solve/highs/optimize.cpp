@@ -135,11 +135,10 @@ public:
         writeResults(s, std::move(r), sol);
     }
 
-    // A QP that ran out of the budget it was given, or failed, is for
-    // another road to solve.
+    // A model HiGHS failed, or a QP that ran out of the budget it was
+    // given, is for another road to solve.
     bool unsettled() const override {
-        return t_->kind == ModelClass::QP &&
-               (status_ == VDL_NUMERIC || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT));
+        return status_ == VDL_NUMERIC || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
     }
 
 private:
