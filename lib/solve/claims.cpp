@@ -168,7 +168,8 @@ bool refutedOptimum(VDLmodel* model, const SolverLp& lp, Solution& sol) {
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
     const bool refuted = optimalAt(model, lp, *x, budget) == Verdict::No;
     if (runtime) *runtime += secondsSince(begun);
-    if (refuted) logModel(model, "The point claimed optimal is not: a direction within the model improves its objective");
+    if (refuted)
+        logModel(model, "The point claimed optimal is not: a direction within the model improves its objective");
     return refuted;
 }
 
@@ -265,8 +266,8 @@ bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choic
     if (ray == Verdict::Yes) {
         const int claimed = finding.feasible ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;
         logModel(model, claimed == VDL_UNBOUNDED
-                            ? "The objective improves without limit along a ray of the model: it is unbounded, not optimal"
-                            : "The objective improves without limit along a ray of the model's relaxation: not optimal");
+                            ? "The objective improves without limit along a ray of the model: unbounded, not optimal"
+                            : "The objective improves without limit along a ray of the relaxation: not optimal");
         dropSolution(sol, claimed);
         finding = CheckFinding();
         return false;

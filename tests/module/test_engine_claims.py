@@ -118,9 +118,22 @@ m.feasRelaxS(1, False, True, False)
 }
 
 
-@pytest.mark.parametrize("name", sorted(CASES))
+# The ray (3, 4, 5) lies on the cone's boundary and outside the inner
+# polyhedral cone the ray LP takes for it (|d_y1| + |d_y2| <= d_t), and no
+# ray inside that cone improves the objective: the false optimum is not yet
+# caught.
+NOT_YET_RIGHT = {"socp-boundary-ray": ("""
+y1 = m.addVar(lb=-INF); y2 = m.addVar(lb=-INF); t = m.addVar()
+m.addQConstr(y1 * y1 + y2 * y2 <= t * t)
+m.addConstr(y1 - y2 <= 1000)
+m.setObjective(-3 * y1 - 4 * y2 + 4.9 * t)
+""", UNBOUNDED, None)}
+
+
+@pytest.mark.parametrize("name", sorted(CASES) + [
+    pytest.param(name, marks=pytest.mark.xfail(strict=True, reason="not yet caught")) for name in NOT_YET_RIGHT])
 def test_engine_claims_are_checked(run_python, name):
-    build, statuses, optimum = CASES[name]
+    build, statuses, optimum = {**CASES, **NOT_YET_RIGHT}[name]
     proc = run_python(PRELUDE + build + REPORT)
     status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
     assert status in statuses
