@@ -112,20 +112,43 @@ bool asCone(const QConstr& c, const QuadTerms& merged, const SolverLp& lp, Cone&
 }
 
 // The inner cone sum sqrt(a_i) u_i <= sqrt(b) d_k for each apex column k,
-// u_i >= |d_i|: within it (sum a_i d_i^2 <= b d_y d_z, or b d_t^2).
-void addInnerCone(RayLp& ray, const Cone& cone) {
+// u_i >= |d_i|: within it (sum a_i d_i^2 <= b d_y d_z, or b d_t^2).  With a
+// point x (a claimed optimum of huge size, whose direction may be the ray)
+// a second-order cone also takes the boundary ray g through x's squares:
+// d - lambda g within the inner cone, lambda >= 0.
+void addInnerCone(RayLp& ray, const Cone& cone, const std::vector<double>* x) {
     std::vector<int> rows;
     for (int k : cone.apex) {
         rows.push_back(ray.addRow(-kInfinity, 0.0));
         ray.add(rows.back(), k, -std::sqrt(cone.b));
     }
-    for (const auto& [col, a] : cone.squares) {
+    std::vector<double> g(cone.squares.size(), 0.0);
+    int lambda = -1;
+    if (x && cone.apex.size() == 1) {
+        double norm = 0.0, largest = 0.0;
+        for (size_t k = 0; k < g.size(); ++k) {
+            g[k] = (*x)[cone.squares[k].first];
+            norm += cone.squares[k].second * g[k] * g[k];
+            largest = std::max(largest, std::fabs(g[k]));
+        }
+        if (largest > 0.0) {
+            for (double& v : g) v /= largest;
+            lambda = ray.addColumn(0.0, 1.0);
+            ray.add(rows[0], lambda, std::sqrt(norm) / largest);  // sqrt(b) g_t, g on the boundary
+        }
+    }
+    for (size_t k = 0; k < cone.squares.size(); ++k) {
+        const auto [col, a] = cone.squares[k];
         const int u = ray.addColumn(0.0, kInfinity);
         const int above = ray.addRow(0.0, kInfinity), below = ray.addRow(0.0, kInfinity);
         ray.add(above, u, 1.0);
         ray.add(above, col, -1.0);
         ray.add(below, u, 1.0);
         ray.add(below, col, 1.0);
+        if (lambda >= 0) {
+            ray.add(above, lambda, g[k]);
+            ray.add(below, lambda, -g[k]);
+        }
         for (int row : rows) ray.add(row, u, std::sqrt(a));
     }
 }
@@ -175,7 +198,7 @@ bool refutedOptimum(VDLmodel* model, const SolverLp& lp, Solution& sol) {
 
 }  // namespace
 
-Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
     const double psdTol = dblParam(model->state->env, ParamId::PSDTol);
     if (!quadraticConvex(lp.quadratic, lp.sense, psdTol)) return Verdict::Unknown;
     RayLp ray;
@@ -195,7 +218,7 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit) {
         Cone cone;
         if (merged.size() > 0 && !qconstrFunctionConvex(c, psdTol)) {
             if (!asCone(c, merged, lp, cone)) return Verdict::Unknown;
-            addInnerCone(ray, cone);
+            addInnerCone(ray, cone, x);
             exact = false;
             continue;
         }
@@ -255,7 +278,7 @@ bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choic
         // The check may take as long as the solve took (at least half a
         // second), within TimeLimit; unsettled, the engine's claim stands.
         const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
-        ray = improvingRay(model, lp, budget);
+        ray = improvingRay(model, lp, budget, optimum ? sol.elementValues("X") : nullptr);
         if (runtime) *runtime += secondsSince(begun);
     }
     if (status == VDL_UNBOUNDED) {

@@ -9,7 +9,8 @@
 // row's activity within its sides' directions, Q d = 0 for the quadratic
 // objective, P d = 0 and a'd on the row's side for a convex quadratic row
 // a'x + x'Px <= b, and for a cone sum a_i x_i^2 <= b t^2 (or b y z) the
-// inner polyhedral cone sum sqrt(a_i) |d_i| <= sqrt(b) d_t (d_y and d_z).
+// inner polyhedral cone sum sqrt(a_i) |d_i| <= sqrt(b) d_t (d_y and d_z),
+// widened by the boundary ray through a claimed optimum.
 // Columns in SOS and general constraints keep direction 0, which keeps
 // those constraints as they are along the ray.
 #pragma once
@@ -26,7 +27,9 @@ enum class Verdict { Yes, No, Unknown };
 // ray's rational multiple).  No only when the ray LP is the cone itself (no
 // cones approximated, no columns held at 0); Unknown when the LP was not
 // solved within timeLimit seconds or the model is not convex.
-Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit);
+// With x (a claimed optimum), each second-order cone's inner cone also takes
+// the boundary ray through x's direction.
+Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x = nullptr);
 
 // Whether x is an optimum of the continuous convex QP `lp` (linear rows
 // only): the LP of the objective's gradient g at x over the rows and bounds

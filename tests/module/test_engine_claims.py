@@ -45,6 +45,15 @@ m.addQConstr(x[6] * x[6] + x[3] * x[3] + x[0] * x[0] <= t1 * t1)
 m.addQConstr(x[3] * x[3] <= t2 * t2)
 m.setObjective(-3 * x[3] + 3 * x[5] - 2 * x[6] + t1 + t2)
 """, UNBOUNDED, None),
+    # Unbounded SOCP whose only rays lie on the cone's boundary, (3, 4, 5)
+    # lowering the objective by 0.5 per step: outside the inner polyhedral
+    # cone |d_y1| + |d_y2| <= d_t, found through the huge point's direction.
+    "socp-boundary-ray": ("""
+y1 = m.addVar(lb=-INF); y2 = m.addVar(lb=-INF); t = m.addVar()
+m.addQConstr(y1 * y1 + y2 * y2 <= t * t)
+m.addConstr(y1 - y2 <= 1000)
+m.setObjective(-3 * y1 - 4 * y2 + 4.9 * t)
+""", UNBOUNDED, None),
     # Unbounded MIQP: feasible at (2, 1, -1); the ray (2, -1, -10) keeps u
     # at 13 and raises the objective by 5 per step.
     "miqp-ray": ("""
@@ -118,22 +127,9 @@ m.feasRelaxS(1, False, True, False)
 }
 
 
-# The ray (3, 4, 5) lies on the cone's boundary and outside the inner
-# polyhedral cone the ray LP takes for it (|d_y1| + |d_y2| <= d_t), and no
-# ray inside that cone improves the objective: the false optimum is not yet
-# caught.
-NOT_YET_RIGHT = {"socp-boundary-ray": ("""
-y1 = m.addVar(lb=-INF); y2 = m.addVar(lb=-INF); t = m.addVar()
-m.addQConstr(y1 * y1 + y2 * y2 <= t * t)
-m.addConstr(y1 - y2 <= 1000)
-m.setObjective(-3 * y1 - 4 * y2 + 4.9 * t)
-""", UNBOUNDED, None)}
-
-
-@pytest.mark.parametrize("name", sorted(CASES) + [
-    pytest.param(name, marks=pytest.mark.xfail(strict=True, reason="not yet caught")) for name in NOT_YET_RIGHT])
+@pytest.mark.parametrize("name", sorted(CASES))
 def test_engine_claims_are_checked(run_python, name):
-    build, statuses, optimum = {**CASES, **NOT_YET_RIGHT}[name]
+    build, statuses, optimum = CASES[name]
     proc = run_python(PRELUDE + build + REPORT)
     status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
     assert status in statuses
