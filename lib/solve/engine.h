@@ -65,6 +65,10 @@ public:
     virtual int run() = 0;
     // The outcome as attributes.
     virtual void results(Solution& sol) = 0;
+    // The run ended without an answer of the model's own: an internal limit
+    // of this road (not one the user set) or a failure of its method.  While
+    // another road remains, its status is not the model's.
+    virtual bool unsettled() const { return false; }
 };
 
 // The seconds TimeLimit leaves of the running VDLoptimize: the limit counts
@@ -101,5 +105,11 @@ std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choi
 // within timeLimit seconds, without output or user events: its optimum in x,
 // or false when none was proven (highs/continuous_qp.cpp).
 bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x);
+
+// The LP `lp` (its discrete columns relaxed) solved on a fresh HiGHS
+// instance within timeLimit seconds, without output or user events: its
+// status (OPTIMAL, INFEASIBLE, or NUMERIC for anything else) and, when
+// optimal, its objective in *objective (highs/unbounded.cpp).
+int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective);
 
 }  // namespace vdl

@@ -8,8 +8,11 @@
 namespace vdl {
 
 // One solve on the chosen engine, its outcome in `sol` and the check of its
-// reported point in `finding`; 0 or an error code (optimize.cpp).
-int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding);
+// reported point in `finding`; 0 or an error code.  *unsettled, when given,
+// tells that the road ended without an answer of the model's own
+// (optimize.cpp).
+int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding,
+              bool* unsettled = nullptr);
 
 // When `sol` says a MIP is INFEASIBLE, solves it again on a second road:
 // SCIP where HiGHS said it, HiGHS where SCIP said it of a MIP HiGHS takes

@@ -6,14 +6,21 @@
 #include <string>
 
 #include "solve/callback.h"
+#include "solve/claims.h"
 #include "solve/engine.h"
 #include "solve/mip_infeasible.h"
+#include "solve/scip/api.h"
 #include "solve/solution_check.h"
 #include "store/errors.h"
 
 namespace vdl {
 
-int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding) {
+// One solve on the chosen engine, its outcome in `sol` with its point and
+// its terminal claim checked; 0 or an error code.  *unsettled, when asked,
+// tells that the road ended without an answer of the model's own (engine.h,
+// claims.h).
+int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding,
+              bool* unsettled) {
     // What the solve takes from its callback events: lazy rows by
     // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
     CallbackData& cb = *solveState(model).cbdata;
@@ -31,10 +38,50 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     if (int rc = engine->run()) return rc;
     engine->results(sol);
     finding = settleSolution(*model->state, t.approximationError, sol);
+    const bool refuted = checkClaim(model, t, choice, finding, sol);
+    if (unsettled) *unsettled = engine->unsettled() || refuted;
     return 0;
 }
 
 namespace {
+
+// The road a model takes when its own road ends unsettled: a continuous
+// convex QP goes from HiGHS to SCIP (its interior-point path, then
+// branch-and-bound) at once, an LP or MIP with one objective once HiGHS's
+// safer road failed too.  False when none remains.
+bool nextRoad(const EngineChoice& choice, bool safer, EngineChoice& next) {
+    const bool road = choice.road == Road::ConvexQuadratic ||
+                      (safer && (choice.road == Road::Linear || choice.road == Road::MixedIntegerLinear));
+    if (choice.engine != EngineId::Highs || !road || choice.shape.multipleObjectives || !scip::scipApi(nullptr))
+        return false;
+    next = choice;
+    next.engine = EngineId::Scip;
+    return true;
+}
+
+// One solve, handed on to the next road when its road ends unsettled; the
+// run times add up.  When no road settles the model, its status is NUMERIC.
+int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding) {
+    bool unsettled = false;
+    if (int rc = solveOnce(model, choice, safer, sol, finding, &unsettled)) return rc;
+    EngineChoice next;
+    if (unsettled && nextRoad(choice, safer, next)) {
+        logModel(model, "HiGHS did not settle the model (status " +
+                            std::to_string(static_cast<int>(*sol.modelValue("Status"))) + "): solving on SCIP instead");
+        const double spent = *sol.modelValue("Runtime");
+        sol = Solution();
+        if (int rc = solveOnce(model, next, safer, sol, finding, &unsettled)) return rc;
+        *sol.modelValue("Runtime") += spent;
+    }
+    // A NUMERIC ending keeps a point that passed the check (the safer road
+    // decides on it); any other unsettled status is no answer.
+    if (unsettled && static_cast<int>(*sol.modelValue("Status")) != VDL_NUMERIC) {
+        logModel(model, "No road settled the model: numerical trouble");
+        dropSolution(sol, VDL_NUMERIC);
+        finding = CheckFinding();
+    }
+    return 0;
+}
 
 void logViolation(VDLmodel* model, const CheckFinding& f) {
     char line[96];
@@ -50,7 +97,7 @@ void logViolation(VDLmodel* model, const CheckFinding& f) {
 int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     Solution sol;
     CheckFinding finding;
-    if (int rc = solveOnce(model, choice, false, sol, finding)) return rc;
+    if (int rc = solveOnRoads(model, choice, false, sol, finding)) return rc;
     if (!finding.feasible) logViolation(model, finding);
     // A solve's results always hold Status, Runtime and SolCount (writeResults).
     const int status = static_cast<int>(*sol.modelValue("Status"));
@@ -64,7 +111,7 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         const bool firstUsable = finding.feasible && *first.modelValue("SolCount") > 0;
         sol = Solution();
         const EngineChoice saferRoad = finding.feasible ? choice : saferChoice(model, choice);
-        if (int rc = solveOnce(model, saferRoad, true, sol, finding)) return rc;
+        if (int rc = solveOnRoads(model, saferRoad, true, sol, finding)) return rc;
         const double runtime = *first.modelValue("Runtime") + *sol.modelValue("Runtime");
         if (!finding.feasible) logViolation(model, finding);
         // A checked point of the first solve stands unless the second one

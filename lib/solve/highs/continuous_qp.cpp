@@ -5,15 +5,18 @@
 
 namespace vdl {
 
+void boundQpIterations(Highs& highs, const SolverLp& lp) {
+    const auto size = static_cast<HighsInt>(lp.numCols() + lp.numRows());
+    highs.setOptionValue("qp_iteration_limit", std::max<HighsInt>(10000, 20 * size));
+}
+
 bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x) {
     const VDLenv* env = model->state->env;
     Highs highs;
     if (loadHighs(model, highs, toHighs(lp), ModelClass::QP, env)) return false;
     highs.setOptionValue("output_flag", false);
     highs.setOptionValue("time_limit", std::max(timeLimit, 0.0));
-    // HiGHS's active-set method can cycle on a degenerate QP: no optimum then.
-    const auto size = static_cast<HighsInt>(lp.numCols() + lp.numRows());
-    highs.setOptionValue("qp_iteration_limit", std::max<HighsInt>(10000, 20 * size));
+    boundQpIterations(highs, lp);
     const RunOutcome run = runHighs(model, highs, ModelClass::QP, env, false);
     if (statusCode(highs, run, ModelClass::QP, env) != VDL_OPTIMAL) return false;
     x = highs.getSolution().col_value;

@@ -55,6 +55,11 @@ int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const
 // paramEnv; 0 or an error code recorded on the model.
 int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, const VDLenv* paramEnv);
 
+// HiGHS's active-set QP method can cycle on a degenerate QP: its iterations
+// bounded by a budget that grows with the model, after which the run ends
+// at the iteration limit without an optimum.
+void boundQpIterations(Highs& highs, const SolverLp& lp);
+
 // Solves level by level on the loaded model, each level's optimum kept
 // (within its tolerances) by a row while the next levels are solved; stops
 // at the first level that does not solve to optimality.  The outcome is the

@@ -87,6 +87,10 @@ public:
         const double timeLimit = timeLeft(model_);
         if (timeLimit < kInfinity) reused_.get().setOptionValue("time_limit", timeLimit);
         if (t.kind == ModelClass::MIP) passStart(model_, reused_.get());
+        // HiGHS's active-set QP method can cycle without end: it gets a
+        // budget of its own, and a QP it fails goes to another road.
+        budgeted_ = t.kind == ModelClass::QP && dblParam(model_->state->env, ParamId::IterationLimit) >= kInfinity;
+        if (budgeted_) boundQpIterations(reused_.get(), t.lp);
         return 0;
     }
 
@@ -102,10 +106,17 @@ public:
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
             statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE)
             confirmInfeasible(highs);
+        if (levels_.empty() && !lazy) {
+            const int status = statusCode(highs, run_, t_->kind, model_->state->env);
+            if (status == VDL_INF_OR_UNBD || (status == VDL_NUMERIC && t_->kind != ModelClass::MIP))
+                settleFailedRun(highs);
+        }
         if (lazy_.rowRefused)
             return fail(model_, VDL_ERROR_INTERNAL, "HiGHS refused a lazy constraint handed in by the callback");
+        // A QP HiGHS's solver refuses (it has called rank-deficient convex
+        // Hessians non-convex) goes to another road like one it fails.
         const HighsModelStatus ms = highs.getModelStatus();
-        if (run_.status == HighsStatus::kError &&
+        if (run_.status == HighsStatus::kError && !settled_ && t_->kind != ModelClass::QP &&
             (ms == HighsModelStatus::kNotset || ms == HighsModelStatus::kModelError || ms == HighsModelStatus::kLoadError))
             return fail(model_, VDL_ERROR_INTERNAL, "HiGHS failed to solve the model (%s)",
                         highs.modelStatusToString(ms).c_str());
@@ -115,17 +126,44 @@ public:
     void results(Solution& sol) override {
         const ModelState& s = *model_->state;
         Highs& highs = reused_.get();
-        int status = statusCode(highs, run_, t_->kind, s.env);
+        int status = settled_ ? settled_ : statusCode(highs, run_, t_->kind, s.env);
         if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
             !solveState(model_).cbdata->takesLazy)
             status = checkedMipStatus(highs, status);
+        status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         if (!levels_.empty()) reportObjectiveValues(s, *t_, highs.getSolution().col_value, r);
         reportAcceptedSolution(lazy_, r);
         writeResults(s, std::move(r), sol);
     }
 
+    // A model HiGHS failed, or a QP that ran out of the budget it was
+    // given, is for another road to solve.
+    bool unsettled() const override {
+        return status_ == VDL_NUMERIC || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
+    }
+
 private:
+    // HiGHS ended a model infeasible-or-unbounded, or a continuous one with
+    // a solve error (seen on LPs with free columns and presolve off): its
+    // rows and bounds settle it when they admit no point (a Farkas
+    // certificate), and a continuous model when they admit one along with an
+    // improving ray.
+    void settleFailedRun(Highs& highs) {
+        const auto begun = std::chrono::steady_clock::now();
+        const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
+        const Verdict feasible = relaxationFeasible(model_, highs.getLp(), budget);
+        if (feasible == Verdict::No) {
+            logModel(model_, "HiGHS did not settle the model; its rows and bounds admit no point (Farkas certificate)");
+            settled_ = VDL_INFEASIBLE;
+        } else if (feasible == Verdict::Yes && t_->kind != ModelClass::MIP &&
+                   improvingRay(model_, solverLp(), std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes) {
+            logModel(model_, "HiGHS did not settle the model; it has a point and an improving ray: unbounded");
+            settled_ = VDL_UNBOUNDED;
+        }
+        run_.runtime += secondsSince(begun);
+    }
+
     // HiGHS's presolve and dual simplex have called unbounded LPs
     // infeasible.  A dual ray that proves it settles the question at once;
     // else, when the rows and bounds admit a point after all, the model is
@@ -169,7 +207,7 @@ private:
         // second), within TimeLimit; unsettled, HiGHS's finding stands.
         const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
         int checked = status;
-        if (improvingRay(model_, lp, budget) == Verdict::Yes &&
+        if (improvingRay(model_, t_->lp, budget) == Verdict::Yes &&
             (status == VDL_OPTIMAL ||
              relaxationFeasible(model_, lp, std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes)) {
             logModel(model_, std::string("The LP relaxation is unbounded: the MIP is not ") +
@@ -178,6 +216,12 @@ private:
         }
         run_.runtime += secondsSince(begun);
         return checked;
+    }
+
+    // The translated model, which the kept instance holds after a warm load.
+    const SolverLp& solverLp() {
+        const std::optional<SolverLp>& sent = reused_.kept().sent;
+        return sent ? *sent : t_->lp;
     }
 
     static double secondsSince(std::chrono::steady_clock::time_point begun) {
@@ -198,6 +242,9 @@ private:
     std::vector<ObjectiveLevel> levels_;
     LazyOutcome lazy_;
     RunOutcome run_;
+    bool budgeted_ = false;  // the QP runs within our iteration budget
+    int settled_ = 0;        // the status the checks of a failed run settled on
+    int status_ = 0;         // the status reported
 };
 
 }  // namespace

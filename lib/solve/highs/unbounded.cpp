@@ -1,4 +1,4 @@
-// The feasibility and ray LPs that check HiGHS's findings, each solved on a
+// The feasibility LP and the auxiliary LPs that check HiGHS's findings, each solved on a
 // fresh instance without user events.
 #include "solve/highs/unbounded.h"
 
@@ -11,7 +11,10 @@ namespace {
 bool infinite(double v) { return v <= -kHighsInf || v >= kHighsInf; }
 
 // Solves `lp` as an LP within timeLimit seconds; its model status.
-HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, double* objective) {
+// With `certified`, an infeasible verdict counts only when HiGHS's dual ray
+// proves it (rayProvesInfeasible); else the status is kUnknown.
+HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, double* objective,
+                                bool certified = false) {
     lp.integrality_.clear();
     Highs highs;
     HighsModel hm;
@@ -21,7 +24,11 @@ HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, d
     highs.setOptionValue("time_limit", std::max(0.0, timeLimit));
     runHighs(model, highs, ModelClass::LP, model->state->env, false);
     if (objective) *objective = highs.getInfo().objective_function_value;
-    return highs.getModelStatus();
+    const HighsModelStatus status = highs.getModelStatus();
+    if (certified && status == HighsModelStatus::kInfeasible &&
+        !rayProvesInfeasible(highs, dblParam(model->state->env, ParamId::FeasibilityTol)))
+        return HighsModelStatus::kUnknown;
+    return status;
 }
 
 // The interval of sum_k c_k v_k over v_k in [lower_k, upper_k], widened by
@@ -89,32 +96,19 @@ Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit)
     HighsLp feasibility = lp;
     std::fill(feasibility.col_cost_.begin(), feasibility.col_cost_.end(), 0.0);
     feasibility.offset_ = 0.0;
-    switch (solveAuxiliary(model, std::move(feasibility), timeLimit, nullptr)) {
+    switch (solveAuxiliary(model, std::move(feasibility), timeLimit, nullptr, true)) {
         case HighsModelStatus::kOptimal: return Verdict::Yes;
         case HighsModelStatus::kInfeasible: return Verdict::No;
         default: return Verdict::Unknown;
     }
 }
 
-Verdict improvingRay(VDLmodel* model, const HighsLp& lp, double timeLimit) {
-    HighsLp ray = lp;
-    ray.offset_ = 0.0;
-    for (size_t j = 0; j < ray.col_lower_.size(); ++j) {
-        ray.col_lower_[j] = infinite(lp.col_lower_[j]) ? -1.0 : 0.0;
-        ray.col_upper_[j] = infinite(lp.col_upper_[j]) ? 1.0 : 0.0;
+int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective) {
+    switch (solveAuxiliary(model, toHighs(lp).lp_, timeLimit, objective)) {
+        case HighsModelStatus::kOptimal: return VDL_OPTIMAL;
+        case HighsModelStatus::kInfeasible: return VDL_INFEASIBLE;
+        default: return VDL_NUMERIC;
     }
-    for (size_t i = 0; i < ray.row_lower_.size(); ++i) {
-        ray.row_lower_[i] = infinite(lp.row_lower_[i]) ? -kHighsInf : 0.0;
-        ray.row_upper_[i] = infinite(lp.row_upper_[i]) ? kHighsInf : 0.0;
-    }
-    double largest = 0.0;
-    for (double c : lp.col_cost_) largest = std::max(largest, std::fabs(c));
-    double objective = 0.0;
-    if (solveAuxiliary(model, std::move(ray), timeLimit, &objective) != HighsModelStatus::kOptimal)
-        return Verdict::Unknown;
-    // Along the cone the objective moves away from 0 only by a real ray.
-    const double gain = lp.sense_ == ObjSense::kMaximize ? objective : -objective;
-    return gain > 1e-7 * std::max(1.0, largest) ? Verdict::Yes : Verdict::No;
 }
 
 }  // namespace vdl

@@ -4,10 +4,9 @@
 // checks solve small auxiliary LPs that cannot be unbounded, so HiGHS's
 // presolve can be trusted on them:
 //   - the feasibility LP (the rows and bounds, no objective);
-//   - the ray LP: the objective over the recession cone of the relaxation,
-//     each direction within [-1, 1]; the relaxation of a feasible model is
-//     unbounded exactly when this LP's optimum improves on 0.
+//   - the ray LP of claims.h.
 #pragma once
+#include "solve/claims.h"
 #include "solve/highs/highs_run.h"
 
 namespace vdl {
@@ -22,8 +21,6 @@ bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly = false);
 // unbounded).
 void settlingOptions(Highs& highs, ModelClass kind);
 
-enum class Verdict { Yes, No, Unknown };
-
 // Whether the dual ray HiGHS holds after calling its LP infeasible proves
 // it, checked here as a Farkas certificate: multipliers y of the rows for
 // which y'Ax, bounded through the row bounds, and (A'y)'x, bounded through
@@ -31,11 +28,8 @@ enum class Verdict { Yes, No, Unknown };
 // feasTol in every row and bound could bridge.  False without a ray.
 bool rayProvesInfeasible(Highs& highs, double feasTol);
 
-// Whether the rows and bounds of `lp` (integrality ignored) admit a point.
+// Whether the rows and bounds of `lp` (integrality ignored) admit a point;
+// No only with a Farkas certificate (rayProvesInfeasible).
 Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit);
-
-// Whether the objective of `lp` improves without limit along a direction of
-// its relaxation's recession cone (so a feasible relaxation is unbounded).
-Verdict improvingRay(VDLmodel* model, const HighsLp& lp, double timeLimit);
 
 }  // namespace vdl

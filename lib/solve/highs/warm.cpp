@@ -210,7 +210,9 @@ int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t) {
         if (int rc = loadHighs(model, highs, toHighs(t.lp), t.kind, s.env)) return rc;
         if (last.valid) highs.setBasis(last, "the last solve");
     }
-    if (warm) kept.sent = std::move(t.lp);
+    // A QP's changes are never passed (quadratic objectives are loaded
+    // whole), and its checks read the solver model after the run.
+    if (warm && t.kind != ModelClass::QP) kept.sent = std::move(t.lp);
     // A basis HiGHS finds inconsistent is refused and the solve starts cold.
     if (userGiven) highs.setBasis(written, "VBasis and CBasis");
     dropUserBasis(s);

@@ -11,6 +11,7 @@
 #include "store/errors.h"
 #include "store/genconstr.h"
 #include "solve/levels.h"
+#include "solve/claims.h"
 #include "solve/scip/engine.h"
 
 namespace vdl::scip {
@@ -111,6 +112,10 @@ public:
                !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
+            if (levels_.empty() && improvesAlongRay()) {
+                nlp_ = false;
+                return buildPointSearch();
+            }
             return nlp_ || !levels_.empty() ? 0 : buildBranchAndBound();
         });
     }
@@ -191,8 +196,55 @@ private:
         return outcome.error;
     }
 
+    // A convex model whose objective improves along a ray of its
+    // relaxation is unbounded or infeasible, where the interior-point method
+    // runs to its cap and spatial branch-and-bound may search without end;
+    // a search for any point of the model tells which.
+    bool improvesAlongRay() {
+        const SolverLp& lp = t_->lp;
+        const bool quadratic = lp.quadratic.size() > 0 || !lp.quadraticRows.empty();
+        auto infinite = [](double v) { return std::fabs(v) >= kInfinity; };
+        if (!quadratic || !choice_.convex || sink_.cb.takesLazy ||
+            (std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
+             std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
+            return false;
+        const Clock::time_point begun = Clock::now();
+        const bool ray = improvingRay(model_, lp, std::min(remainingTime(), 10.0)) == Verdict::Yes;
+        rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
+        if (ray) logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
+                                  "searching for any point of the model");
+        return pointSearch_ = ray;
+    }
+
+    // Branch-and-bound over the model without its objective, stopped at
+    // its first point.
+    int buildPointSearch() {
+        pointModel_ = *t_;
+        SolverLp& lp = pointModel_.lp;
+        std::fill(lp.cost.begin(), lp.cost.end(), 0.0);
+        lp.quadratic = QuadTerms();
+        lp.offset = 0.0;
+        applyParams(*inst_, model_->state->env);
+        if (safer_) presolveOff(*inst_);
+        VDL_SCIP_CALL(inst_->api, SCIPsetIntParam, inst_->get(), "limits/solutions", 1);
+        return buildProblem(model_, pointModel_, *inst_, problem_);
+    }
+
+    // The point search's outcome: a point makes the model unbounded, none
+    // infeasible; unsettled, it is one or the other.
+    EngineResult pointSearchResult() {
+        EngineResult r;
+        const int status = statusCode(*inst_, run_, model_->state->env);
+        const bool found = inst_->api.SCIPgetNSols(inst_->get()) > 0;
+        r.status = found ? VDL_UNBOUNDED : status == VDL_INFEASIBLE ? VDL_INFEASIBLE : VDL_INF_OR_UNBD;
+        r.runtime = run_.runtime + rayRuntime_;
+        r.nodes = static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()));
+        return r;
+    }
+
     // The outcome of SCIPsolve's run.
     EngineResult branchAndBoundResult() {
+        if (pointSearch_) return pointSearchResult();
         const ModelState& s = *model_->state;
         const Api& api = inst_->api;
         Scip* scip = inst_->get();
@@ -245,6 +297,7 @@ private:
     }
 
     int buildBranchAndBound() {
+        if (pointSearch_) return buildPointSearch();
         applyParams(*inst_, model_->state->env);
         avoidFaultsOnSos(*inst_, t_->lp);
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
@@ -284,6 +337,9 @@ private:
     std::vector<double> levelsX_;  // the last level's solution, all columns
     std::unique_ptr<TranslatedLevels> levelSolver_;
     bool nlp_ = false;
+    bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
+    Translation pointModel_;    // the model without its objective, for that search
+    double rayRuntime_ = 0.0;
     Problem problem_;
     RunResult run_;
     EngineResult nlpResult_;

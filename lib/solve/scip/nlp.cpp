@@ -157,8 +157,12 @@ struct NlpRun {
     int iterations = 0;
     std::optional<std::vector<double>> x;
     std::vector<double> rowDual, lbDual, ubDual;
-    // A run that settles the model: an optimum, or a limit reached.
-    bool decided() const { return status == 2 || status == 7 || status == 9 || status == 11; }
+    bool capIsUsers = false;  // the iteration cap is a BarIterLimit the user set
+    // A run that settles the model: an optimum, or a limit reached.  The
+    // method's own iteration cap (where it ends unbounded and infeasible
+    // models) leaves the model to branch-and-bound; only a BarIterLimit the
+    // user set is the model's limit.
+    bool decided() const { return status == 2 || (status == 7 && capIsUsers) || status == 9 || status == 11; }
 };
 
 // The problem the interior-point method solves, built afresh for each run
@@ -245,6 +249,7 @@ NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpInput& in, double 
     NlpStatistics stats{};
     VDL_SCIP_CALL(api, SCIPgetNlpiStatistics, scip, nlpi, prob, &stats);
     run.iterations = stats.niterations;
+    run.capIsUsers = intParam(env, ParamId::BarIterLimit) != paramDef(ParamId::BarIterLimit).numDefault;
     char line[128];
     std::snprintf(line, sizeof line, "Interior-point run: %d iterations, status %d, feasibility tolerance %g",
                   stats.niterations, run.status, feasTol);
