@@ -12,6 +12,9 @@ namespace vdl {
 
 struct EngineResult {
     int status = 0;  // a VDL status code
+    // An INFEASIBLE status proven by a checked Farkas certificate of the
+    // rows and bounds: no second opinion can overturn it.
+    bool certified = false;
     double runtime = 0.0;
     double iterations = 0.0;         // simplex, QP and crossover iterations (IterCount)
     double barrierIterations = 0.0;  // BarIterCount

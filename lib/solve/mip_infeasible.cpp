@@ -68,8 +68,8 @@ bool emptyIntegerRange(const ModelState& s) {
 }  // namespace
 
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol) {
-    if (statusOf(sol) != VDL_INFEASIBLE || !choice.integer() || choice.shape.multipleObjectives ||
-        emptyIntegerRange(*model->state))
+    if (statusOf(sol) != VDL_INFEASIBLE || sol.infeasibilityCertified || !choice.integer() ||
+        choice.shape.multipleObjectives || emptyIntegerRange(*model->state))
         return;
     EngineChoice second;
     bool safer = false;

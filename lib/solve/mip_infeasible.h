@@ -23,7 +23,8 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
 // of TimeLimit when the second opinion's time ran out first); the second
 // road's INFEASIBLE (or CUTOFF) confirms; anything else (its failure
 // included) leaves INF_OR_UNBD, logged.  An integer column without an
-// integer in its bounds proves the claim without a second opinion.
+// integer in its bounds, or a Farkas certificate of the rows and bounds,
+// proves the claim without a second opinion.
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol);
 
 }  // namespace vdl
