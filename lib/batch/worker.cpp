@@ -63,6 +63,10 @@ void Worker::rest(double seconds, const std::function<bool()>& until) const {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(end - now, 0.05)));
 }
 
+void Worker::pauseAfterOutage(double seconds, unsigned seen, const std::function<bool()>& stop) const {
+    rest(seconds, [&] { return stop() || reconnects_ != seen; });
+}
+
 int Worker::run() {
     VDLenv* env = quietEnv();
     if (!env) {
@@ -95,11 +99,15 @@ int Worker::serve(VDLenv* env) {
             say("batch store failure: " + fault);
             return kExitFault;
         }
+        const unsigned seen = reconnects_;
         try {
             if (!store) {
                 store = std::make_unique<JobStore>(options_.store);
                 store->checkIntegrity();
-                if (backoff.attempts() > 0) say("batch store reachable again");
+                if (backoff.attempts() > 0) {
+                    say("batch store reachable again");
+                    ++reconnects_;
+                }
             }
             if (!registered_ || lost_) {
                 registerAgain(*store);
@@ -128,7 +136,7 @@ int Worker::serve(VDLenv* env) {
             const double pause = backoff.next();
             say(std::string("batch store unreachable: ") + e.what() + "; attempt " +
                 std::to_string(backoff.attempts()) + ", trying again in " + seconds(pause));
-            rest(pause, stopRequested_);
+            pauseAfterOutage(pause, seen, stopRequested_);
         }
     }
     if (store) {
@@ -217,9 +225,11 @@ void Worker::watch() {
     Backoff backoff;
     const auto done = [this] { return done_.load(); };
     while (!done_) {
+        const unsigned seen = reconnects_;
         try {
             if (!store) store = std::make_unique<JobStore>(options_.store);
             watchOnce(*store);
+            if (backoff.attempts() > 0) ++reconnects_;
             backoff.reset();
             rest(options_.heartbeat, done);
         } catch (const StoreError& e) {
@@ -229,7 +239,7 @@ void Worker::watch() {
                 watchFault_ = e.what();
                 return;
             }
-            rest(backoff.next(), done);
+            pauseAfterOutage(backoff.next(), seen, done);
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> lock(mutex_);
             watchFault_ = e.what();

@@ -5,7 +5,8 @@
 //
 // The worker rides out store outages: on a lost connection both threads
 // try again with growing pauses (the worker logs each attempt) and go on
-// when the store is back.  A worker that the store took for dead (silent
+// when the store is back; the first thread that reaches it again wakes the
+// other, so that the heartbeat never lags behind the claims.  A worker that the store took for dead (silent
 // beyond its timeout, e.g. stopped) hands back whatever the store still
 // lists as its own and registers again.  It exits non-zero only on a fault
 // it cannot recover from: a damaged or unreadable store, a store of a newer
@@ -52,6 +53,10 @@ private:
     bool leaving() const { return lost_ || stopRequested_(); }
     // Sleeps `seconds`, in steps, until then or until `until` holds.
     void rest(double seconds, const std::function<bool()>& until) const;
+    // The pause after a failed attempt to reach the store: ends early when
+    // `stop` holds or when the other thread has reached the store since
+    // `seen` (a value of reconnects_).
+    void pauseAfterOutage(double seconds, unsigned seen, const std::function<bool()>& stop) const;
     std::string watchFault();
     void say(const std::string& line);
 
@@ -61,6 +66,7 @@ private:
     std::atomic<bool> registered_{false};  // the worker's row is in the store
     std::atomic<bool> lost_{false};        // the store took this worker for dead
     std::atomic<bool> done_{false};
+    std::atomic<unsigned> reconnects_{0};  // times a thread reached the store again after an outage
     std::mutex mutex_;                     // guards the three fields below
     std::string watchFault_;               // why the watcher stopped, empty while it runs
     std::string jobId_;                    // the job being solved, empty between jobs

@@ -118,7 +118,7 @@ def test_older_layout_is_upgraded_in_place(batch_env, store):
         assert done.BatchStatus == VDL.BATCH_COMPLETED and done.getJSONSolution() == '{"Vars": []}'
     with vordalpy.Batch("queued", batch_env) as queued:
         assert queued.BatchStatus == VDL.BATCH_FAILED and "older job format" in queued.BatchErrorMessage
-    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("2",)]
+    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("3",)]
     m = unnamed_model(batch_env)
     with vordalpy.Batch(m.optimizeBatch(), batch_env) as batch:
         assert wait_done(batch) == VDL.BATCH_COMPLETED
@@ -128,12 +128,12 @@ def test_older_layout_is_upgraded_in_place(batch_env, store):
 def test_newer_layout_is_refused(batch_env, store, run_python):
     filled_store(batch_env, store)
     with sqlite3.connect(store.path) as db:
-        db.execute("UPDATE store_meta SET value = '3' WHERE key = 'schema'")
+        db.execute("UPDATE store_meta SET value = '4' WHERE key = 'schema'")
     db.close()
     errno, message = submit_elsewhere(run_python, store)
-    assert errno == VDL.ERROR_NETWORK and "layout version 3, newer than this library knows (2)" in message
+    assert errno == VDL.ERROR_NETWORK and "layout version 4, newer than this library knows (3)" in message
     code, output = serve_once(store)
-    assert code != 0 and "layout version 3" in output
+    assert code != 0 and "layout version 4" in output
 
 
 def test_discarded_jobs_give_their_space_back(batch_env, store):
