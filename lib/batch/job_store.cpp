@@ -147,16 +147,21 @@ int JobStore::schemaVersion() {
 
 void JobStore::setUp(bool fresh) {
     // A plain read first: the store is set up but once.
-    if (schemaVersion() == kSchemaVersion) return;
+    const auto refuseUnlessFresh = [&](int version) {
+        if (version == 0 && !fresh) throw StoreError("the store file is damaged: it holds no batch store tables");
+    };
+    const int seen = schemaVersion();
+    if (seen == kSchemaVersion) return;
+    refuseUnlessFresh(seen);
     Transaction tx(*db_, Lock::Exclusive);
     const int version = schemaVersion();
+    refuseUnlessFresh(version);
     if (version > kSchemaVersion)
         throw StoreError("the batch store has layout version " + std::to_string(version) +
                          ", newer than this library knows (" + std::to_string(kSchemaVersion) +
                          "): update the library");
     if (version == kSchemaVersion) return;
     if (version == 0) {
-        if (!fresh) throw StoreError("the store file is damaged: it holds no batch store tables");
         db_->exec(kNewStore);
         db_->exec(kJobsTable);
     } else {

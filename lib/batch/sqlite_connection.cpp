@@ -107,10 +107,13 @@ public:
             if (sqlite3_create_function_v2(db_, "store_clock", 0, SQLITE_UTF8, nullptr, storeClock, nullptr, nullptr,
                                            nullptr) != SQLITE_OK)
                 raise(db_, "store clock");
-            // Takes effect in a new file only, before its first table.
-            exec("PRAGMA auto_vacuum=INCREMENTAL");
-            useWal();
             exec("PRAGMA synchronous=NORMAL");
+            // A new file gets incremental vacuum (before its first table)
+            // and WAL; an existing one WAL only when it holds a batch store
+            // (an older one may lack it), so that opening a file that is
+            // not a store, to refuse it, writes nothing into it.
+            if (create) exec("PRAGMA auto_vacuum=INCREMENTAL");
+            if (create || hasTable("jobs")) useWal();
         } catch (...) {
             sqlite3_close(db_);
             throw;
