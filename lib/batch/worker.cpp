@@ -104,16 +104,15 @@ int Worker::serve(VDLenv* env) {
             if (!store) {
                 store = std::make_unique<JobStore>(options_.store);
                 store->checkIntegrity();
-                if (backoff.attempts() > 0) {
-                    say("batch store reachable again");
-                    ++reconnects_;
-                }
+                if (backoff.attempts() > 0) say("batch store reachable again");
             }
             if (!registered_ || lost_) {
                 registerAgain(*store);
                 if (!announced) say("serving " + options_.store.describe());
                 announced = true;
             }
+            // The heartbeat, woken, finds the worker's row registered again.
+            if (backoff.attempts() > 0) ++reconnects_;
             backoff.reset();
             store->recoverStale();
             std::string id, snapshot;
@@ -157,6 +156,11 @@ void Worker::registerAgain(JobStore& store) {
         say("taken for dead by the store (no heartbeat within " + seconds(options_.timeout) +
             "): registering again");
     store.registerWorker(options_.id, options_.timeout);
+    if (unrecorded_) {
+        Outcome outcome = std::move(*unrecorded_);
+        unrecorded_.reset();
+        record(store, std::move(outcome));
+    }
     store.releaseAll(options_.id);
     lost_ = false;
     registered_ = true;
@@ -169,8 +173,7 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const s
     const int decoded = decodeJob(env, snapshot, &model, &error, &dropped);
     for (const std::string& param : dropped) say("job " + id + ": dropped parameter " + param);
     if (decoded) {
-        store.finish(options_.id, id, VDL_BATCH_FAILED, decoded, error, "");
-        say("job " + id + " failed: " + error);
+        record(store, {id, VDL_BATCH_FAILED, decoded, error, ""});
         return;
     }
     {
@@ -198,10 +201,22 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const s
         say("job " + id + " released");
         return;
     }
-    const bool recorded = jsonRc ? store.finish(options_.id, id, VDL_BATCH_FAILED, jsonRc, message, "")
-                                 : store.finish(options_.id, id, VDL_BATCH_COMPLETED, 0, "", solution);
-    say("job " + id +
-        (!recorded ? " dropped (aborted or taken back meanwhile)" : jsonRc ? " failed: " + message : " completed"));
+    if (jsonRc) record(store, {id, VDL_BATCH_FAILED, jsonRc, message, ""});
+    else record(store, {id, VDL_BATCH_COMPLETED, 0, "", solution});
+}
+
+void Worker::record(JobStore& store, Outcome outcome) {
+    bool recorded;
+    try {
+        recorded = store.finish(options_.id, outcome.id, outcome.status, outcome.errorCode, outcome.message,
+                                outcome.json);
+    } catch (const StoreError& e) {
+        if (e.transient) unrecorded_ = std::move(outcome);
+        throw;
+    }
+    const bool failed = outcome.status == VDL_BATCH_FAILED;
+    say("job " + outcome.id +
+        (!recorded ? " dropped (aborted or taken back meanwhile)" : failed ? " failed: " + outcome.message : " completed"));
 }
 
 void Worker::watchOnce(JobStore& store) {

@@ -99,7 +99,9 @@ def test_heartbeat_is_back_as_soon_as_the_worker_after_an_outage(batch_env, stor
         # reached by the serving threads, whose pauses are still short, while
         # the heartbeats wait 8 s between attempts.  Were they left waiting,
         # each worker would be taken for dead with a job in hand, which the
-        # other would then solve again.
+        # other would then solve again.  (A job finished while the store was
+        # away may have been handed to the other worker meanwhile: its
+        # outcome is dropped then, rightly.)
         store.restart_server(pause=7)
         submit(6, 1.0)
         assert all(wait_done(b, timeout=90) == VDL.BATCH_COMPLETED for b in batches)
@@ -110,10 +112,36 @@ def test_heartbeat_is_back_as_soon_as_the_worker_after_an_outage(batch_env, stor
                 w.kill()
                 w.communicate()
     assert codes == [0, 0]
-    assert " dropped " not in output and " released" not in output
+    assert "taken for dead" not in output
     assert completed(output) == collections.Counter(b.BatchID for b in batches)
     for b in batches:
         b.dispose()
+    maker.dispose()
+
+
+@ON_SERVER
+def test_job_finished_while_the_store_is_away_is_recorded_not_solved_again(batch_env, store, tmp_path):
+    worker = store.worker(stdout=subprocess.PIPE, text=True)
+    maker = Maker(batch_env, tmp_path)
+    try:
+        wait_for(lambda: worker.pid in store.worker_pids(), 30, "the worker to register")
+        hard = maker.hard()
+        hard.Params.TimeLimit = 3.0
+        batch = vordalpy.Batch(hard.optimizeBatch(), batch_env)
+        wait_for(lambda: store.rows(HELD, worker.pid), 30, "the worker to take the job")
+        stopped = time.time()
+        store.restart_server(pause=3)  # the solve ends while the server is down
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+        [(started,)] = store.rows("SELECT started FROM jobs")
+        codes, output = finish([worker])
+    finally:
+        if worker.poll() is None:
+            worker.kill()
+            worker.communicate()
+    assert codes == [0] and "batch store unreachable" in output
+    assert float(started) < stopped  # the claim before the outage, not a second one
+    assert completed(output) == collections.Counter([batch.BatchID])
+    batch.dispose()
     maker.dispose()
 
 
