@@ -17,6 +17,7 @@ struct _VDLbatch : vdl::Handle {
     vdl::batch::StoreAddress address;  // the store, with its credentials (store_pool.h connects)
     std::string id;
     vdl::batch::JobState cached;
+    bool toldUnserved = false;  // the log said that no worker serves the store, and none has since
 };
 
 namespace vdl::batch {

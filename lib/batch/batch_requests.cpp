@@ -10,6 +10,7 @@
 
 #include "batch/batch_handle.h"
 #include "batch/job_codec.h"
+#include "batch/snapshot_text.h"
 #include "batch/store_location.h"
 #include "batch/worker_launch.h"
 #include "store/env.h"
@@ -61,14 +62,18 @@ VDLenv* envOf(VDLmodel* model) { return model->state->env; }
 VDLenv* envOf(VDLenv* env) { return env; }
 
 // Sees that a worker will take a job: a local one is started for a SQLite
-// store that none serves; a PostgreSQL store is served by the workers its
-// operators run, and the log says when none is live.  Recorded on `where`.
+// store that none serves (the one started before may have died); a
+// PostgreSQL store is served by the workers its operators run, and the log
+// says when none is live.  With `told`, a handle's mark, the log says so
+// once until a worker serves the store again.  Recorded on `where`.
 template <typename Where>
-int serve(Where* where, JobStore& store, const StoreAddress& address) {
+int serve(Where* where, JobStore& store, const StoreAddress& address, bool* told = nullptr) {
     if (address.kind == StoreAddress::Kind::Postgres) {
-        if (!store.served())
+        const bool unserved = !store.served();
+        if (unserved && !(told && *told))
             logLine(envOf(where), "Batch store: no worker serves the PostgreSQL batch store now; the job waits until "
                                   "a vordal-batch-worker started on a machine that reaches it takes it");
+        if (told) *told = unserved;
         return 0;
     }
     std::string error;
@@ -116,6 +121,8 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
     return onStore(env, address, true, [&](JobStore& store) {
         JobState state;
         if (!store.state(batchID, &state)) return noSuchJob(env, batchID);
+        if (state.status == VDL_BATCH_SUBMITTED)
+            if (int rc = serve(env, store, address)) return rc;
         std::string id = batchID;  // allocated first: nothing below throws once the handle exists
         auto* batch = new (std::nothrow) _VDLbatch();
         if (!batch) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
@@ -155,7 +162,8 @@ int VDLupdatebatch(VDLbatch* batch) {
         JobState state;
         if (!store.state(batch->id, &state)) return discarded(batch);
         batch->cached = std::move(state);
-        return 0;
+        if (batch->cached.status != VDL_BATCH_SUBMITTED) return 0;
+        return serve(batch->env, store, batch->address, &batch->toldUnserved);
     });
 }
 
@@ -165,7 +173,13 @@ int VDLgetbatchjsonsolution(VDLbatch* batch, char** jsonsolP) {
     if (!jsonsolP) return fail(batch->env, VDL_ERROR_NULL_ARGUMENT, "No place to store the JSON text");
     return onStore(batch->env, batch->address, true, [&](JobStore& store) {
         std::string json;
-        switch (store.solution(batch->id, &json)) {
+        Change found;
+        try {
+            found = store.solution(batch->id, &json);
+        } catch (const SnapshotError& e) {
+            return fail(batch->env, VDL_ERROR_FILE_READ, "Batch request '%s': %s", batch->id.c_str(), e.what());
+        }
+        switch (found) {
             case Change::Missing: return discarded(batch);
             case Change::Refused:
                 return fail(batch->env, VDL_ERROR_DATA_NOT_AVAILABLE, "Batch request '%s' has no solution",

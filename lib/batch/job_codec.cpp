@@ -497,6 +497,9 @@ int encodeJob(VDLmodel* model, std::string* snapshot) {
         writeAttributes(w, s);
         writeParams(w, s.env);
         w.record("end");
+        if (!w.textsUtf8())
+            return fail(model, VDL_ERROR_INVALID_ARGUMENT,
+                        "The model holds a name or a text that is not valid UTF-8: a batch job carries UTF-8 text only");
         *snapshot = w.finish();
         return 0;
     });

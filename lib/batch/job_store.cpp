@@ -1,11 +1,19 @@
 #include "batch/job_store.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <random>
+#include <utility>
+#include <vector>
+
+#include "batch/snapshot_text.h"
+#include "batch/sqlite_connection.h"
 
 #include "vordal.h"
 
@@ -22,7 +30,7 @@ const char* const kJobsTable =
     " error_code INTEGER NOT NULL DEFAULT 0,"
     " error_message TEXT NOT NULL DEFAULT '',"
     " snapshot TEXT NOT NULL,"
-    " solution TEXT,"
+    " sealed_solution TEXT,"
     " worker TEXT,"
     " created DOUBLE PRECISION NOT NULL,"
     " submitted DOUBLE PRECISION NOT NULL,"
@@ -40,23 +48,34 @@ const char* const kNewStore =
     " timeout DOUBLE PRECISION NOT NULL DEFAULT 5);";
 
 // From layout 1: the job rows move over with an empty snapshot; a job
-// still queued in the old format fails with a message saying why.
+// still queued in the old format fails with a message saying why.  Its
+// solutions are sealed afterwards, as those of layout 2.
 const char* const kFromVersion1Prepare =
     "DROP INDEX jobs_queue;"
     "ALTER TABLE jobs RENAME TO jobs_v1;"
     "CREATE TABLE store_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "ALTER TABLE workers ADD COLUMN timeout DOUBLE PRECISION NOT NULL DEFAULT 5;";
 const char* const kFromVersion1Copy =
-    "INSERT INTO jobs (id, status, error_code, error_message, snapshot, solution, worker, created, submitted,"
+    "INSERT INTO jobs (id, status, error_code, error_message, snapshot, sealed_solution, worker, created, submitted,"
     " started, finished)"
     " SELECT id, CASE WHEN status = 2 THEN 4 ELSE status END,"
     " CASE WHEN status = 2 THEN ? ELSE error_code END,"
     " CASE WHEN status = 2 THEN 'Filed in an older job format: submit the model again' ELSE error_message END,"
     " '', solution, NULL, created, submitted, started, finished FROM jobs_v1";
 
+// From layout 2: solutions get their seal.  The column is renamed, so that
+// a process of an older library that is still connected fails on it
+// instead of writing a solution without a seal.
+const char* const kFromVersion2 = "ALTER TABLE jobs RENAME COLUMN solution TO sealed_solution";
+
 // Jobs held by a worker that has no row (any more).
 const char* const kOrphanedJobs =
     "SELECT id FROM jobs WHERE status = 2 AND worker IS NOT NULL AND worker NOT IN (SELECT id FROM workers)";
+
+// Removes a store file this process was making, with SQLite's files beside it.
+void removeStoreFile(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) unlink((path + suffix).c_str());
+}
 
 std::string hostName() {
     char buf[256] = {};
@@ -87,7 +106,35 @@ double monotonicNow() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-JobStore::JobStore(const StoreAddress& address) : db_(openStore(address)) { setUp(); }
+JobStore::JobStore(const StoreAddress& address)
+    : JobStore(connect(address), address.kind == StoreAddress::Kind::Postgres) {}
+
+JobStore::JobStore(std::unique_ptr<Connection> db, bool fresh) : db_(std::move(db)) { setUp(fresh); }
+
+// A missing SQLite store file is set up under a temporary name beside its
+// own and linked to it: when several processes make it at once, the first
+// link wins and the others open that file.
+void JobStore::makeStoreFile(const std::string& path) {
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0 || errno != ENOENT) return;  // opening it tells what is wrong
+    const std::string temporary = path + ".new-" + newIdentifier();
+    try {
+        {
+            JobStore fresh(openSqlite(temporary, true), true);
+        }  // closed: SQLite folds its log into the file
+        if (link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST)
+            throw StoreError("unable to create the store file: " + std::string(std::strerror(errno)));
+    } catch (...) {
+        removeStoreFile(temporary);
+        throw;
+    }
+    removeStoreFile(temporary);
+}
+
+std::unique_ptr<Connection> JobStore::connect(const StoreAddress& address) {
+    if (address.kind == StoreAddress::Kind::Sqlite) makeStoreFile(address.target);
+    return openStore(address);
+}
 
 int JobStore::schemaVersion() {
     if (db_->hasTable("store_meta")) {
@@ -98,11 +145,17 @@ int JobStore::schemaVersion() {
     return db_->hasTable("jobs") ? 1 : 0;
 }
 
-void JobStore::setUp() {
+void JobStore::setUp(bool fresh) {
     // A plain read first: the store is set up but once.
-    if (schemaVersion() == kSchemaVersion) return;
+    const auto refuseUnlessFresh = [&](int version) {
+        if (version == 0 && !fresh) throw StoreError("the store file is damaged: it holds no batch store tables");
+    };
+    const int seen = schemaVersion();
+    if (seen == kSchemaVersion) return;
+    refuseUnlessFresh(seen);
     Transaction tx(*db_, Lock::Exclusive);
     const int version = schemaVersion();
+    refuseUnlessFresh(version);
     if (version > kSchemaVersion)
         throw StoreError("the batch store has layout version " + std::to_string(version) +
                          ", newer than this library knows (" + std::to_string(kSchemaVersion) +
@@ -112,13 +165,32 @@ void JobStore::setUp() {
         db_->exec(kNewStore);
         db_->exec(kJobsTable);
     } else {
-        db_->exec(kFromVersion1Prepare);
-        db_->exec(kJobsTable);
-        Stmt(*db_, kFromVersion1Copy, VDL_ERROR_NOT_SUPPORTED).run();
-        db_->exec("DROP TABLE jobs_v1");
+        if (version == 1) {
+            db_->exec(kFromVersion1Prepare);
+            db_->exec(kJobsTable);
+            Stmt(*db_, kFromVersion1Copy, VDL_ERROR_NOT_SUPPORTED).run();
+            db_->exec("DROP TABLE jobs_v1");
+        } else {
+            db_->exec(kFromVersion2);
+        }
+        sealSolutions();
     }
-    Stmt(*db_, "INSERT INTO store_meta (key, value) VALUES ('schema', ?)", std::to_string(kSchemaVersion)).run();
+    Stmt(*db_,
+         "INSERT INTO store_meta (key, value) VALUES ('schema', ?)"
+         " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+         std::to_string(kSchemaVersion))
+        .run();
     tx.commit();
+}
+
+void JobStore::sealSolutions() {
+    std::vector<std::pair<std::string, std::string>> solutions;
+    {
+        Stmt q(*db_, "SELECT id, sealed_solution FROM jobs WHERE sealed_solution IS NOT NULL");
+        while (q.step()) solutions.emplace_back(q.text(0), q.text(1));
+    }
+    for (const auto& [id, json] : solutions)
+        Stmt(*db_, "UPDATE jobs SET sealed_solution = ? WHERE id = ?", sealed(kJobSolution, json), id).run();
 }
 
 void JobStore::submit(const std::string& id, const std::string& snapshot) {
@@ -138,10 +210,10 @@ bool JobStore::state(const std::string& id, JobState* out) {
 }
 
 Change JobStore::solution(const std::string& id, std::string* json) {
-    Stmt q(*db_, "SELECT status, solution FROM jobs WHERE id = ?", id);
+    Stmt q(*db_, "SELECT status, sealed_solution FROM jobs WHERE id = ?", id);
     if (!q.step()) return Change::Missing;
     if (q.integer(0) != VDL_BATCH_COMPLETED || q.isNull(1)) return Change::Refused;
-    *json = q.text(1);
+    *json = unsealed(kJobSolution, q.text(1));
     return Change::Done;
 }
 
@@ -165,7 +237,7 @@ Change JobStore::abort(const std::string& id) {
 }
 
 Change JobStore::retry(const std::string& id) {
-    return changeStatus("UPDATE jobs SET status = 2, error_code = 0, error_message = '', solution = NULL,"
+    return changeStatus("UPDATE jobs SET status = 2, error_code = 0, error_message = '', sealed_solution = NULL,"
                         " worker = NULL, submitted = store_clock(), started = NULL, finished = NULL"
                         " WHERE id = ? AND status IN (3, 4)",
                         id);
@@ -262,9 +334,9 @@ bool JobStore::holds(const std::string& worker, const std::string& id) {
 bool JobStore::finish(const std::string& worker, const std::string& id, int status, int errorCode,
                       const std::string& errorMessage, const std::string& json) {
     Stmt q(*db_,
-           "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, solution = ?, finished = store_clock()"
-           " WHERE id = ? AND worker = ? AND status = 2",
-           status, errorCode, errorMessage, json, id, worker);
+           "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, sealed_solution = ?,"
+           " finished = store_clock() WHERE id = ? AND worker = ? AND status = 2",
+           status, errorCode, errorMessage, sealed(kJobSolution, json), id, worker);
     return q.run() > 0;
 }
 

@@ -18,8 +18,8 @@ namespace vdl::batch {
 
 // The layout of the store's tables.  1 was the layout without a version
 // (several job files per row); 2 holds one job snapshot per row and each
-// worker's timeout.
-inline constexpr int kSchemaVersion = 2;
+// worker's timeout; 3 seals each solution with its length and checksum.
+inline constexpr int kSchemaVersion = 3;
 
 // Default seconds between heartbeats (and abort checks) of a worker, and
 // default silence after which a worker counts as dead.
@@ -38,7 +38,11 @@ enum class Change { Done, Missing, Refused };
 class JobStore {
 public:
     // Connects; sets the tables up, or upgrades them, when they are not of
-    // kSchemaVersion; a store of a newer layout is refused.
+    // kSchemaVersion; a store of a newer layout is refused.  A SQLite store
+    // file appears whole: a missing one is set up under a temporary name
+    // and then linked to its own, so that an existing file without the
+    // tables (an empty one, say) is refused as damaged, never taken for a
+    // store another process is still setting up.
     explicit JobStore(const StoreAddress& address);
 
     // Throws when the store is damaged.
@@ -50,6 +54,7 @@ public:
     // False when there is no such job.
     bool state(const std::string& id, JobState* out);
     // The JSON solution of a COMPLETED job; Refused for any other status.
+    // Throws SnapshotError when the stored solution is damaged.
     Change solution(const std::string& id, std::string* json);
 
     Change abort(const std::string& id);    // CREATED or SUBMITTED -> ABORTED
@@ -90,7 +95,13 @@ private:
     template <typename... Values>
     Change changeStatus(const char* sql, const std::string& id, const Values&... values);
     void recoverStaleLocked();
-    void setUp();
+    // `fresh`: the store may have no tables yet (a new database, or a new
+    // file this process made); else it must.
+    JobStore(std::unique_ptr<Connection> db, bool fresh);
+    static std::unique_ptr<Connection> connect(const StoreAddress& address);
+    static void makeStoreFile(const std::string& path);
+    void setUp(bool fresh);
+    void sealSolutions();
     int schemaVersion();
     std::unique_ptr<Connection> db_;
 };

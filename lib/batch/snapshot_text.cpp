@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "store/utf8.h"
+
 namespace vdl::batch {
 namespace {
-
-constexpr const char* kMagic = "VORDALJOB";
 
 bool plainByte(unsigned char c) { return c > ' ' && c <= '~' && c != '%'; }
 
@@ -55,6 +55,7 @@ void SnapshotWriter::number(double v) {
 void SnapshotWriter::integer(long long v) { body_ += ' ' + std::to_string(v); }
 
 void SnapshotWriter::text(std::string_view v) {
+    textsUtf8_ = textsUtf8_ && isUtf8(v);
     body_ += " =";
     for (const char ch : v) {
         const auto c = static_cast<unsigned char>(ch);
@@ -68,37 +69,47 @@ void SnapshotWriter::text(std::string_view v) {
     }
 }
 
-std::string SnapshotWriter::finish() const {
+std::string SnapshotWriter::finish() const { return sealed(kJobSnapshot, body_); }
+
+// ---------------------------------------------------------------- seals
+
+std::string sealed(const SealKind& kind, std::string_view body) {
     char header[64];
-    std::snprintf(header, sizeof header, "%s %d %08lx %zu\n", kMagic, kSnapshotVersion, crc32(body_), body_.size());
-    return header + body_;
+    std::snprintf(header, sizeof header, "%s %d %08lx %zu\n", kind.magic, kind.version, crc32(body), body.size());
+    return header + std::string(body);
 }
 
-// ---------------------------------------------------------------- reading
-
-SnapshotReader::SnapshotReader(std::string_view snapshot) {
-    const size_t eol = snapshot.find('\n');
-    if (eol == std::string_view::npos || eol > 64) damaged("no header line");
-    const std::string header(snapshot.substr(0, eol));
+std::string_view unsealed(const SealKind& kind, std::string_view text) {
+    const auto damaged = [&](const std::string& what) {
+        return SnapshotError(std::string("The ") + kind.what + " is damaged: " + what);
+    };
+    const size_t eol = text.find('\n');
+    if (eol == std::string_view::npos || eol > 64) throw damaged("no header line");
+    const std::string header(text.substr(0, eol));
     char magic[16] = {};
     int version = 0;
     unsigned long crc = 0;
     size_t length = 0;
     int used = 0;
     if (std::sscanf(header.c_str(), "%15s %d %8lx %zu%n", magic, &version, &crc, &length, &used) != 4 ||
-        std::strcmp(magic, kMagic) != 0 || static_cast<size_t>(used) != header.size())
-        damaged("not a job snapshot");
-    if (version > kSnapshotVersion)
-        throw SnapshotError("The job snapshot has format version " + std::to_string(version) +
-                            ", newer than this library reads (" + std::to_string(kSnapshotVersion) +
-                            "): update the library of the worker");
-    if (version < 1) damaged("unknown format version");
-    body_ = snapshot.substr(eol + 1);
-    if (body_.size() < length) damaged("truncated (" + std::to_string(body_.size()) + " of " +
-                                       std::to_string(length) + " bytes)");
-    if (body_.size() > length) damaged("bytes beyond its end");
-    if (crc32(body_) != crc) damaged("checksum mismatch");
+        std::strcmp(magic, kind.magic) != 0 || static_cast<size_t>(used) != header.size())
+        throw damaged(std::string("not a ") + kind.what);
+    if (version > kind.version)
+        throw SnapshotError(std::string("The ") + kind.what + " has format version " + std::to_string(version) +
+                            ", newer than this library reads (" + std::to_string(kind.version) +
+                            "): update the library");
+    if (version < 1) throw damaged("unknown format version");
+    const std::string_view body = text.substr(eol + 1);
+    if (body.size() < length)
+        throw damaged("truncated (" + std::to_string(body.size()) + " of " + std::to_string(length) + " bytes)");
+    if (body.size() > length) throw damaged("bytes beyond its end");
+    if (crc32(body) != crc) throw damaged("checksum mismatch");
+    return body;
 }
+
+// ---------------------------------------------------------------- reading
+
+SnapshotReader::SnapshotReader(std::string_view snapshot) : body_(unsealed(kJobSnapshot, snapshot)) {}
 
 void SnapshotReader::damaged(const std::string& what) const {
     std::string where = *tag_ ? std::string(" in record '") + tag_ + "'" : "";
@@ -162,6 +173,9 @@ std::string SnapshotReader::text() {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
+    // Names leave the library as UTF-8 (a JSON solution must decode): the
+    // submitter files no other, so other bytes are damage.
+    if (!isUtf8(out)) damaged("a text that is not UTF-8");
     return out;
 }
 

@@ -1,14 +1,16 @@
-// The text layer of a job snapshot: a header line, then records of tokens.
+// The text layer of a job snapshot: a sealed text (a header line, then the
+// body), whose body holds records of tokens.
 //
 //   VORDALJOB <version> <crc32 of the body, 8 hex digits> <body bytes>\n
 //   <body: one record per line, "tag token token ...">
 //
 // A token is a number (the shortest decimal that reads back exactly, or
 // inf, -inf, nan), an integer, or a text written as '=' followed by its
-// bytes, each byte outside '!'..'~' and each '%' as %XX.  A snapshot is
-// thus printable ASCII whatever the names it carries, and any store column
-// type holds it.  Damage and truncation show as a wrong length or checksum;
-// a snapshot of a newer version is refused by its number.
+// bytes, each byte outside '!'..'~' and each '%' as %XX; a text is
+// well-formed UTF-8.  A snapshot is thus printable ASCII whatever the names
+// it carries, and any store column type holds it.  Damage and truncation
+// show as a wrong length or checksum; a snapshot of a newer version is
+// refused by its number.  Job solutions are sealed the same way.
 #pragma once
 #include <cstddef>
 #include <stdexcept>
@@ -17,12 +19,25 @@
 
 namespace vdl::batch {
 
-inline constexpr int kSnapshotVersion = 1;
-
 // A snapshot that cannot be read, with the reason.
 struct SnapshotError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// What a sealed text holds, as its header and messages name it.
+struct SealKind {
+    const char* magic;  // the header's first word
+    int version;        // the newest version this library reads and writes
+    const char* what;   // "job snapshot", for messages
+};
+inline constexpr SealKind kJobSnapshot{"VORDALJOB", 1, "job snapshot"};
+inline constexpr SealKind kJobSolution{"VORDALSOLUTION", 1, "stored solution"};
+
+// `body` under a header of `kind` with its length and checksum.
+std::string sealed(const SealKind& kind, std::string_view body);
+// The body of a sealed text; throws SnapshotError when the header, the
+// length or the checksum does not match, or its version is newer.
+std::string_view unsealed(const SealKind& kind, std::string_view text);
 
 class SnapshotWriter {
 public:
@@ -31,16 +46,20 @@ public:
     void number(double v);
     void integer(long long v);
     void text(std::string_view v);
+    // Whether every text written was well-formed UTF-8; the snapshot of a
+    // model whose texts are not must not be filed.
+    bool textsUtf8() const { return textsUtf8_; }
     // The finished snapshot: header and body.
     std::string finish() const;
 
 private:
     std::string body_;
+    bool textsUtf8_ = true;
 };
 
 class SnapshotReader {
 public:
-    // Checks the header, the length and the checksum; throws SnapshotError.
+    // Checks the seal (unsealed); throws SnapshotError.
     explicit SnapshotReader(std::string_view snapshot);
     // Moves to the next record, which must carry `tag`.
     void record(const char* tag);

@@ -25,15 +25,12 @@ constexpr int kSetupAttempts = 500;
     throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db), code, code == SQLITE_BUSY || code == SQLITE_LOCKED);
 }
 
-// Creates a missing store file readable and writable by its owner only,
+// Creates a new store file readable and writable by its owner only,
 // whatever the umask: SQLite gives the -wal, -shm and journal files it makes
 // beside it the database file's mode.
 void createPrivateFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) return;
-        throw StoreError("unable to create the store file: " + std::string(std::strerror(errno)));
-    }
+    if (fd < 0) throw StoreError("unable to create the store file: " + std::string(std::strerror(errno)));
     const bool privateMode = fchmod(fd, 0600) == 0;
     const int err = errno;
     close(fd);
@@ -95,8 +92,8 @@ private:
 
 class SqliteConnection : public Connection {
 public:
-    explicit SqliteConnection(const std::string& path) {
-        createPrivateFile(path);
+    SqliteConnection(const std::string& path, bool create) {
+        if (create) createPrivateFile(path);
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
         const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
@@ -110,10 +107,13 @@ public:
             if (sqlite3_create_function_v2(db_, "store_clock", 0, SQLITE_UTF8, nullptr, storeClock, nullptr, nullptr,
                                            nullptr) != SQLITE_OK)
                 raise(db_, "store clock");
-            // Takes effect in a new file only, before its first table.
-            exec("PRAGMA auto_vacuum=INCREMENTAL");
-            useWal();
             exec("PRAGMA synchronous=NORMAL");
+            // A new file gets incremental vacuum (before its first table)
+            // and WAL; an existing one WAL only when it holds a batch store
+            // (an older one may lack it), so that opening a file that is
+            // not a store, to refuse it, writes nothing into it.
+            if (create) exec("PRAGMA auto_vacuum=INCREMENTAL");
+            if (create || hasTable("jobs")) useWal();
         } catch (...) {
             sqlite3_close(db_);
             throw;
@@ -175,6 +175,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path) { return std::make_unique<SqliteConnection>(path); }
+std::unique_ptr<Connection> openSqlite(const std::string& path, bool create) {
+    return std::make_unique<SqliteConnection>(path, create);
+}
 
 }  // namespace vdl::batch

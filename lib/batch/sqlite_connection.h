@@ -8,8 +8,9 @@
 
 namespace vdl::batch {
 
-// Opens (creating when missing) the database file at `path`, taken as a
-// plain file name: URI forms are not interpreted.
-std::unique_ptr<Connection> openSqlite(const std::string& path);
+// Opens the database file at `path`, taken as a plain file name: URI forms
+// are not interpreted.  With `create`, the file must not exist yet and is
+// made, readable and writable by its owner only; else it must exist.
+std::unique_ptr<Connection> openSqlite(const std::string& path, bool create);
 
 }  // namespace vdl::batch

@@ -127,7 +127,7 @@ std::unique_ptr<Connection> openStore(const StoreAddress& address) {
 #ifdef VDL_HAVE_LIBPQ
     if (address.kind == StoreAddress::Kind::Postgres) return openPostgres(address);
 #endif
-    return openSqlite(address.target);
+    return openSqlite(address.target, false);
 }
 
 }  // namespace vdl::batch

@@ -31,7 +31,7 @@ struct StoreAddress {
 // credentials) is never repeated in *error.
 int parseStoreAddress(const std::string& address, StoreAddress* out, std::string* error);
 
-// A new connection to the store.
+// A new connection to the store; a SQLite store's file must exist.
 std::unique_ptr<Connection> openStore(const StoreAddress& address);
 
 }  // namespace vdl::batch

@@ -63,6 +63,10 @@ void Worker::rest(double seconds, const std::function<bool()>& until) const {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(end - now, 0.05)));
 }
 
+void Worker::pauseAfterOutage(double seconds, unsigned seen, const std::function<bool()>& stop) const {
+    rest(seconds, [&] { return stop() || reconnects_ != seen; });
+}
+
 int Worker::run() {
     VDLenv* env = quietEnv();
     if (!env) {
@@ -95,6 +99,7 @@ int Worker::serve(VDLenv* env) {
             say("batch store failure: " + fault);
             return kExitFault;
         }
+        const unsigned seen = reconnects_;
         try {
             if (!store) {
                 store = std::make_unique<JobStore>(options_.store);
@@ -106,6 +111,8 @@ int Worker::serve(VDLenv* env) {
                 if (!announced) say("serving " + options_.store.describe());
                 announced = true;
             }
+            // The heartbeat, woken, finds the worker's row registered again.
+            if (backoff.attempts() > 0) ++reconnects_;
             backoff.reset();
             store->recoverStale();
             std::string id, snapshot;
@@ -128,7 +135,7 @@ int Worker::serve(VDLenv* env) {
             const double pause = backoff.next();
             say(std::string("batch store unreachable: ") + e.what() + "; attempt " +
                 std::to_string(backoff.attempts()) + ", trying again in " + seconds(pause));
-            rest(pause, stopRequested_);
+            pauseAfterOutage(pause, seen, stopRequested_);
         }
     }
     if (store) {
@@ -149,6 +156,11 @@ void Worker::registerAgain(JobStore& store) {
         say("taken for dead by the store (no heartbeat within " + seconds(options_.timeout) +
             "): registering again");
     store.registerWorker(options_.id, options_.timeout);
+    if (unrecorded_) {
+        Outcome outcome = std::move(*unrecorded_);
+        unrecorded_.reset();
+        record(store, std::move(outcome));
+    }
     store.releaseAll(options_.id);
     lost_ = false;
     registered_ = true;
@@ -161,8 +173,7 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const s
     const int decoded = decodeJob(env, snapshot, &model, &error, &dropped);
     for (const std::string& param : dropped) say("job " + id + ": dropped parameter " + param);
     if (decoded) {
-        store.finish(options_.id, id, VDL_BATCH_FAILED, decoded, error, "");
-        say("job " + id + " failed: " + error);
+        record(store, {id, VDL_BATCH_FAILED, decoded, error, ""});
         return;
     }
     {
@@ -190,10 +201,22 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const s
         say("job " + id + " released");
         return;
     }
-    const bool recorded = jsonRc ? store.finish(options_.id, id, VDL_BATCH_FAILED, jsonRc, message, "")
-                                 : store.finish(options_.id, id, VDL_BATCH_COMPLETED, 0, "", solution);
-    say("job " + id +
-        (!recorded ? " dropped (aborted or taken back meanwhile)" : jsonRc ? " failed: " + message : " completed"));
+    if (jsonRc) record(store, {id, VDL_BATCH_FAILED, jsonRc, message, ""});
+    else record(store, {id, VDL_BATCH_COMPLETED, 0, "", solution});
+}
+
+void Worker::record(JobStore& store, Outcome outcome) {
+    bool recorded;
+    try {
+        recorded = store.finish(options_.id, outcome.id, outcome.status, outcome.errorCode, outcome.message,
+                                outcome.json);
+    } catch (const StoreError& e) {
+        if (e.transient) unrecorded_ = std::move(outcome);
+        throw;
+    }
+    const bool failed = outcome.status == VDL_BATCH_FAILED;
+    say("job " + outcome.id +
+        (!recorded ? " dropped (aborted or taken back meanwhile)" : failed ? " failed: " + outcome.message : " completed"));
 }
 
 void Worker::watchOnce(JobStore& store) {
@@ -217,9 +240,11 @@ void Worker::watch() {
     Backoff backoff;
     const auto done = [this] { return done_.load(); };
     while (!done_) {
+        const unsigned seen = reconnects_;
         try {
             if (!store) store = std::make_unique<JobStore>(options_.store);
             watchOnce(*store);
+            if (backoff.attempts() > 0) ++reconnects_;
             backoff.reset();
             rest(options_.heartbeat, done);
         } catch (const StoreError& e) {
@@ -229,7 +254,7 @@ void Worker::watch() {
                 watchFault_ = e.what();
                 return;
             }
-            rest(backoff.next(), done);
+            pauseAfterOutage(backoff.next(), seen, done);
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> lock(mutex_);
             watchFault_ = e.what();

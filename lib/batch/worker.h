@@ -5,7 +5,10 @@
 //
 // The worker rides out store outages: on a lost connection both threads
 // try again with growing pauses (the worker logs each attempt) and go on
-// when the store is back.  A worker that the store took for dead (silent
+// when the store is back; the first thread that reaches it again wakes the
+// other, so that the heartbeat never lags behind the claims.  The outcome of
+// a job finished while the store was away is recorded when it is back, if
+// the job is still the worker's, so that it is not solved again.  A worker that the store took for dead (silent
 // beyond its timeout, e.g. stopped) hands back whatever the store still
 // lists as its own and registers again.  It exits non-zero only on a fault
 // it cannot recover from: a damaged or unreadable store, a store of a newer
@@ -14,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,11 +51,24 @@ private:
     int serve(VDLenv* env);
     void registerAgain(JobStore& store);
     void runJob(JobStore& store, VDLenv* env, const std::string& id, const std::string& snapshot);
+    // A finished job's outcome, as JobStore::finish takes it.
+    struct Outcome {
+        std::string id;
+        int status = 0;
+        int errorCode = 0;
+        std::string message, json;
+    };
+    // Records the outcome; kept in unrecorded_ when the store went away.
+    void record(JobStore& store, Outcome outcome);
     void watch();
     void watchOnce(JobStore& store);
     bool leaving() const { return lost_ || stopRequested_(); }
     // Sleeps `seconds`, in steps, until then or until `until` holds.
     void rest(double seconds, const std::function<bool()>& until) const;
+    // The pause after a failed attempt to reach the store: ends early when
+    // `stop` holds or when the other thread has reached the store since
+    // `seen` (a value of reconnects_).
+    void pauseAfterOutage(double seconds, unsigned seen, const std::function<bool()>& stop) const;
     std::string watchFault();
     void say(const std::string& line);
 
@@ -61,10 +78,12 @@ private:
     std::atomic<bool> registered_{false};  // the worker's row is in the store
     std::atomic<bool> lost_{false};        // the store took this worker for dead
     std::atomic<bool> done_{false};
+    std::atomic<unsigned> reconnects_{0};  // times a thread reached the store again after an outage
     std::mutex mutex_;                     // guards the three fields below
     std::string watchFault_;               // why the watcher stopped, empty while it runs
     std::string jobId_;                    // the job being solved, empty between jobs
     VDLmodel* model_ = nullptr;
+    std::optional<Outcome> unrecorded_;    // serving thread only
 };
 
 }  // namespace vdl::batch

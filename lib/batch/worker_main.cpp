@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Under a file-size limit a write past it fails as a store error, which
+    // the worker reports before it exits, instead of killing it unheard.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     vdl::batch::Worker worker(options, [] { return gStop != 0; }, std::cout);
     return worker.run();

@@ -229,6 +229,10 @@ class Batch(object):
     EXAMPLE:
       batch.update()
       print(batch.BatchStatus)
+
+    NOTES:
+      For a queued request on an SQLite batch store that no live worker
+      serves (the one started for it died), a worker is started.
     """
         code = _bridge.VDLupdatebatch(self._cbatch)
         if code:

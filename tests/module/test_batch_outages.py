@@ -1,7 +1,9 @@
 """Batch service operations: workers and handles ride out a PostgreSQL
-server restart, a worker the store took for dead (stopped beyond its
-timeout) hands its job back and serves on, and liveness is judged by the
-store's clock whatever a worker's own clock says."""
+server restart (the heartbeat back as soon as the worker is), a worker the
+store took for dead (stopped beyond its timeout) hands its job back and
+serves on, a queued job whose worker died gets a new one when it is
+followed, and liveness is judged by the store's clock whatever a worker's
+own clock says."""
 import collections
 import os
 import signal
@@ -11,7 +13,7 @@ import time
 import pytest
 
 import vordalpy
-from batch_support import VDL, batch_env, store, wait_done, wait_for  # noqa: F401
+from batch_support import VDL, alive, batch_env, store, wait_done, wait_for  # noqa: F401
 from optimize_support import Maker
 from test_batch_service import unnamed_model
 
@@ -71,6 +73,98 @@ def test_workers_and_handles_ride_out_a_server_restart(batch_env, store):
     after.dispose()
     m.dispose()
     other_env.dispose()
+
+
+@ON_SERVER
+def test_heartbeat_is_back_as_soon_as_the_worker_after_an_outage(batch_env, store, tmp_path):
+    quick = ("--heartbeat", "0.1", "--timeout", "1")
+    workers = [store.worker(*quick, stdout=subprocess.PIPE, text=True) for _ in range(2)]
+    maker = Maker(batch_env, tmp_path)
+
+    def submit(count, seconds):
+        for _ in range(count):
+            hard = maker.hard()
+            hard.Params.TimeLimit = seconds
+            batches.append(vordalpy.Batch(hard.optimizeBatch(), batch_env))
+
+    batches = []
+    try:
+        pids = {w.pid for w in workers}
+        wait_for(lambda: set(store.worker_pids()) == pids, 30, "both workers to register")
+        submit(2, 4.0)
+        wait_for(lambda: len(store.rows("SELECT 1 FROM jobs WHERE worker IS NOT NULL")) == 2, 30, "both to start")
+        time.sleep(0.5)
+        # The heartbeats lose the store at once, the serving threads at the
+        # end of their solves (3 s later); back after 7 s, the store is
+        # reached by the serving threads, whose pauses are still short, while
+        # the heartbeats wait 8 s between attempts.  Were they left waiting,
+        # each worker would be taken for dead with a job in hand, which the
+        # other would then solve again.  (A job finished while the store was
+        # away may have been handed to the other worker meanwhile: its
+        # outcome is dropped then, rightly.)
+        store.restart_server(pause=7)
+        submit(6, 1.0)
+        assert all(wait_done(b, timeout=90) == VDL.BATCH_COMPLETED for b in batches)
+        codes, output = finish(workers)
+    finally:
+        for w in workers:
+            if w.poll() is None:
+                w.kill()
+                w.communicate()
+    assert codes == [0, 0]
+    assert "taken for dead" not in output
+    assert completed(output) == collections.Counter(b.BatchID for b in batches)
+    for b in batches:
+        b.dispose()
+    maker.dispose()
+
+
+@ON_SERVER
+def test_job_finished_while_the_store_is_away_is_recorded_not_solved_again(batch_env, store, tmp_path):
+    worker = store.worker(stdout=subprocess.PIPE, text=True)
+    maker = Maker(batch_env, tmp_path)
+    try:
+        wait_for(lambda: worker.pid in store.worker_pids(), 30, "the worker to register")
+        hard = maker.hard()
+        hard.Params.TimeLimit = 3.0
+        batch = vordalpy.Batch(hard.optimizeBatch(), batch_env)
+        wait_for(lambda: store.rows(HELD, worker.pid), 30, "the worker to take the job")
+        stopped = time.time()
+        store.restart_server(pause=3)  # the solve ends while the server is down
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+        [(started,)] = store.rows("SELECT started FROM jobs")
+        codes, output = finish([worker])
+    finally:
+        if worker.poll() is None:
+            worker.kill()
+            worker.communicate()
+    assert codes == [0] and "batch store unreachable" in output
+    assert float(started) < stopped  # the claim before the outage, not a second one
+    assert completed(output) == collections.Counter([batch.BatchID])
+    batch.dispose()
+    maker.dispose()
+
+
+@pytest.mark.parametrize("follow", ["update", "open"])
+def test_queued_job_whose_worker_died_gets_a_new_one_when_followed(batch_env, store, tmp_path, follow):
+    maker = Maker(batch_env, tmp_path)
+    hard = maker.hard()
+    hard.Params.TimeLimit = 1.0
+    batch_id = hard.optimizeBatch()
+    [started] = store.worker_pids()
+    os.kill(started, signal.SIGKILL)
+    wait_for(lambda: not alive(started), 10, "the worker to die")
+    batch = vordalpy.Batch(batch_id, batch_env)
+    if follow == "open":
+        def reopened():
+            vordalpy.Batch(batch_id, batch_env).dispose()
+            return any(pid != started and alive(pid) for pid in store.worker_pids())
+
+        wait_for(reopened, 30, "opening the job to start a worker")
+    assert wait_done(batch, timeout=30) == VDL.BATCH_COMPLETED
+    assert started not in store.worker_pids()
+    batch.dispose()
+    maker.dispose()
 
 
 def test_worker_taken_for_dead_hands_its_job_back_and_serves_on(batch_env, store, tmp_path):

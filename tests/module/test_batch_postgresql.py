@@ -71,7 +71,10 @@ def test_server_store_is_served_by_the_operators_workers(store, tmp_path):
     m = unnamed_model(env)
     batch = vordalpy.Batch(m.optimizeBatch(), env)
     assert store.worker_pids() == [] and batch.BatchStatus == VDL.BATCH_SUBMITTED
-    assert "no worker serves the PostgreSQL batch store now" in log.read_text()
+    assert log.read_text().count("no worker serves the PostgreSQL batch store now") == 2  # submitted, opened
+    for _ in range(3):  # followed: said once while none is live
+        batch.update()
+    assert log.read_text().count("no worker serves the PostgreSQL batch store now") == 3
     store.serving()
     assert wait_done(batch) == VDL.BATCH_COMPLETED
     batch.dispose()

@@ -2,7 +2,8 @@
 kind, names of any characters, several objectives, piecewise-linear
 objective terms, starts, parameters) and its JSON solution equals the
 direct solve's; a worker drops the parameters a job may not carry and
-refuses damaged, truncated and newer snapshots with a clear reason."""
+refuses damaged, truncated and newer snapshots with a clear reason; a
+damaged stored solution is refused, never handed out."""
 import json
 import os
 import random
@@ -13,7 +14,7 @@ import pytest
 
 import vordalpy
 from batch_support import VDL, batch_env, store, wait_done, wait_for, worker_program  # noqa: F401
-from optimize_support import raises  # noqa: F401
+from optimize_support import bridge, raises
 
 
 def values(solution):
@@ -182,6 +183,7 @@ def damaged(text):
     (lambda text: "VORDALJOB 1 x\n", "not a job snapshot"),
     (lambda text: resealed(text.split("\n", 1)[1].replace("\nvar ", "\nvor ", 1)), "expected record 'var'"),
     (lambda text: resealed(text.split("\n", 1)[1].replace("vars 1", "vars 99999")), "not an integer in range"),
+    (lambda text: resealed(text.split("\n", 1)[1].replace(" =x", " =%FF%FE", 1)), "a text that is not UTF-8"),
 ])
 def test_damaged_truncated_and_newer_snapshots_fail_clearly(queue, batch_env, tamper, reason):
     m = small_model(batch_env)
@@ -191,5 +193,41 @@ def test_damaged_truncated_and_newer_snapshots_fail_clearly(queue, batch_env, ta
     batch = vordalpy.Batch(batch_id, batch_env)
     assert batch.BatchStatus == VDL.BATCH_FAILED
     assert batch.BatchErrorCode == VDL.ERROR_FILE_READ and reason in batch.BatchErrorMessage
+    batch.dispose()
+    m.dispose()
+
+
+def test_a_model_with_a_name_that_is_not_utf8_is_not_filed(queue, batch_env):
+    m = small_model(batch_env)
+    assert bridge.VDLaddvar(m._cmodel, 0, None, None, 0.0, 0.0, 1.0, b"C", b"caf\xe9") == 0
+    m.update()
+    assert "not valid UTF-8" in raises(VDL.ERROR_INVALID_ARGUMENT, m.optimizeBatch)
+    assert queue.rows("SELECT id FROM jobs") == []
+    m.dispose()
+
+
+def replace_solution(store, batch_id, tamper):
+    with __import__("sqlite3").connect(store.path) as db:
+        [(sealed,)] = db.execute("SELECT sealed_solution FROM jobs WHERE id = ?", (batch_id,)).fetchall()
+        db.execute("UPDATE jobs SET sealed_solution = ? WHERE id = ?", (tamper(sealed), batch_id))
+
+
+@pytest.mark.parametrize("tamper, reason", [
+    (lambda text: text.replace('"ObjVal": 4', '"ObjVal": 9'), "checksum mismatch"),
+    (lambda text: random.Random(7).randbytes(len(text)), "no header line"),
+    (lambda text: text.split("\n", 1)[0] + "\n" + random.Random(7).randbytes(len(text)).hex(), "bytes beyond"),
+    (lambda text: text[:-5], "truncated"),
+    (lambda text: text.split("\n", 1)[1], "no header line"),
+    (lambda text: text.replace("VORDALSOLUTION 1", "VORDALSOLUTION 2", 1), "format version 2, newer than"),
+], ids=["changed-value", "random-bytes", "random-body", "truncated", "no-seal", "newer"])
+def test_damaged_stored_solution_is_refused(queue, batch_env, tamper, reason):
+    m = small_model(batch_env)
+    batch_id = m.optimizeBatch()
+    serve(queue)
+    replace_solution(queue, batch_id, tamper)
+    batch = vordalpy.Batch(batch_id, batch_env)
+    assert batch.BatchStatus == VDL.BATCH_COMPLETED
+    message = raises(VDL.ERROR_FILE_READ, batch.getJSONSolution)
+    assert message.startswith(f"Batch request '{batch_id}': The stored solution ") and reason in message
     batch.dispose()
     m.dispose()

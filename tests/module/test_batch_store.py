@@ -1,10 +1,14 @@
 """The batch store as a file and as a source of text: its files are private
 to their owner, and a worker or submitter that meets a damaged store says
 why, with the store's bytes escaped."""
+import json
 import os
+import resource
 import sqlite3
 import stat
 import subprocess
+import sys
+import textwrap
 
 import pytest
 
@@ -118,7 +122,40 @@ def test_older_layout_is_upgraded_in_place(batch_env, store):
         assert done.BatchStatus == VDL.BATCH_COMPLETED and done.getJSONSolution() == '{"Vars": []}'
     with vordalpy.Batch("queued", batch_env) as queued:
         assert queued.BatchStatus == VDL.BATCH_FAILED and "older job format" in queued.BatchErrorMessage
-    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("2",)]
+    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("3",)]
+    m = unnamed_model(batch_env)
+    with vordalpy.Batch(m.optimizeBatch(), batch_env) as batch:
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+    m.dispose()
+
+
+# Layout 2: solutions without a seal.
+LAYOUT_2 = """
+CREATE TABLE store_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+INSERT INTO store_meta VALUES ('schema', '2');
+CREATE TABLE workers (id TEXT PRIMARY KEY, pid INTEGER NOT NULL, host TEXT NOT NULL,
+  heartbeat DOUBLE PRECISION NOT NULL, timeout DOUBLE PRECISION NOT NULL DEFAULT 5);
+CREATE TABLE jobs (id TEXT PRIMARY KEY, status INTEGER NOT NULL, error_code INTEGER NOT NULL DEFAULT 0,
+  error_message TEXT NOT NULL DEFAULT '', snapshot TEXT NOT NULL, solution TEXT, worker TEXT,
+  created DOUBLE PRECISION NOT NULL, submitted DOUBLE PRECISION NOT NULL, started DOUBLE PRECISION,
+  finished DOUBLE PRECISION);
+CREATE INDEX jobs_queue ON jobs (status, worker, submitted);
+INSERT INTO jobs VALUES ('done', 5, 0, '', '', '{"Vars": [{"Index": 0, "X": 2}]}', 'w', 1, 1, 1, 2);
+INSERT INTO jobs VALUES ('failed', 4, 10005, 'no', '', '', 'w', 1, 1, 1, 2);
+"""
+
+
+def test_solutions_of_layout_2_are_sealed_in_place(batch_env, store):
+    with sqlite3.connect(store.path) as db:
+        db.executescript(LAYOUT_2)
+    db.close()
+    with vordalpy.Batch("done", batch_env) as done:
+        assert done.getJSONSolution() == '{"Vars": [{"Index": 0, "X": 2}]}'
+    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("3",)]
+    [(sealed,)] = store.rows("SELECT sealed_solution FROM jobs WHERE id = 'done'")
+    assert sealed.startswith("VORDALSOLUTION 1 ")
+    with vordalpy.Batch("failed", batch_env) as failed:
+        raises(VDL.ERROR_DATA_NOT_AVAILABLE, failed.getJSONSolution)
     m = unnamed_model(batch_env)
     with vordalpy.Batch(m.optimizeBatch(), batch_env) as batch:
         assert wait_done(batch) == VDL.BATCH_COMPLETED
@@ -128,12 +165,12 @@ def test_older_layout_is_upgraded_in_place(batch_env, store):
 def test_newer_layout_is_refused(batch_env, store, run_python):
     filled_store(batch_env, store)
     with sqlite3.connect(store.path) as db:
-        db.execute("UPDATE store_meta SET value = '3' WHERE key = 'schema'")
+        db.execute("UPDATE store_meta SET value = '4' WHERE key = 'schema'")
     db.close()
     errno, message = submit_elsewhere(run_python, store)
-    assert errno == VDL.ERROR_NETWORK and "layout version 3, newer than this library knows (2)" in message
+    assert errno == VDL.ERROR_NETWORK and "layout version 4, newer than this library knows (3)" in message
     code, output = serve_once(store)
-    assert code != 0 and "layout version 3" in output
+    assert code != 0 and "layout version 4" in output
 
 
 def test_discarded_jobs_give_their_space_back(batch_env, store):
@@ -162,4 +199,72 @@ def test_a_store_file_removed_meanwhile_is_made_anew(batch_env, store):
     assert store.rows("SELECT id FROM jobs") == [(batch_id,)]
     with vordalpy.Batch(batch_id, batch_env) as batch:
         assert wait_done(batch) == VDL.BATCH_COMPLETED
+    m.dispose()
+
+
+def other_database(path):
+    with sqlite3.connect(path) as db:
+        db.execute("CREATE TABLE notes (text TEXT)")
+    db.close()
+
+
+@pytest.mark.parametrize("make", [lambda path: open(path, "wb").close(), other_database],
+                         ids=["empty-file", "other-database"])
+def test_store_file_without_the_tables_is_refused_as_damaged(batch_env, store, run_python, make):
+    make(store.path)
+    before = open(store.path, "rb").read()
+    errno, message = submit_elsewhere(run_python, store)
+    assert errno == VDL.ERROR_NETWORK and "the store file is damaged: it holds no batch store tables" in message
+    message = raises(VDL.ERROR_NETWORK, vordalpy.Batch, "some-id", batch_env)
+    assert "holds no batch store tables" in message
+    code, output = serve_once(store)
+    assert code == 1 and "holds no batch store tables" in output
+    assert open(store.path, "rb").read() == before
+
+
+def test_store_files_made_at_once_by_several_processes_are_one(tmp_path):
+    path = tmp_path / "jobs.db"
+    script = f"""
+        import vordalpy
+        env = vordalpy.Env(params={{"OutputFlag": 0, "QSManager": "sqlite:{path}"}})
+        m = vordalpy.Model(env=env)
+        print(m.optimizeBatch())
+    """
+    submitters = [subprocess.Popen([sys.executable, "-c", textwrap.dedent(script)], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True) for _ in range(6)]
+    outputs = [p.communicate(timeout=120) for p in submitters]
+    store = SqliteStore(str(path))
+    try:
+        assert [p.returncode for p in submitters] == [0] * 6, [err for _, err in outputs]
+        ids = sorted(out.strip() for out, _ in outputs)
+        assert sorted(i for (i,) in store.rows("SELECT id FROM jobs")) == ids
+        assert sorted(os.listdir(tmp_path)) == ["jobs.db", "jobs.db-shm", "jobs.db-wal"]
+    finally:
+        store.close()
+
+
+def limited_file_size(limit):
+    return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+
+def test_worker_under_a_file_size_limit_reports_the_store_error(batch_env, store):
+    m = vordalpy.Model(env=batch_env)
+    m.addVars(3000, ub=1, obj=-1, name="a rather long variable name")
+    # A live placeholder row keeps optimizeBatch from starting a worker.
+    store.worker("--idle-exit", "1").wait(timeout=60)
+    with sqlite3.connect(store.path) as db:
+        db.execute("INSERT INTO workers (id, pid, host, heartbeat) VALUES ('placeholder', 0, '', 1e12)")
+    batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
+    with sqlite3.connect(store.path) as db:
+        db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+        db.execute("DELETE FROM workers")
+    db.close()
+    limited = subprocess.run([worker_program(), "--store", store.address], capture_output=True, text=True,
+                             timeout=60, preexec_fn=limited_file_size(64 * 1024))
+    assert limited.returncode == 1, limited
+    assert "batch store failure" in limited.stdout and "stopped on a fault (exit code 1)" in limited.stdout
+    # The job it held goes back to the queue and is solved.
+    assert wait_done(batch, timeout=60) == VDL.BATCH_COMPLETED
+    assert json.loads(batch.getJSONSolution())["SolutionInfo"]["ObjVal"] == -3000
+    batch.dispose()
     m.dispose()
