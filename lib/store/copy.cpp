@@ -16,7 +16,7 @@ VDLmodel* newModelWithState(VDLmodel* source, ModelState&& state) {
         *made->state = std::move(state);
         made->state->env = nullptr;  // the source's, until the copy below replaces it
         made->state->origin = source->state->origin;
-        made->state->env = copyEnv(source->state->env);
+        made->state->env = copyEnv(source->state->env, made);
         if (made->state->env) return made;
     } catch (...) {
     }

@@ -107,13 +107,24 @@ std::string strParam(const VDLenv* env, ParamId id) {
     return s ? s->params[static_cast<int>(id)].str : paramDef(id).strDefault;
 }
 
-VDLenv* copyEnv(const VDLenv* env) {
+VDLenv* copyEnv(const VDLenv* env, VDLmodel* model) {
     const EnvState* s = envState(env);
     if (!s) return nullptr;
     OwnedEnv copy(new _VDLenv());
     *copy->state = *s;
     copy->state->started = true;
+    copy->state->model = model;
     return copy.release();
+}
+
+bool envSolvingElsewhere(VDLenv* env) {
+    VDLmodel* owner = live(env) ? env->state->model : nullptr;
+    return owner && live(owner) && solvingElsewhere(owner);
+}
+
+int refuseEnvChangeWhileSolving(VDLenv* env) {
+    if (!envSolvingElsewhere(env)) return 0;
+    return fail(env, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
 }
 
 void releaseEnv(VDLenv* env) {
@@ -123,6 +134,7 @@ void releaseEnv(VDLenv* env) {
 int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChanges) {
     EnvState* s = envState(env);
     if (!s) return invalidEnv(env);
+    if (int rc = refuseEnvChangeWhileSolving(env)) return rc;
     std::shared_ptr<std::FILE> logFile = s->logFile;
     const std::string oldLogFile = s->params[static_cast<int>(ParamId::LogFile)].str;
     const ParamChange* logFileChange = nullptr;
@@ -189,6 +201,7 @@ int VDLstartenv(VDLenv* env) {
 
 int VDLfreeenv(VDLenv* env) {
     if (!vdl::live(env)) return vdl::invalidEnv(env);
+    if (int rc = vdl::refuseEnvChangeWhileSolving(env)) return rc;
     vdl::releaseEnv(env);
     return 0;
 }
@@ -196,6 +209,7 @@ int VDLfreeenv(VDLenv* env) {
 int VDLsetlogcallbackfuncenv(VDLenv* env, VDLlogcallback logcallback, void* usrdata) {
     vdl::EnvState* s = vdl::envState(env);
     if (!s) return vdl::invalidEnv(env);
+    if (int rc = vdl::refuseEnvChangeWhileSolving(env)) return rc;
     s->logCallback = logcallback;
     s->logUserData = logcallback ? usrdata : nullptr;
     return 0;

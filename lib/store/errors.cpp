@@ -3,10 +3,42 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "store/env.h"
 #include "store/utf8.h"
 
 namespace vdl {
 namespace {
+
+// While another thread solves a model, the model's message (and its
+// environment's) belongs to the solving thread, which may write it at any
+// time: a call refused then leaves its message in this thread's own slot,
+// which the message getters of this thread read first.
+struct Refusal {
+    const void* handle = nullptr;
+    std::string text;
+};
+thread_local Refusal lastRefusal;
+
+bool busyElsewhere(VDLenv* env) { return envSolvingElsewhere(env); }
+bool busyElsewhere(VDLmodel* model) { return solvingElsewhere(model); }
+
+// Records `text` as the last error of `handle`, whose message is `message`.
+template <typename H>
+void record(H* handle, std::string& message, std::string text) {
+    if (busyElsewhere(handle)) {
+        lastRefusal = {handle, std::move(text)};
+        return;
+    }
+    if (lastRefusal.handle == handle) lastRefusal.handle = nullptr;
+    message = std::move(text);
+}
+
+template <typename H>
+const char* lastError(H* handle, const std::string& message) {
+    if (lastRefusal.handle == handle) return lastRefusal.text.c_str();
+    if (busyElsewhere(handle)) return "Optimization in progress on this model";
+    return message.c_str();
+}
 
 // Messages often quote input (a file's bytes, a name); callers decode them as
 // UTF-8, so a stray byte would turn the report of one error into another.
@@ -47,7 +79,7 @@ int fail(VDLenv* env, int code, const char* fmt, ...) {
     if (live(env)) {
         va_list args;
         va_start(args, fmt);
-        env->error = vformat(fmt, args);
+        record(env, env->error, vformat(fmt, args));
         va_end(args);
     }
     return code;
@@ -57,7 +89,7 @@ int fail(VDLmodel* model, int code, const char* fmt, ...) {
     if (live(model)) {
         va_list args;
         va_start(args, fmt);
-        model->error = vformat(fmt, args);
+        record(model, model->error, vformat(fmt, args));
         va_end(args);
     }
     return code;
@@ -70,13 +102,13 @@ extern "C" {
 const char* VDLgeterrormsg(VDLenv* env) {
     if (!env) return "No environment (null handle)";
     if (!vdl::live(env)) return "Invalid environment (freed or not an environment)";
-    return env->error.c_str();
+    return vdl::lastError(env, env->error);
 }
 
 const char* VDLgetmerrormsg(VDLmodel* model) {
     if (!model) return "No model (null handle)";
     if (!vdl::live(model)) return "Invalid model (freed or not a model)";
-    return model->error.c_str();
+    return vdl::lastError(model, model->error);
 }
 
 void VDLversion(int* major, int* minor, int* technical) {

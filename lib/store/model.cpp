@@ -7,7 +7,7 @@
 #include "store/errors.h"
 
 _VDLmodel::_VDLmodel()
-    : vdl::Handle(kKind), state(std::make_unique<vdl::ModelState>()), solve(vdl::newSolveState()) {}
+    : vdl::Handle(kKind), state(std::make_unique<vdl::ModelState>()), solve(vdl::newSolveState(this)) {}
 _VDLmodel::~_VDLmodel() = default;
 
 namespace vdl {
@@ -34,10 +34,15 @@ const char* kindNoun(ElemKind k) {
     return "element";
 }
 
-int checkModel(VDLmodel* model) {
+int checkModelHandle(VDLmodel* model) {
     if (!model) return VDL_ERROR_NULL_ARGUMENT;
     if (!live(model)) return VDL_ERROR_INVALID_ARGUMENT;
     return 0;
+}
+
+int checkModel(VDLmodel* model) {
+    if (int rc = checkModelHandle(model)) return rc;
+    return refuseOtherThreadWhileSolving(model);
 }
 
 int checkIndex(VDLmodel* model, ElemKind k, int index, size_t limit) {
@@ -183,7 +188,7 @@ int VDLnewmodel(VDLenv* env, VDLmodel** modelP, const char* Pname, int numvars, 
     if (!model) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     ModelState& s = *model->state;
     s.origin = env;
-    s.env = copyEnv(env);
+    s.env = copyEnv(env, model);
     if (!s.env) {
         VDLfreemodel(model);
         return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
@@ -212,8 +217,10 @@ int VDLfreemodel(VDLmodel* model) {
     return 0;
 }
 
+// The handle only: any thread may have it, also during a solve (the
+// environment's own calls refuse what would disturb the solve).
 VDLenv* VDLgetenv(VDLmodel* model) {
-    if (checkModel(model)) return nullptr;
+    if (!live(model)) return nullptr;
     return model->state->env;
 }
 

@@ -275,7 +275,13 @@ void applyUpdate(ModelState& s);
 
 // Validation shared by the adders and the attribute writers.  Each returns 0 or
 // records the failure on the model and returns its code.
+// A null or dead handle gives its code (no message: there is no model to
+// hold one); so does a call from another thread while a long call runs on
+// the model (solving_side.h), with the message.
 int checkModel(VDLmodel* model);
+// The handle check alone, for calls that read nothing of the model (the
+// attribute table), which any thread may make at any time.
+int checkModelHandle(VDLmodel* model);
 int checkIndex(VDLmodel* model, ElemKind k, int index, size_t limit);
 int checkCount(VDLmodel* model, int count, const char* what);
 int checkFinite(VDLmodel* model, double v, const char* what);

@@ -154,6 +154,7 @@ int VDLfixtuneparam(VDLenv* env, const char* paramname) {
     vdl::EnvState* s;
     vdl::ParamId id;
     if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
+    if (int code = vdl::refuseEnvChangeWhileSolving(env)) return code;
     s->tuneFixed[static_cast<int>(id)] = true;
     return 0;
 }
