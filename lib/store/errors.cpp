@@ -18,6 +18,8 @@ struct Refusal {
     std::string text;
 };
 thread_local Refusal lastRefusal;
+// Made now for the loading thread: see solve/highs/worker_room.cpp.
+[[maybe_unused]] const bool refusalSlotMade = (lastRefusal.handle = nullptr, true);
 
 bool busyElsewhere(VDLenv* env) { return envSolvingElsewhere(env); }
 bool busyElsewhere(VDLmodel* model) { return solvingElsewhere(model); }
@@ -73,25 +75,33 @@ std::string vformat(const char* fmt, va_list args) {
     return validUtf8(out);
 }
 
+// Never throws: a message that cannot be made for want of memory says so
+// (in the room every string has without allocating).
+template <typename H>
+void recordFormatted(H* handle, std::string& message, const char* fmt, va_list args) {
+    try {
+        record(handle, message, vformat(fmt, args));
+    } catch (const std::bad_alloc&) {
+        if (lastRefusal.handle == handle) lastRefusal.handle = nullptr;
+        if (!busyElsewhere(handle)) message = "Out of memory";
+    }
+}
+
 }  // namespace
 
 int fail(VDLenv* env, int code, const char* fmt, ...) {
-    if (live(env)) {
-        va_list args;
-        va_start(args, fmt);
-        record(env, env->error, vformat(fmt, args));
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, fmt);
+    if (live(env)) recordFormatted(env, env->error, fmt, args);
+    va_end(args);
     return code;
 }
 
 int fail(VDLmodel* model, int code, const char* fmt, ...) {
-    if (live(model)) {
-        va_list args;
-        va_start(args, fmt);
-        record(model, model->error, vformat(fmt, args));
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, fmt);
+    if (live(model)) recordFormatted(model, model->error, fmt, args);
+    va_end(args);
     return code;
 }
 

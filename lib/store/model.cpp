@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "store/build.h"
+#include "store/copy.h"
 #include "store/env.h"
 #include "store/errors.h"
 
@@ -64,6 +65,11 @@ int checkFinite(VDLmodel* model, double v, const char* what) {
 int failUnexpected(VDLmodel* model, bool outOfMemory) {
     if (outOfMemory) return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     return fail(model, VDL_ERROR_INTERNAL, "Unexpected internal error");
+}
+
+int failUnexpected(VDLenv* env, bool outOfMemory) {
+    if (outOfMemory) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+    return fail(env, VDL_ERROR_INTERNAL, "Unexpected internal error");
 }
 
 size_t ModelState::total(ElemKind k) const {
@@ -184,15 +190,13 @@ int VDLnewmodel(VDLenv* env, VDLmodel** modelP, const char* Pname, int numvars, 
     if (!env->state->started) return fail(env, VDL_ERROR_INVALID_ARGUMENT, "Environment not started");
     if (numvars < 0) return fail(env, VDL_ERROR_INVALID_ARGUMENT, "Negative count %d of variables", numvars);
 
-    auto* model = new (std::nothrow) _VDLmodel();
+    VDLmodel* model = nullptr;
+    try {
+        model = newModelOn(env, env, ModelState());
+    } catch (const std::bad_alloc&) {
+    }
     if (!model) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     ModelState& s = *model->state;
-    s.origin = env;
-    s.env = copyEnv(env, model);
-    if (!s.env) {
-        VDLfreemodel(model);
-        return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
-    }
     // The caller reads the failure from the environment: the model is gone.
     const int rc = guarded(model, [&] {
         s.modelName = Pname ? Pname : "";

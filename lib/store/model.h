@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/errors.h"
 #include "store/name.h"
 #include "store/objects.h"
 
@@ -293,20 +294,5 @@ inline double clampInfinity(double v) { return std::isinf(v) ? std::copysign(kIn
 // expression and could never be read back as one.  One rule for every input.
 inline bool infiniteCoefficient(double v) { return !(std::fabs(v) < kInfinity); }
 const char* kindNoun(ElemKind k);
-
-int failUnexpected(VDLmodel* model, bool outOfMemory);
-
-// Runs f, turning an exception into an error code; f must leave the model
-// unchanged when it throws (the adders truncate back to their start sizes).
-template <typename F>
-int guarded(VDLmodel* model, F&& f) {
-    try {
-        return f();
-    } catch (const std::bad_alloc&) {
-        return failUnexpected(model, true);
-    } catch (...) {
-        return failUnexpected(model, false);
-    }
-}
 
 }  // namespace vdl

@@ -4,13 +4,7 @@ ERROR_OPTIMIZATION_IN_PROGRESS; nothing crashes.  Each case runs in a child
 process, so that a crash fails its row only."""
 import pytest
 
-from threads_support import race_program
-
-CASES = ["copy", "write", "json", "attribute", "attribute list", "row", "column", "coefficient", "objective",
-         "matrix", "relax", "presolve", "parameter read", "parameter write", "reset",
-         "update", "add and remove", "objective change", "bound change", "coefficient change",
-         "feasibility relaxation", "solution check", "callback query", "message", "terminate", "optimize",
-         "dispose"]
+from threads_support import CASES, race_program
 
 
 @pytest.mark.parametrize("name", CASES)

@@ -70,7 +70,10 @@ public:
 
     int load(Translation& t) override {
         const char* why = nullptr;
-        const Api* api = scipApi(&why);
+        bool outOfMemory = false;
+        const Api* api = scipApi(&why, &outOfMemory);
+        if (!api && outOfMemory)
+            return fail(model_, VDL_ERROR_OUT_OF_MEMORY, "Out of memory: %s", why);
         if (!api)
             return fail(model_, VDL_ERROR_NOT_SUPPORTED, "The model needs the SCIP engine, which is not available: %s",
                         why);
@@ -196,6 +199,7 @@ private:
         try {
             return body();
         } catch (const CallFailed& e) {
+            if (e.code == kNoMemory) return fail(model_, VDL_ERROR_OUT_OF_MEMORY, "Out of memory (SCIP, in %s)", e.call);
             return fail(model_, VDL_ERROR_INTERNAL, "SCIP failed in %s (code %d)", e.call, e.code);
         }
     }
