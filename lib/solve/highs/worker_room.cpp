@@ -1,14 +1,16 @@
 // Room for HiGHS's worker threads before its first run on a thread.  HiGHS
 // starts a pool of worker threads per calling thread at that thread's first
 // run; a thread it cannot start there ends the process (its pool's
-// constructor throws with threads already running).  So the address space
-// the workers' stacks take is tried first, and a run without that room is
-// refused as out of memory instead.
-#include <pthread.h>
+// constructor throws with threads already running).  So as many threads are
+// started and joined first: their stacks stay in the system's cache of
+// thread stacks, where HiGHS's workers find them, and a run for which they
+// cannot be started is refused as out of memory instead.
 #include <sys/mman.h>
 
 #include <new>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "parallel/HighsTaskExecutor.h"
 #include "solve/highs/highs_run.h"
@@ -24,21 +26,27 @@ thread_local bool poolStarted = false;
 // programs solve on, makes its own now, while memory is at hand.
 [[maybe_unused]] const bool threadDataMade = (poolStarted = false, HighsTaskExecutor::getThisWorkerDeque(), true);
 
-// What one worker thread takes of the address space: its stack and guard
-// page, with a margin for its thread-local data and its task queue.
-size_t workerFootprint() {
-    size_t stack = size_t{8} << 20;
-    pthread_attr_t attr;
-    if (pthread_getattr_default_np(&attr) == 0) {
-        pthread_attr_getstacksize(&attr, &stack);
-        pthread_attr_destroy(&attr);
+// Room left beyond the workers' stacks for what the run allocates before
+// they have started (the pool's queues, the workers' thread-local data).
+constexpr size_t kRunMargin = size_t{16} << 20;
+
+void tryThreads(int count) {
+    std::vector<std::thread> tried;
+    tried.reserve(static_cast<size_t>(count));
+    try {
+        for (int k = 0; k < count; ++k) tried.emplace_back([] {});
+    } catch (const std::system_error&) {
+        for (std::thread& t : tried) t.join();
+        throw std::bad_alloc();
     }
-    return stack + (size_t{1} << 20);
+    for (std::thread& t : tried) t.join();
 }
 
-// Room left beyond the workers' own for what the run allocates before they
-// have started (the solver's copy of the model, the pool's queues).
-constexpr size_t kRunMargin = size_t{16} << 20;
+void tryMargin() {
+    void* p = mmap(nullptr, kRunMargin, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    munmap(p, kRunMargin);
+}
 
 }  // namespace
 
@@ -47,10 +55,8 @@ void ensureWorkerRoom(const Highs& highs) {
     int threads = static_cast<int>(highs.getOptions().threads);
     if (threads <= 0) threads = static_cast<int>((std::thread::hardware_concurrency() + 1) / 2);
     if (threads > 1) {
-        const size_t room = static_cast<size_t>(threads - 1) * workerFootprint() + kRunMargin;
-        void* p = mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        munmap(p, room);
+        tryThreads(threads - 1);
+        tryMargin();
     }
     poolStarted = true;
 }
