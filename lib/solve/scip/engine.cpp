@@ -3,6 +3,7 @@
 // interior-point NLP path, everything else to SCIPsolve's branch-and-bound,
 // which solves non-convex models globally.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "store/errors.h"
@@ -78,6 +79,7 @@ public:
             return fail(model_, VDL_ERROR_NOT_SUPPORTED, "The model needs the SCIP engine, which is not available: %s",
                         why);
         t_ = &t;
+        if (remainingTime() <= 0.0) return timeSpent();
         // Ipopt cannot take a problem without variables; branch-and-bound settles it.
         nlp_ = !safer_ && choice_.convexFunctions && !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
@@ -88,6 +90,7 @@ public:
 
     int run() override {
         return calling([&] {
+            if (timeSpent_ || remainingTime() <= 0.0) return timeSpent();
             if (nlp_) {
                 bool decided = false;
                 if (int rc = solveByNlp(model_, *t_, *inst_, remainingTime(), nlpResult_, &decided)) return rc;
@@ -119,11 +122,28 @@ public:
     }
 
     void results(Solution& sol) override {
+        if (timeSpent_) return writeResults(*model_->state, timeLimitResult(), sol);
         writeResults(*model_->state, nlp_ ? std::move(nlpResult_) : branchAndBoundResult(), sol);
     }
 
 private:
     double remainingTime() const { return timeLeft(model_); }
+
+    // The time limit ran out before SCIP could start: the solve stops with
+    // TIME_LIMIT and no point, whatever is built stays unsolved.
+    int timeSpent() {
+        if (!timeSpent_) logModel(model_, "Time limit reached before SCIP started: the problem is not solved");
+        timeSpent_ = true;
+        return 0;
+    }
+
+    EngineResult timeLimitResult() const {
+        EngineResult r;
+        r.status = VDL_TIME_LIMIT;
+        r.runtime = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                  solveState(model_).optimizeBegun).count();
+        return r;
+    }
 
     // The outcome of SCIPsolve's run.
     EngineResult branchAndBoundResult() {
@@ -198,6 +218,8 @@ private:
     int calling(F&& body) {
         try {
             return body();
+        } catch (const TimeSpent&) {
+            return timeSpent();
         } catch (const CallFailed& e) {
             if (e.code == kNoMemory) return fail(model_, VDL_ERROR_OUT_OF_MEMORY, "Out of memory (SCIP, in %s)", e.call);
             return fail(model_, VDL_ERROR_INTERNAL, "SCIP failed in %s (code %d)", e.call, e.code);
@@ -210,6 +232,7 @@ private:
     EventSink sink_;  // outlives the instance, whose handlers point to it
     Translation* t_ = nullptr;
     bool nlp_ = false;
+    bool timeSpent_ = false;
     Problem problem_;
     RunResult run_;
     EngineResult nlpResult_;
