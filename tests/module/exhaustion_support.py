@@ -4,6 +4,7 @@ with the answer it gives without a limit or fails cleanly (MemoryError, or
 VordalError ERROR_OUT_OF_MEMORY); a crash, an abort or any other error fails
 it.  The child prints one line: "ok <answer>", "refused <error>" or
 "wrong <error>"."""
+import os
 import subprocess
 import sys
 
@@ -115,6 +116,49 @@ except Exception as e:
 """
 
 
+# The same operations with the failing-allocation hook of CPython's test
+# module: for each k, the k-th allocation through Python's allocators from
+# the start of the operation fails (NumPy's and the module's Python objects;
+# the library's own allocations are the address-space limit's part).  One
+# line per k: "ok", "refused ..." or "wrong ...".
+NOMEMORY = r"""
+import _testcapi, sys
+import numpy as np
+import scipy.sparse
+import vordalpy as vp
+from vordalpy import VDL, VordalError
+
+def solved(m):
+    if m.Status == VDL.MEM_LIMIT and m.SolCount == 0:
+        raise MemoryError("status MEM_LIMIT")
+    return round(m.ObjVal, 6)
+
+def operation(env):
+{body}
+
+env = vp.Env(params={{"OutputFlag": 0}})
+reference = repr(operation(env))
+for k in range({first}, {last}, {step}):
+    _testcapi.set_nomemory(k, k + 1)
+    try:
+        line = "ok" if repr(operation(env)) == reference else "wrong answer"
+    except MemoryError:
+        line = "refused"
+    except VordalError as e:
+        line = "refused" if e.errno == VDL.ERROR_OUT_OF_MEMORY else "wrong %d %s" % (e.errno, e.message)
+    except Exception as e:
+        line = "wrong " + repr(e)
+    finally:
+        _testcapi.remove_mem_hooks()
+    print(k, line, flush=True)
+"""
+
+
+def nomemory_program(name, first, last, step=1):
+    body = "\n".join("    " + line for line in OPERATIONS[name].strip().splitlines())
+    return NOMEMORY.format(body=body, first=first, last=last, step=step)
+
+
 def child_program(name, extra_mb):
     body = "\n".join("    " + line for line in OPERATIONS[name].strip().splitlines())
     own_env = "default environment" not in name and name != "first model"
@@ -123,8 +167,13 @@ def child_program(name, extra_mb):
 
 def run_operation(name, extra_mb, cwd, timeout=300):
     """(return code, stdout, stderr) of the operation under the limit (None: none)."""
+    environment = dict(os.environ)
+    if "ASAN_OPTIONS" in environment:
+        # On the sanitizer build, an allocation ASan cannot make fails as it
+        # does without ASan, instead of ending the process with a report.
+        environment["ASAN_OPTIONS"] += ":allocator_may_return_null=1"
     proc = subprocess.run([sys.executable, "-c", child_program(name, extra_mb)], capture_output=True, text=True,
-                          cwd=cwd, timeout=timeout)
+                          cwd=cwd, timeout=timeout, env=environment)
     return proc.returncode, proc.stdout.strip(), proc.stderr
 
 
