@@ -65,19 +65,23 @@ int stringParam(VDLenv* env, const char* name, EnvState** s, ParamId* id) {
 extern "C" {
 
 int VDLgetparamtype(VDLenv* env, const char* paramname) {
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (vdl::lookupParam(env, paramname, &s, &id)) return -1;
-    return static_cast<int>(vdl::paramDef(id).type);
+    return vdl::guarded(env, [&] {
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (vdl::lookupParam(env, paramname, &s, &id)) return -1;
+        return static_cast<int>(vdl::paramDef(id).type);
+    });
 }
 
 int VDLgetparamflags(VDLenv* env, const char* paramname, unsigned int* flags) {
-    if (flags) *flags = 0;
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
-    if (flags) *flags = vdl::paramDef(id).flags;
-    return 0;
+    return vdl::guarded(env, [&] {
+        if (flags) *flags = 0;
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
+        if (flags) *flags = vdl::paramDef(id).flags;
+        return 0;
+    });
 }
 
 int VDLgetnumparams(VDLenv* env) {
@@ -97,12 +101,16 @@ int VDLgetparamname(VDLenv* env, int index, const char** paramname) {
 }
 
 int VDLgetintparaminfo(VDLenv* env, const char* paramname, int* value, int* minimum, int* maximum, int* defval) {
-    return vdl::numericInfo(env, paramname, vdl::ParamType::Int, value, minimum, maximum, defval);
+    return vdl::guarded(env, [&] {
+        return vdl::numericInfo(env, paramname, vdl::ParamType::Int, value, minimum, maximum, defval);
+    });
 }
 
 int VDLgetdblparaminfo(VDLenv* env, const char* paramname, double* value, double* minimum, double* maximum,
                        double* defval) {
-    return vdl::numericInfo(env, paramname, vdl::ParamType::Double, value, minimum, maximum, defval);
+    return vdl::guarded(env, [&] {
+        return vdl::numericInfo(env, paramname, vdl::ParamType::Double, value, minimum, maximum, defval);
+    });
 }
 
 int VDLgetstrparaminfo(VDLenv* env, const char* paramname, char* value, char* defval) {
@@ -163,12 +171,14 @@ int VDLresetparams(VDLenv* env) {
 }
 
 int VDLfixtuneparam(VDLenv* env, const char* paramname) {
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
-    if (int code = vdl::refuseEnvChangeWhileSolving(env)) return code;
-    s->tuneFixed[static_cast<int>(id)] = true;
-    return 0;
+    return vdl::guarded(env, [&] {
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
+        if (int code = vdl::refuseEnvChangeWhileSolving(env)) return code;
+        s->tuneFixed[static_cast<int>(id)] = true;
+        return 0;
+    });
 }
 
 }  // extern "C"
