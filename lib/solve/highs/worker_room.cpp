@@ -1,18 +1,19 @@
 // Room for HiGHS's worker threads before its first run on a thread.  HiGHS
 // starts a pool of worker threads per calling thread at that thread's first
 // run; a thread it cannot start there ends the process (its pool's
-// constructor throws with threads already running).  So as many threads are
-// started and joined first: their stacks stay in the system's cache of
-// thread stacks, where HiGHS's workers find them, and a run for which they
-// cannot be started is refused as out of memory instead.
-#include <sys/mman.h>
-
+// constructor throws with threads already running), and so does a worker
+// that finds no memory for its thread-local data.  So as many threads are
+// started and joined first (their stacks stay in the system's cache of thread
+// stacks, where HiGHS's workers find them), room is left for what the
+// workers take, and the pool is started at once, before the run allocates
+// anything; a run for which this fails is refused as out of memory instead.
 #include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "parallel/HighsTaskExecutor.h"
+#include "parallel/HighsParallel.h"
+#include "solve/address_room.h"
 #include "solve/highs/highs_run.h"
 
 namespace vdl {
@@ -26,9 +27,9 @@ thread_local bool poolStarted = false;
 // programs solve on, makes its own now, while memory is at hand.
 [[maybe_unused]] const bool threadDataMade = (poolStarted = false, HighsTaskExecutor::getThisWorkerDeque(), true);
 
-// Room left beyond the workers' stacks for what the run allocates before
-// they have started (the pool's queues, the workers' thread-local data).
-constexpr size_t kRunMargin = size_t{16} << 20;
+// Room left beyond the workers' stacks for the pool's queues and the
+// workers' thread-local data.
+constexpr size_t kPoolMargin = size_t{16} << 20;
 
 void tryThreads(int count) {
     std::vector<std::thread> tried;
@@ -42,12 +43,6 @@ void tryThreads(int count) {
     for (std::thread& t : tried) t.join();
 }
 
-void tryMargin() {
-    void* p = mmap(nullptr, kRunMargin, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    munmap(p, kRunMargin);
-}
-
 }  // namespace
 
 void ensureWorkerRoom(const Highs& highs) {
@@ -56,8 +51,10 @@ void ensureWorkerRoom(const Highs& highs) {
     if (threads <= 0) threads = static_cast<int>((std::thread::hardware_concurrency() + 1) / 2);
     if (threads > 1) {
         tryThreads(threads - 1);
-        tryMargin();
+        ensureAddressRoom(kPoolMargin);
     }
+    // The pool HiGHS's own run would start, with the same count.
+    highs::parallel::initialize_scheduler(static_cast<int>(highs.getOptions().threads));
     poolStarted = true;
 }
 

@@ -6,14 +6,21 @@
 #include <chrono>
 #include <cmath>
 
+#include "solve/address_room.h"
 #include "store/errors.h"
 #include "store/genconstr.h"
 #include "solve/scip/engine.h"
 
 namespace vdl::scip {
 
+// SCIP crashes in SCIPcreate when it runs out of memory there (it frees
+// the half-made instance); an instance with its default plugins takes some
+// tens of megabytes, so at least that much room is asked for first.
+constexpr size_t kInstanceRoom = size_t{64} << 20;
+
 Instance::Instance(const Api& a) : api(a) {
     collectErrorMessages(api);
+    ensureAddressRoom(kInstanceRoom);
     VDL_SCIP_CALL(api, SCIPcreate, &scip_);
     try {
         // Nothing reaches the terminal: a run installs its own handler
