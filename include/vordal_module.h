@@ -17,6 +17,12 @@ extern "C" {
  * VDL_ERROR_INVALID_ARGUMENT and a size of 0. */
 int VDLcbvectorsize(void* cbdata, int* sizeP);
 
+/* The callback data handle of the model, live as long as the model: outside
+ * a callback event every callback call on it is refused with
+ * VDL_ERROR_CALLBACK and a message on the model.  NULL for a model that is
+ * not live. */
+void* VDLgetcallbackdata(VDLmodel* model);
+
 /* Solves a fixed two-variable LP (max x + y s.t. x + 2y <= 4, 3x + y <= 6,
  * x, y >= 0, optimum 2.8) with HiGHS inside the library and gives its optimal
  * objective, so that a broken engine installation is found by the first

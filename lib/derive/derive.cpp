@@ -220,15 +220,16 @@ void eraseExtras(ModelState& s, std::initializer_list<const char*> names) {
 
 int reportDerived(VDLmodel* model, int rc) {
     if (rc && live(model)) {
-        VDLenv* origin = model->state->origin;
-        if (live(origin)) origin->error = model->error;
+        // This thread's view of the message: while another thread solves the
+        // model, a refusal is not in the model's own message.
+        fail(model->state->origin, rc, "%s", VDLgetmerrormsg(model));
     }
     return rc;
 }
 
 int deriveModel(VDLmodel* model, VDLmodel** out, const DeriveFn& build) {
     if (out) *out = nullptr;
-    if (int rc = checkModel(model)) return rc;
+    if (int rc = checkModel(model)) return reportDerived(model, rc);
     if (int rc = refuseWhileSolving(model)) return reportDerived(model, rc);
     VDLmodel* made = nullptr;
     const int rc = guarded(model, [&] {

@@ -65,51 +65,55 @@ int parseValue(ParamId id, const std::string& text, ParamValue* value, std::stri
 extern "C" {
 
 int VDLreadparams(VDLenv* env, const char* filename) {
-    if (!vdl::live(env)) return vdl::invalidEnv(env);
-    if (!filename) return vdl::fail(env, VDL_ERROR_NULL_ARGUMENT, "No file name given");
-    std::ifstream in(filename);
-    if (!in) return vdl::fail(env, VDL_ERROR_FILE_READ, "Unable to open parameter file '%s'", filename);
-    std::vector<vdl::ParamChange> changes;
-    std::string line;
-    for (int lineno = 1; std::getline(in, line); ++lineno) {
-        line = vdl::trimmed(line);
-        if (line.empty() || line[0] == '#') continue;
-        const size_t split = line.find_first_of(" \t");
-        const std::string name = line.substr(0, split);
-        const std::string text = split == std::string::npos ? "" : vdl::trimmed(line.substr(split));
-        vdl::ParamChange change{};
-        if (!vdl::findParam(name.c_str(), &change.id)) {
-            return vdl::fail(env, VDL_ERROR_UNKNOWN_PARAMETER, "Unknown parameter '%s' in line %d of parameter file '%s'",
-                             name.c_str(), lineno, filename);
+    return vdl::guarded(env, [&] {
+        if (!vdl::live(env)) return vdl::invalidEnv(env);
+        if (!filename) return vdl::fail(env, VDL_ERROR_NULL_ARGUMENT, "No file name given");
+        std::ifstream in(filename);
+        if (!in) return vdl::fail(env, VDL_ERROR_FILE_READ, "Unable to open parameter file '%s'", filename);
+        std::vector<vdl::ParamChange> changes;
+        std::string line;
+        for (int lineno = 1; std::getline(in, line); ++lineno) {
+            line = vdl::trimmed(line);
+            if (line.empty() || line[0] == '#') continue;
+            const size_t split = line.find_first_of(" \t");
+            const std::string name = line.substr(0, split);
+            const std::string text = split == std::string::npos ? "" : vdl::trimmed(line.substr(split));
+            vdl::ParamChange change{};
+            if (!vdl::findParam(name.c_str(), &change.id)) {
+                return vdl::fail(env, VDL_ERROR_UNKNOWN_PARAMETER, "Unknown parameter '%s' in line %d of parameter file '%s'",
+                                 name.c_str(), lineno, filename);
+            }
+            std::string error;
+            if (int code = vdl::parseValue(change.id, text, &change.value, &error)) {
+                return vdl::fail(env, code, "%s in line %d of parameter file '%s'", error.c_str(), lineno, filename);
+            }
+            changes.push_back(std::move(change));
         }
-        std::string error;
-        if (int code = vdl::parseValue(change.id, text, &change.value, &error)) {
-            return vdl::fail(env, code, "%s in line %d of parameter file '%s'", error.c_str(), lineno, filename);
-        }
-        changes.push_back(std::move(change));
-    }
-    if (in.bad()) return vdl::fail(env, VDL_ERROR_FILE_READ, "Unable to read parameter file '%s'", filename);
-    return vdl::setParams(env, changes);
+        if (in.bad()) return vdl::fail(env, VDL_ERROR_FILE_READ, "Unable to read parameter file '%s'", filename);
+        return vdl::setParams(env, changes);
+    });
 }
 
 int VDLwriteparams(VDLenv* env, const char* filename) {
-    vdl::EnvState* s = vdl::envState(env);
-    if (!s) return vdl::invalidEnv(env);
-    if (!filename) return vdl::fail(env, VDL_ERROR_NULL_ARGUMENT, "No file name given");
-    std::ofstream out(filename);
-    if (!out) {
-        return vdl::fail(env, VDL_ERROR_FILE_WRITE, "Unable to open parameter file '%s' for writing: %s", filename,
-                         std::strerror(errno));
-    }
-    out << "# Parameter settings that differ from their defaults\n";
-    for (int i = 0; i < vdl::kNumParams; ++i) {
-        const auto id = static_cast<vdl::ParamId>(i);
-        if ((vdl::paramDef(id).flags & vdl::kParamOpaque) || vdl::isDefault(id, s->params[i])) continue;
-        out << vdl::paramDef(id).name << "  " << vdl::formatParamValue(id, s->params[i]) << "\n";
-    }
-    out.close();
-    if (!out) return vdl::fail(env, VDL_ERROR_FILE_WRITE, "Unable to write parameter file '%s'", filename);
-    return 0;
+    return vdl::guarded(env, [&] {
+        vdl::EnvState* s = vdl::envState(env);
+        if (!s) return vdl::invalidEnv(env);
+        if (!filename) return vdl::fail(env, VDL_ERROR_NULL_ARGUMENT, "No file name given");
+        std::ofstream out(filename);
+        if (!out) {
+            return vdl::fail(env, VDL_ERROR_FILE_WRITE, "Unable to open parameter file '%s' for writing: %s", filename,
+                             std::strerror(errno));
+        }
+        out << "# Parameter settings that differ from their defaults\n";
+        for (int i = 0; i < vdl::kNumParams; ++i) {
+            const auto id = static_cast<vdl::ParamId>(i);
+            if ((vdl::paramDef(id).flags & vdl::kParamOpaque) || vdl::isDefault(id, s->params[i])) continue;
+            out << vdl::paramDef(id).name << "  " << vdl::formatParamValue(id, s->params[i]) << "\n";
+        }
+        out.close();
+        if (!out) return vdl::fail(env, VDL_ERROR_FILE_WRITE, "Unable to write parameter file '%s'", filename);
+        return 0;
+    });
 }
 
 }  // extern "C"

@@ -65,10 +65,13 @@ int checkEvent(void* cbdata, CallbackData** out) {
     if (!cbdata) return VDL_ERROR_NULL_ARGUMENT;
     if (!live(cb)) return VDL_ERROR_INVALID_ARGUMENT;  // not ours, or its model is freed
     if (!cb->inEvent) {
-        if (!cb->model) return VDL_ERROR_CALLBACK;
+        if (!cb->delivered)
+            return fail(cb->model, VDL_ERROR_CALLBACK, "Callback data is available only during a callback event");
         return fail(cb->model, VDL_ERROR_CALLBACK,
                     "Callback data is valid only during the callback event that delivered it");
     }
+    // The event's values are the solving thread's, which is in the callback.
+    if (int rc = refuseOtherThreadWhileSolving(cb->model)) return rc;
     *out = cb;
     return 0;
 }
@@ -134,6 +137,10 @@ int takeRow(CallbackData* cb, std::vector<CallbackRow>& to, int len, const int* 
 
 }  // namespace vdl
 
+void* VDLgetcallbackdata(VDLmodel* model) {
+    return vdl::live(model) ? vdl::solveState(model).cbdata : nullptr;
+}
+
 int VDLcbvectorsize(void* cbdata, int* sizeP) {
     using namespace vdl;
     if (sizeP) *sizeP = 0;
@@ -156,9 +163,9 @@ double CallbackRow::violation(const std::vector<double>& x) const {
 int deliverEvent(VDLmodel* model, CallbackData& cb, int where) {
     SolveState& st = solveState(model);
     if (!st.callback || cb.inEvent) return 0;  // no events inside an event
-    cb.model = model;
     cb.where = where;
     cb.inEvent = true;
+    cb.delivered = true;
     const int result = st.callback(model, &cb, where, st.callbackUser);
     cb.inEvent = false;
     return result;

@@ -53,6 +53,7 @@ struct CallbackData : Handle {
     VDLmodel* model = nullptr;
     int where = -1;
     bool inEvent = false;
+    bool delivered = false;  // an event has been delivered with it
     std::unordered_map<int, double> values;  // scalar items of the current event
     std::string message;                     // MSG_STRING
     std::vector<double> solution;            // MIPSOL_SOL, MULTIOBJ_SOL

@@ -369,7 +369,6 @@ int VDLchecksolution(VDLmodel* model, int len, const double* x, int* feasibleP, 
     put(violationP, 0.0);
     put(elementP, static_cast<const char*>(""));
     if (int rc = checkModel(model)) return rc;
-    if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
     ModelState& s = *model->state;
     if (len < 0 || static_cast<size_t>(len) != s.kind(ElemKind::Var).count || (len > 0 && !x))
         return fail(model, VDL_ERROR_INVALID_ARGUMENT, "The point has %d values for %zu variables", len,

@@ -20,7 +20,7 @@ VDLenv* envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list)
     try {
         std::vector<OwnedEnv>& envs = solveState(model).*list;
         while (envs.size() <= static_cast<size_t>(num)) {
-            OwnedEnv copy(copyEnv(model->state->env));
+            OwnedEnv copy(copyEnv(model->state->env, model));
             if (!copy) return nullptr;
             envs.push_back(std::move(copy));
         }
@@ -46,7 +46,11 @@ SolveState::SolveState() : cbdata(new CallbackData()) {}
 
 SolveState::~SolveState() { retire(cbdata); }
 
-SolveState* newSolveState() { return new SolveState(); }
+SolveState* newSolveState(VDLmodel* model) {
+    auto* state = new SolveState();
+    state->cbdata->model = model;
+    return state;
+}
 
 void SolveStateDelete::operator()(SolveState* state) const { delete state; }
 
@@ -83,8 +87,12 @@ int refuseWhileSolving(VDLmodel* model) {
     return fail(model, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
 }
 
+bool solvingElsewhere(VDLmodel* model) {
+    return solveRunning(model) && solveState(model).owner.load() != std::this_thread::get_id();
+}
+
 int refuseOtherThreadWhileSolving(VDLmodel* model) {
-    if (!solveRunning(model) || solveState(model).owner.load() == std::this_thread::get_id()) return 0;
+    if (!solvingElsewhere(model)) return 0;
     return refuseWhileSolving(model);
 }
 

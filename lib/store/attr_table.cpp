@@ -587,6 +587,10 @@ const NameIndex& nameIndex() {
     return *index;
 }
 
+// Built when the library loads: a lookup made later never allocates, so a
+// shortage of memory cannot fail a call that only names an attribute.
+[[maybe_unused]] const bool indexBuiltAtLoad = (nameIndex(), true);
+
 }  // namespace
 
 int attrId(const char* name, bool withBatch) {

@@ -19,7 +19,6 @@ const char* kTypeNames[] = {"char", "int", "double", "string"};
 // model (element == false) or of one element kind (element == true).
 int resolve(VDLmodel* model, const char* name, AttrType type, bool element, const AttrDef** out) {
     if (int rc = checkModel(model)) return rc;
-    if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
     if (!name) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No attribute name given");
     model->state->handedOut.clear();
     const int id = attrId(name);
@@ -228,7 +227,7 @@ int VDLgetattrinfo(VDLmodel* model, const char* attrname, int* datatypeP, int* a
     if (datatypeP) *datatypeP = 0;
     if (attrtypeP) *attrtypeP = 0;
     if (settableP) *settableP = 0;
-    if (int rc = checkModel(model)) return rc;
+    if (int rc = checkModelHandle(model)) return rc;
     const int id = attrId(attrname);
     if (id < 0) return fail(model, VDL_ERROR_UNKNOWN_ATTRIBUTE, "Unknown attribute '%s'", attrname ? attrname : "");
     const AttrDef& a = attrDef(id);
@@ -238,11 +237,11 @@ int VDLgetattrinfo(VDLmodel* model, const char* attrname, int* datatypeP, int* a
     return 0;
 }
 
-int VDLgetnumattributes(VDLmodel* model) { return checkModel(model) ? 0 : numModelAttrs(); }
+int VDLgetnumattributes(VDLmodel* model) { return checkModelHandle(model) ? 0 : numModelAttrs(); }
 
 int VDLgetattrname(VDLmodel* model, int i, const char** attrnameP) {
     if (attrnameP) *attrnameP = "";
-    if (int rc = checkModel(model)) return rc;
+    if (int rc = checkModelHandle(model)) return rc;
     if (int rc = checkIndex(model, ElemKind::Model, i, static_cast<size_t>(numModelAttrs()))) return rc;
     if (attrnameP) *attrnameP = attrDef(i).name;
     return 0;

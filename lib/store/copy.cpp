@@ -9,19 +9,23 @@
 
 namespace vdl {
 
-VDLmodel* newModelWithState(VDLmodel* source, ModelState&& state) {
+VDLmodel* newModelOn(const VDLenv* env, VDLenv* origin, ModelState&& state) {
     _VDLmodel* made = nullptr;
     try {
         made = new _VDLmodel();  // its constructor allocates too: nothrow new would not cover that
         *made->state = std::move(state);
         made->state->env = nullptr;  // the source's, until the copy below replaces it
-        made->state->origin = source->state->origin;
-        made->state->env = copyEnv(source->state->env);
+        made->state->origin = origin;
+        made->state->env = copyEnv(env, made);
         if (made->state->env) return made;
     } catch (...) {
     }
     retire(made);  // a model without an environment of its own: nothing else to free
     return nullptr;
+}
+
+VDLmodel* newModelWithState(VDLmodel* source, ModelState&& state) {
+    return newModelOn(source->state->env, source->state->origin, std::move(state));
 }
 
 }  // namespace vdl

@@ -107,13 +107,24 @@ std::string strParam(const VDLenv* env, ParamId id) {
     return s ? s->params[static_cast<int>(id)].str : paramDef(id).strDefault;
 }
 
-VDLenv* copyEnv(const VDLenv* env) {
+VDLenv* copyEnv(const VDLenv* env, VDLmodel* model) {
     const EnvState* s = envState(env);
     if (!s) return nullptr;
     OwnedEnv copy(new _VDLenv());
     *copy->state = *s;
     copy->state->started = true;
+    copy->state->model = model;
     return copy.release();
+}
+
+bool envSolvingElsewhere(VDLenv* env) {
+    VDLmodel* owner = live(env) ? env->state->model : nullptr;
+    return owner && live(owner) && solvingElsewhere(owner);
+}
+
+int refuseEnvChangeWhileSolving(VDLenv* env) {
+    if (!envSolvingElsewhere(env)) return 0;
+    return fail(env, VDL_ERROR_OPTIMIZATION_IN_PROGRESS, "Optimization in progress on this model");
 }
 
 void releaseEnv(VDLenv* env) {
@@ -123,6 +134,7 @@ void releaseEnv(VDLenv* env) {
 int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChanges) {
     EnvState* s = envState(env);
     if (!s) return invalidEnv(env);
+    if (int rc = refuseEnvChangeWhileSolving(env)) return rc;
     std::shared_ptr<std::FILE> logFile = s->logFile;
     const std::string oldLogFile = s->params[static_cast<int>(ParamId::LogFile)].str;
     const ParamChange* logFileChange = nullptr;
@@ -156,39 +168,48 @@ int VDLemptyenvadvinternal(VDLenv** envP, int apitype, int major, int minor, int
     if (!envP) return VDL_ERROR_NULL_ARGUMENT;
     *envP = nullptr;
     int code = 0;
-    if (apitype != 0) {
-        *envP = vdl::failedEnv(VDL_ERROR_INVALID_ARGUMENT, "Unknown interface kind " + std::to_string(apitype), &code);
-    } else if (major != VDL_VERSION_MAJOR || minor != VDL_VERSION_MINOR) {
-        *envP = vdl::failedEnv(VDL_ERROR_INVALID_ARGUMENT,
-                               "Version mismatch: the library is " + std::to_string(VDL_VERSION_MAJOR) + "." +
-                                   std::to_string(VDL_VERSION_MINOR) + "." + std::to_string(VDL_VERSION_TECHNICAL) +
-                                   ", the caller expects " + std::to_string(major) + "." + std::to_string(minor) +
-                                   "." + std::to_string(technical),
-                               &code);
-    } else if (vdl::anyGiven({server, router, password, group, accessid, secret, reserved})) {
-        *envP = vdl::failedEnv(VDL_ERROR_NOT_SUPPORTED, "No remote optimization service is available", &code);
-    } else {
-        *envP = new _VDLenv();
+    // Without memory for an environment there is no handle to carry a
+    // message: the code alone says it.
+    try {
+        if (apitype != 0) {
+            *envP = vdl::failedEnv(VDL_ERROR_INVALID_ARGUMENT, "Unknown interface kind " + std::to_string(apitype), &code);
+        } else if (major != VDL_VERSION_MAJOR || minor != VDL_VERSION_MINOR) {
+            *envP = vdl::failedEnv(VDL_ERROR_INVALID_ARGUMENT,
+                                   "Version mismatch: the library is " + std::to_string(VDL_VERSION_MAJOR) + "." +
+                                       std::to_string(VDL_VERSION_MINOR) + "." + std::to_string(VDL_VERSION_TECHNICAL) +
+                                       ", the caller expects " + std::to_string(major) + "." + std::to_string(minor) +
+                                       "." + std::to_string(technical),
+                                   &code);
+        } else if (vdl::anyGiven({server, router, password, group, accessid, secret, reserved})) {
+            *envP = vdl::failedEnv(VDL_ERROR_NOT_SUPPORTED, "No remote optimization service is available", &code);
+        } else {
+            *envP = new _VDLenv();
+        }
+    } catch (const std::bad_alloc&) {
+        return VDL_ERROR_OUT_OF_MEMORY;
     }
     return code;
 }
 
 int VDLstartenv(VDLenv* env) {
-    vdl::EnvState* s = vdl::envState(env);
-    if (!s) return vdl::invalidEnv(env);
-    if (!s->usable) return vdl::fail(env, VDL_ERROR_INVALID_ARGUMENT, "Environment was not created successfully");
-    if (s->started) return 0;
-    s->started = true;
-    // Settings made before the start are logged now, as later ones are when made.
-    for (int i = 0; i < vdl::kNumParams; ++i) {
-        const auto id = static_cast<vdl::ParamId>(i);
-        if (!vdl::isDefault(id, s->params[i])) vdl::logSetting(env, id);
-    }
-    return 0;
+    return vdl::guarded(env, [&] {
+        vdl::EnvState* s = vdl::envState(env);
+        if (!s) return vdl::invalidEnv(env);
+        if (!s->usable) return vdl::fail(env, VDL_ERROR_INVALID_ARGUMENT, "Environment was not created successfully");
+        if (s->started) return 0;
+        s->started = true;
+        // Settings made before the start are logged now, as later ones are when made.
+        for (int i = 0; i < vdl::kNumParams; ++i) {
+            const auto id = static_cast<vdl::ParamId>(i);
+            if (!vdl::isDefault(id, s->params[i])) vdl::logSetting(env, id);
+        }
+        return 0;
+    });
 }
 
 int VDLfreeenv(VDLenv* env) {
     if (!vdl::live(env)) return vdl::invalidEnv(env);
+    if (int rc = vdl::refuseEnvChangeWhileSolving(env)) return rc;
     vdl::releaseEnv(env);
     return 0;
 }
@@ -196,16 +217,19 @@ int VDLfreeenv(VDLenv* env) {
 int VDLsetlogcallbackfuncenv(VDLenv* env, VDLlogcallback logcallback, void* usrdata) {
     vdl::EnvState* s = vdl::envState(env);
     if (!s) return vdl::invalidEnv(env);
+    if (int rc = vdl::refuseEnvChangeWhileSolving(env)) return rc;
     s->logCallback = logcallback;
     s->logUserData = logcallback ? usrdata : nullptr;
     return 0;
 }
 
 int VDLmsg(VDLenv* env, const char* message) {
-    if (!vdl::live(env)) return vdl::invalidEnv(env);
-    if (!message) return vdl::fail(env, VDL_ERROR_NULL_ARGUMENT, "No message given");
-    vdl::logText(env, message);
-    return 0;
+    return vdl::guarded(env, [&] {
+        if (!vdl::live(env)) return vdl::invalidEnv(env);
+        if (!message) return vdl::fail(env, VDL_ERROR_NULL_ARGUMENT, "No message given");
+        vdl::logText(env, message);
+        return 0;
+    });
 }
 
 const char* VDLplatform(void) {

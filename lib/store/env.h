@@ -19,6 +19,11 @@ struct EnvState {
     std::vector<bool> tuneFixed = std::vector<bool>(kNumParams, false);
     // Open while LogFile names a file; shared with the environment's copies.
     std::shared_ptr<std::FILE> logFile;
+    // The model whose private environment this is (its own, or one of its
+    // per-solve environments), else null: while that model solves on
+    // another thread, the environment is read by the solve and refuses
+    // changes from other threads.  Not copied by copyEnv.
+    VDLmodel* model = nullptr;
 };
 
 // The state of a live environment, else null.
@@ -47,9 +52,16 @@ struct ParamChange {
 int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChanges = true);
 
 // A new, started environment with the same parameter values, tuning fixes,
-// log file and log callback: the private environment of a model.  Null when
-// env is not a live environment.  Release it with releaseEnv.
-VDLenv* copyEnv(const VDLenv* env);
+// log file and log callback: the private environment of `model` (or of
+// nothing when null).  Null when env is not a live environment.  Release it
+// with releaseEnv.
+VDLenv* copyEnv(const VDLenv* env, VDLmodel* model = nullptr);
+// Whether env is the environment of a model another thread is solving.
+bool envSolvingElsewhere(VDLenv* env);
+// 0, or VDL_ERROR_OPTIMIZATION_IN_PROGRESS recorded on env when env is the
+// environment of a model that another thread is solving: its parameters and
+// log callback are read by that solve.
+int refuseEnvChangeWhileSolving(VDLenv* env);
 // Frees a live environment (its handle is retired).
 void releaseEnv(VDLenv* env);
 

@@ -3,10 +3,44 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "store/env.h"
 #include "store/utf8.h"
 
 namespace vdl {
 namespace {
+
+// While another thread solves a model, the model's message (and its
+// environment's) belongs to the solving thread, which may write it at any
+// time: a call refused then leaves its message in this thread's own slot,
+// which the message getters of this thread read first.
+struct Refusal {
+    const void* handle = nullptr;
+    std::string text;
+};
+thread_local Refusal lastRefusal;
+// Made now for the loading thread: see solve/highs/worker_room.cpp.
+[[maybe_unused]] const bool refusalSlotMade = (lastRefusal.handle = nullptr, true);
+
+bool busyElsewhere(VDLenv* env) { return envSolvingElsewhere(env); }
+bool busyElsewhere(VDLmodel* model) { return solvingElsewhere(model); }
+
+// Records `text` as the last error of `handle`, whose message is `message`.
+template <typename H>
+void record(H* handle, std::string& message, std::string text) {
+    if (busyElsewhere(handle)) {
+        lastRefusal = {handle, std::move(text)};
+        return;
+    }
+    if (lastRefusal.handle == handle) lastRefusal.handle = nullptr;
+    message = std::move(text);
+}
+
+template <typename H>
+const char* lastError(H* handle, const std::string& message) {
+    if (lastRefusal.handle == handle) return lastRefusal.text.c_str();
+    if (busyElsewhere(handle)) return "Optimization in progress on this model";
+    return message.c_str();
+}
 
 // Messages often quote input (a file's bytes, a name); callers decode them as
 // UTF-8, so a stray byte would turn the report of one error into another.
@@ -41,25 +75,33 @@ std::string vformat(const char* fmt, va_list args) {
     return validUtf8(out);
 }
 
+// Never throws: a message that cannot be made for want of memory says so
+// (in the room every string has without allocating).
+template <typename H>
+void recordFormatted(H* handle, std::string& message, const char* fmt, va_list args) {
+    try {
+        record(handle, message, vformat(fmt, args));
+    } catch (const std::bad_alloc&) {
+        if (lastRefusal.handle == handle) lastRefusal.handle = nullptr;
+        if (!busyElsewhere(handle)) message = "Out of memory";
+    }
+}
+
 }  // namespace
 
 int fail(VDLenv* env, int code, const char* fmt, ...) {
-    if (live(env)) {
-        va_list args;
-        va_start(args, fmt);
-        env->error = vformat(fmt, args);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, fmt);
+    if (live(env)) recordFormatted(env, env->error, fmt, args);
+    va_end(args);
     return code;
 }
 
 int fail(VDLmodel* model, int code, const char* fmt, ...) {
-    if (live(model)) {
-        va_list args;
-        va_start(args, fmt);
-        model->error = vformat(fmt, args);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, fmt);
+    if (live(model)) recordFormatted(model, model->error, fmt, args);
+    va_end(args);
     return code;
 }
 
@@ -70,13 +112,13 @@ extern "C" {
 const char* VDLgeterrormsg(VDLenv* env) {
     if (!env) return "No environment (null handle)";
     if (!vdl::live(env)) return "Invalid environment (freed or not an environment)";
-    return env->error.c_str();
+    return vdl::lastError(env, env->error);
 }
 
 const char* VDLgetmerrormsg(VDLmodel* model) {
     if (!model) return "No model (null handle)";
     if (!vdl::live(model)) return "Invalid model (freed or not a model)";
-    return model->error.c_str();
+    return vdl::lastError(model, model->error);
 }
 
 void VDLversion(int* major, int* minor, int* technical) {

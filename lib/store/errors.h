@@ -1,7 +1,9 @@
 // Recording failures: every failing call leaves its message on the handle it
 // was given and returns the code.
 #pragma once
+#include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "store/objects.h"
@@ -25,5 +27,30 @@ private:
     VDLmodel* model_;
     std::string saved_;
 };
+
+// Records an exception caught at the library's edge on the handle:
+// VDL_ERROR_OUT_OF_MEMORY or VDL_ERROR_INTERNAL.
+int failUnexpected(VDLmodel* model, bool outOfMemory);
+int failUnexpected(VDLenv* env, bool outOfMemory);
+
+// Runs f, turning an exception into an error code recorded on the model or
+// environment; f must leave the handle unchanged when it throws (the adders
+// truncate back to their start sizes).  Every entry point runs its work
+// through it: no exception leaves the library.
+template <typename H, typename F>
+int guarded(H* handle, F&& f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return failUnexpected(handle, true);
+    } catch (const std::system_error& e) {
+        // A thread the system could not start (an engine's workers) lacked
+        // memory or address space as well.
+        return failUnexpected(handle, e.code() == std::errc::resource_unavailable_try_again ||
+                                          e.code() == std::errc::not_enough_memory);
+    } catch (...) {
+        return failUnexpected(handle, false);
+    }
+}
 
 }  // namespace vdl

@@ -16,25 +16,53 @@ namespace vdl {
 namespace {
 
 constexpr size_t kReserved = size_t{64} << 30;  // 64 GiB of addresses: some hundred million handles
+// Under a limit of the address space, a smaller range: still some hundred
+// thousand handles.
+constexpr size_t kLeastReserved = size_t{64} << 20;
 constexpr size_t kCommitChunk = size_t{1} << 20;
 constexpr size_t kAlign = alignof(std::max_align_t);
 
 class HandleRange {
 public:
+    // Null when the range or the memory is used up: never throws, so that
+    // the nothrow form of Handle's new keeps its word.
     void* allocate(size_t size) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!reserve()) return nullptr;
         size = (std::max<size_t>(size, 1) + kAlign - 1) / kAlign * kAlign;
-        if (size > kReserved - used_ || !commit(used_ + size)) return nullptr;
+        if (size > reserved_ - used_ || !commit(used_ + size)) return nullptr;
         char* p = base_ + used_;
+        // The tables grow node by node; when one cannot, the entries made
+        // so far are taken back and nothing has changed.
+        size_t counted = 0;
+        try {
+            objects_.emplace(p, size);
+            forEachPage(p, size, [&](size_t page) {
+                ++pageUse_[page];
+                ++counted;
+            });
+        } catch (const std::bad_alloc&) {
+            objects_.erase(p);
+            forEachPage(p, size, [&](size_t page) {
+                if (counted == 0) return;
+                --counted;
+                if (--pageUse_[page] == 0) pageUse_.erase(page);
+            });
+            return nullptr;
+        }
         const size_t oldPage = pageOf(used_);
         used_ += size;
-        objects_.emplace(p, size);
-        forEachPage(p, size, [&](size_t page) { ++pageUse_[page]; });
         // The page the bump pointer left gets no more handles: if all of its
         // handles are gone already, it goes back now.
         if (pageOf(used_) != oldPage) releaseIfUnused(oldPage);
         return p;
+    }
+
+    // Reserves the range now: the library does so when it is loaded, before
+    // a limit of the address space is likely to be set.
+    void reserveNow() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reserve();
     }
 
     // Forgets the handle at p; the object is destroyed by the caller in
@@ -65,15 +93,19 @@ private:
     bool reserve() {
         if (base_) return true;
         pageSize_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        void* p = mmap(nullptr, kReserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) return false;
-        base_ = static_cast<char*>(p);
-        return true;
+        for (size_t size = kReserved; size >= kLeastReserved; size /= 2) {
+            void* p = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (p == MAP_FAILED) continue;
+            base_ = static_cast<char*>(p);
+            reserved_ = size;
+            return true;
+        }
+        return false;
     }
 
     bool commit(size_t end) {
         if (end <= committed_) return true;
-        const size_t upTo = std::min(kReserved, (end + kCommitChunk - 1) / kCommitChunk * kCommitChunk);
+        const size_t upTo = std::min(reserved_, (end + kCommitChunk - 1) / kCommitChunk * kCommitChunk);
         if (mprotect(base_ + committed_, upTo - committed_, PROT_READ | PROT_WRITE) != 0) return false;
         committed_ = upTo;
         return true;
@@ -98,7 +130,7 @@ private:
 
     std::mutex mutex_;
     char* base_ = nullptr;
-    size_t pageSize_ = 4096, used_ = 0, committed_ = 0;
+    size_t pageSize_ = 4096, reserved_ = 0, used_ = 0, committed_ = 0;
     std::unordered_map<const void*, size_t> objects_;  // handles not yet freed, with their sizes
     std::unordered_map<size_t, unsigned> pageUse_;     // live handles per page in use
 };
@@ -107,6 +139,8 @@ HandleRange& range() {
     static auto* r = new HandleRange();  // outlives every static that may free a handle
     return *r;
 }
+
+[[maybe_unused]] const bool reservedAtLoad = (range().reserveNow(), true);
 
 }  // namespace
 

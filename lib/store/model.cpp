@@ -3,11 +3,12 @@
 #include <cstdlib>
 
 #include "store/build.h"
+#include "store/copy.h"
 #include "store/env.h"
 #include "store/errors.h"
 
 _VDLmodel::_VDLmodel()
-    : vdl::Handle(kKind), state(std::make_unique<vdl::ModelState>()), solve(vdl::newSolveState()) {}
+    : vdl::Handle(kKind), state(std::make_unique<vdl::ModelState>()), solve(vdl::newSolveState(this)) {}
 _VDLmodel::~_VDLmodel() = default;
 
 namespace vdl {
@@ -34,10 +35,15 @@ const char* kindNoun(ElemKind k) {
     return "element";
 }
 
-int checkModel(VDLmodel* model) {
+int checkModelHandle(VDLmodel* model) {
     if (!model) return VDL_ERROR_NULL_ARGUMENT;
     if (!live(model)) return VDL_ERROR_INVALID_ARGUMENT;
     return 0;
+}
+
+int checkModel(VDLmodel* model) {
+    if (int rc = checkModelHandle(model)) return rc;
+    return refuseOtherThreadWhileSolving(model);
 }
 
 int checkIndex(VDLmodel* model, ElemKind k, int index, size_t limit) {
@@ -59,6 +65,11 @@ int checkFinite(VDLmodel* model, double v, const char* what) {
 int failUnexpected(VDLmodel* model, bool outOfMemory) {
     if (outOfMemory) return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     return fail(model, VDL_ERROR_INTERNAL, "Unexpected internal error");
+}
+
+int failUnexpected(VDLenv* env, bool outOfMemory) {
+    if (outOfMemory) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
+    return fail(env, VDL_ERROR_INTERNAL, "Unexpected internal error");
 }
 
 size_t ModelState::total(ElemKind k) const {
@@ -179,15 +190,13 @@ int VDLnewmodel(VDLenv* env, VDLmodel** modelP, const char* Pname, int numvars, 
     if (!env->state->started) return fail(env, VDL_ERROR_INVALID_ARGUMENT, "Environment not started");
     if (numvars < 0) return fail(env, VDL_ERROR_INVALID_ARGUMENT, "Negative count %d of variables", numvars);
 
-    auto* model = new (std::nothrow) _VDLmodel();
+    VDLmodel* model = nullptr;
+    try {
+        model = newModelOn(env, env, ModelState());
+    } catch (const std::bad_alloc&) {
+    }
     if (!model) return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     ModelState& s = *model->state;
-    s.origin = env;
-    s.env = copyEnv(env);
-    if (!s.env) {
-        VDLfreemodel(model);
-        return fail(env, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
-    }
     // The caller reads the failure from the environment: the model is gone.
     const int rc = guarded(model, [&] {
         s.modelName = Pname ? Pname : "";
@@ -212,8 +221,10 @@ int VDLfreemodel(VDLmodel* model) {
     return 0;
 }
 
+// The handle only: any thread may have it, also during a solve (the
+// environment's own calls refuse what would disturb the solve).
 VDLenv* VDLgetenv(VDLmodel* model) {
-    if (checkModel(model)) return nullptr;
+    if (!live(model)) return nullptr;
     return model->state->env;
 }
 

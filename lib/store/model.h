@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/errors.h"
 #include "store/name.h"
 #include "store/objects.h"
 
@@ -278,7 +279,13 @@ void applyUpdate(ModelState& s);
 
 // Validation shared by the adders and the attribute writers.  Each returns 0 or
 // records the failure on the model and returns its code.
+// A null or dead handle gives its code (no message: there is no model to
+// hold one); so does a call from another thread while a long call runs on
+// the model (solving_side.h), with the message.
 int checkModel(VDLmodel* model);
+// The handle check alone, for calls that read nothing of the model (the
+// attribute table), which any thread may make at any time.
+int checkModelHandle(VDLmodel* model);
 int checkIndex(VDLmodel* model, ElemKind k, int index, size_t limit);
 int checkCount(VDLmodel* model, int count, const char* what);
 int checkFinite(VDLmodel* model, double v, const char* what);
@@ -290,20 +297,5 @@ inline double clampInfinity(double v) { return std::isinf(v) ? std::copysign(kIn
 // expression and could never be read back as one.  One rule for every input.
 inline bool infiniteCoefficient(double v) { return !(std::fabs(v) < kInfinity); }
 const char* kindNoun(ElemKind k);
-
-int failUnexpected(VDLmodel* model, bool outOfMemory);
-
-// Runs f, turning an exception into an error code; f must leave the model
-// unchanged when it throws (the adders truncate back to their start sizes).
-template <typename F>
-int guarded(VDLmodel* model, F&& f) {
-    try {
-        return f();
-    } catch (const std::bad_alloc&) {
-        return failUnexpected(model, true);
-    } catch (...) {
-        return failUnexpected(model, false);
-    }
-}
 
 }  // namespace vdl

@@ -65,19 +65,23 @@ int stringParam(VDLenv* env, const char* name, EnvState** s, ParamId* id) {
 extern "C" {
 
 int VDLgetparamtype(VDLenv* env, const char* paramname) {
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (vdl::lookupParam(env, paramname, &s, &id)) return -1;
-    return static_cast<int>(vdl::paramDef(id).type);
+    return vdl::guarded(env, [&] {
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (vdl::lookupParam(env, paramname, &s, &id)) return -1;
+        return static_cast<int>(vdl::paramDef(id).type);
+    });
 }
 
 int VDLgetparamflags(VDLenv* env, const char* paramname, unsigned int* flags) {
-    if (flags) *flags = 0;
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
-    if (flags) *flags = vdl::paramDef(id).flags;
-    return 0;
+    return vdl::guarded(env, [&] {
+        if (flags) *flags = 0;
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
+        if (flags) *flags = vdl::paramDef(id).flags;
+        return 0;
+    });
 }
 
 int VDLgetnumparams(VDLenv* env) {
@@ -97,65 +101,84 @@ int VDLgetparamname(VDLenv* env, int index, const char** paramname) {
 }
 
 int VDLgetintparaminfo(VDLenv* env, const char* paramname, int* value, int* minimum, int* maximum, int* defval) {
-    return vdl::numericInfo(env, paramname, vdl::ParamType::Int, value, minimum, maximum, defval);
+    return vdl::guarded(env, [&] {
+        return vdl::numericInfo(env, paramname, vdl::ParamType::Int, value, minimum, maximum, defval);
+    });
 }
 
 int VDLgetdblparaminfo(VDLenv* env, const char* paramname, double* value, double* minimum, double* maximum,
                        double* defval) {
-    return vdl::numericInfo(env, paramname, vdl::ParamType::Double, value, minimum, maximum, defval);
+    return vdl::guarded(env, [&] {
+        return vdl::numericInfo(env, paramname, vdl::ParamType::Double, value, minimum, maximum, defval);
+    });
 }
 
 int VDLgetstrparaminfo(VDLenv* env, const char* paramname, char* value, char* defval) {
-    vdl::copyText("", value, VDL_MAX_STRLEN);
-    vdl::copyText("", defval, VDL_MAX_STRLEN);
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (int code = vdl::stringParam(env, paramname, &s, &id)) return code;
-    vdl::copyText(s->params[static_cast<int>(id)].str, value, VDL_MAX_STRLEN);
-    vdl::copyText(vdl::paramDef(id).strDefault, defval, VDL_MAX_STRLEN);
-    return 0;
+    return vdl::guarded(env, [&] {
+        vdl::copyText("", value, VDL_MAX_STRLEN);
+        vdl::copyText("", defval, VDL_MAX_STRLEN);
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (int code = vdl::stringParam(env, paramname, &s, &id)) return code;
+        vdl::copyText(s->params[static_cast<int>(id)].str, value, VDL_MAX_STRLEN);
+        vdl::copyText(vdl::paramDef(id).strDefault, defval, VDL_MAX_STRLEN);
+        return 0;
+    });
 }
 
 int VDLgetlongstrparam(VDLenv* env, const char* paramname, char* buffer, int size, int* length) {
-    if (length) *length = 0;
-    if (size > 0) vdl::copyText("", buffer, static_cast<size_t>(size));
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (int code = vdl::stringParam(env, paramname, &s, &id)) return code;
-    if (size < 0) return vdl::fail(env, VDL_ERROR_INVALID_ARGUMENT, "Negative buffer size %d", size);
-    const std::string& current = s->params[static_cast<int>(id)].str;
-    vdl::copyText(current, buffer, static_cast<size_t>(size));
-    if (length) *length = static_cast<int>(current.size());
-    return 0;
+    return vdl::guarded(env, [&] {
+        if (length) *length = 0;
+        if (size > 0) vdl::copyText("", buffer, static_cast<size_t>(size));
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (int code = vdl::stringParam(env, paramname, &s, &id)) return code;
+        if (size < 0) return vdl::fail(env, VDL_ERROR_INVALID_ARGUMENT, "Negative buffer size %d", size);
+        const std::string& current = s->params[static_cast<int>(id)].str;
+        vdl::copyText(current, buffer, static_cast<size_t>(size));
+        if (length) *length = static_cast<int>(current.size());
+        return 0;
+    });
 }
 
 int VDLsetintparam(VDLenv* env, const char* paramname, int value) {
-    return vdl::setOne(env, paramname, value, vdl::checkIntValue);
+    return vdl::guarded(env, [&] {
+        return vdl::setOne(env, paramname, value, vdl::checkIntValue);
+    });
 }
 
 int VDLsetdblparam(VDLenv* env, const char* paramname, double value) {
-    return vdl::setOne(env, paramname, value, vdl::checkDblValue);
+    return vdl::guarded(env, [&] {
+        return vdl::setOne(env, paramname, value, vdl::checkDblValue);
+    });
 }
 
 int VDLsetstrparam(VDLenv* env, const char* paramname, const char* value) {
-    return vdl::setOne(env, paramname, value, vdl::checkStrValue);
+    return vdl::guarded(env, [&] {
+        return vdl::setOne(env, paramname, value, vdl::checkStrValue);
+    });
 }
 
 int VDLresetparams(VDLenv* env) {
-    vdl::EnvState* s = vdl::envState(env);
-    if (!s) return vdl::invalidEnv(env);
-    std::vector<vdl::ParamChange> defaults;
-    const vdl::ParamValues values = vdl::defaultParamValues();
-    for (int i = 0; i < vdl::kNumParams; ++i) defaults.push_back({static_cast<vdl::ParamId>(i), values[i]});
-    return vdl::setParams(env, defaults, false);
+    return vdl::guarded(env, [&] {
+        vdl::EnvState* s = vdl::envState(env);
+        if (!s) return vdl::invalidEnv(env);
+        std::vector<vdl::ParamChange> defaults;
+        const vdl::ParamValues values = vdl::defaultParamValues();
+        for (int i = 0; i < vdl::kNumParams; ++i) defaults.push_back({static_cast<vdl::ParamId>(i), values[i]});
+        return vdl::setParams(env, defaults, false);
+    });
 }
 
 int VDLfixtuneparam(VDLenv* env, const char* paramname) {
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
-    s->tuneFixed[static_cast<int>(id)] = true;
-    return 0;
+    return vdl::guarded(env, [&] {
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
+        if (int code = vdl::refuseEnvChangeWhileSolving(env)) return code;
+        s->tuneFixed[static_cast<int>(id)] = true;
+        return 0;
+    });
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/env.h"
+#include "store/errors.h"
 #include "vordal.h"
 
 namespace vdl {
@@ -91,14 +92,16 @@ const char* helpText(ParamId id) {
 extern "C" {
 
 int VDLgetparamhelp(VDLenv* env, const char* paramname, const char** name, const char** helptext) {
-    if (name) *name = nullptr;
-    if (helptext) *helptext = nullptr;
-    vdl::EnvState* s;
-    vdl::ParamId id;
-    if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
-    if (name) *name = vdl::paramDef(id).name;
-    if (helptext) *helptext = vdl::helpText(id);
-    return 0;
+    return vdl::guarded(env, [&] {
+        if (name) *name = nullptr;
+        if (helptext) *helptext = nullptr;
+        vdl::EnvState* s;
+        vdl::ParamId id;
+        if (int code = vdl::lookupParam(env, paramname, &s, &id)) return code;
+        if (name) *name = vdl::paramDef(id).name;
+        if (helptext) *helptext = vdl::helpText(id);
+        return 0;
+    });
 }
 
 }  // extern "C"

@@ -41,6 +41,9 @@ const std::unordered_map<std::string, ParamId>& nameIndex() {
     return *index;
 }
 
+// Built when the library loads, while memory is at hand.
+[[maybe_unused]] const bool indexBuiltAtLoad = (nameIndex(), true);
+
 bool unboundedAbove(const ParamDef& d) { return d.maximum >= INF; }
 bool unboundedBelow(const ParamDef& d) { return d.minimum <= -INF; }
 

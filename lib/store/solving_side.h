@@ -11,7 +11,7 @@ struct ModelState;
 struct SolveState;
 
 // A model's solve state (solve/solve.h), made with the model and freed with it.
-SolveState* newSolveState();
+SolveState* newSolveState(VDLmodel* model);
 struct SolveStateDelete {
     void operator()(SolveState* state) const;
 };
@@ -20,8 +20,12 @@ struct SolveStateDelete {
 // model (another thread's call): freeing or updating it then is refused.
 bool solveRunning(VDLmodel* model);
 int refuseWhileSolving(VDLmodel* model);
-// Attributes are read and written by the solving thread while it runs; any
-// other thread is refused then (its callbacks run on the solving thread).
+// While a long call runs, the model (its stored elements, results, error
+// message and environment) belongs to the thread running it: the solve reads
+// the model and writes its results without a lock.  Every call from any other
+// thread is refused then, except VDLterminate; the callbacks run on the
+// solving thread.
+bool solvingElsewhere(VDLmodel* model);
 int refuseOtherThreadWhileSolving(VDLmodel* model);
 
 // Gives a copy of the model what the user set for the model's solves and a

@@ -333,8 +333,11 @@ def __cbstate(model):
     cb = model._callback
     if cb is None:
         cb = CallbackClass.__new__(CallbackClass)
-        cb._cbdata = cb._where = cb._sol = cb._noderel = cb._setsol = None
+        cb._where = cb._sol = cb._noderel = cb._setsol = None
         cb._n = 0
+        # The model's own callback data, which the library refuses (with its
+        # message on the model) outside a callback event.
+        cb._cbdata = _bridge.VDLgetcallbackdata(model._cmodel)
     return cb
 
 

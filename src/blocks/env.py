@@ -302,7 +302,9 @@ class Env(object):
       Dispose of all models created in this environment first.  The Env
       object must not be used after this call.
     """
-        if self._cenv is None or not self._user:
+        # An Env whose constructor never ran (its arguments were refused)
+        # has nothing to free.
+        if self.__dict__.get("_cenv") is None or not self._user:
             return
         if self._default:
             if not vordal._exiting:

@@ -73,6 +73,8 @@ class Model(object):
             self._cmodel = None
             raise
         self._uenv = env
+        if env is not None:
+            env._modcnt += 1
         self._env = Env(cenv=cenv)
         self.__vars = None
         self.__constrs = None
@@ -81,8 +83,6 @@ class Model(object):
         self.__genconstrs = None
         if cmodel is None:
             self.__setup(empty=True)
-        if env is not None:
-            env._modcnt += 1
         self.__dict__["Params"] = self.__dict__["params"] = ParamClass(self._env)
         code = _bridge.VDLsetlogcallbackfunc(self._cmodel, __capi__["logcallbackstub"], None)
         if code:
@@ -131,26 +131,21 @@ class Model(object):
         # Handles, matrix handles, _env and Params keep these capsules: once
         # released, every library call through them raises instead of
         # reaching the freed model.
+        # A model whose constructor failed half-way lacks the later members.
         _bridge.releasehandle(self._cmodel)
-        _bridge.releasehandle(self._env._cenv)
         self._cmodel = None
-        if self.__vars is not None:
-            _bridge.detachhandles(1, self.__vars)
-        self.__vars = None
-        if self.__constrs is not None:
-            _bridge.detachhandles(2, self.__constrs)
-        self.__constrs = None
-        if self.__sos is not None:
-            _bridge.detachhandles(3, self.__sos)
-        self.__sos = None
-        if self.__qconstrs is not None:
-            _bridge.detachhandles(4, self.__qconstrs)
-        self.__qconstrs = None
-        if self.__genconstrs is not None:
-            _bridge.detachhandles(5, self.__genconstrs)
-        self.__genconstrs = None
-        if self._uenv is not None:
-            self._uenv._modcnt -= 1
+        env = self.__dict__.get("_env")
+        if env is not None:
+            _bridge.releasehandle(env._cenv)
+        for kind, member in enumerate(("_Model__vars", "_Model__constrs", "_Model__sos", "_Model__qconstrs",
+                                       "_Model__genconstrs"), 1):
+            handles = self.__dict__.get(member)
+            if handles is not None:
+                _bridge.detachhandles(kind, handles)
+            self.__dict__[member] = None
+        uenv = self.__dict__.get("_uenv")
+        if uenv is not None:
+            uenv._modcnt -= 1
         self._uenv = None
 
     @property
@@ -994,6 +989,7 @@ class Model(object):
       parameters included, do not reach the other.  Changes still pending
       in the model are applied in the copy, not in the model.
     """
+        _bridge.checkidle(self._cmodel)
         cmodel = _bridge.VDLcopymodel(self._cmodel)
         if cmodel is None:
             raise VordalError(-1, "Failed to create copy")

@@ -120,6 +120,7 @@ inline PyObject* returnValue(const char* v) { return fromText(v); }
 inline PyObject* returnValue(VDLenv* v) { return wrapHandle(v); }
 inline PyObject* returnValue(VDLmodel* v) { return wrapHandle(v); }
 inline PyObject* returnValue(VDLbatch* v) { return wrapHandle(v); }
+inline PyObject* returnValue(void* v) { return wrapHandle(v); }
 
 bool checkArgCount(const char* name, Py_ssize_t expected, Py_ssize_t given);
 

@@ -329,3 +329,25 @@ def test_callback_data_refused_once_the_solve_is_over(make):
         assert (name, info.value.errno, info.value.message) == (name, VDL.ERROR_CALLBACK, message)
     assert m._callback._setsol is None
     m.terminate()  # needs no event
+
+
+NO_EVENT = "Callback data is available only during a callback event"
+
+
+@pytest.mark.parametrize("history", ["fresh", "after an unrelated error", "solved without a callback"])
+def test_callback_data_refused_on_a_model_without_a_callback(make, history):
+    # The library says why, whatever the model's last message was.
+    m, x, rows, _ = knapsack(make)
+    if history == "after an unrelated error":
+        assert vordalpy._bridge.VDLgetdblattr(m._cmodel, b"NoSuchAttribute")[0] == VDL.ERROR_UNKNOWN_ATTRIBUTE
+    elif history == "solved without a callback":
+        m.optimize()
+    calls = {
+        "cbGet": lambda: m.cbGet(CB.RUNTIME),
+        "cbProceed": lambda: m.cbProceed(),
+        "cbStopOneMultiObj": lambda: m.cbStopOneMultiObj(0),
+    }
+    for name, call in calls.items():
+        with pytest.raises(vordalpy.VordalError) as info:
+            call()
+        assert (name, info.value.errno, info.value.message) == (name, VDL.ERROR_CALLBACK, NO_EVENT)

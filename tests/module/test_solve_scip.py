@@ -462,6 +462,21 @@ def test_statuses(model, build, params, statuses):
             model.ObjVal
 
 
+@pytest.mark.parametrize("row", ["convex", "nonconvex"])
+def test_time_limit_spent_while_the_problem_is_built(model, row):
+    # A million columns take SCIP seconds to take in: a limit spent on the
+    # way stops the solve before SCIP runs, without a point
+    # (bench/scip_build_time_limit.py times it).
+    x = model.addMVar(1_000_000, ub=1.0, obj=-1.0)
+    model.addConstr(x[0] * x[0] + x[1] * x[1] <= 1.0 if row == "convex" else x[0] * x[1] >= 0.5)
+    model.Params.TimeLimit = 0.01
+    model.optimize()
+    assert (model.Status, model.SolCount) == (VDL.TIME_LIMIT, 0)
+    model.Params.TimeLimit = float("inf")
+    model.remove(model.getConstrs())
+    model.reset()
+
+
 def test_callbacks_on_scip(model):
     miqcp(model)
     model.Params.OutputFlag = 1

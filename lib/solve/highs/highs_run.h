@@ -48,6 +48,11 @@ struct RunOutcome {
 };
 RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* paramEnv, bool userEvents = true);
 
+// Throws std::bad_alloc when the address space has no room for the worker
+// threads HiGHS starts at its first run on the calling thread
+// (worker_room.cpp); called before every run.
+void ensureWorkerRoom(const Highs& highs);
+
 // Status code of the run's outcome (VDL status codes 2..17).
 int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const VDLenv* paramEnv);
 

@@ -198,6 +198,7 @@ RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv
     RunOutcome outcome;
     {
         SignalScope signals(state.signalHandling);
+        ensureWorkerRoom(highs);
         outcome.status = highs.run();
     }
     drainQueues(c);

@@ -62,7 +62,7 @@ using SepaExecLp = Retcode (*)(Scip*, Sepa*, int*, Bool, int);
 
 static_assert(sizeof(NlpParam) == 72, "SCIP_NLPPARAM layout");
 
-enum : int { kOkay = 1 };
+enum : int { kOkay = 1, kNoMemory = -1 };  // SCIP_OKAY, SCIP_NOMEMORY
 enum Status : int {
     kStatusUnknown = 0, kStatusOptimal = 1, kStatusInfeasible = 2, kStatusUnbounded = 3, kStatusInfOrUnbd = 4,
     kStatusUserInterrupt = 10, kStatusTerminate = 11, kStatusNodeLimit = 20, kStatusTotalNodeLimit = 21,
@@ -219,7 +219,8 @@ struct Api {
 };
 
 // The loaded library's functions, or null when it cannot be loaded; *why
-// then says what failed.  Loaded once per process, on first need.
-const Api* scipApi(const char** why);
+// then says what failed, and *outOfMemory whether memory ran out.  Loaded
+// once per process, on first need (again after a failure for want of memory).
+const Api* scipApi(const char** why, bool* outOfMemory = nullptr);
 
 }  // namespace vdl::scip

@@ -3,11 +3,13 @@
 // interior-point NLP path, everything else to SCIPsolve's branch-and-bound,
 // which solves non-convex models globally.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
+#include "solve/address_room.h"
 #include "store/errors.h"
 #include "store/genconstr.h"
 #include "solve/levels.h"
@@ -16,8 +18,14 @@
 
 namespace vdl::scip {
 
+// SCIP crashes in SCIPcreate when it runs out of memory there (it frees
+// the half-made instance); an instance with its default plugins takes some
+// tens of megabytes, so at least that much room is asked for first.
+constexpr size_t kInstanceRoom = size_t{64} << 20;
+
 Instance::Instance(const Api& a) : api(a) {
     collectErrorMessages(api);
+    ensureAddressRoom(kInstanceRoom);
     VDL_SCIP_CALL(api, SCIPcreate, &scip_);
     try {
         // Nothing reaches the terminal: a run installs its own handler
@@ -101,12 +109,16 @@ public:
 
     int load(Translation& t) override {
         const char* why = nullptr;
-        const Api* api = scipApi(&why);
+        bool outOfMemory = false;
+        const Api* api = scipApi(&why, &outOfMemory);
+        if (!api && outOfMemory)
+            return fail(model_, VDL_ERROR_OUT_OF_MEMORY, "Out of memory: %s", why);
         if (!api)
             return fail(model_, VDL_ERROR_NOT_SUPPORTED, "The model needs the SCIP engine, which is not available: %s",
                         why);
         t_ = base_ = &t;
         levels_ = objectiveLevels(*model_->state, t);
+        if (remainingTime() <= 0.0) return timeSpent();
         // Ipopt cannot take a problem without variables; branch-and-bound settles it.
         nlp_ = !safer_ && !solveState(model_).noInteriorPoint && levels_.empty() && choice_.convex &&
                !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
@@ -122,6 +134,7 @@ public:
 
     int run() override {
         return calling([&] {
+            if (timeSpent_ || remainingTime() <= 0.0) return timeSpent();
             if (!levels_.empty()) return runLevels();
             if (nlp_) {
                 bool decided = false;
@@ -135,6 +148,7 @@ public:
     }
 
     void results(Solution& sol) override {
+        if (timeSpent_) return writeResults(*model_->state, timeLimitResult(), sol);
         EngineResult r = nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
         if (!levels_.empty()) reportObjectiveValues(*model_->state, *base_, levelsX_, r);
         writeResults(*model_->state, std::move(r), sol);
@@ -242,6 +256,22 @@ private:
         return r;
     }
 
+    // The time limit ran out before SCIP could start: the solve stops with
+    // TIME_LIMIT and no point, whatever is built stays unsolved.
+    int timeSpent() {
+        if (!timeSpent_) logModel(model_, "Time limit reached before SCIP started: the problem is not solved");
+        timeSpent_ = true;
+        return 0;
+    }
+
+    EngineResult timeLimitResult() const {
+        EngineResult r;
+        r.status = VDL_TIME_LIMIT;
+        r.runtime = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                  solveState(model_).optimizeBegun).count();
+        return r;
+    }
+
     // The outcome of SCIPsolve's run.
     EngineResult branchAndBoundResult() {
         if (pointSearch_) return pointSearchResult();
@@ -322,7 +352,10 @@ private:
     int calling(F&& body) {
         try {
             return body();
+        } catch (const TimeSpent&) {
+            return timeSpent();
         } catch (const CallFailed& e) {
+            if (e.code == kNoMemory) return fail(model_, VDL_ERROR_OUT_OF_MEMORY, "Out of memory (SCIP, in %s)", e.call);
             return fail(model_, VDL_ERROR_INTERNAL, "SCIP failed in %s (code %d)", e.call, e.code);
         }
     }
@@ -340,6 +373,7 @@ private:
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
     Translation pointModel_;    // the model without its objective, for that search
     double rayRuntime_ = 0.0;
+    bool timeSpent_ = false;
     Problem problem_;
     RunResult run_;
     EngineResult nlpResult_;

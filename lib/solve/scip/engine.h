@@ -55,7 +55,13 @@ struct Problem {
     Var* epigraph = nullptr;
 };
 
+// Thrown while the problem is built once the model's TimeLimit is spent: a
+// problem of millions of columns takes seconds to build, and SCIP would only
+// stop it after taking it whole.
+struct TimeSpent {};
+
 // Builds the problem in the instance; 0 or a refusal recorded on the model.
+// Throws TimeSpent when the time limit runs out on the way.
 int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out);
 
 // The environment's parameters that SCIP has a counterpart for, through one

@@ -60,8 +60,15 @@ std::string libraryPath() {
 struct Loaded {
     Api api;
     bool ok = false;
+    bool outOfMemory = false;  // the loader could not map the library: worth a later try
     std::string why;
 };
+
+// What the loader says when it runs out of memory or address space.
+bool memoryFailure(const std::string& err) {
+    return err.find("failed to map segment") != std::string::npos ||
+           err.find("annot allocate memory") != std::string::npos;
+}
 
 void load(Loaded& out) {
     const std::string path = libraryPath();
@@ -73,6 +80,7 @@ void load(Loaded& out) {
     if (!lib) {
         const char* err = dlerror();
         out.why = "the SCIP library could not be loaded: " + std::string(err ? err : path.c_str());
+        out.outOfMemory = memoryFailure(out.why);
         return;
     }
     // A library that does not serve is closed again.
@@ -93,11 +101,25 @@ void load(Loaded& out) {
 
 }  // namespace
 
-const Api* scipApi(const char** why) {
+const Api* scipApi(const char** why, bool* outOfMemory) {
     static Loaded loaded;
-    static std::once_flag once;
-    std::call_once(once, [] { load(loaded); });
-    if (why) *why = loaded.why.c_str();
+    static bool tried = false;
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    // A load that failed for want of memory is tried again on the next need:
+    // SCIP is not lost to the process for a passing shortage.
+    if (!tried || loaded.outOfMemory) {
+        loaded = Loaded{};
+        try {
+            load(loaded);
+        } catch (const std::bad_alloc&) {
+            loaded.outOfMemory = true;
+            loaded.why.clear();
+        }
+        tried = true;
+    }
+    if (why) *why = loaded.outOfMemory && loaded.why.empty() ? "out of memory" : loaded.why.c_str();
+    if (outOfMemory) *outOfMemory = loaded.outOfMemory;
     return loaded.ok ? &loaded.api : nullptr;
 }
 

@@ -23,7 +23,6 @@ constexpr int kAfterEveryKind = -1000000000;
 // The first LP of a node and every later one.
 constexpr EventType kEventAnyLpSolved = 0x2000000 | kEventLpSolved;
 
-constexpr Retcode kNoMemory = -1;  // SCIP_NOMEMORY
 enum Result : int { kDidNotFind = 3, kFeasible = 4, kInfeasible = 5, kCutoff = 7, kSeparated = 8, kConsAdded = 11 };
 enum LpSolStat : int { kLpOptimal = 1, kLpInfeasible = 2, kLpUnbounded = 3, kLpObjLimit = 4, kLpIterLimit = 5,
                        kLpTimeLimit = 6 };

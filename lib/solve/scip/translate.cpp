@@ -11,11 +11,20 @@
 namespace vdl::scip {
 namespace {
 
+// Columns and rows added between two looks at the clock.
+constexpr size_t kClockStride = 1024;
+
 struct Translator {
+    VDLmodel* model;
     const ModelState& s;
     const Translation& t;
     ProblemBuilder& b;
     Problem& p;
+
+    // Every kClockStride elements: stops the build once the time is spent.
+    void checkClock(size_t k) const {
+        if (k % kClockStride == 0 && timeLeft(model) <= 0.0) throw TimeSpent{};
+    }
 
     std::vector<Var*> select(const std::vector<int>& cols) const {
         std::vector<Var*> v(cols.size());
@@ -31,6 +40,7 @@ struct Translator {
         const size_t userCols = s.kind(ElemKind::Var).count;
         p.vars.resize(lp.numCols());
         for (size_t j = 0; j < lp.numCols(); ++j) {
+            checkClock(j);
             const ColumnType type = lp.typeOf(j);
             const double low = lp.colLower[j], high = lp.colUpper[j];
             const bool semi = type == ColumnType::SemiContinuous || type == ColumnType::SemiInteger;
@@ -48,9 +58,11 @@ struct Translator {
         const SolverLp& lp = t.lp;
         const RowWise r = rowWise(lp);
         const size_t userRows = s.kind(ElemKind::Constr).count;
-        for (size_t i = 0; i < lp.numRows(); ++i)
+        for (size_t i = 0; i < lp.numRows(); ++i) {
+            checkClock(i);
             b.linear(i < userRows ? s.rows.name[i].c_str() : "", select(r.ind[i]), r.val[i], lp.rowLower[i],
                      lp.rowUpper[i]);
+        }
     }
 
     void quadratic(const char* name, std::vector<Var*> linVars, std::vector<double> linVals, const QuadTerms& q,
@@ -118,7 +130,7 @@ int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem&
     VDL_SCIP_CALL(inst.api, SCIPsetObjsense, inst.get(), t.sense == -1 ? kMaximize : kMinimize);
     if (t.lp.offset != 0.0) VDL_SCIP_CALL(inst.api, SCIPaddOrigObjoffset, inst.get(), t.lp.offset);
     ProblemBuilder b(inst);
-    Translator tr{*model->state, t, b, out};
+    Translator tr{model, *model->state, t, b, out};
     tr.columns();
     tr.rows();
     tr.quadraticObjective();

@@ -113,6 +113,7 @@ PyObject* cbRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("VDLsetcallbackfunc", setCallback),
+    BRIDGE_FN(VDLgetcallbackdata),
     BRIDGE_FN(VDLgetcbwhatinfo),
     BRIDGE_FASTCALL("VDLcbget", cbGet),
     BRIDGE_FASTCALL("VDLcbsolution", cbSolution),

@@ -23,7 +23,11 @@ public:
     bool load(PyObject* o, bool writable, const char* what) {
         const int flags = PyBUF_FORMAT | PyBUF_C_CONTIGUOUS | (writable ? PyBUF_WRITABLE : 0);
         if (PyObject_GetBuffer(o, &view_, flags) < 0) {
-            PyErr_Format(PyExc_TypeError, "%s must be a contiguous%s array", what, writable ? " writable" : "");
+            // A refusal of the object or its layout is said in the argument's
+            // terms; any other error (no memory, an interrupt) stays as raised.
+            if (PyErr_ExceptionMatches(PyExc_BufferError) || PyErr_ExceptionMatches(PyExc_TypeError) ||
+                PyErr_ExceptionMatches(PyExc_ValueError))
+                PyErr_Format(PyExc_TypeError, "%s must be a contiguous%s array", what, writable ? " writable" : "");
             return false;
         }
         held_ = true;
