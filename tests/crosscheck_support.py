@@ -742,7 +742,8 @@ def judge(s, expect, values, got):
     if s.multi:
         mine = level_values(s, x)
         for level, (a, b) in enumerate(zip(mine, values)):
-            if abs(a - b) > 1e-6 * max(1, abs(b)):
+            # a level may give up its objective's absolute tolerance (ObjNAbsTol, 1e-6) for the next
+            if abs(a - b) > 1e-5 * max(1, abs(b)):
                 return f"objective level {level}: point gives {a:.9g}, optimum {b:.9g}"
         return None
     mine = objective_value(s, x)
