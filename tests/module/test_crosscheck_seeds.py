@@ -24,6 +24,7 @@ CASES = [
     ("constructed", 1044, xfail("the interior-point try's iteration cap ends an unbounded convex QCP")),
     ("constructed", 1515, xfail("a Farkas-certified infeasible LP ends NUMERIC")),
     ("enumeration", 15037, xfail("SCIP's presolve loses the optimum of two max constraints over semi-integer columns")),
+    ("enumeration", 15668, xfail("SCIP without presolve calls a feasible model with abs and a negative semi-integer INFEASIBLE")),
     ("enumeration", 2488, xfail("SOS1 over two columns fixed non-zero ends NUMERIC on SCIP without presolve")),
 ]
 
