@@ -51,6 +51,7 @@ class Spec:
         self.expect = None  # constructed kind: "optimal", "infeasible", "unbounded"
         self.optimum = None
         self.ray = None
+        self.point = None   # constructed kind: a feasible point (the ray's start, the planted optimum)
         self.label = ""
 
     def add_col(self, vtype, lb, ub, domain=None):
@@ -329,7 +330,6 @@ def enumerate_reference(spec):
     """("infeasible", None) or ("optimal", objective values): one per level when several."""
     determined = {j for j, _ in spec.defs}
     domains = [c["domain"] for j, c in enumerate(spec.cols) if j not in determined]
-    best, best_key = None, None
     points = []
     for point in itertools.product(*domains):
         x = complete(spec, point)
@@ -358,6 +358,23 @@ def _dot(a, b):
     return sum(p * q for p, q in zip(a, b))
 
 
+def _gram(rows, n):
+    """The quadratic form x'B'Bx of the integer rows B, as {(i, j): coefficient} with i <= j."""
+    q = {}
+    for i in range(n):
+        for j in range(i, n):
+            v = sum(r[i] * r[j] for r in rows)
+            if v:
+                q[(i, j)] = v * (1 if i == j else 2)
+    return q
+
+
+def _gram_gradient(rows, x):
+    """The gradient 2 B'B x of x'B'Bx."""
+    bx = [_dot(r, x) for r in rows]
+    return [2 * sum(r[i] * v for r, v in zip(rows, bx)) for i in range(len(x))]
+
+
 def _psd_annihilating(rng, n, d, rank):
     """Q = B'B with B d = 0 (integer B), so x'Qx is convex and flat along d."""
     rows = []
@@ -367,13 +384,7 @@ def _psd_annihilating(rng, n, d, rank):
         # project out d and scale to integers: b*dd - (b.d) d
         bd = _dot(b, d)
         rows.append([bi * dd - bd * di for bi, di in zip(b, d)])
-    q = {}
-    for i in range(n):
-        for j in range(i, n):
-            v = sum(r[i] * r[j] for r in rows)
-            if v:
-                q[(i, j)] = v * (1 if i == j else 2)
-    return q, rows
+    return _gram(rows, n)
 
 
 def _rows_through(rng, s, x0, ray, m, eq=0):
@@ -438,10 +449,10 @@ def _unbounded(rng):
         c[i] -= (cd + rng.randint(1, 3)) * (1 if ray[i] > 0 else -1)
     quad = {}
     if cls in ("QP", "QCP", "MIQP", "MIQCP", "SOCP") and rng.random() < 0.8:
-        quad, _ = _psd_annihilating(rng, n, ray, rng.randint(1, 2))
+        quad = _psd_annihilating(rng, n, ray, rng.randint(1, 2))
     if cls in ("QCP", "MIQCP"):
         for _ in range(rng.randint(1, 2)):
-            p, _ = _psd_annihilating(rng, n, ray, 1)
+            p = _psd_annihilating(rng, n, ray, 1)
             lin = _int_vec(rng, n)
             if _dot(lin, ray) > 0:
                 lin = [-v for v in lin]
@@ -568,14 +579,8 @@ def _planted(rng):
     quad = {}
     if cls in ("QP", "QCP"):
         B = [_int_vec(rng, n, -2, 2) for _ in range(rng.randint(1, n))]
-        for i in range(n):
-            for j in range(i, n):
-                v = sum(r[i] * r[j] for r in B)
-                if v:
-                    quad[(i, j)] = v * (1 if i == j else 2)
-        # gradient of x'Qx at x*: 2 * B'B x*
-        Bx = [_dot(r, x) for r in B]
-        grad = [2 * sum(B[k][i] * Bx[k] for k in range(len(B))) for i in range(n)]
+        quad = _gram(B, n)
+        grad = _gram_gradient(B, x)
     m = rng.randint(n, n + 3)
     dual = [0] * n
     for k in range(m):
@@ -589,21 +594,15 @@ def _planted(rng):
             dual[j] += y * a[j]
     if cls == "QCP":
         P = [_int_vec(rng, n, -1, 1) for _ in range(2)]
-        pq = {}
-        for i in range(n):
-            for j in range(i, n):
-                v = sum(r[i] * r[j] for r in P)
-                if v:
-                    pq[(i, j)] = v * (1 if i == j else 2)
+        pq = _gram(P, n)
         lin = _int_vec(rng, n)
         val = quad_value(pq, dict(enumerate(x))) + _dot(lin, x)
         s.qrows.append(({j: v for j, v in enumerate(lin) if v}, pq, -INF, val))
         mu = rng.randint(1, 2)
-        Px = [_dot(r, x) for r in P]
-        for i in range(n):
-            dual[i] += mu * (2 * sum(P[k][i] * Px[k] for k in range(len(P))) + lin[i])
+        for i, g in enumerate(_gram_gradient(P, x)):
+            dual[i] += mu * (g + lin[i])
     c = [-(grad[j] + dual[j]) for j in range(n)]
-    # a linear model needs a unique bounded optimum: the active rows must span; check by the LP in run
+    # every KKT point of a convex model is optimal, so x*'s value is the optimum
     s.sense = rng.choice([1, -1])
     s.objective = ({j: s.sense * v for j, v in enumerate(c) if v}, {k: s.sense * v for k, v in quad.items()}, 0.0)
     s.point = x
