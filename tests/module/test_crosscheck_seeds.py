@@ -20,6 +20,7 @@ CASES = [
     ("constructed", 1003, None),     # planted optimum
     ("constructed", 1089, xfail("SCIP calls an integer-infeasible MIP with an unbounded relaxation UNBOUNDED")),
     ("constructed", 1014, xfail("HiGHS reports an unbounded convex QP OPTIMAL")),
+    ("constructed", 1493, xfail("an unbounded convex QP without presolve raises 'HiGHS failed to solve the model'")),
     ("constructed", 1139, xfail("SCIP calls a feasible, unbounded second-order cone model INFEASIBLE")),
     ("constructed", 1044, xfail("the interior-point try's iteration cap ends an unbounded convex QCP")),
     ("constructed", 1515, xfail("a Farkas-certified infeasible LP ends NUMERIC")),
