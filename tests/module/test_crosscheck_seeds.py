@@ -17,6 +17,7 @@ CASES = [
     ("enumeration", 1001, None),
     ("enumeration", 1005, None),
     ("enumeration", 10004, None),
+    ("enumeration", 1752, None),     # SOS1 over a fixed column and a 0-norm fixed at 1: infeasible, not NUMERIC
     ("constructed", 1003, None),     # planted optimum
     ("constructed", 1089, xfail("SCIP calls an integer-infeasible MIP with an unbounded relaxation UNBOUNDED")),
     ("constructed", 1014, xfail("HiGHS reports an unbounded convex QP OPTIMAL")),
