@@ -263,9 +263,18 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol) {
     const SolverLp& lp = t.lp;
+    const int status = static_cast<int>(*sol.modelValue("Status"));
+    // A ray of the relaxation says nothing of integer points: a MIP is
+    // unbounded only with a point that passes the check (SCIP has called
+    // MIPs without an integer point unbounded).
+    if (status == VDL_UNBOUNDED && choice.integer() && !(finding.feasible && *sol.modelValue("SolCount") > 0)) {
+        logModel(model, "The engine called the MIP unbounded without a point of it: infeasible or unbounded");
+        dropSolution(sol, VDL_INF_OR_UNBD);
+        finding = CheckFinding();
+        return false;
+    }
     const bool quadratic = lp.quadratic.size() > 0 || !lp.quadraticRows.empty();
     if (!quadratic || !choice.convex) return false;
-    const int status = static_cast<int>(*sol.modelValue("Status"));
     const bool optimum = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
     if (!optimum && status != VDL_UNBOUNDED) return false;
     // A model whose columns all have finite bounds has no ray.

@@ -27,9 +27,11 @@ bool secondRoad(VDLmodel* model, const EngineChoice& first, EngineChoice& second
     }
     if (first.engine == EngineId::Scip) {
         // The other side of SCIP's presolve: off where it ran, on where the
-        // model's elements turned it off (its search without presolve has
-        // called feasible models infeasible too).
-        second.fullPresolve = scipPresolveCutsOff(*model->state, first.shape);
+        // model's elements or the user's Presolve 0 turned it off (its
+        // search without presolve has called feasible models infeasible too:
+        // root propagation of linear rows and an abs expression together).
+        second.fullPresolve = intParam(model->state->env, ParamId::Presolve) == 0 ||
+                              scipPresolveCutsOff(*model->state, first.shape);
         safer = !second.fullPresolve;
         return true;
     }

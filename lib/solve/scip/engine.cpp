@@ -331,6 +331,7 @@ private:
         applyParams(*inst_, model_->state->env);
         avoidFaultsOnSos(*inst_, t_->lp);
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
+        else if (choice_.fullPresolve) presolveDefault(*inst_);
         return buildProblem(model_, *t_, *inst_, problem_);
     }
 

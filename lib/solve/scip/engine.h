@@ -70,8 +70,10 @@ void applyParams(Instance& inst, const VDLenv* env);
 // SCIP's components seen to crash, hang or fail on models with SOS
 // constraints, turned off for such models (see the README's solving section).
 void avoidFaultsOnSos(Instance& inst, const SolverLp& lp);
-// Turns presolve off, whatever the parameters say.
+// Turns presolve off, or to SCIP's default (a second opinion on a run
+// without it), whatever the parameters say.
 void presolveOff(Instance& inst);
+void presolveDefault(Instance& inst);
 
 // Sends SCIP's error messages, process-wide, to the run on the calling
 // thread (they become RunResult::errorText) instead of stderr.

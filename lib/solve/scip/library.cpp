@@ -13,8 +13,10 @@
 #include <dlfcn.h>
 #include <glob.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,12 +25,19 @@
 namespace vdl::scip {
 namespace {
 
+thread_local int folderError = 0;  // errno of the folder glob() could not read
+
 std::string firstMatch(const std::string& dir) {
     const std::string pattern = dir + "/libscip-*.so.*";
     glob_t g{};
     std::string found;
-    if (glob(pattern.c_str(), 0, nullptr, &g) == 0 && g.gl_pathc >= 1) found = g.gl_pathv[0];
+    folderError = 0;
+    const int rc = glob(pattern.c_str(), GLOB_ERR, [](const char*, int error) { return (folderError = error), 1; }, &g);
+    if (rc == 0 && g.gl_pathc >= 1) found = g.gl_pathv[0];
     globfree(&g);
+    // A search that ran out of memory found nothing yet: the load is tried
+    // again later, not taken for a missing package.
+    if (rc == GLOB_NOSPACE || (rc == GLOB_ABORTED && folderError == ENOMEM)) throw std::bad_alloc();
     return found;
 }
 

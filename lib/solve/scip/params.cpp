@@ -124,4 +124,8 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
 
 void presolveOff(Instance& inst) { VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingOff, 1); }
 
+void presolveDefault(Instance& inst) {
+    VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingDefault, 1);
+}
+
 }  // namespace vdl::scip
