@@ -29,6 +29,7 @@
 // zero width whose d_k is itself binary, so y takes the first or the last
 // value at its x.
 #include <algorithm>
+#include <utility>
 
 #include "reform/solver_model.h"
 
@@ -166,10 +167,30 @@ int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f) {
     return 0;
 }
 
+namespace {
+
+// The least and greatest value f takes on [lo, hi], both finite, or no
+// bounds where either end is infinite.  The column t carrying f(x) gets
+// them: HiGHS's root cuts have cut off the optimum of a small MIP through a
+// free column t (without presolve), and bounds also tighten the relaxation.
+std::pair<double, double> valueRange(const PwlObj& f, double lo, double hi) {
+    if (SolverModel::infinite(lo) || SolverModel::infinite(hi)) return {-kInfinity, kInfinity};
+    double least = std::min(pwlValue(f, lo), pwlValue(f, hi)), greatest = std::max(pwlValue(f, lo), pwlValue(f, hi));
+    for (size_t k = 0; k < f.x.size(); ++k)
+        if (f.x[k] >= lo && f.x[k] <= hi) {
+            least = std::min(least, f.y[k]);
+            greatest = std::max(greatest, f.y[k]);
+        }
+    return {least, greatest};
+}
+
+}  // namespace
+
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign) {
     const Pieces p(f);
     const bool convex = p.convexFor(sign >= 0 ? 1 : -1);
-    const int t = sm.addColumn(-kInfinity, kInfinity, false, 1.0);
+    const auto [least, greatest] = valueRange(f, sm.lower(col), sm.upper(col));
+    const int t = sm.addColumn(least, greatest, false, 1.0);
     sm.pwl.push_back({col, t, convex});
     if (convex) {
         addEpigraph(sm, col, t, p, sign >= 0 ? 1 : -1);

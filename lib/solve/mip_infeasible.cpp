@@ -4,8 +4,11 @@
 #include <chrono>
 #include <string>
 
+#include "derive/derive.h"
 #include "solve/integer_bounds.h"
+#include "solve/private_solve.h"
 #include "solve/scip/api.h"
+#include "store/env.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -67,6 +70,28 @@ bool emptyIntegerRange(const ModelState& s) {
     return false;
 }
 
+// The model without its objective, solved within `seconds` on a silent
+// copy of its environment: whether it has no point at all.  An engine's
+// dual presolve answers "infeasible or unbounded" where the objective
+// improves along a ray of the relaxation; without an objective the question
+// is the claim itself.  Its run time is added to `runtime`.
+bool infeasibleWithoutObjective(VDLmodel* model, double seconds, double& runtime) {
+    const ModelState& s = *model->state;
+    const bool objective = s.qobj.size() > 0 || !s.pwlobj.empty() ||
+                           std::any_of(s.cols.obj.begin(), s.cols.obj.end(), [](double c) { return c != 0.0; });
+    if (!objective) return false;  // the question was the one asked
+    KeepErrorMessage keep(model);
+    OwnedEnv env(copyEnv(model->state->env));
+    if (!env || setParams(env.get(), {{ParamId::OutputFlag, {0.0, {}}}, {ParamId::TimeLimit, {seconds, {}}}}, false))
+        return false;
+    ModelState question = committedCopy(*model->state);
+    clearObjectives(question);
+    Solution answer;
+    if (solvePrivately(model, std::move(question), env.get(), true, answer)) return false;
+    runtime += *answer.modelValue("Runtime");
+    return statusOf(answer) == VDL_INFEASIBLE;
+}
+
 }  // namespace
 
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol) {
@@ -104,6 +129,13 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& 
             }
         }
         sol = std::move(opinion);
+        sol.setModel("Runtime", runtime);
+        return;
+    }
+    if (verdict == VDL_INF_OR_UNBD &&
+        infeasibleWithoutObjective(model, std::min(timeLeft(model), std::max(1.0, firstRuntime)), runtime)) {
+        logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible; " + road +
+                            " said infeasible or unbounded, and the model without its objective has no point");
         sol.setModel("Runtime", runtime);
         return;
     }

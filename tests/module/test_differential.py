@@ -30,8 +30,11 @@ def test_small_integer_models_agree_with_enumeration(env, engine):
 # with semi-integer columns, abs and norms infeasible (its second opinion,
 # with presolve, finds the optimum), an optimum over defined continuous
 # columns off by a rounding of the tolerance, a third objective level called
-# infeasible after the second was reached within HiGHS's tolerance.
-@pytest.mark.parametrize("seed, engine", [(27703, "highs"), (8569, "scip"), (14038, "highs"), (33951, "highs")])
+# infeasible after the second was reached within HiGHS's tolerance, and two
+# piecewise-linear objective terms whose free epigraph column let HiGHS's
+# root cuts (without presolve) cut off the optimum.
+@pytest.mark.parametrize("seed, engine", [(27703, "highs"), (8569, "scip"), (14038, "highs"), (33951, "highs"),
+                                          (213251, "highs")])
 def test_enumeration_cases_that_once_disagreed(env, seed, engine):
     found, known = enumeration_case(env, seed, engine)
     assert same(found, known), (found, known)

@@ -175,7 +175,6 @@ def pwl_objective_case(xs, ys, sense, domain, extended, points, aux, rows):
 GEN, SOS = {"numgenconstrs": 1}, {"numsos": 1}
 BIN = (0.0, 1.0, "I")
 FRACTION = (0.0, 1.0, "C")
-FREE = (-INF, INF, "C")
 
 CASES = {
     # Three arguments can be the maximum: a binary each, two rows each, one choice.
@@ -231,18 +230,19 @@ CASES = {
                      lambda m, v: m.addGenConstrNorm(v[2], v[:2], VDL.INFINITY),
                      constraint(lambda x, y, z: z == max(abs(x), abs(y))),
                      grid([-2, 3], [-4, 1], [3, 4, 5, 7]), {BIN: 4}, 9, GEN),
-    # Convex when minimised: the term's column above each piece's line.
+    # Convex when minimised: the term's column above each piece's line, and
+    # within the values the term takes on the domain.
     "pwl objective convex": pwl_objective_case(
         [0, 1, 3], [2, 0, 1], VDL.MINIMIZE, (-5, 5), ([-5, 0, 1, 3, 5], [12, 2, 0, 1, 2]),
-        [-5, -1, 0, 0.5, 1, 2, 3, 5], {FREE: 1}, 2),
+        [-5, -1, 0, 0.5, 1, 2, 3, 5], {(0.0, 12.0, "C"): 1}, 2),
     "pwl objective concave maximised": pwl_objective_case(
         [0, 1, 3], [0, 2, 3], VDL.MAXIMIZE, (-5, 5), ([-5, 0, 1, 3, 5], [-10, 0, 2, 3, 4]),
-        [-5, -1, 0, 0.5, 1, 2, 3, 5], {FREE: 1}, 2),
+        [-5, -1, 0, 0.5, 1, 2, 3, 5], {(-10.0, 4.0, "C"): 1}, 2),
     # With a jump at 1, where minimising takes the lower value: weights on
     # the six extended points, a binary per piece of positive width.
     "pwl objective with a jump": pwl_objective_case(
         [0, 1, 1, 3], [0, 2, 1, 3], VDL.MINIMIZE, (-1, 4), ([-1, 0, 1, 1, 3, 4], [-2, 0, 2, 1, 3, 4]),
-        [-1, 0, 0.5, 1, 2, 4], {FREE: 1, FRACTION: 6, BIN: 4}, 10),
+        [-1, 0, 0.5, 1, 2, 4], {(-2.0, 4.0, "C"): 1, FRACTION: 6, BIN: 4}, 10),
 }
 
 
