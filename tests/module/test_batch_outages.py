@@ -30,6 +30,14 @@ def finish(workers):
     return [w.returncode for w in workers], output
 
 
+def kill_left(workers):
+    """Kills the workers a failed test left running."""
+    for w in workers:
+        if w.poll() is None:
+            w.kill()
+            w.communicate()
+
+
 def completed(output):
     return collections.Counter(line.split()[3] for line in output.splitlines() if line.endswith(" completed"))
 
@@ -107,10 +115,7 @@ def test_heartbeat_is_back_as_soon_as_the_worker_after_an_outage(batch_env, stor
         assert all(wait_done(b, timeout=90) == VDL.BATCH_COMPLETED for b in batches)
         codes, output = finish(workers)
     finally:
-        for w in workers:
-            if w.poll() is None:
-                w.kill()
-                w.communicate()
+        kill_left(workers)
     assert codes == [0, 0]
     assert "taken for dead" not in output
     assert completed(output) == collections.Counter(b.BatchID for b in batches)
@@ -246,8 +251,5 @@ def test_liveness_is_judged_by_the_store_clock(store, shifted_clock):
             time.sleep(0.1)
         codes, output = finish(workers)
     finally:
-        for w in workers:
-            if w.poll() is None:
-                w.kill()
-                w.communicate()
+        kill_left(workers)
     assert codes == [0, 0, 0] and "taken for dead" not in output
