@@ -267,7 +267,8 @@ bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choic
     // A ray of the relaxation says nothing of integer points: a MIP is
     // unbounded only with a point that passes the check (SCIP has called
     // MIPs without an integer point unbounded).
-    if (status == VDL_UNBOUNDED && choice.integer() && !(finding.feasible && *sol.modelValue("SolCount") > 0)) {
+    if (status == VDL_UNBOUNDED && choice.integer() && !sol.statusCertified &&
+        !(finding.feasible && *sol.modelValue("SolCount") > 0)) {
         logModel(model, "The engine called the MIP unbounded without a point of it: infeasible or unbounded");
         dropSolution(sol, VDL_INF_OR_UNBD);
         finding = CheckFinding();

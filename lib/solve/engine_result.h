@@ -12,8 +12,9 @@ namespace vdl {
 
 struct EngineResult {
     int status = 0;  // a VDL status code
-    // An INFEASIBLE status proven by a checked Farkas certificate of the
-    // rows and bounds: no second opinion can overturn it.
+    // The status carries its own proof: INFEASIBLE a checked Farkas
+    // certificate of the rows and bounds, UNBOUNDED a point of the model with
+    // an improving ray of its relaxation.  No second opinion overturns it.
     bool certified = false;
     double runtime = 0.0;
     double iterations = 0.0;         // simplex, QP and crossover iterations (IterCount)

@@ -20,7 +20,7 @@ int statusOf(const Solution& sol) { return static_cast<int>(*sol.modelValue("Sta
 // model (HiGHS takes a MIP that went to SCIP for its callback, re-solving
 // with the lazy rows), else SCIP on the other side of its presolve.  False when there is
 // none (SCIP cannot be loaded).
-bool secondRoad(VDLmodel* model, const EngineChoice& first, EngineChoice& second, bool& safer) {
+bool secondRoad(VDLmodel* model, const EngineChoice& first, bool firstSafer, EngineChoice& second, bool& safer) {
     second = first;
     if (first.road == Road::CallbackMip) {
         second.engine = EngineId::Highs;
@@ -30,10 +30,11 @@ bool secondRoad(VDLmodel* model, const EngineChoice& first, EngineChoice& second
     }
     if (first.engine == EngineId::Scip) {
         // The other side of SCIP's presolve: off where it ran, on where the
-        // model's elements or the user's Presolve 0 turned it off (its
-        // search without presolve has called feasible models infeasible too:
-        // root propagation of linear rows and an abs expression together).
-        second.fullPresolve = intParam(model->state->env, ParamId::Presolve) == 0 ||
+        // model's elements, the safer road or the user's Presolve 0 turned it
+        // off (its search without presolve has called feasible models
+        // infeasible too: root propagation of linear rows and an abs
+        // expression together).
+        second.fullPresolve = firstSafer || intParam(model->state->env, ParamId::Presolve) == 0 ||
                               scipPresolveCutsOff(*model->state, first.shape);
         safer = !second.fullPresolve;
         return true;
@@ -51,8 +52,10 @@ int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double 
     // A road that fails only informs the verdict.
     KeepErrorMessage keep(model);
     SolveState& st = solveState(model);
-    st.opinionEnd = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    // Without an end of its own (seconds infinite) only TimeLimit bounds it.
+    if (seconds < kInfinity)
+        st.opinionEnd = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                               std::chrono::duration<double>(seconds));
     const int rc = solveOnce(model, choice, safer, sol, finding);
     st.opinionEnd = std::chrono::steady_clock::time_point::max();
     return rc;
@@ -94,13 +97,13 @@ bool infeasibleWithoutObjective(VDLmodel* model, double seconds, double& runtime
 
 }  // namespace
 
-void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol) {
-    if (statusOf(sol) != VDL_INFEASIBLE || sol.infeasibilityCertified || !choice.integer() ||
+void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool firstSafer, Solution& sol) {
+    if (statusOf(sol) != VDL_INFEASIBLE || sol.statusCertified || !choice.integer() ||
         choice.shape.multipleObjectives || emptyIntegerRange(*model->state))
         return;
     EngineChoice second;
     bool safer = false;
-    if (!secondRoad(model, choice, second, safer)) return;
+    if (!secondRoad(model, choice, firstSafer, second, safer)) return;
     const std::string road =
         std::string(engineName(second.engine)) + (safer ? " without presolve" : second.fullPresolve ? " with presolve" : "");
     const double firstRuntime = *sol.modelValue("Runtime");

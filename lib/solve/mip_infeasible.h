@@ -14,7 +14,8 @@ namespace vdl {
 int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding,
               bool* unsettled = nullptr);
 
-// When `sol` says a MIP is INFEASIBLE, solves it again on a second road:
+// When `sol` says a MIP is INFEASIBLE (from a solve on `choice`, on its
+// safer side when `safer`), solves it again on a second road:
 // SCIP where HiGHS said it, HiGHS where SCIP said it of a MIP HiGHS takes
 // (one sent to SCIP for its callback), else SCIP on the other side of its
 // presolve (scipPresolveCutsOff), within
@@ -25,6 +26,6 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
 // included) leaves INF_OR_UNBD, logged.  An integer column without an
 // integer in its bounds, or a Farkas certificate of the rows and bounds,
 // proves the claim without a second opinion.
-void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, Solution& sol);
+void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol);
 
 }  // namespace vdl

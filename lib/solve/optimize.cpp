@@ -60,8 +60,11 @@ bool nextRoad(const EngineChoice& choice, bool safer, EngineChoice& next) {
 }
 
 // One solve, handed on to the next road when its road ends unsettled; the
-// run times add up.  When no road settles the model, its status is NUMERIC.
-int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding) {
+// run times add up, and `used` is the road of the last solve.  When no road
+// settles the model, its status is NUMERIC.
+int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding,
+                 EngineChoice& used) {
+    used = choice;
     bool unsettled = false;
     if (int rc = solveOnce(model, choice, safer, sol, finding, &unsettled)) return rc;
     EngineChoice next;
@@ -70,6 +73,7 @@ int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Soluti
                             std::to_string(static_cast<int>(*sol.modelValue("Status"))) + "): solving on SCIP instead");
         const double spent = *sol.modelValue("Runtime");
         sol = Solution();
+        used = next;
         if (int rc = solveOnce(model, next, safer, sol, finding, &unsettled)) return rc;
         *sol.modelValue("Runtime") += spent;
     }
@@ -97,7 +101,10 @@ void logViolation(VDLmodel* model, const CheckFinding& f) {
 int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     Solution sol;
     CheckFinding finding;
-    if (int rc = solveOnRoads(model, choice, false, sol, finding)) return rc;
+    // The road whose solve the status comes from, for a second opinion on it.
+    EngineChoice used;
+    bool usedSafer = false;
+    if (int rc = solveOnRoads(model, choice, false, sol, finding, used)) return rc;
     if (!finding.feasible) logViolation(model, finding);
     // A solve's results always hold Status, Runtime and SolCount (writeResults).
     const int status = static_cast<int>(*sol.modelValue("Status"));
@@ -111,7 +118,8 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         const bool firstUsable = finding.feasible && *first.modelValue("SolCount") > 0;
         sol = Solution();
         const EngineChoice saferRoad = finding.feasible ? choice : saferChoice(model, choice);
-        if (int rc = solveOnRoads(model, saferRoad, true, sol, finding)) return rc;
+        EngineChoice saferUsed;
+        if (int rc = solveOnRoads(model, saferRoad, true, sol, finding, saferUsed)) return rc;
         const double runtime = *first.modelValue("Runtime") + *sol.modelValue("Runtime");
         if (!finding.feasible) logViolation(model, finding);
         // A checked point of the first solve stands unless the second one
@@ -120,13 +128,18 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         const int second = static_cast<int>(*sol.modelValue("Status"));
         const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_INFEASIBLE ||
                                   second == VDL_INF_OR_UNBD || second == VDL_UNBOUNDED;
-        if (firstUsable && !secondBetter) sol = std::move(first);
-        else if (!finding.feasible) dropSolution(sol, VDL_NUMERIC);
+        if (firstUsable && !secondBetter) {
+            sol = std::move(first);
+        } else {
+            used = saferUsed;
+            usedSafer = true;
+            if (!finding.feasible) dropSolution(sol, VDL_NUMERIC);
+        }
         sol.setModel("Runtime", runtime);
     } else if (!finding.feasible) {
         dropSolution(sol, status);
     }
-    settleInfeasibleMip(model, choice, sol);
+    settleInfeasibleMip(model, used, usedSafer, sol);
     sol.qualityDue = true;
     model->state->solution = std::move(sol);
     return 0;

@@ -18,7 +18,7 @@ double mipGap(double objective, double bound) {
 
 void writeResults(const ModelState& s, EngineResult r, Solution& sol) {
     sol.setModel("Status", r.status);
-    sol.infeasibilityCertified = r.certified && r.status == VDL_INFEASIBLE;
+    sol.statusCertified = r.certified;
     sol.setModel("Runtime", r.runtime);
     sol.setModel("IterCount", r.iterations);
     sol.setModel("BarIterCount", r.barrierIterations);

@@ -162,15 +162,15 @@ struct Solution {
     // (settleSensitivity), which the solver computes from the instance that
     // solved the model.
     bool sensitivityDue = false;
-    // INFEASIBLE proven by a checked Farkas certificate (EngineResult).
-    bool infeasibilityCertified = false;
+    // The status carries its own proof (EngineResult::certified).
+    bool statusCertified = false;
     void clear() {
         model.clear();
         element.clear();
         pool.clear();
         qualityDue = false;
         sensitivityDue = false;
-        infeasibilityCertified = false;
+        statusCertified = false;
     }
     // Convenience for the solving code: store and find by attribute name.
     void setModel(const char* attr, double value);

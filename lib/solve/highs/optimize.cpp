@@ -132,7 +132,7 @@ public:
             status = checkedMipStatus(highs, status);
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
-        r.certified = settled_ == VDL_INFEASIBLE;
+        r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
         if (!levels_.empty()) reportObjectiveValues(s, *t_, highs.getSolution().col_value, r);
         reportAcceptedSolution(lazy_, r);
         writeResults(s, std::move(r), sol);

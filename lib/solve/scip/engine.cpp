@@ -251,6 +251,7 @@ private:
         const int status = statusCode(*inst_, run_, model_->state->env);
         const bool found = inst_->api.SCIPgetNSols(inst_->get()) > 0;
         r.status = found ? VDL_UNBOUNDED : status == VDL_INFEASIBLE ? VDL_INFEASIBLE : VDL_INF_OR_UNBD;
+        r.certified = found;  // a point, and the improving ray the search was started on
         r.runtime = run_.runtime + rayRuntime_;
         r.nodes = static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()));
         return r;
@@ -267,8 +268,8 @@ private:
     EngineResult timeLimitResult() const {
         EngineResult r;
         r.status = VDL_TIME_LIMIT;
-        r.runtime = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                  solveState(model_).optimizeBegun).count();
+        // This engine's own time: the solves before it count their own.
+        r.runtime = std::chrono::duration<double>(Clock::now() - made_).count();
         return r;
     }
 
@@ -375,6 +376,7 @@ private:
     Translation pointModel_;    // the model without its objective, for that search
     double rayRuntime_ = 0.0;
     bool timeSpent_ = false;
+    const Clock::time_point made_ = Clock::now();
     Problem problem_;
     RunResult run_;
     EngineResult nlpResult_;

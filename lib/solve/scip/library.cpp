@@ -127,7 +127,11 @@ const Api* scipApi(const char** why, bool* outOfMemory) {
         }
         tried = true;
     }
-    if (why) *why = loaded.outOfMemory && loaded.why.empty() ? "out of memory" : loaded.why.c_str();
+    // The reason is the caller's own copy: another thread may load again
+    // (after a shortage of memory) while the caller still reads it.
+    thread_local std::string reason;
+    reason = loaded.outOfMemory && loaded.why.empty() ? "out of memory" : loaded.why;
+    if (why) *why = reason.c_str();
     if (outOfMemory) *outOfMemory = loaded.outOfMemory;
     return loaded.ok ? &loaded.api : nullptr;
 }
