@@ -79,8 +79,10 @@ def best_completion(lp, point):
             return None
     lb[:len(point)] = ub[:len(point)] = point
     rows = [LinearConstraint(matrix(lp), unbounded(lp["rowlb"]), unbounded(lp["rowub"]))] if lp["rowlb"] else []
+    # Without presolve: the HiGHS in SciPy 1.15 presolves a feasible
+    # completion (the jump case at x = 0.5) to infeasible.
     result = milp(lp["sense"] * np.array(lp["obj"]), integrality=[INTEGRALITY[t] for t in lp["vtype"]],
-                  bounds=Bounds(lb, ub), constraints=rows)
+                  bounds=Bounds(lb, ub), constraints=rows, options={"presolve": False})
     assert result.status in (0, 2), result.message
     return lp["offset"] + lp["sense"] * result.fun if result.status == 0 else None
 
