@@ -16,6 +16,7 @@
 
 #include "store/attrs.h"
 #include "store/errors.h"
+#include "store/utf8.h"
 
 namespace vdl {
 namespace {
@@ -30,9 +31,19 @@ void appendNumber(std::string& out, double v) {
     out += buf;
 }
 
+// JSON text is Unicode: a byte that does not start a well-formed UTF-8
+// sequence (a name read from a Latin-1 file, say) is written as U+FFFD, as a
+// decoder replacing errors would show it, so the text always decodes.
 void appendString(std::string& out, std::string_view text) {
     out += '"';
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t len = utf8Length(text, i);
+        if (!len) {
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -41,8 +52,9 @@ void appendString(std::string& out, std::string_view text) {
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;
         } else {
-            out += static_cast<char>(c);
+            out.append(text, i, len);
         }
+        i += len;
     }
     out += '"';
 }

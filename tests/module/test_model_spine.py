@@ -375,6 +375,15 @@ def test_json_solution_is_text(model):
     assert isinstance(data, dict)
 
 
+def test_json_solution_of_names_that_are_not_utf8_decodes(model):
+    # Only a C caller can give such a name; the JSON text must still decode.
+    assert bridge.VDLaddvar(model._cmodel, 0, None, None, 1.0, 1.0, 2.0, b"C", b"caf\xe9\xff") == 0
+    model.Params.OutputFlag = 0
+    model.optimize()
+    [var] = json.loads(model.getJSONSolution())["Vars"]
+    assert var["VarName"] == "caf\ufffd\ufffd" and var["X"] == 1.0
+
+
 def test_setup_empty_on_built_lists_changes_nothing(model):
     x = add_var(model, "x")
     lists = handles(model, "vars")
