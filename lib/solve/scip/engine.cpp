@@ -393,7 +393,7 @@ private:
     Translation* t_ = nullptr;     // what the instance was built from
     Translation* base_ = nullptr;  // the model's translation
     std::vector<ObjectiveLevel> levels_;
-    std::vector<double> levelsX_;  // the last level's solution, all columns
+    std::vector<double> levelsX_;  // the levels' point (LevelsOutcome::x), all columns
     std::unique_ptr<TranslatedLevels> levelSolver_;
     const std::vector<double>* levelStart_ = nullptr;  // the running level's start
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
