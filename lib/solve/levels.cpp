@@ -103,16 +103,18 @@ double TranslatedLevels::leastAllowed(double z) const { return 10.0 * feasTol_ *
 
 void reportObjectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& solverX,
                            EngineResult& r) {
-    if (solverX.empty()) {
-        r.primal = false;
-        r.x.reset();
-        return;
-    }
-    if (!r.primal) {
-        // An earlier level's point: the last run found none.
+    // An earlier level's point where the last run found none, unless that
+    // run claims the model has no point to report.
+    const bool noPoint = r.status == VDL_INFEASIBLE || r.status == VDL_INF_OR_UNBD || r.status == VDL_UNBOUNDED;
+    if (!r.primal && !solverX.empty() && !noPoint) {
         r.primal = true;
         r.x.emplace(solverX.begin(), solverX.begin() + static_cast<std::ptrdiff_t>(s.kind(ElemKind::Var).count));
         r.rowActivity.reset();
+    }
+    if (!r.primal || solverX.empty()) {
+        r.primal = false;
+        r.x.reset();
+        return;
     }
     r.objectiveValues = objectiveValues(s, t, solverX);
     r.objective = r.objectiveValues[0];

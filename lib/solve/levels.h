@@ -83,8 +83,9 @@ double levelValue(const ObjectiveLevel& level, const std::vector<double>& x);
 
 // With several objectives the last run optimised a blend of the last level
 // under rows holding the earlier levels: `r` then reports the levels' point
-// `solverX` (the solver model's columns, LevelsOutcome::x; none when empty)
-// as its solution, every objective's value there, objective 0 as the
+// `solverX` (the solver model's columns, LevelsOutcome::x; none when empty,
+// or when the last run found none and ended infeasible or unbounded) as its
+// solution, every objective's value there, objective 0 as the
 // objective, and none of the bound, gap, duals, basis and other solutions
 // of the last run, which belong to no user objective.
 void reportObjectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& solverX,

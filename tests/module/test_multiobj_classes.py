@@ -217,7 +217,7 @@ def test_a_last_level_without_a_point_leaves_the_levels_before(env, quadratic, e
         if where == CB.MULTIOBJ:
             done.append(model.cbGet(CB.MULTIOBJ_OBJCNT))
             if done == [1, 2] and ending == "time limit":
-                time.sleep(LIMIT + 0.2 - (time.monotonic() - begun))
+                time.sleep(max(0.0, LIMIT + 0.2 - (time.monotonic() - begun)))
         elif done == [1, 2] and where != CB.MESSAGE and ending == "terminate":
             model.terminate()
 
