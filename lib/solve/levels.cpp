@@ -60,7 +60,9 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
         const bool done = run.done && !run.x.empty();
         if (done) objectivesDone += level.objectives.size();
         deliverLevelDone(model, objectivesDone, total.runtime, run.incumbents, run.x);
-        total.x = std::move(run.x);
+        // A level that ends without a point (a limit hit before it found
+        // one) leaves the last level's point standing.
+        if (!run.x.empty()) total.x = std::move(run.x);
         if (k + 1 == levels.size() || !done || solveState(model).terminate.load()) break;
 
         const double z = levelValue(level, total.x);
@@ -76,10 +78,11 @@ LevelRun TranslatedLevels::solve(const ObjectiveLevel& level) {
     t_.lp.cost = level.cost;
     t_.lp.offset = level.offset;
     t_.lp.quadratic = level.quadratic;
-    return solve_(t_);
+    return solve_(t_, start_);
 }
 
-void TranslatedLevels::keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>&) {
+void TranslatedLevels::keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>& x) {
+    start_ = x;
     if (level.quadratic.size() == 0) {
         appendRow(t_.lp, level.cost, lo, hi);
         return;
@@ -100,7 +103,19 @@ double TranslatedLevels::leastAllowed(double z) const { return 10.0 * feasTol_ *
 
 void reportObjectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& solverX,
                            EngineResult& r) {
-    if (!r.primal) return;
+    // An earlier level's point where the last run found none, unless that
+    // run claims the model has no point to report.
+    const bool noPoint = r.status == VDL_INFEASIBLE || r.status == VDL_INF_OR_UNBD || r.status == VDL_UNBOUNDED;
+    if (!r.primal && !solverX.empty() && !noPoint) {
+        r.primal = true;
+        r.x.emplace(solverX.begin(), solverX.begin() + static_cast<std::ptrdiff_t>(s.kind(ElemKind::Var).count));
+        r.rowActivity.reset();
+    }
+    if (!r.primal || solverX.empty()) {
+        r.primal = false;
+        r.x.reset();
+        return;
+    }
     r.objectiveValues = objectiveValues(s, t, solverX);
     r.objective = r.objectiveValues[0];
     // The other solutions of the last run are valued by a blend of objectives.

@@ -35,12 +35,12 @@ const char* unsupportedFeature(const ModelState& s, const ModelShape& shape, Pur
     const bool multi = shape.multipleObjectives;
     switch (purpose) {
         case Purpose::Solve:
+        case Purpose::Tune:  // a tuning trial is a solve
             if (multi && !takes.multipleObjectives) return "Multiple objectives";
             // A quadratic level is kept by a quadratic row.
             return multi && shape.quadraticObjective && !takes.quadraticRows
                        ? "Quadratic objectives in a multi-objective model"
                        : nullptr;
-        case Purpose::Tune: return multi ? "Multiple objectives" : nullptr;
         case Purpose::Presolve:
             if (multi) return "Multiple objectives";
             if (shape.pwlObjective) return "Piecewise-linear objectives";

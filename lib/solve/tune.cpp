@@ -1,7 +1,8 @@
 // VDLtunemodel / VDLgettuneresult: a bounded search over the few settings
 // that matter for the engine that solves the model (HiGHS, or SCIP through
 // its parameter table), each tried TuneTrials times (with different seeds)
-// and timed; the best settings become the results, as the library's
+// and timed, a model with several objectives by its whole hierarchical
+// solve; the best settings become the results, as the library's
 // parameters.
 //
 // TuneTimeLimit bounds the whole search (-1: ten times the baseline's time,
@@ -102,8 +103,9 @@ TrialFn highsTrial(VDLmodel* model, const Translation& t) {
     };
 }
 
-// A trial on whichever engine the model needs (SCIP), through the library's
-// own solve of a private copy.
+// A trial on whichever engine the model needs (SCIP), or of every level of
+// a model with several objectives, through the library's own solve of a
+// private copy: its Runtime is that of the whole solve.
 TrialFn modelTrial(VDLmodel* model) {
     return [model](VDLenv* env, double timeLimit, Trial& out) {
         if (int rc = setParams(env, {{ParamId::TimeLimit, {timeLimit, {}}}, {ParamId::OutputFlag, {0.0, {}}}}, false))
@@ -210,16 +212,15 @@ int tuneModel(VDLmodel* model) {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;
         Translation t;
-        if (choice.engine == EngineId::Scip) {
-            // The trials solve the model as it is; the translation only
-            // checks what tuning refuses (several objectives).
-            t.takes = scipTakes();
-            if (int rc = translate(model, t, Purpose::Tune)) return rc;
-            tuneWith(model, candidatesFor(EngineId::Scip, t.kind), modelTrial(model));
-            return 0;
-        }
+        if (choice.engine == EngineId::Scip) t.takes = scipTakes();
         if (int rc = translate(model, t, Purpose::Tune)) return rc;
-        tuneWith(model, candidatesFor(EngineId::Highs, t.kind), highsTrial(model, t));
+        // The trials of a model that SCIP solves, or that has several
+        // objectives, solve the model as it is; the translation tells the
+        // model class and checks what the engine refuses.
+        if (choice.engine == EngineId::Scip || choice.shape.multipleObjectives)
+            tuneWith(model, candidatesFor(choice.engine, t.kind), modelTrial(model));
+        else
+            tuneWith(model, candidatesFor(EngineId::Highs, t.kind), highsTrial(model, t));
         return 0;
     });
 }

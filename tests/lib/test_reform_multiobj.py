@@ -7,7 +7,7 @@ import random
 
 import pytest
 
-from reform_support import ERROR_NOT_SUPPORTED, LibraryError, call, dbl, model, optimum, refusal, solve
+from reform_support import LibraryError, call, dbl, model, optimum, refusal, solve
 from solve_support import INFEASIBLE, set_param
 
 MIN, MAX = 1, -1
@@ -132,13 +132,16 @@ def test_quadratic_objective_level_kept_by_a_quadratic_row(env):
     assert objective_values(m) == [pytest.approx(1, abs=1e-4), pytest.approx(2, abs=1e-4)]
 
 
-def test_tuning_refuses_several_objectives(env):
-    m = two_objectives(env, dict(lin=[(X, 1)]), dict(lin=[(Y, 1)]))
-    with pytest.raises(LibraryError) as err:
-        call(m, "VDLtunemodel", m)
-    assert err.value.code == ERROR_NOT_SUPPORTED and "Multiple objectives" in err.value.args[1]
-    optimum(m)  # the refusal left the model solvable
-    assert sum(objective_values(m)) == pytest.approx(10)
+def test_tuning_keeps_the_hierarchical_optimum(env):
+    m = two_objectives(env, dict(lin=[(X, 1)], priority=2), dict(lin=[(Y, 1)], priority=1))
+    set_param(m, "TuneTimeLimit", 5.0)
+    call(m, "VDLtunemodel", m)
+    count = call(m, "VDLgetintattr", m, b"TuneResultCount")
+    assert count >= 1
+    for k in range(count):
+        call(m, "VDLgettuneresult", m, k)
+        optimum(m)
+        assert objective_values(m) == [pytest.approx(10, abs=1e-5), pytest.approx(0, abs=1e-5)]
 
 
 @pytest.mark.parametrize("seed", range(16))

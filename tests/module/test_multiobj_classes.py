@@ -1,9 +1,11 @@
 """Several objectives on every model class, on whichever engine takes the
 class: the hierarchical optimum against sequential solves with the
 degradation row written by hand, blended weights against one solve of the
-blend, and the MULTIOBJ events of a solve on SCIP."""
+blend, the MULTIOBJ events of a solve on SCIP, and a level ending without a
+point of its own."""
 import itertools
 import random
+import time
 
 import pytest
 
@@ -168,3 +170,77 @@ def test_random_integer_levels_over_a_ball_agree_with_enumeration(env, seed):
     m.optimize()
     assert m.Status == VDL.OPTIMAL
     assert tuple(round(v.X) for v in x) in points
+
+
+def three_levels(m, quadratic):
+    """Three objectives over integers x in [0, 3]^6 that pull against each
+    other, maximised; a quadratic row sends the model to SCIP."""
+    x = list(m.addVars(6, ub=3, vtype=VDL.INTEGER).values())
+    if quadratic:
+        m.addConstr(vordalpy.quicksum(v * v for v in x) <= 20)
+    else:
+        m.addConstr(vordalpy.quicksum(x) <= 8)
+    m.ModelSense = VDL.MAXIMIZE
+    objectives = [vordalpy.quicksum((i + 1) * v for i, v in enumerate(x)), vordalpy.quicksum(x), -x[0]]
+    for k, objective in enumerate(objectives):
+        m.setObjectiveN(objective, k, priority=2 - k)
+    return x, objectives
+
+
+def sequential_optima(env, quadratic, levels):
+    """The first levels' optima by plain solves, each kept by a row."""
+    ref = vordalpy.Model("ref", env)
+    _, objectives = three_levels(ref, quadratic)
+    optima = []
+    for objective in objectives[:levels]:
+        ref.setObjective(objective, VDL.MAXIMIZE)
+        optima.append(optimum(ref))
+        ref.addConstr(objective >= optima[-1])
+    return optima
+
+
+LIMIT = 2.0
+
+
+@pytest.mark.parametrize("ending, status", [("time limit", VDL.TIME_LIMIT), ("terminate", VDL.INTERRUPTED)])
+@pytest.mark.parametrize("quadratic", [True, False], ids=["SCIP", "HiGHS"])
+def test_a_last_level_without_a_point_leaves_the_levels_before(env, quadratic, ending, status):
+    # The third level runs out of time (the callback sleeps past TimeLimit
+    # before it) or is terminated at its first event.
+    m = vordalpy.Model("m", env)
+    x, objectives = three_levels(m, quadratic)
+    m.Params.TimeLimit = LIMIT
+    begun = time.monotonic()
+    done = []
+
+    def on_event(model, where):
+        if where == CB.MULTIOBJ:
+            done.append(model.cbGet(CB.MULTIOBJ_OBJCNT))
+            if done == [1, 2] and ending == "time limit":
+                time.sleep(max(0.0, LIMIT + 0.2 - (time.monotonic() - begun)))
+        elif done == [1, 2] and where != CB.MESSAGE and ending == "terminate":
+            model.terminate()
+
+    m.optimize(on_event)
+    assert done[:2] == [1, 2] and m.Status == status and m.SolCount == 1
+    values = objective_values(m)
+    assert values[:2] == pytest.approx(sequential_optima(env, quadratic, 2), abs=1e-6)
+    assert values[2] == pytest.approx(objectives[2].getValue(), abs=1e-9)
+    assert m.ObjVal == values[0]
+
+
+def test_a_scip_level_starts_from_the_last_levels_point(model):
+    x, _ = three_levels(model, quadratic=True)
+    levels, firsts = [], []
+
+    def on_event(m, where):
+        if where == CB.MULTIOBJ:
+            levels.append(m.cbGetSolution(x))
+        elif where not in (CB.MESSAGE, CB.POLLING) and len(firsts) == len(levels):
+            firsts.append(m.cbGetSolution(x) if where == CB.MIPSOL else where)
+
+    model.optimize(on_event)
+    assert model.Status == VDL.OPTIMAL and len(levels) == 3
+    # each later level's first event, before its presolve, is the point the
+    # level before ended on, handed in as its start
+    assert firsts[1:] == [pytest.approx(point, abs=1e-9) for point in levels[:-1]]

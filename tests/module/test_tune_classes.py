@@ -1,10 +1,12 @@
-"""Tuning a model of every class that SCIP solves: the trials run on SCIP
-through its parameter table, the results are the library's own parameters,
-and a model solved with any of them has the optimum it had before."""
+"""Tuning a model of every class that SCIP solves, and models with several
+objectives on either engine: the trials run on SCIP through its parameter
+table (a multi-objective model's through its whole hierarchical solve), the
+results are the library's own parameters, and a model solved with any of
+them has the optimum it had before."""
 import pytest
 
 import vordalpy
-from model_classes_support import general_unbounded, miqcp, miqp, nonconvex, nonconvex_objective, qcp, socp, sos
+from model_classes_support import general_unbounded, lp, milp, miqcp, miqp, nonconvex, nonconvex_objective, qcp, socp, sos
 from vordalpy import VDL
 
 TUNED = ("Presolve", "Heuristics", "Symmetry")
@@ -34,11 +36,34 @@ def test_tuned_settings_are_library_parameters_and_keep_the_optimum(env, build):
     assert len(settings) == count  # each result sets the library's parameters its own way
 
 
-def test_several_objectives_still_refused_on_scip(model):
-    x, y = model.addVar(ub=4), model.addVar(ub=4)
-    model.addConstr(x * x + y * y <= 9)
-    model.setObjectiveN(x, 0, priority=1)
-    model.setObjectiveN(y, 1)
-    with pytest.raises(vordalpy.VordalError) as info:
-        model.tune()
-    assert info.value.errno == VDL.ERROR_NOT_SUPPORTED and "Multiple objectives" in info.value.message
+def objective_values(m):
+    values = []
+    for k in range(m.NumObj):
+        m.Params.ObjNumber = k
+        values.append(m.ObjNVal)
+    return values
+
+
+@pytest.mark.parametrize("build", [lp, milp, miqcp, miqp], ids=lambda b: b.__name__)
+def test_several_objectives_tuned_by_the_whole_hierarchical_solve(env, build):
+    # lp and milp levels run on HiGHS, miqcp and miqp (a quadratic level) on SCIP
+    m = vordalpy.Model("m", env)
+    first, second = build(m)
+    m.setObjective(first)  # objective 0 may be quadratic
+    m.setObjectiveN(second, 1, priority=0)
+    m.update()
+    m.Params.ObjNumber = 0
+    m.ObjNPriority = 1
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    hierarchical = objective_values(m)
+    m.Params.TuneTimeLimit = 10
+    m.tune()
+    assert m.TuneResultCount >= 1
+    for k in range(m.TuneResultCount):
+        m.resetParams()
+        m.Params.OutputFlag = 0
+        m.getTuneResult(k)
+        m.optimize()
+        assert m.Status == VDL.OPTIMAL
+        assert objective_values(m) == pytest.approx(hierarchical, abs=1e-4, rel=1e-4)

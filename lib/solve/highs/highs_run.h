@@ -45,6 +45,9 @@ struct RunOutcome {
     // The improving solutions of a MIP run over the user's columns, best
     // first, at most PoolSolutions of them.
     std::vector<PoolSolution> pool;
+    // The run did not start: TimeLimit was spent (TIME_LIMIT, whatever the
+    // instance holds from an earlier run).
+    bool timeSpent = false;
 };
 RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* paramEnv, bool userEvents = true);
 
@@ -68,8 +71,10 @@ void boundQpIterations(Highs& highs, const SolverLp& lp);
 // Solves level by level on the loaded model, each level's optimum kept
 // (within its tolerances) by a row while the next levels are solved; stops
 // at the first level that does not solve to optimality.  The outcome is the
-// last run's, with the run times of all levels.
-RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels);
+// last run's, with the run times of all levels; x receives the point of the
+// last level that found one (empty when none did).
+RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels,
+                       std::vector<double>& x);
 // A MIP solved with the lazy rows its callback hands in: solved, the rows
 // that cut off the optimum added, solved again from the best incumbent they
 // accept, until the optimum violates none (highs/lazy_loop.cpp).  When it

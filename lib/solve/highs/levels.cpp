@@ -1,10 +1,12 @@
 // The levels of a multi-objective model (solve/levels.h) solved on one HiGHS
 // instance: each level's costs replace the last, each kept optimum is a row
 // of the instance, and the next level restarts from the last basis (an LP)
-// or solution (a MIP).
+// or solution (a MIP).  TimeLimit counts from the call for every level, the
+// time between levels (the callback's MULTIOBJ events) included.
 #include <algorithm>
 #include <cmath>
 
+#include "solve/engine.h"
 #include "solve/highs/highs_run.h"
 #include "solve/levels.h"
 
@@ -16,6 +18,16 @@ public:
     HighsLevels(VDLmodel* model, Highs& highs, ModelClass kind) : model_(model), highs_(highs), kind_(kind) {}
 
     LevelRun solve(const ObjectiveLevel& level) override {
+        // HiGHS's limit reads its run clock, which adds up over the levels'
+        // runs only; a level left no time does not run.
+        const double left = timeLeft(model_);
+        if (left <= 0.0) {
+            last = RunOutcome{};
+            last.status = HighsStatus::kWarning;  // as a run HiGHS stops at its time limit
+            last.timeSpent = true;
+            return {};
+        }
+        if (left < kInfinity) highs_.setOptionValue("time_limit", highs_.getRunTime() + left);
         const HighsInt cols = highs_.getNumCol();
         highs_.changeColsCost(0, cols - 1, level.cost.data());
         highs_.changeObjectiveOffset(level.offset);
@@ -84,12 +96,14 @@ private:
 
 }  // namespace
 
-RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels) {
+RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels,
+                       std::vector<double>& x) {
     HighsLevels solver(model, highs, kind);
     const int sense = highs.getLp().sense_ == ObjSense::kMinimize ? 1 : -1;
-    const LevelsOutcome outcome = solveLevels(model, solver, levels, sense);
+    LevelsOutcome outcome = solveLevels(model, solver, levels, sense);
     RunOutcome total = std::move(solver.last);
     total.runtime = outcome.runtime;
+    x = std::move(outcome.x);
     return total;
 }
 

@@ -100,7 +100,7 @@ public:
         // Rows added by the levels or the lazy loop leave the instance
         // holding more than the solver model it was given.
         if (!levels_.empty() || lazy) reused_.kept().sent.reset();
-        run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_)
+        run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_, levelsX_)
                : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                                 : runHighs(model_, highs, t_->kind, model_->state->env);
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
@@ -133,7 +133,7 @@ public:
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
-        if (!levels_.empty()) reportObjectiveValues(s, *t_, highs.getSolution().col_value, r);
+        if (!levels_.empty()) reportObjectiveValues(s, *t_, levelsX_, r);
         reportAcceptedSolution(lazy_, r);
         writeResults(s, std::move(r), sol);
     }
@@ -241,6 +241,7 @@ private:
     ReusedHighs reused_;
     Translation* t_ = nullptr;
     std::vector<ObjectiveLevel> levels_;
+    std::vector<double> levelsX_;  // the levels' point, all columns
     LazyOutcome lazy_;
     RunOutcome run_;
     bool budgeted_ = false;  // the QP runs within our iteration budget

@@ -224,6 +224,7 @@ bool rowsHoldAtZero(const HighsLp& lp, const VDLenv* paramEnv) {
 }  // namespace
 
 int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const VDLenv* paramEnv) {
+    if (run.timeSpent) return 9;
     const HighsInfo& info = highs.getInfo();
     switch (highs.getModelStatus()) {
         case HighsModelStatus::kOptimal: return 2;

@@ -15,6 +15,7 @@
 #include "solve/levels.h"
 #include "solve/claims.h"
 #include "solve/scip/engine.h"
+#include "solve/scip/plugins.h"
 
 namespace vdl::scip {
 
@@ -149,8 +150,8 @@ public:
 
     void results(Solution& sol) override {
         if (timeSpent_) return writeResults(*model_->state, timeLimitResult(), sol);
+        if (!levels_.empty()) return writeResults(*model_->state, levelsResult(), sol);
         EngineResult r = nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
-        if (!levels_.empty()) reportObjectiveValues(*model_->state, *base_, levelsX_, r);
         writeResults(*model_->state, std::move(r), sol);
     }
 
@@ -182,19 +183,31 @@ private:
     }
 
     // The levels of several objectives, each on a fresh instance built from
-    // the translation with the level's objective and the rows kept so far.
+    // the translation with the level's objective and the rows kept so far,
+    // started from the last level's point.  A level whose build the time
+    // limit stops ends without running.
     int runLevels() {
         const Api& api = inst_->api;
         // The last level's translation outlives the loop: the results read it.
         levelSolver_ = std::make_unique<TranslatedLevels>(
-            *base_, dblParam(model_->state->env, ParamId::FeasibilityTol), [this, &api](Translation& t) {
+            *base_, dblParam(model_->state->env, ParamId::FeasibilityTol),
+            [this, &api](Translation& t, const std::vector<double>& start) {
             LevelRun level;
             t_ = &t;
             inst_.reset();
             inst_ = std::make_unique<Instance>(api);
             problem_ = Problem{};
             sink_.stop = StopReason::None;
-            if ((level.error = buildBranchAndBound()) || (level.error = runBranchAndBound())) return level;
+            levelStart_ = &start;
+            levelRan_ = false;
+            try {
+                if ((level.error = buildBranchAndBound())) return level;
+            } catch (const TimeSpent&) {
+                logModel(model_, "Time limit reached before SCIP started the level: it is not solved");
+                return level;
+            }
+            if ((level.error = runBranchAndBound())) return level;
+            levelRan_ = true;
             const int status = statusCode(*inst_, run_, model_->state->env);
             Sol* best = api.SCIPgetBestSol(inst_->get());
             level.runtime = run_.runtime;
@@ -208,6 +221,15 @@ private:
         levelsX_ = std::move(outcome.x);
         run_.runtime = outcome.runtime;
         return outcome.error;
+    }
+
+    // The last level's outcome (a time limit when it did not run) with the
+    // levels' point.
+    EngineResult levelsResult() {
+        EngineResult r = levelRan_ ? branchAndBoundResult() : timeLimitResult();
+        r.runtime = run_.runtime;
+        reportObjectiveValues(*model_->state, *base_, levelsX_, r);
+        return r;
     }
 
     // A convex model whose objective improves along a ray of its
@@ -333,7 +355,9 @@ private:
         avoidFaultsOnSos(*inst_, t_->lp);
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
         else if (choice_.fullPresolve) presolveDefault(*inst_);
-        return buildProblem(model_, *t_, *inst_, problem_);
+        if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;
+        if (levelStart_ && !levelStart_->empty()) passLevelStart(*inst_, problem_, t_->lp, *levelStart_);
+        return 0;
     }
 
     // A new instance with presolve off and what is left of the time limit.
@@ -369,8 +393,10 @@ private:
     Translation* t_ = nullptr;     // what the instance was built from
     Translation* base_ = nullptr;  // the model's translation
     std::vector<ObjectiveLevel> levels_;
-    std::vector<double> levelsX_;  // the last level's solution, all columns
+    std::vector<double> levelsX_;  // the levels' point (LevelsOutcome::x), all columns
     std::unique_ptr<TranslatedLevels> levelSolver_;
+    const std::vector<double>* levelStart_ = nullptr;  // the running level's start
+    bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
     Translation pointModel_;    // the model without its objective, for that search

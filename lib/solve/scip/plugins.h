@@ -15,4 +15,8 @@ void installCallbackPlugins(Instance& inst, const Problem& p, EventSink& sink);
 // (start.cpp).
 void passStart(VDLmodel* model, Instance& inst, const Problem& p);
 
+// Hands a multi-objective level the last level's point x (all the solver
+// model's columns, holding the kept rows) as its start (start.cpp).
+void passLevelStart(Instance& inst, const Problem& p, const SolverLp& lp, const std::vector<double>& x);
+
 }  // namespace vdl::scip
