@@ -170,20 +170,25 @@ def highs_rows():
 
 
 def highs_hessian():
-    import highspy
-    import numpy
-    import scipy.sparse
+    import highspy  # noqa: F401  (loaded before the clock, as on vordalpy's side)
+    import scipy.sparse  # noqa: F401
     Q = dense_q()
     h = highs_model(QDIM)
 
-    def step():
-        # The objective x'Qx is 1/2 x'Hx with H = Q + Q', of which HiGHS
-        # takes the lower triangle column by column.
-        H = scipy.sparse.tril(Q + Q.T, format="csc")
-        H.sort_indices()
-        h.passHessian(QDIM, H.nnz, highspy.HessianFormat.kTriangular, H.indptr.astype(numpy.int32),
-                      H.indices.astype(numpy.int32), H.data)
-    return measured(step)
+    return measured(lambda: pass_hessian(h, Q))
+
+
+def pass_hessian(h, Q):
+    """Hands the objective x'Qx to HiGHS, from Q as it is."""
+    import highspy
+    import numpy
+    import scipy.sparse
+    # The objective x'Qx is 1/2 x'Hx with H = Q + Q', of which HiGHS takes
+    # the lower triangle column by column.
+    H = scipy.sparse.tril(Q + Q.T, format="csc")
+    H.sort_indices()
+    h.passHessian(len(Q), H.nnz, highspy.HessianFormat.kTriangular, H.indptr.astype(numpy.int32),
+                  H.indices.astype(numpy.int32), H.data)
 
 
 HIGHS_CASES = {"vars": highs_vars, "rows": highs_rows, "hessian": highs_hessian}
@@ -191,12 +196,13 @@ HIGHS_CASES = {"vars": highs_vars, "rows": highs_rows, "hessian": highs_hessian}
 
 # ------------------------------------------------------------------ driver
 
-def run(side, case, path):
-    """(seconds, peak bytes) of one case in a fresh interpreter, or None."""
+def run(side, case, path, script=__file__):
+    """(seconds, peak bytes) of one case of script (run as `script --case
+    side case`) in a fresh interpreter, or None."""
     env = dict(os.environ)
     if path:
         env["PYTHONPATH"] = os.pathsep.join(p for p in (path, env.get("PYTHONPATH")) if p)
-    proc = subprocess.run([sys.executable, __file__, "--case", side, case], capture_output=True, text=True,
+    proc = subprocess.run([sys.executable, script, "--case", side, case], capture_output=True, text=True,
                           env=env, check=False)
     if proc.returncode != 0:
         print(f"{side} {case} failed: {(proc.stderr.strip().splitlines() or ['?'])[-1]}", file=sys.stderr)
