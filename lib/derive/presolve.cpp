@@ -1,10 +1,15 @@
 // VDLpresolvemodel: HiGHS's presolve of the model, read back as a model of
-// ours.  Rows and columns that survive keep their names.
+// ours, or SCIP's (solve/scip/presolve.h) for a model HiGHS's presolve cannot
+// take.  Rows and columns that survive keep their names.
 #include <cmath>
 
 #include "derive/derive.h"
-#include "store/errors.h"
+#include "reform/solver_model.h"
+#include "solve/convexity.h"
 #include "solve/highs/highs_run.h"
+#include "solve/scip/presolve.h"
+#include "store/errors.h"
+#include "store/model_shape.h"
 
 namespace vdl {
 namespace {
@@ -66,8 +71,22 @@ void readHighs(const HighsModel& hm, const ModelState& s, const HighsInt* origCo
     }
 }
 
+// HiGHS presolves linear rows over continuous, integer and semi-continuous
+// columns (of ranges from 0 up) under one convex continuous or linear
+// objective.
+bool highsPresolves(const ModelState& s) {
+    const ModelShape shape = shapeOf(s);
+    if (shape.quadraticRows || shape.multipleObjectives || shape.pwlObjective || shape.logical) return false;
+    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j)
+        if (semiBelowZero(s, j)) return false;
+    if (!shape.quadraticObjective) return true;
+    return !shape.discreteColumns &&
+           quadraticConvex(mergedTerms(s.qobj), s.modelSense == -1 ? -1 : 1, dblParam(s.env, ParamId::PSDTol));
+}
+
 int presolvedState(VDLmodel* model, ModelState& d) {
     ModelState& s = *model->state;
+    if (!highsPresolves(s)) return presolveOnScip(model, d);
     Translation t;
     if (int rc = translate(model, t, Purpose::Presolve)) return rc;
     Highs highs;
