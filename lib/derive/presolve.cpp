@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "derive/derive.h"
-#include "reform/solver_model.h"
 #include "solve/convexity.h"
 #include "solve/highs/highs_run.h"
 #include "solve/scip/presolve.h"
@@ -71,14 +70,13 @@ void readHighs(const HighsModel& hm, const ModelState& s, const HighsInt* origCo
     }
 }
 
-// HiGHS presolves linear rows over continuous, integer and semi-continuous
-// columns (of ranges from 0 up) under one convex continuous or linear
-// objective.
+// HiGHS presolves linear rows over continuous and integer columns under one
+// convex continuous or linear objective.  Semi-continuous columns go to
+// SCIP: HiGHS's MIP presolve has cut off optima of models with them.
 bool highsPresolves(const ModelState& s) {
     const ModelShape shape = shapeOf(s);
-    if (shape.quadraticRows || shape.multipleObjectives || shape.pwlObjective || shape.logical) return false;
-    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j)
-        if (semiBelowZero(s, j)) return false;
+    if (shape.quadraticRows || shape.multipleObjectives || shape.pwlObjective || shape.logical || shape.semiColumns)
+        return false;
     if (!shape.quadraticObjective) return true;
     return !shape.discreteColumns &&
            quadraticConvex(mergedTerms(s.qobj), s.modelSense == -1 ? -1 : 1, dblParam(s.env, ParamId::PSDTol));

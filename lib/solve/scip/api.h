@@ -74,8 +74,10 @@ enum Status : int {
 enum Stage : int { kStagePresolving = 5, kStageSolving = 9 };
 enum VarType : int { kBinary = 0, kInteger = 1, kContinuous = 3 };
 enum BoundType : int { kLower = 0, kUpper = 1 };
-enum VarStatus : int { kStatusLoose = 1, kStatusColumn = 2, kStatusFixed = 3, kStatusAggregated = 4,
-                       kStatusMultAggr = 5, kStatusNegated = 6 };
+// SCIP_SETPPCTYPE: sum = 1, sum <= 1, sum >= 1.
+enum SetppcType : int { kPartitioning = 0, kPacking = 1, kCovering = 2 };
+enum VarStatus : int { kVarLoose = 1, kVarColumn = 2, kVarFixed = 3, kVarAggregated = 4,
+                       kVarMultAggr = 5, kVarNegated = 6 };  // SCIP_VARSTATUS
 enum ObjSense : int { kMaximize = -1, kMinimize = 1 };
 enum ParamSetting : int { kSettingDefault = 0, kSettingAggressive = 1, kSettingFast = 2, kSettingOff = 3 };
 enum NlpSolStat : int { kNlpGlobOpt = 0, kNlpLocOpt = 1, kNlpFeasible = 2, kNlpLocInfeasible = 3,
@@ -273,7 +275,21 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Var**, SCIPgetVarsAnd, (Scip*, Cons*))                                                                      \
     X(Var*, SCIPgetResultantOr, (Scip*, Cons*))                                                                   \
     X(int, SCIPgetNVarsOr, (Scip*, Cons*))                                                                        \
-    X(Var**, SCIPgetVarsOr, (Scip*, Cons*))
+    X(Var**, SCIPgetVarsOr, (Scip*, Cons*))                                                                       \
+    X(int, SCIPgetNVarsSetppc, (Scip*, Cons*))                                                                    \
+    X(Var**, SCIPgetVarsSetppc, (Scip*, Cons*))                                                                   \
+    X(int, SCIPgetTypeSetppc, (Scip*, Cons*))                                                                     \
+    X(int, SCIPgetNVarsLogicor, (Scip*, Cons*))                                                                   \
+    X(Var**, SCIPgetVarsLogicor, (Scip*, Cons*))                                                                  \
+    X(int, SCIPgetNVarsKnapsack, (Scip*, Cons*))                                                                  \
+    X(Var**, SCIPgetVarsKnapsack, (Scip*, Cons*))                                                                 \
+    X(Longint*, SCIPgetWeightsKnapsack, (Scip*, Cons*))                                                           \
+    X(Longint, SCIPgetCapacityKnapsack, (Scip*, Cons*))                                                           \
+    X(Var*, SCIPgetVarVarbound, (Scip*, Cons*))                                                                   \
+    X(Var*, SCIPgetVbdvarVarbound, (Scip*, Cons*))                                                                \
+    X(Real, SCIPgetVbdcoefVarbound, (Scip*, Cons*))                                                               \
+    X(Real, SCIPgetLhsVarbound, (Scip*, Cons*))                                                                   \
+    X(Real, SCIPgetRhsVarbound, (Scip*, Cons*))
 
 struct Api {
 #define VDL_SCIP_DECLARE(ret, name, args) ret(*name) args = nullptr;

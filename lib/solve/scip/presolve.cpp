@@ -14,6 +14,11 @@
 // reductions cut off everything not better than it, the optimum included.
 #include "solve/scip/presolve.h"
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <unordered_map>
+
 #include "reform/solver_model.h"
 #include "solve/scip/build.h"
 #include "solve/scip/readback.h"
@@ -77,7 +82,7 @@ struct Presolver {
         for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
             Var* v = transformed(j);
             const int status = v ? inst.api.SCIPvarGetStatus(v) : -1;
-            if (status == kStatusLoose || status == kStatusColumn) names.emplace(v, s.cols.name[j].str());
+            if (status == kVarLoose || status == kVarColumn) names.emplace(v, s.cols.name[j].str());
         }
         return names;
     }

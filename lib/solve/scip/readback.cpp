@@ -1,13 +1,15 @@
 // The transformed problem after SCIPpresolve as a model of ours.  Variables
 // that presolve fixed, aggregated, negated or replaced by a sum of others
 // are written out in the active variables (resolve).  A constraint kind of
-// ours states each of SCIP's constraints: linear rows; nonlinear rows as
+// ours states each of SCIP's constraints: linear rows (SCIP's special kinds
+// of linear rows among them); nonlinear rows as
 // linear or quadratic rows, with a column of its own (and its defining row
 // or general constraint) for every part of degree above 2, absolute value or
 // square root; SOS; SCIP's indicator (binary = 1 => slack <= 0, the slack
 // being in the indicator's linear row) as an indicator constraint; bound
 // disjunctions as semi-continuous columns where they say "0 or within a
 // range", else one indicator binary per literal; and, or.
+#include <algorithm>
 #include <cmath>
 
 #include "derive/derive.h"
@@ -79,7 +81,7 @@ void Readback::columns(const std::unordered_map<Var*, std::string>& names, doubl
         const char vtype = type == kBinary ? 'B' : type == kContinuous ? 'C' : 'I';
         auto named = names.find(v);
         std::string name = named != names.end() ? named->second : "presolve_c" + std::to_string(k);
-        column_[v] = appendColumn(d_, finite(api_.SCIPvarGetLbGlobal(v)), finite(api_.SCIPvarGetUbGlobal(v)),
+        column_[v] = appendColumn(d_, fromScip(api_.SCIPvarGetLbGlobal(v)), fromScip(api_.SCIPvarGetUbGlobal(v)),
                                   objScale * api_.SCIPvarGetObj(v), vtype, Name(name));
     }
 }
@@ -87,26 +89,26 @@ void Readback::columns(const std::unordered_map<Var*, std::string>& names, doubl
 Affine Readback::resolve(Var* v) const {
     Affine a;
     switch (api_.SCIPvarGetStatus(v)) {
-        case kStatusLoose:
-        case kStatusColumn: {
+        case kVarLoose:
+        case kVarColumn: {
             auto it = column_.find(v);
             if (it == column_.end()) throw Unreadable{"a variable outside the presolved problem"};
             a.terms[it->second] = 1.0;
             return a;
         }
-        case kStatusFixed: a.constant = api_.SCIPvarGetLbGlobal(v); return a;
-        case kStatusAggregated:
+        case kVarFixed: a.constant = api_.SCIPvarGetLbGlobal(v); return a;
+        case kVarAggregated:
             a.add(resolve(api_.SCIPvarGetAggrVar(v)), api_.SCIPvarGetAggrScalar(v));
             a.constant += api_.SCIPvarGetAggrConstant(v);
             return a;
-        case kStatusMultAggr: {
+        case kVarMultAggr: {
             Var** parts = api_.SCIPvarGetMultaggrVars(v);
             const Real* scalars = api_.SCIPvarGetMultaggrScalars(v);
             for (int k = 0; k < api_.SCIPvarGetMultaggrNVars(v); ++k) a.add(resolve(parts[k]), scalars[k]);
             a.constant += api_.SCIPvarGetMultaggrConstant(v);
             return a;
         }
-        case kStatusNegated:
+        case kVarNegated:
             a.add(resolve(api_.SCIPvarGetNegationVar(v)), -1.0);
             a.constant += api_.SCIPvarGetNegationConstant(v);
             return a;
@@ -191,6 +193,10 @@ void Readback::constraints() {
         const char* given = api_.SCIPconsGetName(c);
         const std::string name = given ? given : "";
         if (kind == "linear") linear(c, name);
+        else if (kind == "setppc") setppc(c, name);
+        else if (kind == "logicor") logicor(c, name);
+        else if (kind == "knapsack") knapsack(c, name);
+        else if (kind == "varbound") varbound(c, name);
         else if (kind == "nonlinear") nonlinear(c, name);
         else if (kind == "SOS1") sos(c, 1);
         else if (kind == "SOS2") sos(c, 2);
@@ -206,12 +212,43 @@ void Readback::linear(Cons* c, const std::string& name) {
     const Real* vals = api_.SCIPgetValsLinear(scip_, c);
     Affine a;
     for (int k = 0; k < api_.SCIPgetNVarsLinear(scip_, c); ++k) a.add(resolve(vars[k]), vals[k]);
-    row(a, finite(api_.SCIPgetLhsLinear(scip_, c)), finite(api_.SCIPgetRhsLinear(scip_, c)), name);
+    row(a, fromScip(api_.SCIPgetLhsLinear(scip_, c)), fromScip(api_.SCIPgetRhsLinear(scip_, c)), name);
+}
+
+Affine Readback::sum(Var** vars, int n) const {
+    Affine a;
+    for (int k = 0; k < n; ++k) a.add(resolve(vars[k]), 1.0);
+    return a;
+}
+
+void Readback::setppc(Cons* c, const std::string& name) {
+    const int type = api_.SCIPgetTypeSetppc(scip_, c);
+    row(sum(api_.SCIPgetVarsSetppc(scip_, c), api_.SCIPgetNVarsSetppc(scip_, c)), type == kPacking ? -kInfinity : 1.0,
+        type == kCovering ? kInfinity : 1.0, name);
+}
+
+void Readback::logicor(Cons* c, const std::string& name) {
+    row(sum(api_.SCIPgetVarsLogicor(scip_, c), api_.SCIPgetNVarsLogicor(scip_, c)), 1.0, kInfinity, name);
+}
+
+void Readback::knapsack(Cons* c, const std::string& name) {
+    Var** vars = api_.SCIPgetVarsKnapsack(scip_, c);
+    const Longint* weights = api_.SCIPgetWeightsKnapsack(scip_, c);
+    Affine a;
+    for (int k = 0; k < api_.SCIPgetNVarsKnapsack(scip_, c); ++k)
+        a.add(resolve(vars[k]), static_cast<double>(weights[k]));
+    row(a, -kInfinity, static_cast<double>(api_.SCIPgetCapacityKnapsack(scip_, c)), name);
+}
+
+void Readback::varbound(Cons* c, const std::string& name) {
+    Affine a = resolve(api_.SCIPgetVarVarbound(scip_, c));
+    a.add(resolve(api_.SCIPgetVbdvarVarbound(scip_, c)), api_.SCIPgetVbdcoefVarbound(scip_, c));
+    row(a, fromScip(api_.SCIPgetLhsVarbound(scip_, c)), fromScip(api_.SCIPgetRhsVarbound(scip_, c)), name);
 }
 
 void Readback::nonlinear(Cons* c, const std::string& name) {
-    bounded(expression(api_.SCIPgetExprNonlinear(c)), finite(api_.SCIPgetLhsNonlinear(c)),
-            finite(api_.SCIPgetRhsNonlinear(c)), name);
+    bounded(expression(api_.SCIPgetExprNonlinear(c)), fromScip(api_.SCIPgetLhsNonlinear(c)),
+            fromScip(api_.SCIPgetRhsNonlinear(c)), name);
 }
 
 // A member that is a multiple of a column is that column (one is non-zero

@@ -50,6 +50,13 @@ public:
 
 private:
     void linear(Cons* c, const std::string& name);
+    // SCIP's special kinds of linear rows: set partitioning, packing and
+    // covering, clauses, knapsacks and variable bounds.
+    void setppc(Cons* c, const std::string& name);
+    void logicor(Cons* c, const std::string& name);
+    void knapsack(Cons* c, const std::string& name);
+    void varbound(Cons* c, const std::string& name);
+    Affine sum(Var** vars, int n) const;
     void nonlinear(Cons* c, const std::string& name);
     void sos(Cons* c, int type);
     void indicator(Cons* c, const std::string& name);
@@ -72,7 +79,7 @@ private:
     Quadratic absolute(const Quadratic& arg);
     Quadratic squareRoot(const Quadratic& arg);
 
-    double finite(double v) const { return inst_.fromScip(v); }
+    double fromScip(double v) const { return inst_.fromScip(v); }
 
     Instance& inst_;
     const Api& api_;
