@@ -170,3 +170,26 @@ def test_infeasible_model_refused_on_scip_as_on_highs(model):
     assert (info.value.errno, info.value.message) == (VDL.ERROR_INVALID_ARGUMENT,
                                                       "Presolve found the model infeasible or unbounded")
     assert (model.NumVars, model.NumQConstrs) == (2, 1)
+
+
+def test_without_the_scip_library_only_highs_presolves(run_python, monkeypatch):
+    monkeypatch.setenv("VDL_SCIP_LIBRARY", "/no-such-library/libscip.so")
+    proc = run_python("""
+        import vordalpy
+        m = vordalpy.Model()
+        m.Params.OutputFlag = 0
+        x = m.addVar(ub=2, obj=-1)
+        m.addConstr(x <= 1.5)
+        m.update()
+        print(m.presolve().NumVars)
+        m.addQConstr(x * x <= 1)
+        m.update()
+        try:
+            m.presolve()
+        except vordalpy.VordalError as e:
+            print(e.errno, e)
+        """, check=False)
+    lines = proc.stdout.splitlines()
+    assert lines[0] == "0"
+    assert lines[1].startswith("%d Presolving the model needs the SCIP engine, which is not available: "
+                               % VDL.ERROR_NOT_SUPPORTED)

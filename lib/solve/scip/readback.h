@@ -32,6 +32,24 @@ struct Quadratic {
     void add(const Quadratic& q, double scale);
 };
 
+// The one column of `a` when it is that column with coefficient 1, else -1.
+inline int soleColumn(const Affine& a) {
+    if (a.constant != 0.0 || a.terms.size() != 1 || a.terms.begin()->second != 1.0) return -1;
+    return a.terms.begin()->first;
+}
+
+inline Quadratic fromAffine(Affine a) {
+    Quadratic q;
+    q.linear = std::move(a);
+    return q;
+}
+
+inline Quadratic ofColumn(int j) {
+    Affine a;
+    a.terms[j] = 1.0;
+    return fromAffine(std::move(a));
+}
+
 class Readback {
 public:
     Readback(Instance& inst, ModelState& d) : inst_(inst), api_(inst.api), scip_(inst.get()), d_(d) {}
