@@ -172,6 +172,19 @@ def test_infeasible_model_refused_on_scip_as_on_highs(model):
     assert (model.NumVars, model.NumQConstrs) == (2, 1)
 
 
+@pytest.mark.parametrize("setup", [first_objective(lp), first_objective(qcp)], ids=["HiGHS", "SCIP"])
+def test_presolve_takes_no_time_limit(model, setup):
+    """TimeLimit governs solves: presolve() runs whole under TimeLimit 0."""
+    setup(model, 1)
+    model.Params.TimeLimit = 0
+    model.update()
+    presolved = model.presolve()
+    for m in (model, presolved):
+        m.Params.TimeLimit = VDL.INFINITY
+    assert optimum(presolved) == pytest.approx(optimum(model), **TOL)
+    presolved.dispose()
+
+
 def test_without_the_scip_library_only_highs_presolves(run_python, monkeypatch):
     monkeypatch.setenv("VDL_SCIP_LIBRARY", "/no-such-library/libscip.so")
     proc = run_python("""

@@ -15,7 +15,6 @@
 #include "solve/scip/presolve.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <unordered_map>
 
@@ -64,7 +63,6 @@ void keepSemiColumns(Instance& inst, const SolverLp& lp, const Problem& p) {
 }
 
 struct Presolver {
-    VDLmodel* model;
     const ModelState& s;
     const Translation& t;
     Instance& inst;
@@ -144,8 +142,8 @@ int presolve(VDLmodel* model, const Api& api, const Translation& t, ModelState& 
     // Where SCIP's reductions have been seen to cut off optima (see
     // scipPresolveCutsOff) the model is handed out as SCIP holds it.
     if (scipPresolveCutsOff(s, shapeOf(s))) presolveOff(inst);
-    Presolver ps{model, s, t, inst, {}};
-    if (int rc = buildProblem(model, given, inst, ps.p)) return rc;
+    Presolver ps{s, t, inst, {}};
+    if (int rc = buildProblem(model, given, inst, ps.p, false)) return rc;
     keepSemiColumns(inst, t.lp, ps.p);
     VDL_SCIP_CALL(api, SCIPpresolve, inst.get());
     const int status = api.SCIPgetStatus(inst.get());
@@ -178,15 +176,11 @@ int presolveOnScip(VDLmodel* model, ModelState& d) {
     Translation t;
     t.takes = scipTakes();
     if (int rc = translate(model, t, Purpose::Solve)) return rc;
-    // The build checks the time limit of a solve; presolve counts from now.
-    solveState(model).optimizeBegun = std::chrono::steady_clock::now();
     try {
         return scip::presolve(model, *api, t, d);
     } catch (const scip::Unreadable& e) {
         return fail(model, VDL_ERROR_NOT_SUPPORTED, "SCIP's presolve left %s, which cannot be read back as a model",
                     e.what.c_str());
-    } catch (const scip::TimeSpent&) {
-        return fail(model, VDL_ERROR_NOT_SUPPORTED, "Time limit reached while the model was built for presolve");
     } catch (const scip::CallFailed& e) {
         if (e.code == scip::kNoMemory) return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory (SCIP, in %s)", e.call);
         return fail(model, VDL_ERROR_INTERNAL, "SCIP failed in %s (code %d)", e.call, e.code);
