@@ -18,11 +18,16 @@ def optimum(m):
     return m.ObjVal
 
 
+def set_objective(m, sign, expr):
+    """Minimises expr (sign 1) or maximises its negation (sign -1)."""
+    m.setObjective(sign * expr, VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+
+
 def first_objective(build):
-    """The class's first objective, minimised (sign 1) or its negation maximised."""
+    """The class's first objective, as set_objective sets it."""
     def setup(m, sign):
         first, _ = build(m)
-        m.setObjective(sign * first, VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+        set_objective(m, sign, first)
     setup.__name__ = build.__name__
     return setup
 
@@ -31,7 +36,7 @@ def pwl_objective(m, sign):
     """A non-convex piecewise-linear term: reformulated before presolve."""
     x, y = m.addVar(lb=-2, ub=4), m.addVar(ub=3)
     m.addConstr(x + y >= 1)
-    m.setObjective(sign * y, VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+    set_objective(m, sign, y)
     m.setPWLObj(x, [-2, 0, 1, 4], [sign * v for v in (3, 0, 2, -1)])
 
 
@@ -44,8 +49,7 @@ def logical(m, sign):
     m.addGenConstrAnd(r, [b[0], b[1]])
     m.addGenConstrOr(b[3], [b[2], r])
     m.addConstr(b[2] + b[3] >= 1)
-    m.setObjective(sign * (y + 2 * z - 3 * b[0] + b[1] + 0.5 * b[3] + 0.1 * y * y),
-                   VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+    set_objective(m, sign, y + 2 * z - 3 * b[0] + b[1] + 0.5 * b[3] + 0.1 * y * y)
 
 
 def semicontinuous_below_zero(m, sign):
@@ -53,14 +57,14 @@ def semicontinuous_below_zero(m, sign):
     s, w = m.addVar(lb=-5, ub=-1, vtype=VDL.SEMICONT), m.addVar(lb=-3, ub=3)
     m.addConstr(s + w >= -4)
     m.addConstr(w * w <= 4)
-    m.setObjective(sign * (s + 0.1 * w), VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+    set_objective(m, sign, s + 0.1 * w)
 
 
 def semicontinuous_and_sos(m, sign):
     s, a, b = m.addVar(lb=2, ub=5, vtype=VDL.SEMICONT), m.addVar(ub=4), m.addVar(ub=4)
     m.addSOS(VDL.SOS_TYPE1, [a, b])
     m.addConstr(s + a + b >= 3.5)
-    m.setObjective(sign * (s + 2 * a + 3 * b - 0.5 * s), VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+    set_objective(m, sign, 0.5 * s + 2 * a + 3 * b)
 
 
 def sos2_and_min(m, sign):
@@ -68,7 +72,7 @@ def sos2_and_min(m, sign):
     m.addGenConstrMin(z, list(x.values()), 2.5)
     m.addSOS(VDL.SOS_TYPE2, list(x.values()), [1, 2, 3])
     m.addConstr(x[0] + x[1] + x[2] >= 4)
-    m.setObjective(sign * (x[1] - z), VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+    set_objective(m, sign, x[1] - z)
 
 
 def norm(which):
@@ -76,7 +80,7 @@ def norm(which):
         x, t = m.addVars(3, lb=-3, ub=3), m.addVar()
         m.addGenConstrNorm(t, list(x.values()), which)
         m.addConstr(x[0] + 2 * x[1] + x[2] >= 2)
-        m.setObjective(sign * t, VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+        set_objective(m, sign, t)
     setup.__name__ = f"norm{which:g}"
     return setup
 
@@ -87,13 +91,13 @@ def quadratic_and_sos(m, sign):
     x, y, z = m.addVar(ub=3), m.addVar(ub=3), m.addVar(ub=3)
     m.addSOS(VDL.SOS_TYPE1, [x, y])
     m.addConstr(x * x + y * y + z * z <= 9)
-    m.setObjective(sign * (-x - 2 * y - z), VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+    set_objective(m, sign, -x - 2 * y - z)
 
 
 def binary_products(m, sign):
     b, c = m.addVars(3, vtype=VDL.BINARY), m.addVar(ub=5)
     m.addConstr(b[0] * b[1] + b[1] * b[2] + c * b[0] >= 1.5)
-    m.setObjective(sign * (b[0] + b[1] + b[2] + c), VDL.MINIMIZE if sign > 0 else VDL.MAXIMIZE)
+    set_objective(m, sign, b[0] + b[1] + b[2] + c)
 
 
 SETUPS = ([first_objective(build) for build in CLASSES] +
