@@ -171,8 +171,8 @@ int presolveOnScip(VDLmodel* model, ModelState& d) {
     const scip::Api* api = scip::scipApi(&why, &outOfMemory);
     if (!api && outOfMemory) return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory: %s", why);
     if (!api)
-        return fail(model, VDL_ERROR_NOT_SUPPORTED, "Presolving the model needs the SCIP engine, which is not available: %s",
-                    why);
+        return fail(model, VDL_ERROR_NOT_SUPPORTED,
+                    "Presolving the model needs the SCIP engine, which is not available: %s", why);
     Translation t;
     t.takes = scipTakes();
     if (int rc = translate(model, t, Purpose::Solve)) return rc;
@@ -182,7 +182,8 @@ int presolveOnScip(VDLmodel* model, ModelState& d) {
         return fail(model, VDL_ERROR_NOT_SUPPORTED, "SCIP's presolve left %s, which cannot be read back as a model",
                     e.what.c_str());
     } catch (const scip::CallFailed& e) {
-        if (e.code == scip::kNoMemory) return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory (SCIP, in %s)", e.call);
+        if (e.code == scip::kNoMemory)
+            return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory (SCIP, in %s)", e.call);
         return fail(model, VDL_ERROR_INTERNAL, "SCIP failed in %s (code %d)", e.call, e.code);
     }
 }
