@@ -54,8 +54,15 @@ Quadratic Readback::power(Expr* e, Expr* base) {
     return q;
 }
 
-// A factor with products of its own becomes a column first.
+// A constant factor scales the other; a factor with products of its own
+// becomes a column first.
 Quadratic Readback::times(const Quadratic& a, const Quadratic& b) {
+    const bool aConstant = a.products.empty() && a.linear.terms.empty();
+    if (aConstant || (b.products.empty() && b.linear.terms.empty())) {
+        Quadratic q;
+        q.add(aConstant ? b : a, aConstant ? a.linear.constant : b.linear.constant);
+        return q;
+    }
     const Affine x = a.products.empty() ? a.linear : ofColumn(lift(a)).linear;
     const Affine y = b.products.empty() ? b.linear : ofColumn(lift(b)).linear;
     return product(x, y);
