@@ -1,10 +1,14 @@
 // VDLpresolvemodel: HiGHS's presolve of the model, read back as a model of
-// ours.  Rows and columns that survive keep their names.
+// ours, or SCIP's (solve/scip/presolve.h) for a model HiGHS's presolve cannot
+// take.  Rows and columns that survive keep their names.
 #include <cmath>
 
 #include "derive/derive.h"
-#include "store/errors.h"
+#include "solve/convexity.h"
 #include "solve/highs/highs_run.h"
+#include "solve/scip/presolve.h"
+#include "store/errors.h"
+#include "store/model_shape.h"
 
 namespace vdl {
 namespace {
@@ -66,8 +70,21 @@ void readHighs(const HighsModel& hm, const ModelState& s, const HighsInt* origCo
     }
 }
 
+// HiGHS presolves linear rows over continuous and integer columns under one
+// convex continuous or linear objective.  Semi-continuous columns go to
+// SCIP: HiGHS's MIP presolve has cut off optima of models with them.
+bool highsPresolves(const ModelState& s) {
+    const ModelShape shape = shapeOf(s);
+    if (shape.quadraticRows || shape.multipleObjectives || shape.pwlObjective || shape.logical || shape.semiColumns)
+        return false;
+    if (!shape.quadraticObjective) return true;
+    return !shape.discreteColumns &&
+           quadraticConvex(mergedTerms(s.qobj), s.modelSense == -1 ? -1 : 1, dblParam(s.env, ParamId::PSDTol));
+}
+
 int presolvedState(VDLmodel* model, ModelState& d) {
     ModelState& s = *model->state;
+    if (!highsPresolves(s)) return presolveOnScip(model, d);
     Translation t;
     if (int rc = translate(model, t, Purpose::Presolve)) return rc;
     Highs highs;

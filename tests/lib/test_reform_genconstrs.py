@@ -188,11 +188,16 @@ def test_callbacks_see_the_users_columns_only(models):
     assert len(x) == n and min(x[0], x[1]) == pytest.approx(0, abs=1e-6)
 
 
-# (the IIS search takes general constraints: tests/module/test_iis_classes.py)
-@pytest.mark.parametrize("fn", ["VDLpresolvemodel"])
-def test_calls_that_take_the_users_rows_only_still_refuse(env, fn):
-    m = model(env, [1, 1, 0], [0, 0, 0], [5, 5, 5])
-    add(m, "VDLaddgenconstrMax", 2, 2, [0, 1], -INF)
-    result = getattr(bridge, fn)(m)
-    assert (result if isinstance(result, int) else result[0]) == ERROR_NOT_SUPPORTED
-    assert "General constraints are not supported" in bridge.VDLgetmerrormsg(m).decode()
+@pytest.mark.parametrize("obj, lb, ub, vtype, rows, sense, constraint, best", [c[1:] for c in CASES],
+                         ids=[c[0] for c in CASES])
+def test_presolved_model_keeps_the_hand_known_optimum(env, obj, lb, ub, vtype, rows, sense, constraint, best):
+    """SCIP's presolve of the model, read back: the presolved model states
+    the general constraint in its own terms and has the model's optimum."""
+    m = model(env, obj, lb, ub, vtype and vtype.encode(), rows, sense)
+    kind, args = constraint
+    add(m, "VDLaddgenconstr" + kind, *args)
+    presolved = call(m, "VDLpresolvemodel", m)
+    objective, _ = optimum(presolved)
+    assert objective == pytest.approx(best, abs=1e-6)
+    assert call(presolved, "VDLgetintattr", presolved, b"ModelSense") == sense
+    bridge.VDLfreemodel(presolved)

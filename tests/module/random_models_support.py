@@ -10,7 +10,8 @@ hundred cases) and tools/campaign (long runs):
   general constraints and indicators, and a possibly non-convex quadratic
   and piecewise-linear objective, its optimum known by enumerating every
   point of its integer columns, solved on HiGHS (where it takes the model)
-  and on SCIP (a MIP with a callback goes there).
+  and on SCIP (a MIP with a callback goes there), and its presolved model
+  solved in its place.
 """
 import itertools
 import math
@@ -412,15 +413,32 @@ class IntegerModel:
         return p
 
 
+def presolved(m):
+    """The presolved model of m, or None when presolve found m infeasible or
+    unbounded."""
+    try:
+        return m.presolve()
+    except vordalpy.VordalError as error:
+        if error.message != "Presolve found the model infeasible or unbounded":
+            raise
+        return None
+
+
 def enumeration_case(env, seed, engine):
     """(found, known) for the random integer model of `seed`: with engine
     "highs" a linear model solved without a callback (HiGHS takes it, but
     for the 0-norm and what lacks a big-M form), with "scip" any model, sent
-    to SCIP by a callback."""
+    to SCIP by a callback, with "presolve" the presolved model of any model
+    solved in its place (its values are not the model's points)."""
     rng = random.Random(seed)
-    model = IntegerModel(env, rng, quadratic=engine == "scip" and rng.random() < 0.6)
+    model = IntegerModel(env, rng, quadratic=engine != "highs" and rng.random() < 0.6)
     m = model.m
     try:
+        if engine == "presolve":
+            m.update()
+            m = presolved(model.m)
+            if m is None:
+                return (VDL.INF_OR_UNBD, None), model.optimum()
         m.Params.MIPGap = 0
         m.Params.NonConvex = 2
         if engine == "scip":
@@ -430,14 +448,16 @@ def enumeration_case(env, seed, engine):
         m.Params.ObjNumber = 0
         objective = (m.ObjNVal if model.objectives else m.ObjVal) if m.SolCount else None
         found = (m.Status, objective)
-        if objective is not None:
+        if objective is not None and engine != "presolve":
             point = model.reported_point()
             if point is None or not all(check(point) for check in model.checks) or not math.isclose(
                     model.value(point), objective, rel_tol=1e-5, abs_tol=1e-5):
                 found = ("reported point violates the model or its objective", found)
         return found, model.optimum()
     finally:
-        m.dispose()
+        if m is not model.m and m is not None:
+            m.dispose()
+        model.m.dispose()
 
 
 # ------------------------------------------------------ campaign kinds
@@ -458,7 +478,7 @@ def warm_disagreements(seed):
 
 def enumeration_disagreements(seed):
     found = []
-    for engine in ("highs", "scip"):
+    for engine in ("highs", "scip", "presolve"):
         result, known = enumeration_case(quiet_env(), seed, engine)
         if not same(result, known):
             found.append(f"on {engine}: found {result}, enumeration {known}")

@@ -1,6 +1,7 @@
 """Seeded random differential tests (tools/campaign runs the same generators
 for long): warm re-solves under random edits against cold solves of copies,
-and small integer models on both engines against enumeration."""
+and small integer models on both engines, and their presolved models,
+against enumeration."""
 import pytest
 
 import vordalpy
@@ -15,7 +16,7 @@ def test_warm_resolves_agree_with_cold_solves(env, first):
     assert disagreements == {}
 
 
-@pytest.mark.parametrize("engine", ["highs", "scip"])
+@pytest.mark.parametrize("engine", ["highs", "scip", "presolve"])
 def test_small_integer_models_agree_with_enumeration(env, engine):
     disagreements = {}
     for seed in range(300):

@@ -29,6 +29,7 @@ struct NlpiProblem;
 struct Conshdlr;
 struct Sepa;
 struct Row;
+struct Exprhdlr;
 
 // SCIP_NLPPARAM, passed by value: layout must match exactly (72 bytes).
 struct NlpParam {
@@ -73,6 +74,10 @@ enum Status : int {
 enum Stage : int { kStagePresolving = 5, kStageSolving = 9 };
 enum VarType : int { kBinary = 0, kInteger = 1, kContinuous = 3 };
 enum BoundType : int { kLower = 0, kUpper = 1 };
+// SCIP_SETPPCTYPE: sum = 1, sum <= 1, sum >= 1.
+enum SetppcType : int { kPartitioning = 0, kPacking = 1, kCovering = 2 };
+enum VarStatus : int { kVarLoose = 1, kVarColumn = 2, kVarFixed = 3, kVarAggregated = 4,
+                       kVarMultAggr = 5, kVarNegated = 6 };  // SCIP_VARSTATUS
 enum ObjSense : int { kMaximize = -1, kMinimize = 1 };
 enum ParamSetting : int { kSettingDefault = 0, kSettingAggressive = 1, kSettingFast = 2, kSettingOff = 3 };
 enum NlpSolStat : int { kNlpGlobOpt = 0, kNlpLocOpt = 1, kNlpFeasible = 2, kNlpLocInfeasible = 3,
@@ -210,7 +215,81 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Bool, SCIPinProbing, (Scip*))                                                                               \
     X(Retcode, SCIPendProbing, (Scip*))                                                                           \
     X(Bool, SCIPinDive, (Scip*))                                                                                  \
-    X(Retcode, SCIPendDive, (Scip*))
+    X(Retcode, SCIPendDive, (Scip*))                                                                              \
+    VDL_SCIP_READBACK_FUNCTIONS(X)
+
+// Reading the transformed problem back after SCIPpresolve (presolve.cpp).
+#define VDL_SCIP_READBACK_FUNCTIONS(X)                                                                             \
+    X(Retcode, SCIPpresolve, (Scip*))                                                                             \
+    X(Var**, SCIPgetVars, (Scip*))                                                                                \
+    X(Cons**, SCIPgetConss, (Scip*))                                                                              \
+    X(Conshdlr*, SCIPconsGetHdlr, (Cons*))                                                                        \
+    X(const char*, SCIPconshdlrGetName, (Conshdlr*))                                                              \
+    X(const char*, SCIPconsGetName, (Cons*))                                                                      \
+    X(Real, SCIPvarGetLbGlobal, (Var*))                                                                           \
+    X(Real, SCIPvarGetUbGlobal, (Var*))                                                                           \
+    X(int, SCIPvarGetType, (Var*))                                                                                \
+    X(Real, SCIPvarGetObj, (Var*))                                                                                \
+    X(int, SCIPvarGetStatus, (Var*))                                                                              \
+    X(Var*, SCIPvarGetAggrVar, (Var*))                                                                            \
+    X(Real, SCIPvarGetAggrScalar, (Var*))                                                                         \
+    X(Real, SCIPvarGetAggrConstant, (Var*))                                                                       \
+    X(int, SCIPvarGetMultaggrNVars, (Var*))                                                                       \
+    X(Var**, SCIPvarGetMultaggrVars, (Var*))                                                                      \
+    X(Real*, SCIPvarGetMultaggrScalars, (Var*))                                                                   \
+    X(Real, SCIPvarGetMultaggrConstant, (Var*))                                                                   \
+    X(Var*, SCIPvarGetNegationVar, (Var*))                                                                        \
+    X(Real, SCIPvarGetNegationConstant, (Var*))                                                                   \
+    X(int, SCIPgetNVarsLinear, (Scip*, Cons*))                                                                    \
+    X(Var**, SCIPgetVarsLinear, (Scip*, Cons*))                                                                   \
+    X(Real*, SCIPgetValsLinear, (Scip*, Cons*))                                                                   \
+    X(Real, SCIPgetLhsLinear, (Scip*, Cons*))                                                                     \
+    X(Real, SCIPgetRhsLinear, (Scip*, Cons*))                                                                     \
+    X(Expr*, SCIPgetExprNonlinear, (Cons*))                                                                       \
+    X(Real, SCIPgetLhsNonlinear, (Cons*))                                                                         \
+    X(Real, SCIPgetRhsNonlinear, (Cons*))                                                                         \
+    X(Exprhdlr*, SCIPexprGetHdlr, (Expr*))                                                                        \
+    X(const char*, SCIPexprhdlrGetName, (Exprhdlr*))                                                              \
+    X(int, SCIPexprGetNChildren, (Expr*))                                                                         \
+    X(Expr**, SCIPexprGetChildren, (Expr*))                                                                       \
+    X(Real*, SCIPgetCoefsExprSum, (Expr*))                                                                        \
+    X(Real, SCIPgetConstantExprSum, (Expr*))                                                                      \
+    X(Real, SCIPgetCoefExprProduct, (Expr*))                                                                      \
+    X(Real, SCIPgetExponentExprPow, (Expr*))                                                                      \
+    X(Real, SCIPgetValueExprValue, (Expr*))                                                                       \
+    X(Var*, SCIPgetVarExprVar, (Expr*))                                                                           \
+    X(int, SCIPgetNVarsSOS1, (Scip*, Cons*))                                                                      \
+    X(Var**, SCIPgetVarsSOS1, (Scip*, Cons*))                                                                     \
+    X(Real*, SCIPgetWeightsSOS1, (Scip*, Cons*))                                                                  \
+    X(int, SCIPgetNVarsSOS2, (Scip*, Cons*))                                                                      \
+    X(Var**, SCIPgetVarsSOS2, (Scip*, Cons*))                                                                     \
+    X(Real*, SCIPgetWeightsSOS2, (Scip*, Cons*))                                                                  \
+    X(Var*, SCIPgetBinaryVarIndicator, (Cons*))                                                                   \
+    X(Var*, SCIPgetSlackVarIndicator, (Cons*))                                                                    \
+    X(int, SCIPgetNVarsBounddisjunction, (Scip*, Cons*))                                                          \
+    X(Var**, SCIPgetVarsBounddisjunction, (Scip*, Cons*))                                                         \
+    X(int*, SCIPgetBoundtypesBounddisjunction, (Scip*, Cons*))                                                    \
+    X(Real*, SCIPgetBoundsBounddisjunction, (Scip*, Cons*))                                                       \
+    X(Var*, SCIPgetResultantAnd, (Scip*, Cons*))                                                                  \
+    X(int, SCIPgetNVarsAnd, (Scip*, Cons*))                                                                       \
+    X(Var**, SCIPgetVarsAnd, (Scip*, Cons*))                                                                      \
+    X(Var*, SCIPgetResultantOr, (Scip*, Cons*))                                                                   \
+    X(int, SCIPgetNVarsOr, (Scip*, Cons*))                                                                        \
+    X(Var**, SCIPgetVarsOr, (Scip*, Cons*))                                                                       \
+    X(int, SCIPgetNVarsSetppc, (Scip*, Cons*))                                                                    \
+    X(Var**, SCIPgetVarsSetppc, (Scip*, Cons*))                                                                   \
+    X(int, SCIPgetTypeSetppc, (Scip*, Cons*))                                                                     \
+    X(int, SCIPgetNVarsLogicor, (Scip*, Cons*))                                                                   \
+    X(Var**, SCIPgetVarsLogicor, (Scip*, Cons*))                                                                  \
+    X(int, SCIPgetNVarsKnapsack, (Scip*, Cons*))                                                                  \
+    X(Var**, SCIPgetVarsKnapsack, (Scip*, Cons*))                                                                 \
+    X(Longint*, SCIPgetWeightsKnapsack, (Scip*, Cons*))                                                           \
+    X(Longint, SCIPgetCapacityKnapsack, (Scip*, Cons*))                                                           \
+    X(Var*, SCIPgetVarVarbound, (Scip*, Cons*))                                                                   \
+    X(Var*, SCIPgetVbdvarVarbound, (Scip*, Cons*))                                                                \
+    X(Real, SCIPgetVbdcoefVarbound, (Scip*, Cons*))                                                               \
+    X(Real, SCIPgetLhsVarbound, (Scip*, Cons*))                                                                   \
+    X(Real, SCIPgetRhsVarbound, (Scip*, Cons*))
 
 struct Api {
 #define VDL_SCIP_DECLARE(ret, name, args) ret(*name) args = nullptr;

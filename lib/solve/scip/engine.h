@@ -61,8 +61,9 @@ struct Problem {
 struct TimeSpent {};
 
 // Builds the problem in the instance; 0 or a refusal recorded on the model.
-// Throws TimeSpent when the time limit runs out on the way.
-int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out);
+// Throws TimeSpent when the time limit runs out on the way (unless not
+// `timed`: a build for presolve, which no time limit governs).
+int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out, bool timed = true);
 
 // The environment's parameters that SCIP has a counterpart for, through one
 // table (scip/params.cpp).

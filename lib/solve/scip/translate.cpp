@@ -20,10 +20,11 @@ struct Translator {
     const Translation& t;
     ProblemBuilder& b;
     Problem& p;
+    bool timed;
 
     // Every kClockStride elements: stops the build once the time is spent.
     void checkClock(size_t k) const {
-        if (k % kClockStride == 0 && timeLeft(model) <= 0.0) throw TimeSpent{};
+        if (timed && k % kClockStride == 0 && timeLeft(model) <= 0.0) throw TimeSpent{};
     }
 
     std::vector<Var*> select(const std::vector<int>& cols) const {
@@ -126,11 +127,11 @@ struct Translator {
 
 }  // namespace
 
-int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out) {
+int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out, bool timed) {
     VDL_SCIP_CALL(inst.api, SCIPsetObjsense, inst.get(), t.sense == -1 ? kMaximize : kMinimize);
     if (t.lp.offset != 0.0) VDL_SCIP_CALL(inst.api, SCIPaddOrigObjoffset, inst.get(), t.lp.offset);
     ProblemBuilder b(inst);
-    Translator tr{model, *model->state, t, b, out};
+    Translator tr{model, *model->state, t, b, out, timed};
     tr.columns();
     tr.rows();
     tr.quadraticObjective();
