@@ -78,9 +78,9 @@ public:
         t_ = &t;
         const ModelState& s = *model_->state;
         levels_ = objectiveLevels(s, t);
-        // The levels' objective values and a QP's checks read the solver
-        // model after the run; else HiGHS takes its arrays over.
-        handedOver_ = levels_.empty() && t.kind != ModelClass::QP;
+        // A QP's checks read the solver model after the run (solveOnce);
+        // any other model's arrays HiGHS takes over.
+        handedOver_ = t.kind != ModelClass::QP;
         if (int rc = loadForResolve(model_, reused_.kept(), t, handedOver_)) return rc;
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
