@@ -22,18 +22,9 @@ std::vector<double> highsBounds(std::vector<double>& values) {
     return take(values);
 }
 
-}  // namespace
-
-HighsVarType highsType(ColumnType type) {
-    switch (type) {
-        case ColumnType::Integer: return HighsVarType::kInteger;
-        case ColumnType::SemiContinuous: return HighsVarType::kSemiContinuous;
-        case ColumnType::SemiInteger: return HighsVarType::kSemiInteger;
-        default: return HighsVarType::kContinuous;
-    }
-}
-
-HighsModel toHighs(SolverLp&& in) {
+// HiGHS's model of the columns, rows and matrix of `in`, which it takes
+// over, and of the quadratic objective `quadratic`.
+HighsModel highsModel(SolverLp& in, const QuadTerms& quadratic) {
     HighsModel hm;
     HighsLp& lp = hm.lp_;
     const auto n = static_cast<HighsInt>(in.numCols()), m = static_cast<HighsInt>(in.numRows());
@@ -58,8 +49,8 @@ HighsModel toHighs(SolverLp&& in) {
     a.start_ = take(in.start);
     a.index_ = take(in.index);
     a.value_ = take(in.value);
-    if (in.quadratic.size() > 0) {
-        Hessian h = hessianOf(in.quadratic, n);
+    if (quadratic.size() > 0) {
+        Hessian h = hessianOf(quadratic, n);
         hm.hessian_.dim_ = h.dim;
         hm.hessian_.format_ = HessianFormat::kTriangular;
         hm.hessian_.start_.assign(h.start.begin(), h.start.end());
@@ -69,7 +60,34 @@ HighsModel toHighs(SolverLp&& in) {
     return hm;
 }
 
-HighsModel toHighs(const SolverLp& in) { return toHighs(SolverLp(in)); }
+}  // namespace
+
+HighsVarType highsType(ColumnType type) {
+    switch (type) {
+        case ColumnType::Integer: return HighsVarType::kInteger;
+        case ColumnType::SemiContinuous: return HighsVarType::kSemiContinuous;
+        case ColumnType::SemiInteger: return HighsVarType::kSemiInteger;
+        default: return HighsVarType::kContinuous;
+    }
+}
+
+HighsModel toHighs(SolverLp&& in) { return highsModel(in, in.quadratic); }
+
+HighsModel toHighs(const SolverLp& in) {
+    SolverLp arrays;
+    arrays.sense = in.sense;
+    arrays.offset = in.offset;
+    arrays.cost = in.cost;
+    arrays.colLower = in.colLower;
+    arrays.colUpper = in.colUpper;
+    arrays.type = in.type;
+    arrays.rowLower = in.rowLower;
+    arrays.rowUpper = in.rowUpper;
+    arrays.start = in.start;
+    arrays.index = in.index;
+    arrays.value = in.value;
+    return highsModel(arrays, in.quadratic);
+}
 
 void releaseArrays(SolverLp& lp) {
     for (std::vector<double>* values : {&lp.cost, &lp.colLower, &lp.colUpper, &lp.rowLower, &lp.rowUpper, &lp.value})
