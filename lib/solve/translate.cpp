@@ -53,6 +53,26 @@ const char* unsupportedFeature(const ModelState& s, const ModelShape& shape, Pur
     return nullptr;
 }
 
+// The rows' matrix column by column, into the solver model itself rather
+// than through the store's cached column view, which would stay beside the
+// engine's copy: rows are visited in order, so each column's row indices
+// ascend.
+void setColumnwise(const Rows& rows, size_t n, size_t m, SolverLp& lp) {
+    const size_t nnz = rows.beg[m];
+    lp.start.assign(n + 1, 0);
+    for (size_t k = 0; k < nnz; ++k) ++lp.start[static_cast<size_t>(rows.ind[k]) + 1];
+    for (size_t j = 0; j < n; ++j) lp.start[j + 1] += lp.start[j];
+    lp.index.resize(nnz);
+    lp.value.resize(nnz);
+    std::vector<int> next(lp.start.begin(), lp.start.end() - 1);
+    for (size_t i = 0; i < m; ++i)
+        for (size_t k = rows.beg[i]; k < rows.beg[i + 1]; ++k) {
+            const auto at = static_cast<size_t>(next[static_cast<size_t>(rows.ind[k])]++);
+            lp.index[at] = static_cast<int>(i);
+            lp.value[at] = rows.val[k];
+        }
+}
+
 const char* purposeSuffix(Purpose purpose) {
     switch (purpose) {
         case Purpose::Tune: return " in tuning";
@@ -104,11 +124,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     lp.rowUpper.resize(m);
     for (size_t i = 0; i < m; ++i) std::tie(lp.rowLower[i], lp.rowUpper[i]) = s.rows.interval(i);
 
-    // The column view lists each column's rows in ascending order.
-    const ColumnView& cv = s.columnView();
-    lp.start.assign(cv.beg.begin(), cv.beg.end());
-    lp.index.assign(cv.ind.begin(), cv.ind.end());
-    lp.value.assign(cv.val.begin(), cv.val.end());
+    setColumnwise(s.rows, n, m, lp);
 
     if (takes.quadraticRows)
         lp.quadraticRows.assign(s.qconstrs.begin(), s.qconstrs.begin() + s.kind(ElemKind::QConstr).count);

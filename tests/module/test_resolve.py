@@ -155,6 +155,10 @@ CHANGES = [
     ("coefficient", lambda m, r: set_coefficient(m, r, 1, 2, 3.0)),
     ("new coefficient", lambda m, r: set_coefficient(m, r, 2, 2, 1.0)),
     ("dropped coefficient", lambda m, r: set_coefficient(m, r, 0, 1, 0.0)),
+    # HiGHS appends the restored entry after the column's others: the next
+    # change in that column must still be found.
+    ("restored coefficient", lambda m, r: set_coefficient(m, r, 0, 1, 2.0)),
+    ("coefficient beside a restored one", lambda m, r: set_coefficient(m, r, 2, 1, -2.0)),
     ("sense of a row", lambda m, r: set_attr(m, r, "constr", "Sense", 2, "<", "senses")),
     ("model sense", lambda m, r: (setattr(m, "ModelSense", VDL.MINIMIZE), setattr(r, "maximize", False))),
     ("model sense back", lambda m, r: (setattr(m, "ModelSense", VDL.MAXIMIZE), setattr(r, "maximize", True))),

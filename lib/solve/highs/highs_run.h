@@ -23,8 +23,13 @@ inline double fromHighs(double v) {
     return std::isinf(v) || std::fabs(v) >= kInfinity ? std::copysign(kInfinity, v) : v;
 }
 
-// The solver model as HiGHS's model (convert.cpp).
+// The solver model as HiGHS's model (convert.cpp).  The second form takes
+// the columns, rows and matrix of `lp` over, leaving them empty: HiGHS then
+// holds the only copy of the model's arrays.
 HighsModel toHighs(const SolverLp& lp);
+HighsModel toHighs(SolverLp&& lp);
+// Empties the columns, rows and matrix of `lp`, as toHighs(SolverLp&&) does.
+void releaseArrays(SolverLp& lp);
 HighsVarType highsType(ColumnType type);
 
 // Applies the environment's parameters that HiGHS has an equivalent for;

@@ -1,19 +1,19 @@
-// The HiGHS instance a model keeps between solves, with the solver model it
-// was last given: the next solve diffs its own solver model against that
-// copy and passes only the changes (warm.cpp).
+// The HiGHS instance a model keeps between solves: the next solve diffs its
+// own solver model against the model the instance holds and passes only the
+// changes (warm.cpp).
 #pragma once
-#include <optional>
-
 #include "solve/highs/highs_run.h"
 
 namespace vdl {
 
 struct KeptHighs {
     Highs highs;
-    // What the instance holds, as the solver model; empty when unknown (a
-    // MIP, which is passed whole anyway, or after rows added by the levels
-    // of objectives or the lazy loop, or a change HiGHS refused).
-    std::optional<SolverLp> sent;
+    // Whether the instance holds the solver model it was last given and
+    // nothing else, so that the next solve may pass changes to it: false
+    // for a MIP (passed whole anyway) and a QP (its objective is loaded
+    // whole), after rows added by the levels of objectives or the lazy
+    // loop, and after a change HiGHS refused.
+    bool holdsGiven = false;
 };
 
 // The model's kept instance, made on first need.

@@ -2,6 +2,7 @@
 // (highs/results.cpp) written back as attributes.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "solve/engine.h"
@@ -77,7 +78,10 @@ public:
         t_ = &t;
         const ModelState& s = *model_->state;
         levels_ = objectiveLevels(s, t);
-        if (int rc = loadForResolve(model_, reused_.kept(), t)) return rc;
+        // A QP's checks read the solver model after the run (solveOnce);
+        // any other model's arrays HiGHS takes over.
+        handedOver_ = t.kind != ModelClass::QP;
+        if (int rc = loadForResolve(model_, reused_.kept(), t, handedOver_)) return rc;
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
         if (safer_ && t.kind != ModelClass::MIP) settlingOptions(reused_.get(), t.kind);
@@ -99,7 +103,7 @@ public:
         const bool lazy = solveState(model_).cbdata->takesLazy;
         // Rows added by the levels or the lazy loop leave the instance
         // holding more than the solver model it was given.
-        if (!levels_.empty() || lazy) reused_.kept().sent.reset();
+        if (!levels_.empty() || lazy) reused_.kept().holdsGiven = false;
         run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_, levelsX_)
                : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                                 : runHighs(model_, highs, t_->kind, model_->state->env);
@@ -157,8 +161,8 @@ private:
         if (feasible == Verdict::No) {
             logModel(model_, "HiGHS did not settle the model; its rows and bounds admit no point (Farkas certificate)");
             settled_ = VDL_INFEASIBLE;
-        } else if (feasible == Verdict::Yes && t_->kind != ModelClass::MIP &&
-                   improvingRay(model_, solverLp(), std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes) {
+        } else if (feasible == Verdict::Yes && t_->kind != ModelClass::MIP && solverLp() &&
+                   improvingRay(model_, *solverLp(), std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes) {
             logModel(model_, "HiGHS did not settle the model; it has a point and an improving ray: unbounded");
             settled_ = VDL_UNBOUNDED;
         }
@@ -208,7 +212,7 @@ private:
         // second), within TimeLimit; unsettled, HiGHS's finding stands.
         const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
         int checked = status;
-        if (improvingRay(model_, t_->lp, budget) == Verdict::Yes &&
+        if (solverLp() && improvingRay(model_, *solverLp(), budget) == Verdict::Yes &&
             (status == VDL_OPTIMAL ||
              relaxationFeasible(model_, lp, std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes)) {
             logModel(model_, std::string("The LP relaxation is unbounded: the MIP is not ") +
@@ -219,10 +223,18 @@ private:
         return checked;
     }
 
-    // The translated model, which the kept instance holds after a warm load.
-    const SolverLp& solverLp() {
-        const std::optional<SolverLp>& sent = reused_.kept().sent;
-        return sent ? *sent : t_->lp;
+    // The solver model, for the checks after a run.  When HiGHS took its
+    // arrays over, the model (unchanged while it is solved) is translated
+    // again; null when that fails.
+    const SolverLp* solverLp() {
+        if (!handedOver_) return &t_->lp;
+        if (!again_) {
+            again_.emplace();
+            again_->takes = t_->takes;
+            again_->objectiveChecked = true;
+            translatedAgain_ = translate(model_, *again_, Purpose::Solve) == 0;
+        }
+        return translatedAgain_ ? &again_->lp : nullptr;
     }
 
     static double secondsSince(std::chrono::steady_clock::time_point begun) {
@@ -240,6 +252,9 @@ private:
     bool safer_;
     ReusedHighs reused_;
     Translation* t_ = nullptr;
+    bool handedOver_ = false;  // HiGHS took the arrays of t_->lp over
+    std::optional<Translation> again_;
+    bool translatedAgain_ = false;
     std::vector<ObjectiveLevel> levels_;
     std::vector<double> levelsX_;  // the levels' point, all columns
     LazyOutcome lazy_;

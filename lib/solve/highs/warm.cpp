@@ -1,17 +1,18 @@
 // Loading a model into its kept HiGHS instance for the next solve.
 //
-// The instance keeps the model it last solved, with its basis, and we keep
-// that model as the solver model it was given.  When the next solver model
-// has the same shape (columns, rows, no quadratic objective) only the changed
-// costs, bounds, types and coefficients are passed, so HiGHS starts from its
-// last basis; otherwise the model is passed whole and the last basis
-// handed back, extended over appended columns and rows.  LPWarmStart 0 asks
-// for a cold start.  VBasis and CBasis written since the last solve (or read
+// The instance keeps the model it last solved, with its basis.  When the
+// next solver model has the same shape (columns, rows, no quadratic
+// objective) only the costs, bounds, types and coefficients that differ from
+// what the instance holds are passed, so HiGHS starts from its last basis;
+// otherwise the model is passed whole and the last basis handed back,
+// extended over appended columns and rows.  The diff reads HiGHS's own copy
+// of the model, so no second copy is kept beside it.  LPWarmStart 0 asks for
+// a cold start.  VBasis and CBasis written since the last solve (or read
 // from a basis file) replace the kept basis, once.
 #include "solve/highs/warm.h"
 
-#include <limits>
-#include <utility>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "store/attrs.h"
@@ -29,32 +30,46 @@ struct Coefficient {
     double value;
 };
 
-// The entries where the matrices of a and b (same shape, row indices
-// ascending in each column) differ, with b's value; false when there are
-// too many to pass one by one.
-bool matrixChanges(const SolverLp& a, const SolverLp& b, std::vector<Coefficient>& out) {
-    if (a.start == b.start && a.index == b.index && a.value == b.value) return true;
-    const size_t limit = static_cast<size_t>(kMaxChangedShare * static_cast<double>(b.numNonzeros())) + 16;
-    constexpr int kEnd = std::numeric_limits<int>::max();
-    for (size_t j = 0; j < b.numCols(); ++j) {
-        int p = a.start[j], q = b.start[j];
-        const int pEnd = a.start[j + 1], qEnd = b.start[j + 1];
+// A value as HiGHS holds it: from `limit` on (its infinite bound or cost)
+// infinite.
+double asHeld(double v, double limit) {
+    if (v >= limit) return kHighsInf;
+    if (v <= -limit) return -kHighsInf;
+    return v;
+}
+
+// The entries where the matrix HiGHS holds and next's (same shape) differ,
+// with next's value; false when there are too many to pass one by one.
+// HiGHS drops entries up to `small` in size, and appends an entry a change
+// adds at the end of its column: each column's held entries are spread over
+// a row-indexed array before next's are compared with them.
+bool matrixChanges(const HighsSparseMatrix& held, const SolverLp& next, double small, std::vector<Coefficient>& out) {
+    if (!held.isColwise()) return false;
+    const size_t nnz = next.numNonzeros();
+    if (held.start_ == next.start && std::equal(next.index.begin(), next.index.end(), held.index_.begin()) &&
+        std::equal(next.value.begin(), next.value.end(), held.value_.begin()))
+        return true;
+    const size_t limit = static_cast<size_t>(kMaxChangedShare * static_cast<double>(nnz)) + 16;
+    std::vector<double> heldValue(next.numRows());
+    std::vector<HighsInt> heldIn(next.numRows(), -1);  // the column whose entry heldValue[row] is
+    for (size_t j = 0; j < next.numCols(); ++j) {
         const auto col = static_cast<HighsInt>(j);
-        while (p < pEnd || q < qEnd) {
-            const int ra = p < pEnd ? a.index[p] : kEnd, rb = q < qEnd ? b.index[q] : kEnd;
-            if (ra == rb) {
-                if (a.value[p] != b.value[q]) out.push_back({rb, col, b.value[q]});
-                ++p;
-                ++q;
-            } else if (ra < rb) {
-                out.push_back({ra, col, 0.0});
-                ++p;
-            } else {
-                out.push_back({rb, col, b.value[q]});
-                ++q;
-            }
-            if (out.size() > limit) return false;
+        for (HighsInt k = held.start_[j]; k < held.start_[j + 1]; ++k) {
+            heldIn[held.index_[k]] = col;
+            heldValue[held.index_[k]] = held.value_[k];
         }
+        for (int q = next.start[j]; q < next.start[j + 1]; ++q) {
+            const int row = next.index[q];
+            const double value = next.value[q], was = heldIn[row] == col ? heldValue[row] : 0.0;
+            heldIn[row] = -1;
+            if ((std::fabs(value) <= small ? 0.0 : value) != was) out.push_back({row, col, value});
+        }
+        for (HighsInt k = held.start_[j]; k < held.start_[j + 1]; ++k)
+            if (heldIn[held.index_[k]] == col) {
+                heldIn[held.index_[k]] = -1;
+                out.push_back({held.index_[k], col, 0.0});
+            }
+        if (out.size() > limit) return false;
     }
     return true;
 }
@@ -81,29 +96,39 @@ double same(double v) { return v; }
 
 bool ok(HighsStatus status) { return status != HighsStatus::kError; }
 
-// Passes the differences between `now`, the model the instance holds, and
-// `next`; false (with nothing or part of it passed) when the model must be
-// passed whole.
-bool passChanges(Highs& highs, const SolverLp& now, const SolverLp& next) {
-    if (now.numCols() != next.numCols() || now.numRows() != next.numRows() || next.numCols() + next.numRows() == 0)
-        return false;
-    if (now.quadratic.size() > 0 || next.quadratic.size() > 0) return false;
-    std::vector<Coefficient> coefficients;
-    if (!matrixChanges(now, next, coefficients)) return false;
+ObjSense highsSense(int sense) { return sense == -1 ? ObjSense::kMaximize : ObjSense::kMinimize; }
 
+// Passes the differences between the model the instance holds and `next`;
+// false (with nothing or part of it passed) when the model must be passed
+// whole.  Every difference is found before the first is passed, as passing
+// changes the held model.
+bool passChanges(Highs& highs, const SolverLp& next) {
+    const HighsLp& now = highs.getLp();
+    const HighsOptions& options = highs.getOptions();
     const size_t n = next.numCols(), m = next.numRows();
-    const auto costs = changed(n, [&](size_t j) { return now.cost[j] != next.cost[j]; });
+    if (static_cast<size_t>(now.num_col_) != n || static_cast<size_t>(now.num_row_) != m || n + m == 0) return false;
+    if (highs.getModel().isQp() || next.quadratic.size() > 0) return false;
+    std::vector<Coefficient> coefficients;
+    if (!matrixChanges(now.a_matrix_, next, options.small_matrix_value, coefficients)) return false;
+
+    const double bound = options.infinite_bound, cost = options.infinite_cost;
+    const auto costs = changed(n, [&](size_t j) { return now.col_cost_[j] != asHeld(next.cost[j], cost); });
     const auto bounds = changed(n, [&](size_t j) {
-        return now.colLower[j] != next.colLower[j] || now.colUpper[j] != next.colUpper[j];
+        return now.col_lower_[j] != asHeld(next.colLower[j], bound) ||
+               now.col_upper_[j] != asHeld(next.colUpper[j], bound);
     });
-    const auto types = changed(n, [&](size_t j) { return now.typeOf(j) != next.typeOf(j); });
+    const auto types = changed(n, [&](size_t j) {
+        const HighsVarType held = now.integrality_.empty() ? HighsVarType::kContinuous : now.integrality_[j];
+        return held != highsType(next.typeOf(j));
+    });
     const auto rows = changed(m, [&](size_t i) {
-        return now.rowLower[i] != next.rowLower[i] || now.rowUpper[i] != next.rowUpper[i];
+        return now.row_lower_[i] != asHeld(next.rowLower[i], bound) ||
+               now.row_upper_[i] != asHeld(next.rowUpper[i], bound);
     });
+    const bool sense = now.sense_ != highsSense(next.sense), offset = now.offset_ != next.offset;
     bool passed = true;
-    if (now.sense != next.sense)
-        passed &= ok(highs.changeObjectiveSense(next.sense == -1 ? ObjSense::kMaximize : ObjSense::kMinimize));
-    if (now.offset != next.offset) passed &= ok(highs.changeObjectiveOffset(next.offset));
+    if (sense) passed &= ok(highs.changeObjectiveSense(highsSense(next.sense)));
+    if (offset) passed &= ok(highs.changeObjectiveOffset(next.offset));
     if (!costs.empty())
         passed &= ok(highs.changeColsCost(static_cast<HighsInt>(costs.size()), costs.data(),
                                           pick(next.cost, costs, same).data()));
@@ -190,7 +215,7 @@ void dropUserBasis(ModelState& s) {
 
 }  // namespace
 
-int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t) {
+int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t, bool handOver) {
     ModelState& s = *model->state;
     Highs& highs = kept.highs;
     // A MIP search starts afresh anyway, and HiGHS's MIP solve on a changed
@@ -201,18 +226,19 @@ int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t) {
     // Output stays off while the model changes, so only the run's own log is
     // routed (HiGHS reports bounds it takes as infinite, for one).
     highs.setOptionValue("output_flag", false);
-    const bool changesPassed = warm && kept.sent && passChanges(highs, *kept.sent, t.lp);
-    kept.sent.reset();
+    const bool changesPassed = warm && kept.holdsGiven && passChanges(highs, t.lp);
+    kept.holdsGiven = false;
     if (changesPassed) {
         applyParams(highs, s.env, t.kind);
+        if (handOver) releaseArrays(t.lp);
     } else {
         const HighsBasis last = warm && !userGiven ? extendedBasis(highs.getBasis(), t.lp) : HighsBasis();
-        if (int rc = loadHighs(model, highs, toHighs(t.lp), t.kind, s.env)) return rc;
+        HighsModel hm = handOver ? toHighs(std::move(t.lp)) : toHighs(t.lp);
+        if (int rc = loadHighs(model, highs, std::move(hm), t.kind, s.env)) return rc;
         if (last.valid) highs.setBasis(last, "the last solve");
     }
-    // A QP's changes are never passed (quadratic objectives are loaded
-    // whole), and its checks read the solver model after the run.
-    if (warm && t.kind != ModelClass::QP) kept.sent = std::move(t.lp);
+    // A QP's changes are never passed: quadratic objectives are loaded whole.
+    kept.holdsGiven = warm && t.kind != ModelClass::QP;
     // A basis HiGHS finds inconsistent is refused and the solve starts cold.
     if (userGiven) highs.setBasis(written, "VBasis and CBasis");
     dropUserBasis(s);

@@ -9,8 +9,10 @@ namespace vdl {
 // model kept its shape, so the solve starts from the last basis, else the
 // whole model and the last basis extended over what was appended; a basis
 // written by the user (VBasis, CBasis) goes in last.  LPWarmStart 0 passes
-// the model whole without a basis.  0 or an error code recorded on the model;
-// t.lp may have been moved into kept.sent.
-int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t);
+// the model whole without a basis.  With handOver the columns, rows and
+// matrix of t.lp go to HiGHS (or are dropped, when only changes were
+// passed), leaving them empty: HiGHS holds the only copy.  0 or an error
+// code recorded on the model.
+int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t, bool handOver);
 
 }  // namespace vdl
