@@ -326,13 +326,14 @@ def test_a_pass_runs_with_its_own_parameters(env, quadratic, limited, param, val
 
 @pytest.mark.parametrize("quadratic", [False, True], ids=["HiGHS", "SCIP"])
 def test_passes_follow_the_model_where_their_environments_leave_a_parameter(env, quadratic):
-    # The model's SolutionLimit ends the second pass, and with it the solve;
-    # the first pass's environment lifts it.
+    # The model's SolutionLimit, set after the passes' environments were
+    # made, ends the second pass, and with it the solve; the first pass's
+    # environment holds its own (the value it had) and is not limited.
     m = vordalpy.Model("m", env)
     x, objectives = knapsack_levels(m, quadratic)
-    m.Params.SolutionLimit = 1
     m.getMultiobjEnv(0).setParam("SolutionLimit", 2000000000)
     m.getMultiobjEnv(1).setParam("MIPGap", 0)
+    m.Params.SolutionLimit = 1
     reached, counts = solve_by_passes(m, x, objectives)
     assert m.Status == VDL.SOLUTION_LIMIT and counts == [1, 1]
     assert reached[0] == pytest.approx(best_under(env, quadratic, 0, reached))
