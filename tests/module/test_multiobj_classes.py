@@ -279,6 +279,11 @@ def best_under(env, quadratic, k, reached):
     return optimum(ref)
 
 
+def value_at(expr, point):
+    """A linear expression's value at a point given for every variable."""
+    return expr.getConstant() + sum(expr.getCoeff(i) * point[expr.getVar(i).index] for i in range(expr.size()))
+
+
 def solve_by_passes(m, x, objectives):
     """Optimises with a callback; each pass's objective at the point it
     ended on, and the counts of objectives done after each pass."""
@@ -286,10 +291,7 @@ def solve_by_passes(m, x, objectives):
 
     def on_event(model, where):
         if where == CB.MULTIOBJ:
-            point = model.cbGetSolution(x)
-            objective = objectives[len(reached)]
-            reached.append(sum(objective.getCoeff(i) * point[objective.getVar(i).index]
-                               for i in range(objective.size())))
+            reached.append(value_at(objectives[len(reached)], model.cbGetSolution(x)))
             counts.append(model.cbGet(CB.MULTIOBJ_OBJCNT))
 
     m.optimize(on_event)
@@ -299,7 +301,7 @@ def solve_by_passes(m, x, objectives):
 @pytest.mark.parametrize("limited, param, value, status", [
     (0, "SolutionLimit", 1, VDL.OPTIMAL),  # stops at its first solution
     (1, "TimeLimit", 0, VDL.OPTIMAL),      # keeps the first pass's point
-    (2, "TimeLimit", 0, VDL.TIME_LIMIT),
+    (2, "TimeLimit", 0, VDL.TIME_LIMIT),  # the last pass's status is the solve's
 ])
 @pytest.mark.parametrize("quadratic", [False, True], ids=["HiGHS", "SCIP"])
 def test_a_pass_runs_with_its_own_parameters(env, quadratic, limited, param, value, status):
@@ -338,3 +340,12 @@ def test_passes_follow_the_model_where_their_environments_leave_a_parameter(env,
     assert m.Status == VDL.SOLUTION_LIMIT and counts == [1, 1]
     assert reached[0] == pytest.approx(best_under(env, quadratic, 0, reached))
     assert objective_values(m)[1] == pytest.approx(reached[1], abs=1e-6)
+
+
+@pytest.mark.parametrize("quadratic", [False, True], ids=["HiGHS", "SCIP"])
+def test_the_models_time_limit_bounds_a_pass_with_its_own(model, quadratic):
+    knapsack_levels(model, quadratic)
+    model.getMultiobjEnv(0).setParam("TimeLimit", 100)
+    model.Params.TimeLimit = 0
+    model.optimize()
+    assert model.Status == VDL.TIME_LIMIT and model.SolCount == 0
