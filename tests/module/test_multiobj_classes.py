@@ -86,6 +86,21 @@ def test_blended_weights_match_one_solve_of_the_blend(env, build):
     assert values[0] + 0.5 * values[1] == pytest.approx(optimum(ref), **TOL)
 
 
+@pytest.mark.parametrize("build", (lp, milp, miqp, miqcp, general, sos, semicontinuous), ids=lambda b: b.__name__)
+def test_passes_with_settings_of_their_own_reach_the_same_optima(env, build):
+    m = two_objectives(env, build, (2, 1), abstol=0.0)
+    m.getMultiobjEnv(0).setParam("Presolve", 0)
+    m.getMultiobjEnv(1).setParam("Method", 0)
+    m.getMultiobjEnv(1).setParam("Heuristics", 0)
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    values = objective_values(m)
+    m.discardMultiobjEnvs()
+    m.reset()
+    m.optimize()
+    assert values == pytest.approx(objective_values(m), **TOL)
+
+
 def test_maximised_levels_over_a_disc(model):
     x, y = model.addVar(ub=4), model.addVar(ub=4)
     model.addConstr(x * x + y * y <= 9)
