@@ -47,17 +47,25 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
     size_t objectivesDone = 0;
     for (size_t k = 0; k < levels.size(); ++k) {
         const ObjectiveLevel& level = levels[k];
+        LevelParams params(model, k);
         cb.levelObjectives = level.objectives;
         cb.stopLevel = false;
-        LevelRun run = solver.solve(level);
+        LevelRun run = solver.solve(level, params);
         cb.levelObjectives.clear();
         cb.stopLevel = false;
         total.runtime += run.runtime;
+        total.env = params.takeEnv();
         if (run.error) {
             total.error = run.error;
             return total;
         }
-        const bool done = run.done && !run.x.empty();
+        bool done = run.done && !run.x.empty();
+        // A limit of the level's own ends the level, not the solve: its best
+        // point is kept, or else the last level's, which holds every kept row.
+        if (!done && params.ownLimit(run.status)) {
+            if (run.x.empty()) run.x = total.x;
+            done = !run.x.empty();
+        }
         if (done) objectivesDone += level.objectives.size();
         deliverLevelDone(model, objectivesDone, total.runtime, run.incumbents, run.x);
         // A level that ends without a point (a limit hit before it found
@@ -74,11 +82,11 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
     return total;
 }
 
-LevelRun TranslatedLevels::solve(const ObjectiveLevel& level) {
+LevelRun TranslatedLevels::solve(const ObjectiveLevel& level, const LevelParams& params) {
     t_.lp.cost = level.cost;
     t_.lp.offset = level.offset;
     t_.lp.quadratic = level.quadratic;
-    return solve_(t_, start_);
+    return solve_(t_, start_, params);
 }
 
 void TranslatedLevels::keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>& x) {

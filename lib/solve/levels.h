@@ -9,7 +9,13 @@
 // solve's point is the last one a level found: a level that ends without
 // one (a time limit hit first) leaves the earlier level's point standing,
 // under the status of the level that ended.
+//
+// Each level runs with its own parameters (LevelParams): those set on the
+// multi-objective environment of its number replace the model's.  A level
+// that such a parameter's limit stops (its own TimeLimit, SolutionLimit,
+// ...) is over with its best point, and the next level runs.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -18,9 +24,40 @@
 
 namespace vdl {
 
+// The parameters of one level, the levels numbered in the order they run:
+// the model's, with the parameters set on the multi-objective environment
+// of that number (VDLgetmultiobjenv; EnvState::setHere) in their place.
+// The level's own TimeLimit counts from its start, within what the solve's
+// TimeLimit leaves.
+class LevelParams {
+public:
+    LevelParams(VDLmodel* model, size_t level);
+    // The parameters the level's runs take.
+    const VDLenv* env() const { return env_.get(); }
+    OwnedEnv takeEnv() { return std::move(env_); }
+    // Whether any parameter is the level's own.
+    bool anyOwn() const { return anyOwn_; }
+    // The seconds the level has left.
+    double timeLeft() const;
+    // Whether a run ending with this status was stopped by one of the
+    // level's own limits (its TimeLimit only when it ends before the solve's).
+    bool ownLimit(int status) const;
+
+private:
+    bool own(ParamId id) const { return own_[static_cast<int>(id)]; }
+
+    VDLmodel* model_;
+    OwnedEnv env_;
+    std::vector<bool> own_;
+    bool anyOwn_ = false;
+    bool ownTimeFirst_ = false;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+};
+
 // One level's run as the engine reports it.
 struct LevelRun {
     int error = 0;           // an error code recorded on the model: the loop stops
+    int status = 0;          // the run's status code (VDL_OPTIMAL, VDL_TIME_LIMIT, ...)
     bool done = false;       // optimal, or stopped by cbStopOneMultiObj on a solution
     double runtime = 0.0;
     int incumbents = 0;      // solutions found by the run
@@ -31,8 +68,9 @@ struct LevelRun {
 class LevelSolver {
 public:
     virtual ~LevelSolver() = default;
-    // Optimises the level's blended objective under the rows kept so far.
-    virtual LevelRun solve(const ObjectiveLevel& level) = 0;
+    // Optimises the level's blended objective under the rows kept so far,
+    // with the level's parameters, within params.timeLeft().
+    virtual LevelRun solve(const ObjectiveLevel& level, const LevelParams& params) = 0;
     // Adds the row lo <= the level's objective (without its offset) <= hi,
     // one side infinite; x is the level's solution (it holds the row), the
     // start of the next level.
@@ -54,10 +92,10 @@ public:
 // empty for the first.
 class TranslatedLevels : public LevelSolver {
 public:
-    using SolveFn = std::function<LevelRun(Translation&, const std::vector<double>& start)>;
+    using SolveFn = std::function<LevelRun(Translation&, const std::vector<double>& start, const LevelParams&)>;
     TranslatedLevels(const Translation& base, double feasTol, SolveFn solve)
         : t_(base), feasTol_(feasTol), solve_(std::move(solve)) {}
-    LevelRun solve(const ObjectiveLevel& level) override;
+    LevelRun solve(const ObjectiveLevel& level, const LevelParams& params) override;
     void keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>& x) override;
     double leastAllowed(double z) const override;
 
@@ -69,12 +107,14 @@ private:
 };
 
 // Runs the levels (by decreasing priority) with the model's callback; the
-// run time of all levels and the solution of the last level that found one
-// (the solver model's columns; empty when none did).
+// run time of all levels, the solution of the last level that found one
+// (the solver model's columns; empty when none did) and the parameters of
+// the last level run, by which its status is read.
 struct LevelsOutcome {
     int error = 0;
     double runtime = 0.0;
     std::vector<double> x;
+    OwnedEnv env;
 };
 LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vector<ObjectiveLevel>& levels, int sense);
 

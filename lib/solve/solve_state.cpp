@@ -10,9 +10,11 @@ namespace vdl {
 namespace {
 
 // Environment `num` of the list, made on first request as a copy of the
-// model's environment; null for a bad model or a negative number.
+// model's environment; null for a bad model or a negative number, and while
+// another thread solves the model (a multi-objective solve reads its
+// list).
 VDLenv* envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list) {
-    if (checkModel(model)) return nullptr;
+    if (checkModel(model) || refuseOtherThreadWhileSolving(model)) return nullptr;
     if (num < 0) {
         fail(model, VDL_ERROR_INVALID_ARGUMENT, "Environment number %d is negative", num);
         return nullptr;
@@ -33,6 +35,7 @@ VDLenv* envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list)
 
 int discard(VDLmodel* model, std::vector<OwnedEnv> SolveState::*list) {
     if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
     (solveState(model).*list).clear();
     return 0;
 }

@@ -114,6 +114,7 @@ VDLenv* copyEnv(const VDLenv* env, VDLmodel* model) {
     *copy->state = *s;
     copy->state->started = true;
     copy->state->model = model;
+    copy->state->setHere.assign(kNumParams, false);
     return copy.release();
 }
 
@@ -147,6 +148,7 @@ int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChan
     }
     std::vector<ParamId> changed;
     for (const ParamChange& c : changes) {
+        s->setHere[static_cast<int>(c.id)] = true;
         ParamValue& current = s->params[static_cast<int>(c.id)];
         if (current.num == c.value.num && current.str == c.value.str) continue;
         current = c.value;

@@ -17,6 +17,10 @@ struct EnvState {
     void* logUserData = nullptr;
     ParamValues params = defaultParamValues();
     std::vector<bool> tuneFixed = std::vector<bool>(kNumParams, false);
+    // The parameters set on this environment since it was made or copied
+    // (to any value, its own included): a multi-objective pass's environment
+    // overrides the model's parameters with these alone.
+    std::vector<bool> setHere = std::vector<bool>(kNumParams, false);
     // Open while LogFile names a file; shared with the environment's copies.
     std::shared_ptr<std::FILE> logFile;
     // The model whose private environment this is (its own, or one of its
@@ -52,7 +56,7 @@ struct ParamChange {
 int setParams(VDLenv* env, const std::vector<ParamChange>& changes, bool logChanges = true);
 
 // A new, started environment with the same parameter values, tuning fixes,
-// log file and log callback: the private environment of `model` (or of
+// log file and log callback, and no parameter set here yet: the private environment of `model` (or of
 // nothing when null).  Null when env is not a live environment.  Release it
 // with releaseEnv.
 VDLenv* copyEnv(const VDLenv* env, VDLmodel* model = nullptr);

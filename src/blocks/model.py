@@ -675,6 +675,10 @@ class Model(object):
       model.discardMultiobjEnvs()
 
     NOTES:
+      Pass num is the num-th objective priority solved, from the highest.
+      The parameters set on its environment apply to that pass; the
+      others follow the model's.  A limit set there (TimeLimit,
+      SolutionLimit, ...) ends that pass only, keeping its best point.
       The Env object belongs to the model: it stops working when
       discardMultiobjEnvs() is called or the model is disposed, and
       disposing it frees nothing.

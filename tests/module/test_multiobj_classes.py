@@ -1,8 +1,8 @@
 """Several objectives on every model class, on whichever engine takes the
 class: the hierarchical optimum against sequential solves with the
 degradation row written by hand, blended weights against one solve of the
-blend, the MULTIOBJ events of a solve on SCIP, and a level ending without a
-point of its own."""
+blend, the MULTIOBJ events of a solve on SCIP, a level ending without a
+point of its own, and passes run with parameters of their own."""
 import itertools
 import random
 import time
@@ -84,6 +84,21 @@ def test_blended_weights_match_one_solve_of_the_blend(env, build):
     ref, first, second = fresh(env, build)
     ref.setObjective(first + 0.5 * second)
     assert values[0] + 0.5 * values[1] == pytest.approx(optimum(ref), **TOL)
+
+
+@pytest.mark.parametrize("build", (lp, milp, miqp, miqcp, general, sos, semicontinuous), ids=lambda b: b.__name__)
+def test_passes_with_settings_of_their_own_reach_the_same_optima(env, build):
+    m = two_objectives(env, build, (2, 1), abstol=0.0)
+    m.getMultiobjEnv(0).setParam("Presolve", 0)
+    m.getMultiobjEnv(1).setParam("Method", 0)
+    m.getMultiobjEnv(1).setParam("Heuristics", 0)
+    m.optimize()
+    assert m.Status == VDL.OPTIMAL
+    values = objective_values(m)
+    m.discardMultiobjEnvs()
+    m.reset()
+    m.optimize()
+    assert values == pytest.approx(objective_values(m), **TOL)
 
 
 def test_maximised_levels_over_a_disc(model):
@@ -244,3 +259,108 @@ def test_a_scip_level_starts_from_the_last_levels_point(model):
     # each later level's first event, before its presolve, is the point the
     # level before ended on, handed in as its start
     assert firsts[1:] == [pytest.approx(point, abs=1e-9) for point in levels[:-1]]
+
+
+KNAPSACK_ABSTOL = (10, 1, 0)
+
+
+def knapsack_levels(m, quadratic, levels=True):
+    """A seeded 0-1 knapsack with three objectives, maximised, that pull
+    against each other within the degradation each allows: value, then
+    items of the first half, then lightness.  A quadratic row that every
+    point holds sends the model to SCIP."""
+    rng = random.Random("knapsack-levels")
+    weights = [rng.randint(10, 60) for _ in range(30)]
+    values = [w + rng.randint(-5, 15) for w in weights]
+    x = list(m.addVars(30, vtype=VDL.BINARY).values())
+    m.addConstr(vordalpy.LinExpr(weights, x) <= sum(weights) // 3)
+    if quadratic:
+        m.addConstr(vordalpy.quicksum(v * v for v in x) <= 30)
+    m.ModelSense = VDL.MAXIMIZE
+    objectives = [vordalpy.LinExpr(values, x), vordalpy.quicksum(x[:15]), -vordalpy.LinExpr(weights, x)]
+    for k, objective in enumerate(objectives if levels else []):
+        m.setObjectiveN(objective, k, priority=2 - k, abstol=KNAPSACK_ABSTOL[k])
+    return x, objectives
+
+
+def best_under(env, quadratic, k, reached):
+    """Objective k's optimum by a plain solve, each earlier objective kept
+    within its degradation of the value its pass reached."""
+    ref = vordalpy.Model("ref", env)
+    _, objectives = knapsack_levels(ref, quadratic, levels=False)
+    for objective, value, tol in zip(objectives, reached[:k], KNAPSACK_ABSTOL):
+        ref.addConstr(objective >= value - tol)
+    ref.setObjective(objectives[k], VDL.MAXIMIZE)
+    return optimum(ref)
+
+
+def value_at(expr, point):
+    """A linear expression's value at a point given for every variable."""
+    return expr.getConstant() + sum(expr.getCoeff(i) * point[expr.getVar(i).index] for i in range(expr.size()))
+
+
+def solve_by_passes(m, x, objectives):
+    """Optimises with a callback; each pass's objective at the point it
+    ended on, and the counts of objectives done after each pass."""
+    reached, counts = [], []
+
+    def on_event(model, where):
+        if where == CB.MULTIOBJ:
+            reached.append(value_at(objectives[len(reached)], model.cbGetSolution(x)))
+            counts.append(model.cbGet(CB.MULTIOBJ_OBJCNT))
+
+    m.optimize(on_event)
+    return reached, counts
+
+
+@pytest.mark.parametrize("limited, param, value, status", [
+    (0, "SolutionLimit", 1, VDL.OPTIMAL),  # stops at its first solution
+    (1, "TimeLimit", 0, VDL.OPTIMAL),      # keeps the first pass's point
+    (2, "TimeLimit", 0, VDL.TIME_LIMIT),  # the last pass's status is the solve's
+])
+@pytest.mark.parametrize("quadratic", [False, True], ids=["HiGHS", "SCIP"])
+def test_a_pass_runs_with_its_own_parameters(env, quadratic, limited, param, value, status):
+    m = vordalpy.Model("m", env)
+    x, objectives = knapsack_levels(m, quadratic)
+    m.getMultiobjEnv(limited).setParam(param, value)
+    reached, counts = solve_by_passes(m, x, objectives)
+    # the limited pass ends short of its optimum, the others reach theirs
+    # from the values the passes before them reached
+    assert m.Status == status and counts == [1, 2, 3]
+    for k in range(3):
+        best = best_under(env, quadratic, k, reached)
+        assert reached[k] < best - 0.5 if k == limited else reached[k] == pytest.approx(best, abs=1e-6)
+    # the point reported is the last pass's, within every pass's degradation
+    values = objective_values(m)
+    assert values[2] == pytest.approx(reached[2], abs=1e-6)
+    assert all(v >= r - tol - 1e-6 for v, r, tol in zip(values, reached, KNAPSACK_ABSTOL))
+
+    m.discardMultiobjEnvs()
+    reached, _ = solve_by_passes(m, x, objectives)
+    assert m.Status == VDL.OPTIMAL
+    assert reached == pytest.approx([best_under(env, quadratic, k, reached) for k in range(3)], abs=1e-6)
+
+
+@pytest.mark.parametrize("quadratic", [False, True], ids=["HiGHS", "SCIP"])
+def test_passes_follow_the_model_where_their_environments_leave_a_parameter(env, quadratic):
+    # The model's SolutionLimit, set after the passes' environments were
+    # made, ends the second pass, and with it the solve; the first pass's
+    # environment holds its own (the value it had) and is not limited.
+    m = vordalpy.Model("m", env)
+    x, objectives = knapsack_levels(m, quadratic)
+    m.getMultiobjEnv(0).setParam("SolutionLimit", 2000000000)
+    m.getMultiobjEnv(1).setParam("MIPGap", 0)
+    m.Params.SolutionLimit = 1
+    reached, counts = solve_by_passes(m, x, objectives)
+    assert m.Status == VDL.SOLUTION_LIMIT and counts == [1, 1]
+    assert reached[0] == pytest.approx(best_under(env, quadratic, 0, reached))
+    assert objective_values(m)[1] == pytest.approx(reached[1], abs=1e-6)
+
+
+@pytest.mark.parametrize("quadratic", [False, True], ids=["HiGHS", "SCIP"])
+def test_the_models_time_limit_bounds_a_pass_with_its_own(model, quadratic):
+    knapsack_levels(model, quadratic)
+    model.getMultiobjEnv(0).setParam("TimeLimit", 100)
+    model.Params.TimeLimit = 0
+    model.optimize()
+    assert model.Status == VDL.TIME_LIMIT and model.SolCount == 0

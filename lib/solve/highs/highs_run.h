@@ -5,6 +5,7 @@
 // on HiGHS alone (IIS, tuning, presolve) include this.
 #pragma once
 #include <cmath>
+#include <functional>
 
 #include "Highs.h"
 #include "solve/engine_result.h"
@@ -75,11 +76,19 @@ void boundQpIterations(Highs& highs, const SolverLp& lp);
 
 // Solves level by level on the loaded model, each level's optimum kept
 // (within its tolerances) by a row while the next levels are solved; stops
-// at the first level that does not solve to optimality.  The outcome is the
-// last run's, with the run times of all levels; x receives the point of the
-// last level that found one (empty when none did).
-RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels,
-                       std::vector<double>& x);
+// at the first level that does not solve to optimality (solve/levels.h).
+// setOptions(env) sets the instance's options for a run with env's
+// parameters, for a level with parameters of its own.  The outcome: the
+// last run's, with the run times of all levels; the point of the last level
+// that found one (empty when none did); the last level's parameters.
+using HighsOptionsFn = std::function<void(const VDLenv*)>;
+struct HighsLevelsOutcome {
+    RunOutcome last;
+    std::vector<double> x;
+    OwnedEnv env;
+};
+HighsLevelsOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind,
+                               const std::vector<ObjectiveLevel>& levels, const HighsOptionsFn& setOptions);
 // A MIP solved with the lazy rows its callback hands in: solved, the rows
 // that cut off the optimum added, solved again from the best incumbent they
 // accept, until the optimum violates none (highs/lazy_loop.cpp).  When it

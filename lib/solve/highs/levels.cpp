@@ -2,7 +2,9 @@
 // instance: each level's costs replace the last, each kept optimum is a row
 // of the instance, and the next level restarts from the last basis (an LP)
 // or solution (a MIP).  TimeLimit counts from the call for every level, the
-// time between levels (the callback's MULTIOBJ events) included.
+// time between levels (the callback's MULTIOBJ events) included.  A level
+// with parameters of its own runs with the instance's options set afresh
+// for them, and so does the level after it.
 #include <algorithm>
 #include <cmath>
 
@@ -15,31 +17,37 @@ namespace {
 
 class HighsLevels : public LevelSolver {
 public:
-    HighsLevels(VDLmodel* model, Highs& highs, ModelClass kind) : model_(model), highs_(highs), kind_(kind) {}
+    HighsLevels(VDLmodel* model, Highs& highs, ModelClass kind, const HighsOptionsFn& setOptions)
+        : model_(model), highs_(highs), kind_(kind), setOptions_(setOptions) {}
 
-    LevelRun solve(const ObjectiveLevel& level) override {
+    LevelRun solve(const ObjectiveLevel& level, const LevelParams& params) override {
         // HiGHS's limit reads its run clock, which adds up over the levels'
         // runs only; a level left no time does not run.
-        const double left = timeLeft(model_);
+        const double left = params.timeLeft();
         if (left <= 0.0) {
             last = RunOutcome{};
             last.status = HighsStatus::kWarning;  // as a run HiGHS stops at its time limit
             last.timeSpent = true;
-            return {};
+            LevelRun run;
+            run.status = VDL_TIME_LIMIT;
+            return run;
         }
-        if (left < kInfinity) highs_.setOptionValue("time_limit", highs_.getRunTime() + left);
+        const VDLenv* env = params.env();
+        if (params.anyOwn() || ownOptions_) setOptions_(env);
+        ownOptions_ = params.anyOwn();
+        highs_.setOptionValue("time_limit", left < kInfinity ? highs_.getRunTime() + left : kHighsInf);
         const HighsInt cols = highs_.getNumCol();
         highs_.changeColsCost(0, cols - 1, level.cost.data());
         highs_.changeObjectiveOffset(level.offset);
-        last = runHighs(model_, highs_, kind_, model_->state->env);
-        if (!kept_.empty() && statusCode(highs_, last, kind_, model_->state->env) == VDL_INFEASIBLE) widenAndRerun();
+        last = runHighs(model_, highs_, kind_, env);
+        if (!kept_.empty() && statusCode(highs_, last, kind_, env) == VDL_INFEASIBLE) widenAndRerun(env);
         LevelRun run;
         run.runtime = last.runtime;
         run.incumbents = last.incumbents;
+        run.status = statusCode(highs_, last, kind_, env);
         const bool feasible = highs_.getInfo().primal_solution_status == kSolutionStatusFeasible;
         // A level stopped by the callback ends with its best solution so far.
-        run.done = statusCode(highs_, last, kind_, model_->state->env) == 2 ||
-                   (last.stop == StopReason::StopLevel && feasible);
+        run.done = run.status == VDL_OPTIMAL || (last.stop == StopReason::StopLevel && feasible);
         if (feasible) run.x = highs_.getSolution().col_value;
         return run;
     }
@@ -75,8 +83,8 @@ private:
     // without presolve: -2.9999975 where every exact point gives at most -3),
     // so the row at that value cut off every exact point.  The kept rows get
     // one tolerance, relative to their value, more, and the level runs again.
-    void widenAndRerun() {
-        const double feasTol = dblParam(model_->state->env, ParamId::FeasibilityTol);
+    void widenAndRerun(const VDLenv* env) {
+        const double feasTol = dblParam(env, ParamId::FeasibilityTol);
         for (const KeptRow& r : kept_) {
             const double value = r.lo > -kInfinity ? r.lo : r.hi;
             const double slack = feasTol * std::max(1.0, std::fabs(value));
@@ -84,7 +92,7 @@ private:
                                    highsBound(r.hi < kInfinity ? r.hi + slack : r.hi));
         }
         const double spent = last.runtime;
-        last = runHighs(model_, highs_, kind_, model_->state->env);
+        last = runHighs(model_, highs_, kind_, env);
         last.runtime += spent;
     }
 
@@ -92,18 +100,19 @@ private:
     VDLmodel* model_;
     Highs& highs_;
     ModelClass kind_;
+    const HighsOptionsFn& setOptions_;
+    bool ownOptions_ = false;  // the options were set for a level's own parameters
 };
 
 }  // namespace
 
-RunOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind, const std::vector<ObjectiveLevel>& levels,
-                       std::vector<double>& x) {
-    HighsLevels solver(model, highs, kind);
+HighsLevelsOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind,
+                               const std::vector<ObjectiveLevel>& levels, const HighsOptionsFn& setOptions) {
+    HighsLevels solver(model, highs, kind, setOptions);
     const int sense = highs.getLp().sense_ == ObjSense::kMinimize ? 1 : -1;
     LevelsOutcome outcome = solveLevels(model, solver, levels, sense);
-    RunOutcome total = std::move(solver.last);
-    total.runtime = outcome.runtime;
-    x = std::move(outcome.x);
+    HighsLevelsOutcome total{std::move(solver.last), std::move(outcome.x), std::move(outcome.env)};
+    total.last.runtime = outcome.runtime;
     return total;
 }
 

@@ -82,19 +82,14 @@ public:
         // any other model's arrays HiGHS takes over.
         handedOver_ = t.kind != ModelClass::QP;
         if (int rc = loadForResolve(model_, reused_.kept(), t, handedOver_)) return rc;
-        // Without presolve a MIP search need not end (free integer
-        // columns), so the safer road keeps a MIP's presolve.
-        if (safer_ && t.kind != ModelClass::MIP) settlingOptions(reused_.get(), t.kind);
-        if (t.kind == ModelClass::MIP && presolveCutsOff(s, reused_.get().getLp()))
-            reused_.get().setOptionValue("presolve", "off");
+        // HiGHS's active-set QP method can cycle without end: it gets a
+        // budget of its own, and a QP it fails goes to another road.
+        budgeted_ = t.kind == ModelClass::QP && dblParam(s.env, ParamId::IterationLimit) >= kInfinity;
+        roadOptions();
         // HiGHS's clock runs only while it solves: the translation's time is taken off its limit.
         const double timeLimit = timeLeft(model_);
         if (timeLimit < kInfinity) reused_.get().setOptionValue("time_limit", timeLimit);
         if (t.kind == ModelClass::MIP) passStart(model_, reused_.get());
-        // HiGHS's active-set QP method can cycle without end: it gets a
-        // budget of its own, and a QP it fails goes to another road.
-        budgeted_ = t.kind == ModelClass::QP && dblParam(model_->state->env, ParamId::IterationLimit) >= kInfinity;
-        if (budgeted_) boundQpIterations(reused_.get(), t.lp);
         return 0;
     }
 
@@ -104,9 +99,20 @@ public:
         // Rows added by the levels or the lazy loop leave the instance
         // holding more than the solver model it was given.
         if (!levels_.empty() || lazy) reused_.kept().holdsGiven = false;
-        run_ = !levels_.empty() ? solveLevels(model_, highs, t_->kind, levels_, levelsX_)
-               : lazy           ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
-                                : runHighs(model_, highs, t_->kind, model_->state->env);
+        if (!levels_.empty()) {
+            HighsLevelsOutcome levels = solveLevels(model_, highs, t_->kind, levels_, [this](const VDLenv* env) {
+                Highs& h = reused_.get();
+                h.resetOptions();
+                applyParams(h, env, t_->kind);
+                roadOptions();
+            });
+            run_ = std::move(levels.last);
+            levelsX_ = std::move(levels.x);
+            levelsEnv_ = std::move(levels.env);
+        } else {
+            run_ = lazy ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
+                        : runHighs(model_, highs, t_->kind, model_->state->env);
+        }
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
             statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE)
             confirmInfeasible(highs);
@@ -130,7 +136,7 @@ public:
     void results(Solution& sol) override {
         const ModelState& s = *model_->state;
         Highs& highs = reused_.get();
-        int status = settled_ ? settled_ : statusCode(highs, run_, t_->kind, s.env);
+        int status = settled_ ? settled_ : statusCode(highs, run_, t_->kind, levelsEnv_ ? levelsEnv_.get() : s.env);
         if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
             !solveState(model_).cbdata->takesLazy)
             status = checkedMipStatus(highs, status);
@@ -149,6 +155,17 @@ public:
     }
 
 private:
+    // The options this road sets over the parameters' own.
+    void roadOptions() {
+        Highs& highs = reused_.get();
+        // Without presolve a MIP search need not end (free integer
+        // columns), so the safer road keeps a MIP's presolve.
+        if (safer_ && t_->kind != ModelClass::MIP) settlingOptions(highs, t_->kind);
+        if (t_->kind == ModelClass::MIP && presolveCutsOff(*model_->state, highs.getLp()))
+            highs.setOptionValue("presolve", "off");
+        if (budgeted_) boundQpIterations(highs, t_->lp);
+    }
+
     // HiGHS ended a model infeasible-or-unbounded, or a continuous one with
     // a solve error (seen on LPs with free columns and presolve off): its
     // rows and bounds settle it when they admit no point (a Farkas
@@ -257,6 +274,7 @@ private:
     bool translatedAgain_ = false;
     std::vector<ObjectiveLevel> levels_;
     std::vector<double> levelsX_;  // the levels' point, all columns
+    OwnedEnv levelsEnv_;           // the last level's parameters
     LazyOutcome lazy_;
     RunOutcome run_;
     bool budgeted_ = false;  // the QP runs within our iteration budget

@@ -157,16 +157,24 @@ public:
 
 private:
     double remainingTime() const { return timeLeft(model_); }
+    // The time the running level has left, else the solve's.
+    double runTimeLeft() const { return level_ ? level_->timeLeft() : remainingTime(); }
+    // The parameters of the running level, of the last level once the
+    // levels are over, else the model's.
+    const VDLenv* paramEnv() const {
+        if (level_) return level_->env();
+        return levelsEnv_ ? levelsEnv_.get() : model_->state->env;
+    }
 
     // SCIPsolve within what is left of the time limit; an error inside
     // SCIP's presolve reductions should not cost the answer: a fresh
     // instance without them.
     int runBranchAndBound() {
-        const double timeLimit = remainingTime();
+        const double timeLimit = runTimeLeft();
         if (timeLimit < kInfinity)
             VDL_SCIP_CALL(inst_->api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(timeLimit));
         run_ = runScip(model_, *inst_, problem_, sink_);
-        if (run_.solveCode != kOkay && intParam(model_->state->env, ParamId::Presolve) != 0 && !safer_ &&
+        if (run_.solveCode != kOkay && intParam(paramEnv(), ParamId::Presolve) != 0 && !safer_ &&
             !stopRequested(sink_)) {
             logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText +
                                  "; solving again without presolve");
@@ -184,15 +192,20 @@ private:
 
     // The levels of several objectives, each on a fresh instance built from
     // the translation with the level's objective and the rows kept so far,
-    // started from the last level's point.  A level whose build the time
-    // limit stops ends without running.
+    // started from the last level's point, with the level's parameters.  A
+    // level whose build the time limit stops ends without running.
     int runLevels() {
         const Api& api = inst_->api;
         // The last level's translation outlives the loop: the results read it.
         levelSolver_ = std::make_unique<TranslatedLevels>(
             *base_, dblParam(model_->state->env, ParamId::FeasibilityTol),
-            [this, &api](Translation& t, const std::vector<double>& start) {
+            [this, &api](Translation& t, const std::vector<double>& start, const LevelParams& params) {
             LevelRun level;
+            level_ = &params;
+            struct LevelOver {
+                const LevelParams*& level;
+                ~LevelOver() { level = nullptr; }
+            } over{level_};
             t_ = &t;
             inst_.reset();
             inst_ = std::make_unique<Instance>(api);
@@ -204,11 +217,12 @@ private:
                 if ((level.error = buildBranchAndBound())) return level;
             } catch (const TimeSpent&) {
                 logModel(model_, "Time limit reached before SCIP started the level: it is not solved");
+                level.status = VDL_TIME_LIMIT;
                 return level;
             }
             if ((level.error = runBranchAndBound())) return level;
             levelRan_ = true;
-            const int status = statusCode(*inst_, run_, model_->state->env);
+            const int status = level.status = statusCode(*inst_, run_, params.env());
             Sol* best = api.SCIPgetBestSol(inst_->get());
             level.runtime = run_.runtime;
             level.incumbents = api.SCIPgetNSols(inst_->get());
@@ -219,6 +233,7 @@ private:
         });
         LevelsOutcome outcome = solveLevels(model_, *levelSolver_, levels_, base_->sense);
         levelsX_ = std::move(outcome.x);
+        levelsEnv_ = std::move(outcome.env);
         run_.runtime = outcome.runtime;
         return outcome.error;
     }
@@ -301,7 +316,7 @@ private:
         const ModelState& s = *model_->state;
         const Api& api = inst_->api;
         Scip* scip = inst_->get();
-        const int status = statusCode(*inst_, run_, s.env);
+        const int status = statusCode(*inst_, run_, paramEnv());
         EngineResult r;
         r.status = status;
         r.runtime = run_.runtime;
@@ -351,7 +366,7 @@ private:
 
     int buildBranchAndBound() {
         if (pointSearch_) return buildPointSearch();
-        applyParams(*inst_, model_->state->env);
+        applyParams(*inst_, paramEnv());
         avoidFaultsOnSos(*inst_, t_->lp);
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
         else if (choice_.fullPresolve) presolveDefault(*inst_);
@@ -368,7 +383,7 @@ private:
         problem_ = Problem{};
         if (int rc = buildBranchAndBound()) return rc;
         presolveOff(*inst_);
-        const double limit = remainingTime();
+        const double limit = runTimeLeft();
         if (limit < kInfinity) VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(limit));
         return 0;
     }
@@ -395,6 +410,8 @@ private:
     std::vector<ObjectiveLevel> levels_;
     std::vector<double> levelsX_;  // the levels' point (LevelsOutcome::x), all columns
     std::unique_ptr<TranslatedLevels> levelSolver_;
+    const LevelParams* level_ = nullptr;  // the running level's parameters
+    OwnedEnv levelsEnv_;                  // the last level's parameters
     const std::vector<double>* levelStart_ = nullptr;  // the running level's start
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
