@@ -108,9 +108,12 @@ size_t cleanSparse(int* ind, double* val, size_t n) {
         ind[to] = ind[from];
         val[to] = val[from];
     };
-    // Rows usually come with ascending indices: nothing to merge then.
-    if (std::is_sorted(ind, ind + n, std::less_equal<int>()))
+    // Rows usually come with ascending indices and no zeros: nothing to
+    // merge or drop then.
+    if (std::is_sorted(ind, ind + n, std::less_equal<int>())) {
+        if (std::find(val, val + n, 0.0) == val + n) return n;
         return dropZeros(n, val, move);
+    }
     return dropZeros(mergeByKey(n, val, [&](size_t k) { return static_cast<long long>(ind[k]); }, move), val, move);
 }
 

@@ -53,7 +53,8 @@ int checkRow(VDLmodel* model, const RowBlock& b, int i, size_t columns) {
     return checkFinite(model, b.rhs[i], "right-hand side");
 }
 
-int checkRows(VDLmodel* model, const RowBlock& b) {
+// The block's shape: counts, arrays, row starts.
+int checkShape(VDLmodel* model, const RowBlock& b) {
     if (int rc = checkCount(model, b.count, "constraints")) return rc;
     if (int rc = checkCount(model, b.numnz, "row entries")) return rc;
     if (b.count > 0 && b.numnz > 0) {
@@ -71,10 +72,22 @@ int checkRows(VDLmodel* model, const RowBlock& b) {
     for (int i = 0; i < b.count; ++i)
         if (b.start(i) < 0 || b.start(i) > b.start(i + 1) || b.start(i + 1) > b.numnz)
             return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Row starts not ascending within 0..%d", b.numnz);
-    const size_t columns = model->state->referable(ElemKind::Var);
+    return 0;
+}
+
+// The refusal of the first row that fails checkRow.
+int firstBadRow(VDLmodel* model, const RowBlock& b, size_t columns) {
     for (int i = 0; i < b.count; ++i)
         if (int rc = checkRow(model, b, i, columns)) return inRow(model, b, i, rc);
     return 0;
+}
+
+bool legalSides(const RowBlock& b) {
+    bool legal = true;
+    for (int i = 0; i < b.count; ++i)
+        legal &= b.ranges ? !std::isnan(b.lower[i]) && !std::isnan(b.rhs[i])
+                          : legalSense(b.sense[i]) && !std::isnan(b.rhs[i]);
+    return legal;
 }
 
 void truncateRows(Rows& r, size_t n) {
@@ -84,10 +97,12 @@ void truncateRows(Rows& r, size_t n) {
     r.val.resize(r.beg[n]);
 }
 
-// Appends the checked rows: every array grows once; the entries go in as
-// one block, and each row is merged where it lies and moved down behind the
-// row before it.
-void storeRows(Rows& r, const RowBlock& b) {
+// Appends the rows, whose sides are legal: every array grows once, the
+// entries go in as one block, and one pass over them checks each entry (a
+// column below `columns`, a finite coefficient) and merges a row where it
+// lies unless it is strictly ascending without zeros, moving it down behind
+// the row before it.  False, with nothing appended, when an entry fails.
+bool storeRows(Rows& r, const RowBlock& b, size_t columns) {
     const size_t before = r.size(), after = before + static_cast<size_t>(b.count);
     const size_t entries = r.ind.size();
     reserveAll(after, r.sense, r.rhs, r.rangeLower, r.name);
@@ -99,14 +114,25 @@ void storeRows(Rows& r, const RowBlock& b) {
         r.val.insert(r.val.end(), b.val + first, b.val + last);
     }
     r.beg.resize(after + 1);
+    int* ind = r.ind.data();
+    double* val = r.val.data();
     size_t out = entries;
     for (int i = 0; i < b.count; ++i) {
         const size_t from = entries + static_cast<size_t>(b.start(i) - first);
-        const size_t kept = cleanSparse(r.ind.data() + from, r.val.data() + from,
-                                        static_cast<size_t>(b.start(i + 1) - b.start(i)));
+        const size_t to = entries + static_cast<size_t>(b.start(i + 1) - first);
+        bool legal = true, plain = true;
+        for (size_t k = from; k < to; ++k) {
+            legal &= static_cast<size_t>(static_cast<unsigned>(ind[k])) < columns && !infiniteCoefficient(val[k]);
+            plain &= val[k] != 0.0 && (k == from || ind[k] > ind[k - 1]);
+        }
+        if (!legal) {
+            truncateRows(r, before);
+            return false;
+        }
+        const size_t kept = plain ? to - from : cleanSparse(ind + from, val + from, to - from);
         if (out != from) {
-            std::copy_n(r.ind.data() + from, kept, r.ind.data() + out);
-            std::copy_n(r.val.data() + from, kept, r.val.data() + out);
+            std::copy_n(ind + from, kept, ind + out);
+            std::copy_n(val + from, kept, val + out);
         }
         out += kept;
         r.beg[before + 1 + static_cast<size_t>(i)] = out;
@@ -120,6 +146,7 @@ void storeRows(Rows& r, const RowBlock& b) {
     appendClamped(r.rhs, static_cast<size_t>(b.count), b.rhs, 0.0);
     appendClamped(r.rangeLower, static_cast<size_t>(b.count), b.lower, -HUGE_VAL);
     appendNames(r.name, static_cast<size_t>(b.count), b.names);
+    return true;
 }
 
 // Under UpdateMode 1, a range whose bounds are both finite or both infinite
@@ -137,12 +164,14 @@ void queueRangeVariables(ModelState& s, const RowBlock& b, size_t firstRow) {
 
 int addRows(VDLmodel* model, const RowBlock& b) {
     if (int rc = checkModel(model)) return rc;
-    if (int rc = checkRows(model, b)) return rc;
+    if (int rc = checkShape(model, b)) return rc;
     ModelState& s = *model->state;
+    const size_t columns = s.referable(ElemKind::Var);
+    if (!legalSides(b)) return firstBadRow(model, b, columns);
     return guarded(model, [&] {
         const size_t before = s.rows.size(), ranges = s.pendingRangeRows.size();
         try {
-            storeRows(s.rows, b);
+            if (!storeRows(s.rows, b, columns)) return firstBadRow(model, b, columns);
             latchUpdateMode(model);
             queueRangeVariables(s, b, before);
         } catch (...) {
