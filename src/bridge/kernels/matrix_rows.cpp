@@ -181,31 +181,70 @@ bool strictlyIncreasing(const buffers::Integers& map) {
     return true;
 }
 
+// Whether position p of x is model column p for every p: x holds the
+// model's first columns in order.
+bool identity(const buffers::Integers& map) {
+    const int32_t* codes = map.int32Data();
+    for (Py_ssize_t k = 0; k < map.size(); ++k)
+        if (codes[k] != k) return false;
+    return true;
+}
+
+// A refusal of row i unless its coefficients are finite, its sense known and
+// its right-hand side a number; cols name the variables in the message.
+bool checkRowValues(Py_ssize_t i, const int* cols, const double* values, int count, char sense, double rhs) {
+    for (int k = 0; k < count; ++k)
+        if (!(std::fabs(values[k]) < VDL_INFINITY))
+            return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "%s given as coefficient of variable %d in row %zd",
+                             std::isnan(values[k]) ? "NaN" : "Infinity", cols[k], i);
+    if (sense != '<' && sense != '>' && sense != '=')
+        return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "Invalid sense '%c' in row %zd (use '<', '>' or '=')",
+                         static_cast<int>(static_cast<unsigned char>(sense)), i);
+    if (std::isnan(rhs)) return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "NaN given as right-hand side of row %zd", i);
+    return true;
+}
+
 // The rows as they go to the library in one call: model columns in place of
 // positions in x, every row checked as the library checks it, so that a bad
-// argument raises naming its row and nothing is added.  Rows are merged here
-// only when x does not hold its columns in strictly increasing order (a row
-// can then name a column twice although A stores it once), so that the check
-// sees the coefficients the library would store; otherwise the values are
-// A's own, read where they are.
+// argument raises naming its row and nothing is added.  When x holds the
+// model's first columns in order, A's own int32 arrays go as they are.
+// Otherwise the columns are mapped into a buffer of their own, and rows are
+// merged there when x does not hold its columns in strictly increasing
+// order (a row can then name a column twice although A stores it once), so
+// that the check sees the coefficients the library would store; the values
+// are A's own unless merged.
 struct LibraryRows {
-    std::vector<int> beg, ind;
+    std::vector<int> begStore, indStore;
     std::vector<double> merged;
+    const int* beg = nullptr;
+    const int* ind = nullptr;
     const double* val = nullptr;
     int nnz = 0;
 
     bool load(const Csr& csr, const buffers::Integers& colmap, const std::vector<char>& senses,
               const std::vector<double>& rhs) {
+        const auto rows = static_cast<size_t>(csr.rows);
+        if (csr.indptr.isInt32() && csr.indices.isInt32() && identity(colmap)) {
+            beg = csr.indptr.int32Data();
+            ind = csr.indices.int32Data();
+            val = csr.data.data();
+            nnz = beg[rows];
+            for (size_t i = 0; i < rows; ++i)
+                if (!checkRowValues(static_cast<Py_ssize_t>(i), ind + beg[i], val + beg[i], beg[i + 1] - beg[i],
+                                    senses[i], rhs[i]))
+                    return false;
+            return true;
+        }
         const int32_t* map = colmap.int32Data();
         const bool merge = !strictlyIncreasing(colmap);
-        beg.resize(static_cast<size_t>(csr.rows));
-        ind.resize(static_cast<size_t>(csr.indptr[csr.rows]));
-        if (merge) merged.resize(ind.size());
+        begStore.resize(rows);
+        indStore.resize(static_cast<size_t>(csr.indptr[csr.rows]));
+        if (merge) merged.resize(indStore.size());
         int out = 0;
-        for (Py_ssize_t i = 0; i < csr.rows; ++i) {
-            const int64_t first = csr.indptr[i];
-            int count = static_cast<int>(csr.indptr[i + 1] - first);
-            int* rowInd = ind.data() + out;
+        for (size_t i = 0; i < rows; ++i) {
+            const int64_t first = csr.indptr[static_cast<Py_ssize_t>(i)];
+            int count = static_cast<int>(csr.indptr[static_cast<Py_ssize_t>(i) + 1] - first);
+            int* rowInd = indStore.data() + out;
             for (int k = 0; k < count; ++k) {
                 const int64_t position = csr.indices[first + k];
                 if (map[position] < 0) return refuseVariable(position, map[position]);
@@ -217,21 +256,14 @@ struct LibraryRows {
                 VDLclean2(&count, rowInd, merged.data() + out);
                 values = merged.data() + out;
             }
-            for (int k = 0; k < count; ++k)
-                if (!(std::fabs(values[k]) < VDL_INFINITY))
-                    return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "%s given as coefficient of variable %d in row %zd",
-                                     std::isnan(values[k]) ? "NaN" : "Infinity", rowInd[k], i);
-            const char sense = senses[static_cast<size_t>(i)];
-            if (sense != '<' && sense != '>' && sense != '=')
-                return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "Invalid sense '%c' in row %zd (use '<', '>' or '=')",
-                                 static_cast<int>(static_cast<unsigned char>(sense)), i);
-            if (std::isnan(rhs[static_cast<size_t>(i)]))
-                return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "NaN given as right-hand side of row %zd", i);
-            beg[static_cast<size_t>(i)] = out;
+            if (!checkRowValues(static_cast<Py_ssize_t>(i), rowInd, values, count, senses[i], rhs[i])) return false;
+            begStore[i] = out;
             out += count;
         }
-        nnz = out;
+        beg = begStore.data();
+        ind = indStore.data();
         val = merge ? merged.data() : csr.data.data();
+        nnz = out;
         return true;
     }
 };
@@ -255,8 +287,8 @@ PyObject* addMConstrChecked(PyObject* const* a) {
         rowNames.resize(static_cast<size_t>(csr.rows));
         for (Py_ssize_t i = 0; i < csr.rows; ++i) rowNames[static_cast<size_t>(i)] = names[i];
     }
-    const int rc = VDLaddconstrs(t.model, static_cast<int>(csr.rows), rows.nnz, rows.beg.data(), rows.ind.data(),
-                                 rows.val, senses.data(), rhs.data(), rowNames.empty() ? nullptr : rowNames.data());
+    const int rc = VDLaddconstrs(t.model, static_cast<int>(csr.rows), rows.nnz, rows.beg, rows.ind, rows.val,
+                                 senses.data(), rhs.data(), rowNames.empty() ? nullptr : rowNames.data());
     return Py_BuildValue("(ni)", rc ? Py_ssize_t{0} : csr.rows, rc);
 }
 
