@@ -1,7 +1,7 @@
 // Adding linear rows, one at a time or a block at once: with a sense and a
-// right-hand side each, or as ranges lower <= a x <= upper.  Every row of a
-// call is checked before the first is stored, and a block is stored with one
-// append per array.
+// right-hand side each, or as ranges lower <= a x <= upper.  A call adds all
+// its rows or none: a block is stored with one append per array and checked
+// on the way, and taken back out when a row fails.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -37,6 +37,8 @@ int inRow(VDLmodel* model, const RowBlock& b, int i, int rc) {
     return rc;
 }
 
+// Row i's own checks: its entries (a variable that may be referred to, a
+// finite coefficient), then its sense and sides.
 int checkRow(VDLmodel* model, const RowBlock& b, int i, size_t columns) {
     for (int k = b.start(i); k < b.start(i + 1); ++k)
         if (b.ind[k] < 0 || static_cast<size_t>(b.ind[k]) >= columns)
@@ -82,6 +84,8 @@ int firstBadRow(VDLmodel* model, const RowBlock& b, size_t columns) {
     return 0;
 }
 
+// Whether every row's sense and sides pass checkRow, in one sweep (the
+// entries are checked while they are stored).
 bool legalSides(const RowBlock& b) {
     bool legal = true;
     for (int i = 0; i < b.count; ++i)
