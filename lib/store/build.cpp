@@ -233,11 +233,11 @@ void appendClamped(std::vector<double>& v, size_t n, const double* values, doubl
                    clampInfinity);
 }
 
-void appendNames(std::vector<Name>& v, size_t n, const char* const* names) {
+void appendNames(NameList& v, size_t n, const char* const* names) {
     const size_t before = v.size();
     v.resize(before + n);
     for (size_t k = 0; names && k < n; ++k)
-        if (names[k] && *names[k]) v[before + k] = names[k];
+        if (names[k] && *names[k]) v.set(before + k, names[k]);
 }
 
 namespace {
@@ -277,7 +277,7 @@ int appendVars(VDLmodel* model, int n, int numnz, const int* vbeg, const int* vi
     const auto count = static_cast<size_t>(n);
     try {
         const size_t after = before + count;
-        reserveAll(after, c.lb, c.ub, c.obj, c.vtype, c.name);
+        reserveAll(after, c.lb, c.ub, c.obj, c.vtype);
         appendClamped(c.lb, count, lb, 0.0);
         appendClamped(c.ub, count, ub, kInfinity);
         appendClamped(c.obj, count, obj, 0.0);

@@ -25,7 +25,7 @@ void truncateAll(size_t n, V&... vectors) {
 // copies of `fallback` when no values are given.
 void appendClamped(std::vector<double>& v, size_t n, const double* values, double fallback);
 // Appends n names, empty where none is given (no array, a null or empty entry).
-void appendNames(std::vector<Name>& v, size_t n, const char* const* names);
+void appendNames(NameList& v, size_t n, const char* const* names);
 
 // Appends n variables (pending until the update); `vbeg`/`vind`/`vval` give
 // their coefficients in existing rows (column-wise, numnz entries).  Null

@@ -109,7 +109,7 @@ void truncateRows(Rows& r, size_t n) {
 bool storeRows(Rows& r, const RowBlock& b, size_t columns) {
     const size_t before = r.size(), after = before + static_cast<size_t>(b.count);
     const size_t entries = r.ind.size();
-    reserveAll(after, r.sense, r.rhs, r.rangeLower, r.name);
+    reserveAll(after, r.sense, r.rhs, r.rangeLower);
     reserveAll(after + 1, r.beg);
     reserveAll(entries + static_cast<size_t>(b.numnz), r.ind, r.val);
     const int first = b.start(0), last = b.start(b.count);

@@ -34,6 +34,10 @@ void compact(std::vector<T>& v, const std::vector<int>& map) {
     v.resize(out);
 }
 
+void compact(NameList& names, const std::vector<int>& map) {
+    if (!map.empty()) names.keep(map);
+}
+
 template <typename... V>
 void compactAll(const std::vector<int>& map, V&... vectors) {
     (compact(vectors, map), ...);
@@ -104,7 +108,7 @@ void addRangeVariables(ModelState& s) {
     if (n == 0) return;
     Columns& c = s.cols;
     const size_t first = c.size();
-    reserveAll(first + n, c.lb, c.ub, c.obj, c.vtype, c.name);
+    reserveAll(first + n, c.lb, c.ub, c.obj, c.vtype);
     reserveAll(s.pendingEntries.size() + n, s.pendingEntries);
     c.lb.resize(first + n, 0.0);
     c.ub.resize(first + n, 0.0);

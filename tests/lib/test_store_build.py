@@ -237,3 +237,15 @@ def test_quadratic_constraint(model):
     assert call(model, "VDLgetdblattr", model, b"MaxQCLCoeff") == 2.0
     assert call(model, "VDLgetstrattrelement", model, b"QCName", 0) == b"q"
     assert call(model, "VDLgetcharattrelement", model, b"QCSense", 0) == ord("<")
+
+
+def test_names_set_after_unnamed_additions_follow_deletions(model):
+    call(model, "VDLaddvars", model, 5, 0, None, None, None, None, None, None, None, None)
+    call(model, "VDLupdatemodel", model)
+    call(model, "VDLsetstrattrelement", model, b"VarName", 5, b"late")
+    call(model, "VDLsetstrattrelement", model, b"VarName", 6, b"")
+    call(model, "VDLdelvars", model, 2, [1, 3])
+    assert counts(model)[0] == 5
+    assert attr_list(model, "VDLgetstrattrlist", "VarName", 5) == [b"x", b"C1", b"C2", b"late", b"C4"]
+    assert call(model, "VDLgetvarbyname", model, b"late") == 3
+    assert call(model, "VDLgetvarbyname", model, b"y") == -1
