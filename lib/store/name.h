@@ -1,4 +1,5 @@
-// The name of a variable or linear row, kept in 16 bytes.
+// The name of a variable or linear row, kept in 16 bytes, and the list of
+// them that a model keeps (NameList, below).
 //
 // Models carry hundreds of thousands of generated names ("assign[1999,99]"),
 // nearly all of them 15 bytes or shorter, so such a name lives inside the
@@ -8,13 +9,13 @@
 // first bytes; the last byte then holds kOnHeap, a value no short name's
 // last byte can take.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-#include <algorithm>
 
 namespace vdl {
 
@@ -121,6 +122,7 @@ private:
 };
 
 static_assert(sizeof(Name) == 16, "a name takes 16 bytes");
+static_assert(sizeof(char*) <= 15, "a heap address fits before the tag byte");
 
 // The names of a model's variables or linear rows: size() names, of which
 // only the part up to the last one set is stored, so that elements added
@@ -190,6 +192,5 @@ private:
     std::vector<Name> stored_;
     size_t size_ = 0;
 };
-static_assert(sizeof(char*) <= 15, "a heap address fits before the tag byte");
 
 }  // namespace vdl
