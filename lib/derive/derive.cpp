@@ -150,14 +150,14 @@ ModelState committedCopy(const ModelState& s) {
     c.cols.ub = head(s.cols.ub, n);
     c.cols.obj = head(s.cols.obj, n);
     c.cols.vtype = head(s.cols.vtype, n);
-    c.cols.name = head(s.cols.name, n);
+    c.cols.name = s.cols.name.head(n);
     c.rows.beg = head(s.rows.beg, m + 1);
     c.rows.ind = head(s.rows.ind, s.rows.beg[m]);
     c.rows.val = head(s.rows.val, s.rows.beg[m]);
     c.rows.sense = head(s.rows.sense, m);
     c.rows.rhs = head(s.rows.rhs, m);
     c.rows.rangeLower = head(s.rows.rangeLower, m);
-    c.rows.name = head(s.rows.name, m);
+    c.rows.name = s.rows.name.head(m);
     c.qobj = s.qobj;
     c.objectives = s.objectives;
     for (Objective& o : c.objectives) o.coeffs = head(o.coeffs, n);
@@ -199,7 +199,7 @@ void appendRow(ModelState& s, const std::vector<int>& ind, const std::vector<dou
     r.name.push_back(std::move(name));
 }
 
-std::string nameOr(const std::vector<Name>& names, size_t i, const char* prefix) {
+std::string nameOr(const NameList& names, size_t i, const char* prefix) {
     return i < names.size() && !names[i].empty() ? names[i].str() : prefix + std::to_string(i);
 }
 

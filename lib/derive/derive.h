@@ -21,7 +21,7 @@ void appendRow(ModelState& s, const std::vector<int>& ind, const std::vector<dou
                Name name);
 
 // The element's name, or prefix and index when it has none.
-std::string nameOr(const std::vector<Name>& names, size_t i, const char* prefix);
+std::string nameOr(const NameList& names, size_t i, const char* prefix);
 
 // No objective at all: linear, quadratic, piecewise-linear terms and the
 // further objectives of a multi-objective model go.

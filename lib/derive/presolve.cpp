@@ -26,7 +26,7 @@ char typeOf(const HighsLp& lp, size_t j) {
 
 // The original index of each surviving element, or none when presolve kept
 // everything in place.
-const Name& survivorName(const std::vector<Name>& names, const HighsInt* orig, size_t k) {
+const Name& survivorName(const NameList& names, const HighsInt* orig, size_t k) {
     return names[orig ? static_cast<size_t>(orig[k]) : k];
 }
 

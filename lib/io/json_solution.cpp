@@ -84,7 +84,7 @@ bool modelResult(const ModelState& s, const char* name, double& v) {
 }
 
 void appendElements(std::string& out, const ModelState& s, ElemKind kind, const char* nameKey,
-                    const std::vector<Name>& names, const char* const* values, size_t nvalues) {
+                    const NameList& names, const char* const* values, size_t nvalues) {
     out += "[";
     const size_t n = s.kind(kind).count;
     for (size_t i = 0; i < n; ++i) {

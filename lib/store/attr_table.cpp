@@ -81,6 +81,21 @@ using GenConstrField = Field<T, GenConstrAccess<T, F>>;
 template <typename T, T ModelState::*F>
 using ModelField = Field<T, ModelAccess<T, F>>;
 
+// The names of variables and linear rows: read where they are stored,
+// written through NameList::set.
+template <typename Owner, Owner ModelState::*Part>
+struct NameField {
+    static int read(VDLmodel* m, const AttrDef&, int i, double&, const char*& str) {
+        str = ((*m->state).*Part).name[static_cast<size_t>(i)].c_str();
+        return 0;
+    }
+    static void apply(ModelState& s, const AttrDef&, int i, double, const std::string& str) {
+        (s.*Part).name.set(static_cast<size_t>(i), str);
+    }
+};
+using VarNames = NameField<Columns, &ModelState::cols>;
+using ConstrNames = NameField<Rows, &ModelState::rows>;
+
 // Setting the sense of a two-sided row makes it an ordinary row.
 void applyRowSense(ModelState& s, const AttrDef&, int i, double num, const std::string&) {
     s.rows.sense[i] = static_cast<char>(num);
@@ -414,8 +429,7 @@ const AttrDef kTable[] = {
           ColumnField<double, &Columns::obj>::apply, false, nullptr, finiteCoefficient),
     field("VType", T::Char, K::Var, ColumnField<char, &Columns::vtype>::read,
           ColumnField<char, &Columns::vtype>::apply, false, kVTypes),
-    field("VarName", T::String, K::Var, readName<ColumnField<Name, &Columns::name>::read, kVarPrefix>,
-          ColumnField<Name, &Columns::name>::apply, true),
+    field("VarName", T::String, K::Var, readName<VarNames::read, kVarPrefix>, VarNames::apply, true),
     result("X", T::Double, K::Var),
     result("RC", T::Double, K::Var),
     pooled("Xn", K::Var),
@@ -446,8 +460,7 @@ const AttrDef kTable[] = {
     // linear constraints
     field("Sense", T::Char, K::Constr, RowField<char, &Rows::sense>::read, applyRowSense, false, kSenses),
     field("RHS", T::Double, K::Constr, RowField<double, &Rows::rhs>::read, RowField<double, &Rows::rhs>::apply),
-    field("ConstrName", T::String, K::Constr, readName<RowField<Name, &Rows::name>::read, kConstrPrefix>,
-          RowField<Name, &Rows::name>::apply, true),
+    field("ConstrName", T::String, K::Constr, readName<ConstrNames::read, kConstrPrefix>, ConstrNames::apply, true),
     result("Pi", T::Double, K::Constr),
     result("Slack", T::Double, K::Constr),
     startResult("CBasis", T::Int, K::Constr),

@@ -1,5 +1,6 @@
-// The adding calls: variables, linear, range and quadratic rows, and the
-// sparse-vector cleaning helpers.
+// The adding calls of variables and quadratic rows, the argument checks the
+// adders share, and the sparse-vector cleaning helpers (linear rows:
+// build_rows.cpp).
 #include "store/build.h"
 
 #include <algorithm>
@@ -107,9 +108,12 @@ size_t cleanSparse(int* ind, double* val, size_t n) {
         ind[to] = ind[from];
         val[to] = val[from];
     };
-    // Rows usually come with ascending indices: nothing to merge then.
-    if (std::is_sorted(ind, ind + n, std::less_equal<int>()))
+    // Rows usually come with ascending indices and no zeros: nothing to
+    // merge or drop then.
+    if (std::is_sorted(ind, ind + n, std::less_equal<int>())) {
+        if (std::find(val, val + n, 0.0) == val + n) return n;
         return dropZeros(n, val, move);
+    }
     return dropZeros(mergeByKey(n, val, [&](size_t k) { return static_cast<long long>(ind[k]); }, move), val, move);
 }
 
@@ -218,69 +222,27 @@ int checkSense(VDLmodel* model, char sense) {
     return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Invalid sense '%c' (use '<', '>' or '=')", sense);
 }
 
+void appendClamped(std::vector<double>& v, size_t n, const double* values, double fallback) {
+    if (!values) {
+        v.resize(v.size() + n, fallback);
+        return;
+    }
+    const size_t before = v.size();
+    v.insert(v.end(), values, values + n);
+    std::transform(v.begin() + static_cast<std::ptrdiff_t>(before), v.end(), v.begin() + static_cast<std::ptrdiff_t>(before),
+                   clampInfinity);
+}
+
+void appendNames(NameList& v, size_t n, const char* const* names) {
+    const size_t before = v.size();
+    v.resize(before + n);
+    for (size_t k = 0; names && k < n; ++k)
+        if (names[k] && *names[k]) v.set(before + k, names[k]);
+}
+
 namespace {
 
-// Restores the given sizes of every array after a failed append.
-template <typename... V>
-void truncateAll(size_t n, V&... vectors) {
-    (vectors.resize(std::min(vectors.size(), n)), ...);
-}
-
-// Room for `n` entries, growing geometrically so that one-at-a-time
-// additions stay amortised constant time.
-template <typename... V>
-void reserveAll(size_t n, V&... vectors) {
-    ((vectors.capacity() < n ? vectors.reserve(std::max(n, 2 * vectors.capacity())) : void()), ...);
-}
-
 void truncateColumns(Columns& c, size_t n) { truncateAll(n, c.lb, c.ub, c.obj, c.vtype, c.name); }
-
-void truncateRows(Rows& r, size_t n) {
-    truncateAll(n, r.sense, r.rhs, r.rangeLower, r.name);
-    r.beg.resize(n + 1);
-    r.ind.resize(r.beg[n]);
-    r.val.resize(r.beg[n]);
-}
-
-// Appends one row; the caller has checked everything.
-void pushRow(ModelState& s, int nnz, const int* ind, const double* val, char sense, double rhs, double rangeLower,
-             const char* name) {
-    Rows& r = s.rows;
-    const size_t start = r.ind.size();
-    r.ind.insert(r.ind.end(), ind, ind + nnz);
-    r.val.insert(r.val.end(), val, val + nnz);
-    size_t kept = cleanSparse(r.ind.data() + start, r.val.data() + start, nnz);
-    r.ind.resize(start + kept);
-    r.val.resize(start + kept);
-    r.sense.push_back(sense);
-    r.rhs.push_back(clampInfinity(rhs));
-    r.rangeLower.push_back(rangeLower);
-    r.name.emplace_back(name ? name : "");
-    r.beg.push_back(r.ind.size());
-}
-
-int addRow(VDLmodel* model, int nnz, const int* ind, const double* val, char sense, double rhs, double rangeLower,
-           const char* name, bool* withRangeVar) {
-    if (int rc = checkModel(model)) return rc;
-    if (int rc = checkTerms(model, nnz, ind, val, "row entries")) return rc;
-    if (int rc = checkSense(model, sense)) return rc;
-    if (int rc = checkFinite(model, rhs, "right-hand side")) return rc;
-    if (int rc = checkFinite(model, rangeLower, "lower bound")) return rc;
-    ModelState& s = *model->state;
-    return guarded(model, [&] {
-        const size_t before = s.rows.size();
-        try {
-            pushRow(s, nnz, ind, val, sense, rhs, rangeLower, name);
-            latchUpdateMode(model);
-            if (withRangeVar && *withRangeVar && s.latchedUpdateMode == 1)
-                s.pendingRangeRows.push_back(static_cast<int>(before));
-        } catch (...) {
-            truncateRows(s.rows, before);
-            throw;
-        }
-        return 0;
-    });
-}
 
 }  // namespace
 
@@ -312,24 +274,30 @@ int appendVars(VDLmodel* model, int n, int numnz, const int* vbeg, const int* vi
     ModelState& s = *model->state;
     Columns& c = s.cols;
     const size_t before = c.size(), entriesBefore = s.pendingEntries.size();
+    const auto count = static_cast<size_t>(n);
     try {
-        const size_t after = before + static_cast<size_t>(n);
-        reserveAll(after, c.lb, c.ub, c.obj, c.vtype, c.name);
-        for (int j = 0; j < n; ++j) {
-            c.lb.push_back(lb ? clampInfinity(lb[j]) : 0.0);
-            const char type = vtype ? vtype[j] : 'C';
-            const double upper = ub ? clampInfinity(ub[j]) : kInfinity;
+        const size_t after = before + count;
+        reserveAll(after, c.lb, c.ub, c.obj, c.vtype);
+        appendClamped(c.lb, count, lb, 0.0);
+        appendClamped(c.ub, count, ub, kInfinity);
+        appendClamped(c.obj, count, obj, 0.0);
+        if (vtype) {
+            c.vtype.insert(c.vtype.end(), vtype, vtype + n);
             // A binary variable's upper bound is 1 unless one was given.
-            c.ub.push_back(type == 'B' && upper >= kInfinity ? 1.0 : upper);
-            c.obj.push_back(obj ? clampInfinity(obj[j]) : 0.0);
-            c.vtype.push_back(type);
-            c.name.emplace_back(names && names[j] ? names[j] : "");
+            for (size_t j = before; j < after; ++j)
+                if (c.vtype[j] == 'B' && c.ub[j] >= kInfinity) c.ub[j] = 1.0;
+        } else {
+            c.vtype.resize(after, 'C');
         }
-        for (int j = 0; j < n && numnz > 0; ++j) {
-            const int end = j + 1 < n ? vbeg[j + 1] : numnz;
-            for (int k = vbeg[j]; k < end; ++k)
-                if (vval[k] != 0.0)
-                    s.pendingEntries.push_back({vind[k], static_cast<int>(before) + j, vval[k]});
+        appendNames(c.name, count, names);
+        if (numnz > 0) {
+            reserveAll(entriesBefore + static_cast<size_t>(numnz), s.pendingEntries);
+            for (int j = 0; j < n; ++j) {
+                const int end = j + 1 < n ? vbeg[j + 1] : numnz;
+                for (int k = vbeg[j]; k < end; ++k)
+                    if (vval[k] != 0.0)
+                        s.pendingEntries.push_back({vind[k], static_cast<int>(before) + j, vval[k]});
+            }
         }
     } catch (...) {
         truncateColumns(c, before);
@@ -365,22 +333,6 @@ int VDLaddvars(VDLmodel* model, int numvars, int numnz, const int* vbeg, const i
         if (rc == 0) latchUpdateMode(model);
         return rc;
     });
-}
-
-int VDLaddconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, char sense, double rhs,
-                 const char* constrname) {
-    return addRow(model, numnz, cind, cval, sense, rhs, -HUGE_VAL, constrname, nullptr);
-}
-
-int VDLaddrangeconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, double lower, double upper,
-                      const char* constrname) {
-    if (std::isnan(upper) || std::isnan(lower)) {
-        if (int rc = checkModel(model)) return rc;
-        return fail(model, VDL_ERROR_INVALID_ARGUMENT, "NaN given as range bound");
-    }
-    // Same test as the module's pending-range count, made on the bounds given.
-    bool withRangeVar = (lower <= -kRangeInfinity) == (upper >= kRangeInfinity);
-    return addRow(model, numnz, cind, cval, '<', upper, clampInfinity(lower), constrname, &withRangeVar);
 }
 
 int VDLaddqconstr(VDLmodel* model, int numlnz, const int* lind, const double* lval, int numqnz, const int* qrow,

@@ -1,10 +1,31 @@
 // Appending elements: the checked, all-or-nothing core of the adding calls.
 #pragma once
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "store/model.h"
 
 namespace vdl {
+
+// Room for `n` entries, growing geometrically so that one-at-a-time
+// additions stay amortised constant time.
+template <typename... V>
+void reserveAll(size_t n, V&... vectors) {
+    ((vectors.capacity() < n ? vectors.reserve(std::max(n, 2 * vectors.capacity())) : void()), ...);
+}
+
+// Restores the given sizes of every array after a failed append.
+template <typename... V>
+void truncateAll(size_t n, V&... vectors) {
+    (vectors.resize(std::min(vectors.size(), n)), ...);
+}
+
+// Appends n values with IEEE infinities clamped to the library's, or n
+// copies of `fallback` when no values are given.
+void appendClamped(std::vector<double>& v, size_t n, const double* values, double fallback);
+// Appends n names, empty where none is given (no array, a null or empty entry).
+void appendNames(NameList& v, size_t n, const char* const* names);
 
 // Appends n variables (pending until the update); `vbeg`/`vind`/`vval` give
 // their coefficients in existing rows (column-wise, numnz entries).  Null

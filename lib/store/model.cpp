@@ -99,7 +99,7 @@ bool ModelState::hasPending() const {
 
 namespace {
 
-int lookupName(std::unordered_map<std::string, int>& map, bool& built, const std::vector<Name>& names,
+int lookupName(std::unordered_map<std::string, int>& map, bool& built, const NameList& names,
                size_t count, const std::string& name) {
     if (!built) {
         map.clear();

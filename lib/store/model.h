@@ -46,7 +46,7 @@ using Extras = std::unordered_map<int, ExtraValues>;  // attribute id -> values
 struct Columns {
     std::vector<double> lb, ub, obj;
     std::vector<char> vtype;
-    std::vector<Name> name;
+    NameList name;
     size_t size() const { return lb.size(); }
     // Bounds of column j as its type has them: a binary variable lies in
     // [0, 1] whatever its stored bounds say.
@@ -67,7 +67,7 @@ struct Rows {
     std::vector<char> sense;
     std::vector<double> rhs;
     std::vector<double> rangeLower;
-    std::vector<Name> name;
+    NameList name;
     size_t size() const { return sense.size(); }
     bool twoSided(size_t i) const { return !std::isinf(rangeLower[i]); }
     // [lower, upper] of row i's activity from its sense, rhs and range; an

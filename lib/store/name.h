@@ -1,4 +1,5 @@
-// The name of a variable or linear row, kept in 16 bytes.
+// The name of a variable or linear row, kept in 16 bytes, and the list of
+// them that a model keeps (NameList, below).
 //
 // Models carry hundreds of thousands of generated names ("assign[1999,99]"),
 // nearly all of them 15 bytes or shorter, so such a name lives inside the
@@ -8,11 +9,13 @@
 // first bytes; the last byte then holds kOnHeap, a value no short name's
 // last byte can take.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace vdl {
 
@@ -120,5 +123,74 @@ private:
 
 static_assert(sizeof(Name) == 16, "a name takes 16 bytes");
 static_assert(sizeof(char*) <= 15, "a heap address fits before the tag byte");
+
+// The names of a model's variables or linear rows: size() names, of which
+// only the part up to the last one set is stored, so that elements added
+// without names take no room.  Names are read with [] and written with set.
+class NameList {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Name& operator[](size_t i) const { return i < stored_.size() ? stored_[i] : none(); }
+
+    // Sets the name of element i (i < size()).
+    void set(size_t i, std::string_view text) {
+        if (i >= stored_.size()) {
+            if (text.empty()) return;
+            stored_.resize(i + 1);
+        }
+        stored_[i] = text;
+    }
+    void push_back(std::string_view text) {
+        if (!text.empty()) {
+            stored_.resize(size_);
+            stored_.emplace_back(text);
+        }
+        ++size_;
+    }
+    void push_back(const Name& name) { push_back(name.view()); }
+    void push_back(const char* text) { push_back(std::string_view(text)); }
+    void push_back(const std::string& text) { push_back(std::string_view(text)); }
+    template <class Text>
+    void emplace_back(const Text& text) {
+        push_back(text);
+    }
+    void emplace_back() { ++size_; }
+    void resize(size_t n) {
+        if (stored_.size() > n) stored_.resize(n);
+        size_ = n;
+    }
+    void clear() { resize(0); }
+    // Keeps the names of the elements whose map entry is not negative, in
+    // order (map holds one entry per element).
+    template <class Map>
+    void keep(const Map& map) {
+        size_t out = 0;
+        for (size_t i = 0; i < stored_.size(); ++i) {
+            if (map[i] < 0) continue;
+            if (out != i) stored_[out] = std::move(stored_[i]);
+            ++out;
+        }
+        stored_.resize(out);
+        size_t kept = 0;
+        for (size_t i = 0; i < size_; ++i) kept += map[i] >= 0;
+        size_ = kept;
+    }
+    // The names of the first n elements.
+    NameList head(size_t n) const {
+        NameList out;
+        out.stored_.assign(stored_.begin(), stored_.begin() + static_cast<std::ptrdiff_t>(std::min(n, stored_.size())));
+        out.size_ = std::min(n, size_);
+        return out;
+    }
+
+private:
+    static const Name& none() {
+        static const Name empty;
+        return empty;
+    }
+    std::vector<Name> stored_;
+    size_t size_ = 0;
+};
 
 }  // namespace vdl

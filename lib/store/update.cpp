@@ -34,6 +34,10 @@ void compact(std::vector<T>& v, const std::vector<int>& map) {
     v.resize(out);
 }
 
+void compact(NameList& names, const std::vector<int>& map) {
+    if (!map.empty()) names.keep(map);
+}
+
 template <typename... V>
 void compactAll(const std::vector<int>& map, V&... vectors) {
     (compact(vectors, map), ...);
@@ -98,20 +102,26 @@ void remapQuad(QuadTerms& q, const std::vector<int>& map) {
 // the row lo <= a x <= hi becomes a x + r = hi with 0 <= r <= hi - lo.
 // A range whose row lost its lower bound before the update (its sense was
 // set) still gets its variable, fixed at 0, so that the numbering holds.
+// All room is made first, so that nothing after it can fail half-way.
 void addRangeVariables(ModelState& s) {
-    for (int row : s.pendingRangeRows) {
-        const int col = static_cast<int>(s.cols.size());
-        const bool ranged = s.rows.twoSided(row);
-        const double lo = s.rows.rangeLower[row], hi = s.rows.rhs[row];
-        s.cols.lb.push_back(0.0);
-        s.cols.ub.push_back(ranged ? clampInfinity(hi - lo) : 0.0);
-        s.cols.obj.push_back(0.0);
-        s.cols.vtype.push_back('C');
-        s.cols.name.emplace_back();
-        if (!ranged) continue;
+    const size_t n = s.pendingRangeRows.size();
+    if (n == 0) return;
+    Columns& c = s.cols;
+    const size_t first = c.size();
+    reserveAll(first + n, c.lb, c.ub, c.obj, c.vtype);
+    reserveAll(s.pendingEntries.size() + n, s.pendingEntries);
+    c.lb.resize(first + n, 0.0);
+    c.ub.resize(first + n, 0.0);
+    c.obj.resize(first + n, 0.0);
+    c.vtype.resize(first + n, 'C');
+    c.name.resize(first + n);
+    for (size_t k = 0; k < n; ++k) {
+        const int row = s.pendingRangeRows[k];
+        if (!s.rows.twoSided(row)) continue;
+        c.ub[first + k] = clampInfinity(s.rows.rhs[row] - s.rows.rangeLower[row]);
         s.rows.sense[row] = '=';
         s.rows.rangeLower[row] = -HUGE_VAL;
-        s.pendingEntries.push_back({row, col, 1.0});
+        s.pendingEntries.push_back({row, static_cast<int>(first + k), 1.0});
     }
     s.pendingRangeRows.clear();
 }

@@ -72,6 +72,36 @@ def test_repeated_entries_are_merged_by_the_library(model):
     assert dense_rows(model) == [[9, 1], [0, 1], [1, 9], [1, 0], [10, 0], [1, 0]]
 
 
+def random_matrix(rows, cols, seed):
+    """A CSR matrix with repeated positions, stored zeros and unsorted
+    indices in int32 arrays, and its dense sum as the reference."""
+    rng = np.random.default_rng(seed)
+    counts = rng.integers(0, 2 * cols, rows)
+    indptr = np.concatenate([[0], np.cumsum(counts)]).astype(np.int32)
+    indices = rng.integers(0, cols, indptr[-1]).astype(np.int32)
+    data = rng.choice([0.0, 1.0, -2.0, 0.5], indptr[-1])
+    dense = np.zeros((rows, cols))
+    np.add.at(dense, (np.repeat(np.arange(rows), counts), indices), data)
+    return sp.csr_matrix((data, indices, indptr), shape=(rows, cols)), dense
+
+
+@pytest.mark.parametrize("road", ["x in model order", "int64 arrays", "x reversed", "x after other columns"])
+def test_every_road_of_the_rows_stores_the_same_matrix(model, road):
+    A, dense = random_matrix(30, 8, seed=len(road))
+    other = model.addMVar(3) if road == "x after other columns" else None
+    x = model.addMVar(8)
+    model.update()
+    columns, expected = x, dense
+    if road == "int64 arrays":
+        A.indptr, A.indices = A.indptr.astype(np.int64), A.indices.astype(np.int64)
+    elif road == "x reversed":
+        columns, expected = x[::-1], dense[:, ::-1]
+    elif other is not None:
+        expected = np.hstack([np.zeros((30, 3)), dense])
+    model.addMConstr(A, columns, "<", np.ones(30))
+    assert np.allclose(model.getA().toarray(), expected) and model.NumNZs == np.count_nonzero(expected)
+
+
 def test_handles_follow_the_update_mode(lazy):
     x = lazy.addMVar(2)
     lazy.update()

@@ -3,15 +3,14 @@
 //
 //   _bridge.addmconstr(model, indptr, indices, data, colmap, sense, rhs, names)
 //       -> (rows added, library code)
-//       one VDLaddconstr per CSR row; column position p stands for model
-//       column colmap[p] (a raw index code).  The CSR arrays (int32 or int64
-//       indices, float64 data), every sense, right-hand side and name are
-//       converted, and every row is checked as the library checks it (each
-//       variable in the model, finite coefficients, a known sense, a
-//       right-hand side that is a number), before the first row goes to the
-//       library, so a bad argument raises and adds nothing.  A refusal the
-//       checks cannot foresee (running out of memory) at row i stops the
-//       loop: rows 0..i-1 stay added and (i, code) is returned.
+//       all CSR rows in one VDLaddconstrs call; column position p stands for
+//       model column colmap[p] (a raw index code).  The CSR arrays (int32 or
+//       int64 indices, float64 data), every sense, right-hand side and name
+//       are converted, and every row is checked as the library checks it
+//       (each variable in the model, finite coefficients, a known sense, a
+//       right-hand side that is a number), so a bad argument raises naming
+//       its row and adds nothing.  A refusal the checks cannot foresee
+//       (running out of memory) adds nothing either: (0, code) is returned.
 //       sense: a str (its first character for every row) or a sequence;
 //       rhs: a sequence of numbers; names: "" (no names), another str (a
 //       prefix: prefix[i]) or a sequence of str / bytes.
@@ -48,7 +47,6 @@ struct Csr {
     buffers::Integers indptr, indices;
     buffers::Typed<double> data;
     Py_ssize_t rows = 0;
-    int longestRow = 0;
 
     bool load(PyObject* const* a, Py_ssize_t ncols) {
         if (!indptr.load(a[0], false, "indptr") || !indices.load(a[1], false, "indices") ||
@@ -59,10 +57,8 @@ struct Csr {
         if (rows > INT_MAX) return refuse(PyExc_OverflowError, "more rows than an int32 can count");
         if (indptr[0] != 0) return refuse(PyExc_ValueError, "indptr must start at 0");
         for (Py_ssize_t i = 0; i < rows; ++i) {
-            const int64_t length = indptr[i + 1] - indptr[i];
-            if (length < 0) return refuse(PyExc_ValueError, "indptr must not decrease");
+            if (indptr[i + 1] < indptr[i]) return refuse(PyExc_ValueError, "indptr must not decrease");
             if (indptr[i + 1] > INT_MAX) return refuse(PyExc_OverflowError, "more entries than an int32 can count");
-            longestRow = std::max(longestRow, static_cast<int>(length));
         }
         const int64_t nnz = indptr[rows];
         if (nnz > indices.size() || nnz > data.size())
@@ -185,57 +181,92 @@ bool strictlyIncreasing(const buffers::Integers& map) {
     return true;
 }
 
-// Row i as it goes to the library: model columns and values in two buffers
-// sized for the longest row, cleaned unless the columns of x are strictly
-// increasing (a row then holds no column twice unless A stores it twice).
-struct RowReader {
-    const Csr& csr;
-    const int32_t* map;
-    const bool increasing;
-    std::vector<int> ind;
-    std::vector<double> val;
-
-    RowReader(const Csr& matrix, const buffers::Integers& colmap)
-        : csr(matrix), map(colmap.int32Data()), increasing(strictlyIncreasing(colmap)),
-          ind(static_cast<size_t>(matrix.longestRow)), val(static_cast<size_t>(matrix.longestRow)) {}
-
-    int load(Py_ssize_t i) {
-        const int64_t first = csr.indptr[i];
-        int count = static_cast<int>(csr.indptr[i + 1] - first);
-        for (int j = 0; j < count; ++j) {
-            ind[static_cast<size_t>(j)] = map[csr.indices[first + j]];
-            val[static_cast<size_t>(j)] = csr.data[first + j];
-        }
-        if (!increasing) VDLclean2(&count, ind.data(), val.data());
-        return count;
-    }
-};
-
-// Every row as VDLaddconstr would check it, so that no row is added when
-// one of them would be refused.
-bool checkRows(RowReader& rows, const std::vector<char>& senses, const std::vector<double>& rhs) {
-    const Csr& csr = rows.csr;
-    for (Py_ssize_t i = 0; i < csr.rows; ++i) {
-        for (int64_t p = csr.indptr[i]; p < csr.indptr[i + 1]; ++p) {
-            const long long position = csr.indices[p];
-            if (rows.map[position] < 0) return refuseVariable(position, rows.map[position]);
-        }
-        const int count = rows.load(i);
-        for (int k = 0; k < count; ++k) {
-            const double value = rows.val[static_cast<size_t>(k)];
-            if (!(std::fabs(value) < VDL_INFINITY))
-                return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "%s given as coefficient of variable %d in row %zd",
-                                 std::isnan(value) ? "NaN" : "Infinity", rows.ind[static_cast<size_t>(k)], i);
-        }
-        const char sense = senses[static_cast<size_t>(i)];
-        if (sense != '<' && sense != '>' && sense != '=')
-            return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "Invalid sense '%c' in row %zd (use '<', '>' or '=')",
-                             static_cast<int>(static_cast<unsigned char>(sense)), i);
-        if (std::isnan(rhs[static_cast<size_t>(i)]))
-            return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "NaN given as right-hand side of row %zd", i);
-    }
+// Whether position p of x is model column p for every p: x holds the
+// model's first columns in order.
+bool identity(const buffers::Integers& map) {
+    const int32_t* codes = map.int32Data();
+    for (Py_ssize_t k = 0; k < map.size(); ++k)
+        if (codes[k] != k) return false;
     return true;
 }
+
+// A refusal of row i unless its coefficients are finite, its sense known and
+// its right-hand side a number; cols name the variables in the message.
+bool checkRowValues(Py_ssize_t i, const int* cols, const double* values, int count, char sense, double rhs) {
+    for (int k = 0; k < count; ++k)
+        if (!(std::fabs(values[k]) < VDL_INFINITY))
+            return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "%s given as coefficient of variable %d in row %zd",
+                             std::isnan(values[k]) ? "NaN" : "Infinity", cols[k], i);
+    if (sense != '<' && sense != '>' && sense != '=')
+        return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "Invalid sense '%c' in row %zd (use '<', '>' or '=')",
+                         static_cast<int>(static_cast<unsigned char>(sense)), i);
+    if (std::isnan(rhs)) return refuseRow(VDL_ERROR_INVALID_ARGUMENT, "NaN given as right-hand side of row %zd", i);
+    return true;
+}
+
+// The rows as they go to the library in one call: model columns in place of
+// positions in x, every row checked as the library checks it, so that a bad
+// argument raises naming its row and nothing is added.  When x holds the
+// model's first columns in order, A's own int32 arrays go as they are.
+// Otherwise the columns are mapped into a buffer of their own, and rows are
+// merged there when x does not hold its columns in strictly increasing
+// order (a row can then name a column twice although A stores it once), so
+// that the check sees the coefficients the library would store; the values
+// are A's own unless merged.
+struct LibraryRows {
+    std::vector<int> begStore, indStore;
+    std::vector<double> merged;
+    const int* beg = nullptr;
+    const int* ind = nullptr;
+    const double* val = nullptr;
+    int nnz = 0;
+
+    bool load(const Csr& csr, const buffers::Integers& colmap, const std::vector<char>& senses,
+              const std::vector<double>& rhs) {
+        const auto rows = static_cast<size_t>(csr.rows);
+        if (csr.indptr.isInt32() && csr.indices.isInt32() && identity(colmap)) {
+            beg = csr.indptr.int32Data();
+            ind = csr.indices.int32Data();
+            val = csr.data.data();
+            nnz = beg[rows];
+            for (size_t i = 0; i < rows; ++i)
+                if (!checkRowValues(static_cast<Py_ssize_t>(i), ind + beg[i], val + beg[i], beg[i + 1] - beg[i],
+                                    senses[i], rhs[i]))
+                    return false;
+            return true;
+        }
+        const int32_t* map = colmap.int32Data();
+        const bool merge = !strictlyIncreasing(colmap);
+        begStore.resize(rows);
+        indStore.resize(static_cast<size_t>(csr.indptr[csr.rows]));
+        if (merge) merged.resize(indStore.size());
+        int out = 0;
+        for (size_t i = 0; i < rows; ++i) {
+            const int64_t first = csr.indptr[static_cast<Py_ssize_t>(i)];
+            int count = static_cast<int>(csr.indptr[static_cast<Py_ssize_t>(i) + 1] - first);
+            int* rowInd = indStore.data() + out;
+            for (int k = 0; k < count; ++k) {
+                const int64_t position = csr.indices[first + k];
+                if (map[position] < 0) return refuseVariable(position, map[position]);
+                rowInd[k] = map[position];
+            }
+            const double* values = csr.data.data() + first;
+            if (merge) {
+                std::copy_n(values, count, merged.data() + out);
+                VDLclean2(&count, rowInd, merged.data() + out);
+                values = merged.data() + out;
+            }
+            if (!checkRowValues(static_cast<Py_ssize_t>(i), rowInd, values, count, senses[i], rhs[i])) return false;
+            begStore[i] = out;
+            out += count;
+        }
+        beg = begStore.data();
+        ind = indStore.data();
+        val = merge ? merged.data() : csr.data.data();
+        nnz = out;
+        return true;
+    }
+};
 
 PyObject* addMConstrChecked(PyObject* const* a) {
     buffers::Integers colmap;
@@ -249,15 +280,16 @@ PyObject* addMConstrChecked(PyObject* const* a) {
         !names.load(a[7], csr.rows))
         return nullptr;
     Target t;
-    RowReader rows(csr, colmap);
-    if (!t.load(a[0]) || !checkModelIdle(t.cmodel) || !checkRows(rows, senses, rhs)) return nullptr;
-    for (Py_ssize_t i = 0; i < csr.rows; ++i) {
-        const int count = rows.load(i);
-        const int rc = VDLaddconstr(t.model, count, rows.ind.data(), rows.val.data(), senses[static_cast<size_t>(i)],
-                                    rhs[static_cast<size_t>(i)], names[i]);
-        if (rc) return Py_BuildValue("(ni)", i, rc);
+    LibraryRows rows;
+    if (!t.load(a[0]) || !checkModelIdle(t.cmodel) || !rows.load(csr, colmap, senses, rhs)) return nullptr;
+    std::vector<const char*> rowNames;
+    if (!names.starts.empty()) {
+        rowNames.resize(static_cast<size_t>(csr.rows));
+        for (Py_ssize_t i = 0; i < csr.rows; ++i) rowNames[static_cast<size_t>(i)] = names[i];
     }
-    return Py_BuildValue("(ni)", csr.rows, 0);
+    const int rc = VDLaddconstrs(t.model, static_cast<int>(csr.rows), rows.nnz, rows.beg, rows.ind, rows.val,
+                                 senses.data(), rhs.data(), rowNames.empty() ? nullptr : rowNames.data());
+    return Py_BuildValue("(ni)", rc ? Py_ssize_t{0} : csr.rows, rc);
 }
 
 PyObject* addMConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
