@@ -156,3 +156,8 @@ class Constr(object):
         if not isinstance(other, Constr):
             return False
         return self.__dict__ == other.__dict__
+
+
+# Instances keep the capsule and the index in two fields and make their
+# dictionary only when it is asked for.
+Constr = _bridge.compacthandleclass(Constr, "_rowno")

@@ -261,3 +261,8 @@ class Var(object):
         if exponent == 2:
             return self * self
         return NotImplemented
+
+
+# Instances keep the capsule and the index in two fields and make their
+# dictionary only when it is asked for.
+Var = _bridge.compacthandleclass(Var, "_colno")

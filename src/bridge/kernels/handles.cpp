@@ -30,6 +30,7 @@
 
 #include "bridge/binding.h"
 #include "cached.h"
+#include "core/handletype.h"
 #include "core/positions.h"
 #include "core/pyref.h"
 
@@ -62,14 +63,9 @@ bool getIndex(PyObject* handle, PyObject* name, long* out) {
     return !(*out == -1 && PyErr_Occurred());
 }
 
-// Stored in the instance dictionary, as the handles' own assignment of an
-// underscore name does.
+// Stored where the handles' own assignment of an underscore name puts it.
 bool setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
-    PyObject* v = positions::get(value);
-    if (!v) return false;
-    const int rc = PyObject_GenericSetAttr(handle, name, v);
-    Py_DECREF(v);
-    return rc == 0;
+    return handletype::setIndex(handle, name, value) == 0;
 }
 
 PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
@@ -86,7 +82,6 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!kind || PyErr_Occurred()) return nullptr;
     PyObject* list = PyList_New(count > 0 ? count : 0);
     const GcPause pause;  // the new handles form no cycles
-    if (kind->numberedByCompaction && start >= 0) positions::reserve(start + count);
     for (Py_ssize_t k = 0; list && k < count; ++k) {
         PyObject* handle = handles::make(cls, static_cast<handles::Kind>(code), a[2],
                                          kind->numberedByCompaction && start >= 0 ? start + k : -1);
@@ -186,7 +181,7 @@ PyObject* detachHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     bool ok = seq != nullptr;
     for (Py_ssize_t k = 0; ok && k < PySequence_Fast_GET_SIZE(seq); ++k) {
         PyObject* handle = PySequence_Fast_GET_ITEM(seq, k);
-        ok = PyObject_GenericSetAttr(handle, cmodelName, Py_None) == 0 && setIndex(handle, indexName, -1);
+        ok = handletype::setField(handle, cmodelName, Py_None) == 0 && setIndex(handle, indexName, -1);
     }
     Py_XDECREF(seq);
     if (!ok) return nullptr;
@@ -225,9 +220,10 @@ BridgeFunctions registered(kMethods);
 PyObject* handles::make(PyTypeObject* cls, Kind code, PyObject* cmodel, Py_ssize_t index) {
     const KindInfo* kind = kindOf(code);
     if (!kind) return nullptr;
+    if (handletype::isCompactClass(cls)) return handletype::make(cls, cmodel, index);
     PyObject* handle = cls->tp_new(cls, cached::objects().emptyTuple, nullptr);
     if (!handle) return nullptr;
-    if (PyObject_GenericSetAttr(handle, cached::names().cmodel, cmodel) < 0 ||
+    if (handletype::setField(handle, cached::names().cmodel, cmodel) < 0 ||
         !setIndex(handle, cached::names().*kind->indexName, index)) {
         Py_DECREF(handle);
         return nullptr;
