@@ -185,7 +185,9 @@ class Var(object):
     """
         if not isinstance(other, Var):
             return False
-        return self.__dict__ == other.__dict__
+        # The two instance dictionaries compared, read from the handles'
+        # fields where they have not been made.
+        return _bridge.samestate(self, other)
 
     # Operators. Each starts from the variable's own expression, a new
     # LinExpr(self), and lets that expression's in-place operator judge the

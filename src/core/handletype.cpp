@@ -1,6 +1,7 @@
 // The compact handle classes (see handletype.h), and
 //   _bridge.compacthandleclass(cls, indexname) -> the compact class made
 //       from the handle class `cls`, whose index attribute is `indexname`
+//   _bridge.samestate(a, b) -> vars(a) == vars(b), without making them
 #include "core/handletype.h"
 
 #include <structmember.h>
@@ -301,7 +302,41 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return cls;
 }
 
+// 1 when a's field holds the same as b's (both empty counts), 0 when not,
+// -1 with an exception set.
+int sameEntry(PyObject* a, PyObject* b) {
+    if (!a || !b) return a == b;
+    return PyObject_RichCompareBool(a, b, Py_EQ);
+}
+
+// samestate(a, b) -> whether the two handles' instance dictionaries are
+// equal, read from the fields where both have them, so that comparing
+// handles makes no dictionaries.
+PyObject* sameState(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    if (n != 2) {
+        PyErr_SetString(PyExc_TypeError, "samestate(a, b) takes two handles");
+        return nullptr;
+    }
+    const ClassInfo* infoA = exactInfo(Py_TYPE(a[0]));
+    const ClassInfo* infoB = exactInfo(Py_TYPE(a[1]));
+    if (infoA && infoB && infoA->indexName == infoB->indexName && !asHandle(a[0])->dict && !asHandle(a[1])->dict) {
+        const Handle* x = asHandle(a[0]);
+        const Handle* y = asHandle(a[1]);
+        if (x->indexCode != y->indexCode) Py_RETURN_FALSE;
+        const int same = sameEntry(x->cmodel, y->cmodel);
+        if (same < 0) return nullptr;
+        return PyBool_FromLong(same);
+    }
+    PyObject* dictA = PyObject_GetAttr(a[0], names().dict);
+    PyObject* dictB = dictA ? PyObject_GetAttr(a[1], names().dict) : nullptr;
+    PyObject* result = dictB ? PyObject_RichCompare(dictA, dictB, Py_EQ) : nullptr;
+    Py_XDECREF(dictA);
+    Py_XDECREF(dictB);
+    return result;
+}
+
 PyMethodDef kMethods[] = {
+    {"samestate", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(sameState)), METH_FASTCALL, nullptr},
     {"compacthandleclass", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(compactHandleClass)),
      METH_FASTCALL, nullptr},
     {nullptr, nullptr, 0, nullptr},

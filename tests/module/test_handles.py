@@ -182,6 +182,7 @@ def test_dictionary_asked_for_holds_the_state_from_then_on(model, make, indexnam
     assert third.index == 0
     twin = copy.copy(second)
     assert vars(twin) == vars(second) and twin is not second
+    assert twin.sameAs(second) and first.sameAs(first) and not first.sameAs(second)
 
 
 def test_cycle_through_the_model_entry_is_collected():
