@@ -6,6 +6,7 @@
 
 #include <structmember.h>
 
+#include <climits>
 #include <cstddef>
 #include <vector>
 
@@ -349,6 +350,21 @@ BridgeFunctions registered(kMethods);
 PyObject* handletype::getField(PyObject* handle, PyObject* name) {
     const ClassInfo* info = compactBase(Py_TYPE(handle));
     return info ? fieldOrGeneric(handle, name, *info) : PyObject_GenericGetAttr(handle, name);
+}
+
+bool handletype::getIndex(PyObject* handle, PyObject* name, long* out) {
+    const ClassInfo* info = exactInfo(Py_TYPE(handle));
+    const Handle* h = asHandle(handle);
+    if (info && !h->dict && h->hasIndex() && sameName(name, info->indexName) && h->index() >= LONG_MIN &&
+        h->index() <= LONG_MAX) {
+        *out = static_cast<long>(h->index());
+        return true;
+    }
+    PyObject* v = getField(handle, name);
+    if (!v) return false;
+    *out = PyLong_AsLong(v);
+    Py_DECREF(v);
+    return !(*out == -1 && PyErr_Occurred());
 }
 
 int handletype::setField(PyObject* handle, PyObject* name, PyObject* value) {

@@ -32,6 +32,10 @@ namespace handletype {
 // PyObject_GenericGetAttr.  New reference, or null with an exception set.
 PyObject* getField(PyObject* handle, PyObject* name);
 
+// The int stored under `name`, read as getField reads it, without making an
+// int object where it is a field.  False with an exception set.
+bool getIndex(PyObject* handle, PyObject* name, long* out);
+
 // Stores an attribute as a plain instance's dictionary would hold it, past
 // the class's __setattr__ hook; for the other objects
 // PyObject_GenericSetAttr.  0, or -1 with an exception set.

@@ -55,14 +55,6 @@ const KindInfo* kindOf(long code) {
     return nullptr;
 }
 
-bool getIndex(PyObject* handle, PyObject* name, long* out) {
-    PyObject* v = PyObject_GetAttr(handle, name);
-    if (!v) return false;
-    *out = PyLong_AsLong(v);
-    Py_DECREF(v);
-    return !(*out == -1 && PyErr_Occurred());
-}
-
 // Stored where the handles' own assignment of an underscore name puts it.
 bool setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
     return handletype::setIndex(handle, name, value) == 0;
@@ -98,7 +90,7 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
 bool number(PyObject* list, PyObject* name, Py_ssize_t start) {
     for (Py_ssize_t i = start; i < PyList_GET_SIZE(list); ++i) {
         long index;
-        if (!getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
+        if (!handletype::getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
         if (index >= -2 && !setIndex(PyList_GET_ITEM(list, i), name, i)) return false;
     }
     return true;
@@ -108,7 +100,7 @@ bool hasMarks(PyObject* list, PyObject* name, bool* found) {
     *found = false;
     for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list) && !*found; ++i) {
         long index;
-        if (!getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
+        if (!handletype::getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
         *found = index <= -2;
     }
     return true;
@@ -121,7 +113,7 @@ PyObject* compact(PyObject* owner, VDLmodel* model, const KindInfo& kind, PyObje
     for (Py_ssize_t i = 0; kept && i < PyList_GET_SIZE(list); ++i) {
         PyObject* handle = PyList_GET_ITEM(list, i);
         long index;
-        bool ok = getIndex(handle, name, &index);
+        bool ok = handletype::getIndex(handle, name, &index);
         if (ok && index < -2) {
             const int position = static_cast<int>(-(3 + index));
             if (const int rc = kind.del(model, 1, &position)) {

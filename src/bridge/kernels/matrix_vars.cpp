@@ -76,10 +76,8 @@ bool notInModel(const ElementKind& kind) {
 // directly, past the classes' __getattr__ hooks (which would ask the library
 // about a missing name).
 bool readIndex(PyObject* element, PyObject* name, int* out) {
-    PyRef value(handletype::getField(element, name));
-    if (!value.p) return false;
-    const long v = PyLong_AsLong(value.p);
-    if (v == -1 && PyErr_Occurred()) return false;
+    long v;
+    if (!handletype::getIndex(element, name, &v)) return false;
     if (v < INT_MIN || v > INT_MAX) {
         PyErr_SetString(PyExc_OverflowError, "index code does not fit an int32");
         return false;

@@ -40,10 +40,8 @@ IndexReader::IndexReader(PyObject* cmodel, Element kind, long code) : cmodel_(cm
 // The position code as __cindex__ gives it: n for n >= -2, else -n - 3.
 bool IndexReader::rawIndex(PyObject* handle, long* out) const {
     if (Py_TYPE(handle) == reinterpret_cast<PyTypeObject*>(cls_)) {
-        Ref code(handletype::getField(handle, indexName_));
-        if (!code.p) return false;
-        const long n = PyLong_AsLong(code.p);
-        if (n == -1 && PyErr_Occurred()) return false;
+        long n;
+        if (!handletype::getIndex(handle, indexName_, &n)) return false;
         *out = n >= -2 ? n : -n - 3;
     } else {
         Ref code(PyObject_CallMethodNoArgs(handle, cached::names().cindex));
