@@ -267,7 +267,7 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
         PyErr_SetString(PyExc_TypeError, "compacthandleclass(cls, indexname) needs a class and a name");
         return nullptr;
     }
-    if (!names().ok()) return nullptr;
+    if (!names().ok()) return PyErr_Occurred() ? nullptr : PyErr_NoMemory();
     auto* from = reinterpret_cast<PyTypeObject*>(a[0]);
     PyType_Slot slots[] = {
         {Py_tp_dealloc, reinterpret_cast<void*>(dealloc)},   {Py_tp_traverse, reinterpret_cast<void*>(traverse)},
