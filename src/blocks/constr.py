@@ -155,4 +155,11 @@ class Constr(object):
     """
         if not isinstance(other, Constr):
             return False
-        return self.__dict__ == other.__dict__
+        # The two instance dictionaries compared, read from the handles'
+        # fields where they have not been made.
+        return _bridge.samestate(self, other)
+
+
+# Instances keep the capsule and the index in two fields and make their
+# dictionary only when it is asked for.
+Constr = _bridge.compacthandleclass(Constr, "_rowno")

@@ -105,3 +105,8 @@ class GenConstr(object):
 
     def prefetchAttr(self, attrname):
         __prefetchattr(self, attrname)
+
+
+# Instances keep the capsule and the index in two fields and make their
+# dictionary only when it is asked for.
+GenConstr = _bridge.compacthandleclass(GenConstr, "_genconstrno")

@@ -108,3 +108,8 @@ class QConstr(object):
 
     def prefetchAttr(self, attrname):
         __prefetchattr(self, attrname)
+
+
+# Instances keep the capsule and the index in two fields and make their
+# dictionary only when it is asked for.
+QConstr = _bridge.compacthandleclass(QConstr, "_qconstrno")

@@ -94,3 +94,8 @@ class SOS(object):
 
     def prefetchAttr(self, attrname):
         __prefetchattr(self, attrname)
+
+
+# Instances keep the capsule and the index in two fields and make their
+# dictionary only when it is asked for.
+SOS = _bridge.compacthandleclass(SOS, "_sosno")

@@ -185,7 +185,9 @@ class Var(object):
     """
         if not isinstance(other, Var):
             return False
-        return self.__dict__ == other.__dict__
+        # The two instance dictionaries compared, read from the handles'
+        # fields where they have not been made.
+        return _bridge.samestate(self, other)
 
     # Operators. Each starts from the variable's own expression, a new
     # LinExpr(self), and lets that expression's in-place operator judge the
@@ -261,3 +263,8 @@ class Var(object):
         if exponent == 2:
             return self * self
         return NotImplemented
+
+
+# Instances keep the capsule and the index in two fields and make their
+# dictionary only when it is asked for.
+Var = _bridge.compacthandleclass(Var, "_colno")

@@ -161,3 +161,45 @@ def test_cycle_through_a_private_attribute_is_collected(model, make):
     del handle
     gc.collect()
     assert gone() is None
+
+
+@pytest.mark.parametrize("make, indexname", [
+    (lambda m: m.addMVar(3).tolist(), "_colno"),
+    (lambda m: [m.addVar() for _ in range(3)], "_colno"),
+    (lambda m: [m.addConstr(m.addVar() <= 1) for _ in range(3)], "_rowno"),
+    (lambda m: m.addMConstr(__import__("numpy").eye(3), m.addMVar(3), "<", [1, 1, 1]).tolist(), "_rowno"),
+], ids=["addMVar", "addVar", "addConstr", "addMConstr"])
+def test_dictionary_asked_for_holds_the_state_from_then_on(model, make, indexname):
+    first, second, third = make(model)
+    model.update()
+    state = vars(third)
+    assert state == {"_cmodel": model._cmodel, indexname: 2} and third.index == 2
+    model.remove(first)
+    model.update()
+    assert state[indexname] == 1 and third.index == 1 and vars(third) is state
+    assert vars(second) == {"_cmodel": model._cmodel, indexname: 0}
+    state[indexname] = 0
+    assert third.index == 0
+    twin = copy.copy(second)
+    assert vars(twin) == vars(second) and twin is not second
+    assert twin.sameAs(second) and first.sameAs(first) and not first.sameAs(second)
+
+
+def test_cycle_through_the_model_entry_is_collected():
+    import gc
+    import weakref
+    owner = []
+    handle = Var(owner, 0)
+    owner.append(handle)
+    gone = weakref.ref(handle)
+    del handle, owner
+    gc.collect()
+    assert gone() is None
+
+
+def test_handle_of_a_model_does_not_pickle(elements):
+    import pickle
+    _, x, _, c, _ = elements
+    for handle in (x, c):
+        with pytest.raises(TypeError, match="PyCapsule"):
+            pickle.dumps(handle)

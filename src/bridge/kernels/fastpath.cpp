@@ -1,7 +1,6 @@
 #include "bridge/kernels/fastpath.h"
 
 #include "cached.h"
-#include "core/positions.h"
 #include "core/pyref.h"
 
 namespace fastpath {
@@ -34,7 +33,6 @@ PyObject* HandleList::appendNew(PyTypeObject* cls, handles::Kind kind, PyObject*
 bool HandleList::appendInto(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel,
                             const buffers::Typed<PyObject*>& out) {
     const GcPause pause;
-    if (updateMode_ == 1) positions::reserve(size() + out.size());
     for (Py_ssize_t k = 0; k < out.size(); ++k) {
         PyObject* handle = appendNew(cls, kind, cmodel);
         if (!handle) return false;

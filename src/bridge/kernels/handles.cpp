@@ -30,6 +30,7 @@
 
 #include "bridge/binding.h"
 #include "cached.h"
+#include "core/handletype.h"
 #include "core/positions.h"
 #include "core/pyref.h"
 
@@ -54,22 +55,9 @@ const KindInfo* kindOf(long code) {
     return nullptr;
 }
 
-bool getIndex(PyObject* handle, PyObject* name, long* out) {
-    PyObject* v = PyObject_GetAttr(handle, name);
-    if (!v) return false;
-    *out = PyLong_AsLong(v);
-    Py_DECREF(v);
-    return !(*out == -1 && PyErr_Occurred());
-}
-
-// Stored in the instance dictionary, as the handles' own assignment of an
-// underscore name does.
+// Stored where the handles' own assignment of an underscore name puts it.
 bool setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
-    PyObject* v = positions::get(value);
-    if (!v) return false;
-    const int rc = PyObject_GenericSetAttr(handle, name, v);
-    Py_DECREF(v);
-    return rc == 0;
+    return handletype::setIndex(handle, name, value) == 0;
 }
 
 PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
@@ -86,7 +74,6 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!kind || PyErr_Occurred()) return nullptr;
     PyObject* list = PyList_New(count > 0 ? count : 0);
     const GcPause pause;  // the new handles form no cycles
-    if (kind->numberedByCompaction && start >= 0) positions::reserve(start + count);
     for (Py_ssize_t k = 0; list && k < count; ++k) {
         PyObject* handle = handles::make(cls, static_cast<handles::Kind>(code), a[2],
                                          kind->numberedByCompaction && start >= 0 ? start + k : -1);
@@ -103,7 +90,7 @@ PyObject* makeHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
 bool number(PyObject* list, PyObject* name, Py_ssize_t start) {
     for (Py_ssize_t i = start; i < PyList_GET_SIZE(list); ++i) {
         long index;
-        if (!getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
+        if (!handletype::getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
         if (index >= -2 && !setIndex(PyList_GET_ITEM(list, i), name, i)) return false;
     }
     return true;
@@ -113,7 +100,7 @@ bool hasMarks(PyObject* list, PyObject* name, bool* found) {
     *found = false;
     for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list) && !*found; ++i) {
         long index;
-        if (!getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
+        if (!handletype::getIndex(PyList_GET_ITEM(list, i), name, &index)) return false;
         *found = index <= -2;
     }
     return true;
@@ -126,7 +113,7 @@ PyObject* compact(PyObject* owner, VDLmodel* model, const KindInfo& kind, PyObje
     for (Py_ssize_t i = 0; kept && i < PyList_GET_SIZE(list); ++i) {
         PyObject* handle = PyList_GET_ITEM(list, i);
         long index;
-        bool ok = getIndex(handle, name, &index);
+        bool ok = handletype::getIndex(handle, name, &index);
         if (ok && index < -2) {
             const int position = static_cast<int>(-(3 + index));
             if (const int rc = kind.del(model, 1, &position)) {
@@ -186,7 +173,7 @@ PyObject* detachHandles(PyObject*, PyObject* const* a, Py_ssize_t n) {
     bool ok = seq != nullptr;
     for (Py_ssize_t k = 0; ok && k < PySequence_Fast_GET_SIZE(seq); ++k) {
         PyObject* handle = PySequence_Fast_GET_ITEM(seq, k);
-        ok = PyObject_GenericSetAttr(handle, cmodelName, Py_None) == 0 && setIndex(handle, indexName, -1);
+        ok = handletype::setField(handle, cmodelName, Py_None) == 0 && setIndex(handle, indexName, -1);
     }
     Py_XDECREF(seq);
     if (!ok) return nullptr;
@@ -225,9 +212,10 @@ BridgeFunctions registered(kMethods);
 PyObject* handles::make(PyTypeObject* cls, Kind code, PyObject* cmodel, Py_ssize_t index) {
     const KindInfo* kind = kindOf(code);
     if (!kind) return nullptr;
+    if (handletype::isCompactClass(cls)) return handletype::make(cls, cmodel, index);
     PyObject* handle = cls->tp_new(cls, cached::objects().emptyTuple, nullptr);
     if (!handle) return nullptr;
-    if (PyObject_GenericSetAttr(handle, cached::names().cmodel, cmodel) < 0 ||
+    if (handletype::setField(handle, cached::names().cmodel, cmodel) < 0 ||
         !setIndex(handle, cached::names().*kind->indexName, index)) {
         Py_DECREF(handle);
         return nullptr;

@@ -38,6 +38,7 @@
 #include "bridge/kernels/fastpath.h"
 #include "bridge/kernels/rows.h"
 #include "cached.h"
+#include "core/handletype.h"
 #include "core/pyref.h"
 #include "expr/expr.h"
 
@@ -71,14 +72,12 @@ bool notInModel(const ElementKind& kind) {
     return false;
 }
 
-// The handles' state lives in their instance dictionaries: read there
+// The handles' state as their own code reads it (handletype::getField),
 // directly, past the classes' __getattr__ hooks (which would ask the library
 // about a missing name).
 bool readIndex(PyObject* element, PyObject* name, int* out) {
-    PyRef value(PyObject_GenericGetAttr(element, name));
-    if (!value.p) return false;
-    const long v = PyLong_AsLong(value.p);
-    if (v == -1 && PyErr_Occurred()) return false;
+    long v;
+    if (!handletype::getIndex(element, name, &v)) return false;
     if (v < INT_MIN || v > INT_MAX) {
         PyErr_SetString(PyExc_OverflowError, "index code does not fit an int32");
         return false;
@@ -104,7 +103,7 @@ PyObject* indexArray(PyObject*, PyObject* const* a, Py_ssize_t n) {
     for (Py_ssize_t k = 0; k < elements.size(); ++k) {
         PyObject* element = elements[k];
         if (cmodel) {
-            PyRef owner(PyObject_GenericGetAttr(element, cmodelName));
+            PyRef owner(handletype::getField(element, cmodelName));
             if (!owner.p) return nullptr;
             if (owner.p != cmodel) {
                 notInModel(*kind);

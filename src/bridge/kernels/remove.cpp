@@ -17,6 +17,7 @@
 // large model.
 #include "bridge/binding.h"
 #include "cached.h"
+#include "core/handletype.h"
 #include "core/pyref.h"
 
 namespace {
@@ -104,7 +105,7 @@ struct Removal {
         PyRef mark(PyLong_FromLongLong(-n - 3));
         // Both stores land in the instance dictionary, as the classes' own
         // assignments of underscore names do.
-        if (!mark.p || PyObject_GenericSetAttr(item, names.*k.indexName, mark.p) < 0) return false;
+        if (!mark.p || handletype::setField(item, names.*k.indexName, mark.p) < 0) return false;
         return !k.flagName || PyObject_GenericSetAttr(model, names.*k.flagName, Py_True) == 0;
     }
 

@@ -5,6 +5,7 @@
 #include "bridge/binding.h"
 #include "bridge/kernels/buildtext.h"
 #include "cached.h"
+#include "core/handletype.h"
 #include "module.h"
 #include "vordal.h"
 
@@ -39,10 +40,8 @@ IndexReader::IndexReader(PyObject* cmodel, Element kind, long code) : cmodel_(cm
 // The position code as __cindex__ gives it: n for n >= -2, else -n - 3.
 bool IndexReader::rawIndex(PyObject* handle, long* out) const {
     if (Py_TYPE(handle) == reinterpret_cast<PyTypeObject*>(cls_)) {
-        Ref code(PyObject_GenericGetAttr(handle, indexName_));
-        if (!code.p) return false;
-        const long n = PyLong_AsLong(code.p);
-        if (n == -1 && PyErr_Occurred()) return false;
+        long n;
+        if (!handletype::getIndex(handle, indexName_, &n)) return false;
         *out = n >= -2 ? n : -n - 3;
     } else {
         Ref code(PyObject_CallMethodNoArgs(handle, cached::names().cindex));
@@ -59,7 +58,7 @@ bool IndexReader::rawIndex(PyObject* handle, long* out) const {
 
 bool IndexReader::owned(PyObject* handle) const {
     PyObject* name = cached::names().cmodel;
-    Ref cmodel(Py_TYPE(handle) == reinterpret_cast<PyTypeObject*>(cls_) ? PyObject_GenericGetAttr(handle, name)
+    Ref cmodel(Py_TYPE(handle) == reinterpret_cast<PyTypeObject*>(cls_) ? handletype::getField(handle, name)
                                                                          : PyObject_GetAttr(handle, name));
     if (!cmodel.p) return false;
     const int same = PyObject_RichCompareBool(cmodel.p, cmodel_, Py_EQ);
