@@ -211,15 +211,6 @@ int VDLaddconstr(VDLmodel* model, int numnz, const int* cind, const double* cval
                  const char* constrname);
 int VDLaddrangeconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, double lower, double upper,
                       const char* constrname);
-/* Blocks of rows in one call: row i holds the entries cbeg[i] up to the next
- * row's start (numnz for the last row) of cind and cval; sense and rhs, or
- * lower and upper, hold one value per row; null names mean no names, a null
- * entry no name for its row.  Every row is checked before any is added. */
-int VDLaddconstrs(VDLmodel* model, int numconstrs, int numnz, const int* cbeg, const int* cind, const double* cval,
-                  const char* sense, const double* rhs, const char* const* constrnames);
-int VDLaddrangeconstrs(VDLmodel* model, int numconstrs, int numnz, const int* cbeg, const int* cind,
-                       const double* cval, const double* lower, const double* upper,
-                       const char* const* constrnames);
 int VDLaddqconstr(VDLmodel* model, int numlnz, const int* lind, const double* lval, int numqnz, const int* qrow,
                   const int* qcol, const double* qval, char sense, double rhs, const char* qcname);
 /* Sparse-vector cleaning in place: duplicate indices are merged into their

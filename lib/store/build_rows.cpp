@@ -1,7 +1,6 @@
-// Adding linear rows, one at a time or a block at once: with a sense and a
-// right-hand side each, or as ranges lower <= a x <= upper.  A call adds all
-// its rows or none: a block is stored with one append per array and checked
-// on the way, and taken back out when a row fails.
+// Adding linear rows: with a sense and a right-hand side, or as ranges
+// lower <= a x <= upper.  A row is stored with one append per array and
+// checked on the way, and taken back out when it fails.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -25,17 +24,9 @@ struct RowBlock {
     const double* rhs = nullptr;         // per row: the right-hand side, or a range's upper bound
     const double* lower = nullptr;       // per row, for ranges
     const char* const* names = nullptr;  // null, or per row (a null entry: no name)
-    bool block = false;                  // a block call: its messages name the row
 
     int start(int i) const { return i >= count ? numnz : beg ? beg[i] : 0; }
 };
-
-// A refusal of row i of a block call names the row after the message the
-// check left.
-int inRow(VDLmodel* model, const RowBlock& b, int i, int rc) {
-    if (rc && b.block) fail(model, rc, "%s in row %d", VDLgetmerrormsg(model), i);
-    return rc;
-}
 
 // Row i's own checks: its entries (a variable that may be referred to, a
 // finite coefficient), then its sense and sides.
@@ -80,7 +71,7 @@ int checkShape(VDLmodel* model, const RowBlock& b) {
 // The refusal of the first row that fails checkRow.
 int firstBadRow(VDLmodel* model, const RowBlock& b, size_t columns) {
     for (int i = 0; i < b.count; ++i)
-        if (int rc = checkRow(model, b, i, columns)) return inRow(model, b, i, rc);
+        if (int rc = checkRow(model, b, i, columns)) return rc;
     return 0;
 }
 
@@ -209,21 +200,6 @@ int VDLaddconstr(VDLmodel* model, int numnz, const int* cind, const double* cval
     return addRows(model, row);
 }
 
-int VDLaddconstrs(VDLmodel* model, int numconstrs, int numnz, const int* cbeg, const int* cind, const double* cval,
-                  const char* sense, const double* rhs, const char* const* constrnames) {
-    RowBlock rows;
-    rows.count = numconstrs;
-    rows.numnz = numnz;
-    rows.beg = cbeg;
-    rows.ind = cind;
-    rows.val = cval;
-    rows.sense = sense;
-    rows.rhs = rhs;
-    rows.names = constrnames;
-    rows.block = true;
-    return addRows(model, rows);
-}
-
 int VDLaddrangeconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, double lower, double upper,
                       const char* constrname) {
     if (std::isnan(upper) || std::isnan(lower)) {
@@ -242,23 +218,6 @@ int VDLaddrangeconstr(VDLmodel* model, int numnz, const int* cind, const double*
     row.rhs = &upper;
     row.names = &constrname;
     return addRows(model, row);
-}
-
-int VDLaddrangeconstrs(VDLmodel* model, int numconstrs, int numnz, const int* cbeg, const int* cind,
-                       const double* cval, const double* lower, const double* upper,
-                       const char* const* constrnames) {
-    RowBlock rows;
-    rows.count = numconstrs;
-    rows.numnz = numnz;
-    rows.beg = cbeg;
-    rows.ind = cind;
-    rows.val = cval;
-    rows.ranges = true;
-    rows.lower = lower;
-    rows.rhs = upper;
-    rows.names = constrnames;
-    rows.block = true;
-    return addRows(model, rows);
 }
 
 }  // extern "C"

@@ -2577,9 +2577,9 @@ class Model(object):
         colmap = __indexarray(x._vararr, 1, self._cmodel)
         added, code = _bridge.addmconstr(self, numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
                                          numpy.ascontiguousarray(A.data), colmap, sense, b, name)
-        # The library takes all rows or none (added is 0 after a refusal);
-        # the rows it took get their handles, so that the handle list stays
-        # in step with its rows.
+        # Rows go to the library one by one; after a refusal the rows it
+        # took get their handles, so that the handle list stays in step
+        # with its rows.
         self.__getupdatemode()
         constrarr = numpy.empty(added, dtype="O")
         _bridge.listhandles(self, Constr, 2, constrarr)

@@ -5,10 +5,9 @@ import random
 
 import numpy as np
 import pytest
-from vordalpy import VDL
 
 from store_support import (ERROR_INDEX_OUT_OF_RANGE, ERROR_INVALID_ARGUMENT, INFINITY, LibraryError, attr_list,
-                           bridge, call, set_update_mode)
+                           bridge, call)
 
 
 @pytest.fixture
@@ -122,17 +121,6 @@ def test_variable_columns_join_existing_rows(model):
     ("VDLaddconstr", (1, [0], [1.0], b"L", 0.0, b"c"), ERROR_INVALID_ARGUMENT),
     ("VDLaddconstr", (-1, None, None, b"<", 0.0, b"c"), ERROR_INVALID_ARGUMENT),
     ("VDLaddrangeconstr", (1, [0], [1.0], math.nan, 1.0, b"r"), ERROR_INVALID_ARGUMENT),
-    ("VDLaddconstrs", (2, 2, [0, 1], [0, 2], [1.0, 1.0], b"<<", [0.0, 0.0], None), ERROR_INDEX_OUT_OF_RANGE),
-    ("VDLaddconstrs", (2, 2, [0, 1], [0, 1], [1.0, math.inf], b"<<", [0.0, 0.0], None), ERROR_INVALID_ARGUMENT),
-    ("VDLaddconstrs", (2, 2, [0, 1], [0, 1], [1.0, 1.0], b"<L", [0.0, 0.0], None), ERROR_INVALID_ARGUMENT),
-    ("VDLaddconstrs", (2, 2, [0, 1], [0, 1], [1.0, 1.0], b"<<", [0.0, math.nan], None), ERROR_INVALID_ARGUMENT),
-    ("VDLaddconstrs", (2, 2, [1, 0], [0, 1], [1.0, 1.0], b"<<", [0.0, 0.0], None), ERROR_INVALID_ARGUMENT),
-    ("VDLaddconstrs", (2, 2, [0, 3], [0, 1], [1.0, 1.0], b"<<", [0.0, 0.0], None), ERROR_INVALID_ARGUMENT),
-    ("VDLaddconstrs", (-1, 0, None, None, None, None, None, None), ERROR_INVALID_ARGUMENT),
-    ("VDLaddconstrs", (2, 0, None, None, None, b"<<", None, None), VDL.ERROR_NULL_ARGUMENT),
-    ("VDLaddconstrs", (1, 1, None, [0], [1.0], b"<", [0.0], None), VDL.ERROR_NULL_ARGUMENT),
-    ("VDLaddrangeconstrs", (2, 0, None, None, None, [0.0, math.nan], [1.0, 1.0], None), ERROR_INVALID_ARGUMENT),
-    ("VDLaddrangeconstrs", (2, 0, None, None, None, None, [1.0, 1.0], None), VDL.ERROR_NULL_ARGUMENT),
     ("VDLaddqconstr", (0, None, None, 1, [0], [7], [1.0], b"<", 1.0, b"q"), ERROR_INDEX_OUT_OF_RANGE),
     ("VDLaddqconstr", (0, None, None, 1, [0], [1], [math.nan], b"<", 1.0, b"q"), ERROR_INVALID_ARGUMENT),
     ("VDLaddqconstr", (0, None, None, 0, None, None, None, b"!", 1.0, b"q"), ERROR_INVALID_ARGUMENT),
@@ -143,74 +131,6 @@ def test_refused_additions_add_nothing(model, fn, args, code):
         call(model, fn, model, *args)
     assert err.value.code == code
     assert counts(model) == before
-
-
-@pytest.mark.parametrize("sense, rhs, message", [
-    (b"<<", [0.0, math.nan], "NaN given as right-hand side in row 1"),
-    (b"<=L", [0.0] * 3, "Invalid sense 'L' (use '<', '>' or '=') in row 2"),
-])
-def test_a_refused_block_names_the_row(model, sense, rhs, message):
-    with pytest.raises(LibraryError) as err:
-        call(model, "VDLaddconstrs", model, len(rhs), 0, None, None, None, sense, rhs, None)
-    assert err.value.args == (ERROR_INVALID_ARGUMENT, message)
-
-
-def random_rows(seed, nvars):
-    """Rows with repeated and zero terms, empty rows, infinite right-hand
-    sides and bounds, and names left out: (terms, sense, rhs, lower, name)."""
-    rng = random.Random(seed)
-    values = [-math.inf, -1e30, -2.0, 0.0, 3.5, 1e30, math.inf]
-    rows = []
-    for i in range(rng.randrange(1, 12)):
-        terms = [(rng.randrange(nvars), rng.choice([0.0, 1.0, -2.5, 4.0])) for _ in range(rng.randrange(5))]
-        lower, upper = sorted(rng.sample(values, 2))
-        name = rng.choice([None, b"", f"r{i}".encode()])
-        rows.append((terms, rng.choice(b"<>="), upper, lower, name))
-    return rows
-
-
-def stored_rows(model):
-    """What the update made of the rows: every coefficient, the row data and
-    the columns (range variables included)."""
-    nvars, nrows = counts(model)[:2]
-    return ([[call(model, "VDLgetcoeff", model, i, j) for j in range(nvars)] for i in range(nrows)],
-            [attr_list(model, fn, name, nrows) for fn, name in
-             (("VDLgetdblattrlist", "RHS"), ("VDLgetcharattrlist", "Sense"), ("VDLgetstrattrlist", "ConstrName"))],
-            [attr_list(model, "VDLgetdblattrlist", name, nvars) for name in ("LB", "UB")])
-
-
-@pytest.mark.parametrize("ranges", [False, True])
-@pytest.mark.parametrize("update_mode", [0, 1])
-@pytest.mark.parametrize("seed", range(4))
-def test_a_block_of_rows_is_stored_as_rows_one_at_a_time(env, seed, update_mode, ranges):
-    models = [call(None, "VDLnewmodel", env, b"", 4, None, None, None, None, None) for _ in range(2)]
-    try:
-        block, single = models
-        for m in models:
-            set_update_mode(m, update_mode)
-        rows = random_rows(seed, 4)
-        for terms, sense, rhs, lower, name in rows:
-            ind, val = [j for j, _ in terms], [v for _, v in terms]
-            if ranges:
-                call(single, "VDLaddrangeconstr", single, len(ind), ind, val, lower, rhs, name)
-            else:
-                call(single, "VDLaddconstr", single, len(ind), ind, val, bytes([sense]), rhs, name)
-        # The block's entries start after two unused ones.
-        beg = list(np.cumsum([2] + [len(terms) for terms, *_ in rows[:-1]]))
-        ind = [0, 0] + [j for terms, *_ in rows for j, _ in terms]
-        val = [9.0, 9.0] + [v for terms, *_ in rows for _, v in terms]
-        names = [name for *_, name in rows]
-        rhs = [row[2] for row in rows]
-        if ranges:
-            call(block, "VDLaddrangeconstrs", block, len(rows), len(ind), beg, ind, val, [row[3] for row in rows],
-                 rhs, names)
-        else:
-            call(block, "VDLaddconstrs", block, len(rows), len(ind), beg, ind, val, bytes(row[1] for row in rows),
-                 rhs, names)
-        assert stored_rows(block) == stored_rows(single)
-    finally:
-        for m in models:
-            bridge.VDLfreemodel(m)
 
 
 def test_rows_store_merged_terms_and_infinite_rhs(model):

@@ -4,8 +4,6 @@
 // Plain calls go through BRIDGE_FN; calls with arrays keep the C argument
 // order and take each array as bridge/arrays.h describes.
 //   _bridge.VDLaddvars(model, numvars, numnz, vbeg, vind, vval, obj, lb, ub, vtype, names) -> code
-//   _bridge.VDLaddconstrs(model, numconstrs, numnz, cbeg, cind, cval, sense, rhs, names) -> code
-//   _bridge.VDLaddrangeconstrs(model, numconstrs, numnz, cbeg, cind, cval, lower, upper, names) -> code
 //   _bridge.VDLclean2(nnz, ind, val) -> (nnz, [ind], [val])
 // Names are bytes or None.
 #include <vector>
@@ -81,36 +79,6 @@ PyObject* addRow(PyObject*, PyObject* const* a, Py_ssize_t n) {
     }
 }
 
-// VDLaddconstrs (senses and right-hand sides) and VDLaddrangeconstrs (lower
-// and upper bounds) share their layout: model, count, nnz, beg, ind, val,
-// two arrays of one entry per row, names.
-template <bool Range>
-PyObject* addRows(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!checkArgCount(Range ? "VDLaddrangeconstrs" : "VDLaddconstrs", 9, n)) return nullptr;
-    VDLmodel* model;
-    if (!binding::toHandle(a[0], &model)) return nullptr;
-    int count, nnz;
-    Array<int> beg, ind;
-    Array<double> val, lower, rhs;
-    Array<char> sense;
-    Array<const char*> names;
-    if (!toInt(a[1], &count) || !toInt(a[2], &nnz) || !beg.load(a[3], "cbeg") || !ind.load(a[4], "cind") ||
-        !val.load(a[5], "cval") || !(Range ? lower.load(a[6], "lower") : sense.load(a[6], "sense")) ||
-        !rhs.load(a[7], Range ? "upper" : "rhs") || !names.load(a[8], "names"))
-        return nullptr;
-    if (!beg.holds(nnz > 0 ? count : 0, "cbeg") || !ind.holds(nnz, "cind") || !val.holds(nnz, "cval") ||
-        !lower.holds(count, "lower") || !sense.holds(count, "sense") || !rhs.holds(count, Range ? "upper" : "rhs") ||
-        !names.holds(count, "names"))
-        return nullptr;
-    if constexpr (Range) {
-        return code(VDLaddrangeconstrs(model, count, nnz, beg.ptr(), ind.ptr(), val.ptr(), lower.ptr(), rhs.ptr(),
-                                       names.ptr()));
-    } else {
-        return code(VDLaddconstrs(model, count, nnz, beg.ptr(), ind.ptr(), val.ptr(), sense.ptr(), rhs.ptr(),
-                                  names.ptr()));
-    }
-}
-
 PyObject* addQConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!checkArgCount("VDLaddqconstr", 11, n)) return nullptr;
     VDLmodel* model;
@@ -161,8 +129,6 @@ PyMethodDef kMethods[] = {
     BRIDGE_FASTCALL("VDLaddvars", addVars),
     BRIDGE_FASTCALL("VDLaddconstr", addRow<false>),
     BRIDGE_FASTCALL("VDLaddrangeconstr", addRow<true>),
-    BRIDGE_FASTCALL("VDLaddconstrs", addRows<false>),
-    BRIDGE_FASTCALL("VDLaddrangeconstrs", addRows<true>),
     BRIDGE_FASTCALL("VDLaddqconstr", addQConstr),
     BRIDGE_FASTCALL("VDLclean2", clean2),
     BRIDGE_FASTCALL("VDLclean3", clean3),

@@ -3,14 +3,15 @@
 //
 //   _bridge.addmconstr(model, indptr, indices, data, colmap, sense, rhs, names)
 //       -> (rows added, library code)
-//       all CSR rows in one VDLaddconstrs call; column position p stands for
+//       one VDLaddconstr per CSR row; column position p stands for
 //       model column colmap[p] (a raw index code).  The CSR arrays (int32 or
 //       int64 indices, float64 data), every sense, right-hand side and name
 //       are converted, and every row is checked as the library checks it
 //       (each variable in the model, finite coefficients, a known sense, a
 //       right-hand side that is a number), so a bad argument raises naming
 //       its row and adds nothing.  A refusal the checks cannot foresee
-//       (running out of memory) adds nothing either: (0, code) is returned.
+//       (running out of memory) at row i returns (i, code): rows 0..i-1
+//       were added.
 //       sense: a str (its first character for every row) or a sequence;
 //       rhs: a sequence of numbers; names: "" (no names), another str (a
 //       prefix: prefix[i]) or a sequence of str / bytes.
@@ -204,7 +205,7 @@ bool checkRowValues(Py_ssize_t i, const int* cols, const double* values, int cou
     return true;
 }
 
-// The rows as they go to the library in one call: model columns in place of
+// The rows as they go to the library: model columns in place of
 // positions in x, every row checked as the library checks it, so that a bad
 // argument raises naming its row and nothing is added.  When x holds the
 // model's first columns in order, A's own int32 arrays go as they are.
@@ -237,7 +238,7 @@ struct LibraryRows {
         }
         const int32_t* map = colmap.int32Data();
         const bool merge = !strictlyIncreasing(colmap);
-        begStore.resize(rows);
+        begStore.resize(rows + 1);
         indStore.resize(static_cast<size_t>(csr.indptr[csr.rows]));
         if (merge) merged.resize(indStore.size());
         int out = 0;
@@ -260,6 +261,7 @@ struct LibraryRows {
             begStore[i] = out;
             out += count;
         }
+        begStore[rows] = out;
         beg = begStore.data();
         ind = indStore.data();
         val = merge ? merged.data() : csr.data.data();
@@ -282,14 +284,13 @@ PyObject* addMConstrChecked(PyObject* const* a) {
     Target t;
     LibraryRows rows;
     if (!t.load(a[0]) || !checkModelIdle(t.cmodel) || !rows.load(csr, colmap, senses, rhs)) return nullptr;
-    std::vector<const char*> rowNames;
-    if (!names.starts.empty()) {
-        rowNames.resize(static_cast<size_t>(csr.rows));
-        for (Py_ssize_t i = 0; i < csr.rows; ++i) rowNames[static_cast<size_t>(i)] = names[i];
+    for (Py_ssize_t i = 0; i < csr.rows; ++i) {
+        const auto r = static_cast<size_t>(i);
+        const int rc = VDLaddconstr(t.model, rows.beg[r + 1] - rows.beg[r], rows.ind + rows.beg[r],
+                                    rows.val + rows.beg[r], senses[r], rhs[r], names[i]);
+        if (rc) return Py_BuildValue("(ni)", i, rc);
     }
-    const int rc = VDLaddconstrs(t.model, static_cast<int>(csr.rows), rows.nnz, rows.beg, rows.ind, rows.val,
-                                 senses.data(), rhs.data(), rowNames.empty() ? nullptr : rowNames.data());
-    return Py_BuildValue("(ni)", rc ? Py_ssize_t{0} : csr.rows, rc);
+    return Py_BuildValue("(ni)", csr.rows, 0);
 }
 
 PyObject* addMConstr(PyObject*, PyObject* const* a, Py_ssize_t n) {
