@@ -11,14 +11,14 @@ namespace {
 // The MULTIOBJ event after a level: how many objectives are done, the
 // solutions found so far, and the level's solution (user's columns).
 void deliverLevelDone(VDLmodel* model, size_t objectivesDone, double runtime, int incumbents,
-                      const std::vector<double>& x) {
+                      const SolverPoint& x) {
     CallbackData& cb = *solveState(model).cbdata;
     const size_t n = model->state->kind(ElemKind::Var).count;
     cb.values.clear();
     cb.values[kRuntime] = runtime;
     cb.values[kMultiObjObjCnt] = static_cast<double>(objectivesDone);
     cb.values[kMultiObjSolCnt] = incumbents;
-    if (x.size() >= n) cb.solution.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    if (x && x->size() >= n) cb.solution.assign(x->begin(), x->begin() + static_cast<std::ptrdiff_t>(n));
     if (deliverEvent(model, cb, kMultiObj) != 0) solveState(model).terminate.store(true);
     cb.solution.clear();
 }
@@ -59,25 +59,25 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
             total.error = run.error;
             return total;
         }
-        bool done = run.done && !run.x.empty();
+        bool done = run.done && run.x;
         // A limit of the level's own ends the level, not the solve: its best
         // point is kept, or else the last level's, which holds every kept row.
         if (!done && params.ownLimit(run.status)) {
-            if (run.x.empty()) run.x = total.x;
-            done = !run.x.empty();
+            if (!run.x) run.x = total.x;
+            done = run.x.has_value();
         }
         if (done) objectivesDone += level.objectives.size();
         deliverLevelDone(model, objectivesDone, total.runtime, run.incumbents, run.x);
         // A level that ends without a point (a limit hit before it found
         // one) leaves the last level's point standing.
-        if (!run.x.empty()) total.x = std::move(run.x);
+        if (run.x) total.x = std::move(run.x);
         if (k + 1 == levels.size() || !done || solveState(model).terminate.load()) break;
 
-        const double z = levelValue(level, total.x);
+        const double z = levelValue(level, *total.x);
         const double allowed = std::max({level.absTol, level.relTol * std::fabs(z), solver.leastAllowed(z)});
         const double limit = z - level.offset;
         solver.keep(level, sense == 1 ? -kInfinity : limit - allowed, sense == 1 ? limit + allowed : kInfinity,
-                    total.x);
+                    *total.x);
     }
     return total;
 }
@@ -109,22 +109,22 @@ void TranslatedLevels::keep(const ObjectiveLevel& level, double lo, double hi, c
 
 double TranslatedLevels::leastAllowed(double z) const { return 10.0 * feasTol_ * std::max(1.0, std::fabs(z)); }
 
-void reportObjectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& solverX,
+void reportObjectiveValues(const ModelState& s, const Translation& t, const SolverPoint& solverX,
                            EngineResult& r) {
     // An earlier level's point where the last run found none, unless that
     // run claims the model has no point to report.
     const bool noPoint = r.status == VDL_INFEASIBLE || r.status == VDL_INF_OR_UNBD || r.status == VDL_UNBOUNDED;
-    if (!r.primal && !solverX.empty() && !noPoint) {
+    if (!r.primal && solverX && !noPoint) {
         r.primal = true;
-        r.x.emplace(solverX.begin(), solverX.begin() + static_cast<std::ptrdiff_t>(s.kind(ElemKind::Var).count));
+        r.x.emplace(solverX->begin(), solverX->begin() + static_cast<std::ptrdiff_t>(s.kind(ElemKind::Var).count));
         r.rowActivity.reset();
     }
-    if (!r.primal || solverX.empty()) {
+    if (!r.primal || !solverX) {
         r.primal = false;
         r.x.reset();
         return;
     }
-    r.objectiveValues = objectiveValues(s, t, solverX);
+    r.objectiveValues = objectiveValues(s, t, *solverX);
     r.objective = r.objectiveValues[0];
     // The other solutions of the last run are valued by a blend of objectives.
     r.found.clear();

@@ -17,12 +17,17 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "solve/engine_result.h"
 #include "solve/solve.h"
 
 namespace vdl {
+
+// A point of the solver model's columns, or none.  A model without columns
+// has the empty point: "no point" cannot be told by size.
+using SolverPoint = std::optional<std::vector<double>>;
 
 // The parameters of one level, the levels numbered in the order they run:
 // the model's, with the parameters set on the multi-objective environment
@@ -61,7 +66,7 @@ struct LevelRun {
     bool done = false;       // optimal, or stopped by cbStopOneMultiObj on a solution
     double runtime = 0.0;
     int incumbents = 0;      // solutions found by the run
-    std::vector<double> x;   // the solver model's columns; empty without a solution
+    SolverPoint x;           // none without a solution
 };
 
 // The engine's side of the loop.
@@ -89,10 +94,10 @@ public:
 // quadratic level's row is a quadratic row), each level allowed at least ten
 // times the engine's feasibility tolerance feasTol (relative to |z|).  Each
 // run gets the last level's point (the solver model's columns) as its start,
-// empty for the first.
+// none for the first.
 class TranslatedLevels : public LevelSolver {
 public:
-    using SolveFn = std::function<LevelRun(Translation&, const std::vector<double>& start, const LevelParams&)>;
+    using SolveFn = std::function<LevelRun(Translation&, const SolverPoint& start, const LevelParams&)>;
     TranslatedLevels(const Translation& base, double feasTol, SolveFn solve)
         : t_(base), feasTol_(feasTol), solve_(std::move(solve)) {}
     LevelRun solve(const ObjectiveLevel& level, const LevelParams& params) override;
@@ -103,17 +108,17 @@ private:
     Translation t_;
     double feasTol_;
     SolveFn solve_;
-    std::vector<double> start_;
+    SolverPoint start_;
 };
 
 // Runs the levels (by decreasing priority) with the model's callback; the
 // run time of all levels, the solution of the last level that found one
-// (the solver model's columns; empty when none did) and the parameters of
-// the last level run, by which its status is read.
+// (none when none did) and the parameters of the last level run, by which
+// its status is read.
 struct LevelsOutcome {
     int error = 0;
     double runtime = 0.0;
-    std::vector<double> x;
+    SolverPoint x;
     OwnedEnv env;
 };
 LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vector<ObjectiveLevel>& levels, int sense);
@@ -123,12 +128,12 @@ double levelValue(const ObjectiveLevel& level, const std::vector<double>& x);
 
 // With several objectives the last run optimised a blend of the last level
 // under rows holding the earlier levels: `r` then reports the levels' point
-// `solverX` (the solver model's columns, LevelsOutcome::x; none when empty,
-// or when the last run found none and ended infeasible or unbounded) as its
+// `solverX` (LevelsOutcome::x; none when it is none, or when the last run
+// found none and ended infeasible or unbounded) as its
 // solution, every objective's value there, objective 0 as the
 // objective, and none of the bound, gap, duals, basis and other solutions
 // of the last run, which belong to no user objective.
-void reportObjectiveValues(const ModelState& s, const Translation& t, const std::vector<double>& solverX,
+void reportObjectiveValues(const ModelState& s, const Translation& t, const SolverPoint& solverX,
                            EngineResult& r);
 
 }  // namespace vdl

@@ -364,3 +364,16 @@ def test_the_models_time_limit_bounds_a_pass_with_its_own(model, quadratic):
     model.Params.TimeLimit = 0
     model.optimize()
     assert model.Status == VDL.TIME_LIMIT and model.SolCount == 0
+
+
+@pytest.mark.parametrize("priorities", [(1, 0), (0, 0)], ids=["levels", "blend"])
+def test_a_model_without_columns_has_the_empty_point(model, priorities):
+    """Its one point, the empty one, is optimal: every objective is its constant."""
+    model.ObjCon = 3
+    model.setObjectiveN(vordalpy.LinExpr(-2.0), 1, priority=priorities[1])
+    model.update()
+    model.Params.ObjNumber = 0
+    model.ObjNPriority = priorities[0]
+    model.optimize()
+    assert (model.Status, model.SolCount, model.ObjVal) == (VDL.OPTIMAL, 1, 3)
+    assert objective_values(model) == [3, -2]

@@ -147,6 +147,27 @@ def test_several_objectives_keep_every_value(model, build, sense):
     presolved.dispose()
 
 
+def test_several_objectives_where_presolve_fixes_every_column(model):
+    """The presolved model has no column left; its one point has every
+    objective's value at the model's optimum."""
+    x, y = model.addVar(lb=2, ub=2), model.addVar(lb=-1, ub=3)
+    model.addConstr(y - x >= 1)
+    model.setObjective(x + 2 * y)
+    model.setObjectiveN(x - y, 1, priority=1)
+    model.update()
+    presolved = model.presolve()
+    assert presolved.NumVars == 0
+    values = []
+    for m in (model, presolved):
+        m.optimize()
+        assert (m.Status, m.SolCount) == (VDL.OPTIMAL, 1)
+        for k in range(2):
+            m.Params.ObjNumber = k
+            values.append(m.ObjNVal)
+    assert values == [8, -1, 8, -1]
+    presolved.dispose()
+
+
 def test_a_netlib_mip_with_an_sos_keeps_its_optimum_and_names(env):
     """An SOS takes p0548 to SCIP's presolve: fewer rows and columns, the
     optimum kept, survivors under their own names and new ones marked."""

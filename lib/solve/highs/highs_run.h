@@ -9,6 +9,7 @@
 
 #include "Highs.h"
 #include "solve/engine_result.h"
+#include "solve/levels.h"
 #include "solve/solve.h"
 
 namespace vdl {
@@ -80,11 +81,11 @@ void boundQpIterations(Highs& highs, const SolverLp& lp);
 // setOptions(env) sets the instance's options for a run with env's
 // parameters, for a level with parameters of its own.  The outcome: the
 // last run's, with the run times of all levels; the point of the last level
-// that found one (empty when none did); the last level's parameters.
+// that found one (none when none did); the last level's parameters.
 using HighsOptionsFn = std::function<void(const VDLenv*)>;
 struct HighsLevelsOutcome {
     RunOutcome last;
-    std::vector<double> x;
+    SolverPoint x;
     OwnedEnv env;
 };
 HighsLevelsOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind,

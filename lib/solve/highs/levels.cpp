@@ -46,9 +46,13 @@ public:
         run.incumbents = last.incumbents;
         run.status = statusCode(highs_, last, kind_, env);
         const bool feasible = highs_.getInfo().primal_solution_status == kSolutionStatusFeasible;
+        const bool optimal = run.status == VDL_OPTIMAL;
         // A level stopped by the callback ends with its best solution so far.
-        run.done = run.status == VDL_OPTIMAL || (last.stop == StopReason::StopLevel && feasible);
-        if (feasible) run.x = highs_.getSolution().col_value;
+        run.done = optimal || (last.stop == StopReason::StopLevel && feasible);
+        // A model without columns ends optimal (HiGHS: "Empty") with no
+        // solution status, its point the empty one.
+        const std::vector<double>& x = highs_.getSolution().col_value;
+        if ((feasible || optimal) && x.size() == static_cast<size_t>(highs_.getNumCol())) run.x = x;
         return run;
     }
 

@@ -273,7 +273,7 @@ private:
     std::optional<Translation> again_;
     bool translatedAgain_ = false;
     std::vector<ObjectiveLevel> levels_;
-    std::vector<double> levelsX_;  // the levels' point, all columns
+    SolverPoint levelsX_;  // the levels' point, all columns
     OwnedEnv levelsEnv_;           // the last level's parameters
     LazyOutcome lazy_;
     RunOutcome run_;

@@ -199,7 +199,7 @@ private:
         // The last level's translation outlives the loop: the results read it.
         levelSolver_ = std::make_unique<TranslatedLevels>(
             *base_, dblParam(model_->state->env, ParamId::FeasibilityTol),
-            [this, &api](Translation& t, const std::vector<double>& start, const LevelParams& params) {
+            [this, &api](Translation& t, const SolverPoint& start, const LevelParams& params) {
             LevelRun level;
             level_ = &params;
             struct LevelOver {
@@ -371,7 +371,7 @@ private:
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
         else if (choice_.fullPresolve) presolveDefault(*inst_);
         if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;
-        if (levelStart_ && !levelStart_->empty()) passLevelStart(*inst_, problem_, t_->lp, *levelStart_);
+        if (levelStart_ && *levelStart_) passLevelStart(*inst_, problem_, t_->lp, **levelStart_);
         return 0;
     }
 
@@ -408,11 +408,11 @@ private:
     Translation* t_ = nullptr;     // what the instance was built from
     Translation* base_ = nullptr;  // the model's translation
     std::vector<ObjectiveLevel> levels_;
-    std::vector<double> levelsX_;  // the levels' point (LevelsOutcome::x), all columns
+    SolverPoint levelsX_;  // the levels' point (LevelsOutcome::x), all columns
     std::unique_ptr<TranslatedLevels> levelSolver_;
     const LevelParams* level_ = nullptr;  // the running level's parameters
     OwnedEnv levelsEnv_;                  // the last level's parameters
-    const std::vector<double>* levelStart_ = nullptr;  // the running level's start
+    const SolverPoint* levelStart_ = nullptr;  // the running level's start (none for the first)
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
