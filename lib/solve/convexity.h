@@ -14,8 +14,33 @@ QuadTerms mergedTerms(const QuadTerms& q);
 // 2v on it) for terms merged as above.
 Hessian hessianOf(const QuadTerms& merged, int n);
 
+// The least curvature of sign * x'Qx (terms merged as above) over the
+// columns the terms use, within psdTol relative to the largest entry of its
+// Hessian (at least 1), and how many columns those are.
+struct QuadraticCurvature {
+    Curvature curvature = Curvature::Positive;
+    int columns = 0;
+};
+QuadraticCurvature quadraticCurvature(const QuadTerms& merged, int sign, double psdTol);
+
 // Whether sign * x'Qx is convex.
 bool quadraticConvex(const QuadTerms& q, int sign, double psdTol);
+
+// The last curvature asked for, kept with the merged terms, sign and
+// tolerance it was found for: asked again for the same, it is not found
+// again.  A model keeps one for its objective, which the engine choice, the
+// translation and the HiGHS hand-over all ask about on every solve.
+class CurvatureMemo {
+public:
+    const QuadraticCurvature& of(const QuadTerms& merged, int sign, double psdTol);
+
+private:
+    bool known_ = false;
+    QuadTerms terms_;
+    int sign_ = 0;
+    double tol_ = 0.0;
+    QuadraticCurvature result_;
+};
 
 // Whether a quadratic constraint's function is convex where it is bounded
 // above (concave where bounded below); an equation only when linear.

@@ -113,7 +113,9 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
     const bool norms = std::any_of(gens, gens + s.kind(ElemKind::GenConstr).count, isHardNorm);
     const bool qobj = shape.quadraticObjective;
     const int sense = s.modelSense == -1 ? -1 : 1;
-    const bool convexObjective = !qobj || quadraticConvex(s.qobj, sense, psdTol);
+    const bool convexObjective =
+        !qobj || solveState(model).objectiveCurvature.of(mergedTerms(s.qobj), sense, psdTol).curvature !=
+                     Curvature::Negative;
     const int nonConvexRow = firstNonConvexQConstr(s, psdTol);
 
     out.convex = convexObjective && nonConvexRow < 0;

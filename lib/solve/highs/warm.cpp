@@ -207,7 +207,7 @@ int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t) {
         applyParams(highs, s.env, t.kind);
     } else {
         const HighsBasis last = warm && !userGiven ? extendedBasis(highs.getBasis(), t.lp) : HighsBasis();
-        if (int rc = loadHighs(model, highs, toHighs(t.lp), t.kind, s.env)) return rc;
+        if (int rc = loadHighs(model, highs, t.lp, t.kind, s.env)) return rc;
         if (last.valid) highs.setBasis(last, "the last solve");
     }
     // A QP's changes are never passed (quadratic objectives are loaded
