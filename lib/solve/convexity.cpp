@@ -140,10 +140,15 @@ const QuadraticCurvature& CurvatureMemo::of(const QuadTerms& merged, int sign, d
     return result_;
 }
 
-bool qconstrFunctionConvex(const QConstr& c, double psdTol) {
+bool qconstrFunctionConvex(const QConstr& c, double psdTol, CurvatureMemo* memo) {
+    constexpr size_t kMemoTerms = 1024;  // a dense block of 45 columns: some microseconds to test
     const QuadTerms merged = mergedTerms(c.q);
     if (merged.size() == 0) return true;  // linear after all
-    return c.sense != '=' && quadraticCurvature(merged, c.sense == '<' ? 1 : -1, psdTol).curvature != Curvature::Negative;
+    if (c.sense == '=') return false;
+    const int sign = c.sense == '<' ? 1 : -1;
+    const QuadraticCurvature& found = memo && merged.size() >= kMemoTerms ? memo->of(merged, sign, psdTol)
+                                                                          : quadraticCurvature(merged, sign, psdTol);
+    return found.curvature != Curvature::Negative;
 }
 
 // No linear part, right-hand side 0, positive squares and one negative term

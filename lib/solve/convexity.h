@@ -43,8 +43,10 @@ private:
 };
 
 // Whether a quadratic constraint's function is convex where it is bounded
-// above (concave where bounded below); an equation only when linear.
-bool qconstrFunctionConvex(const QConstr& c, double psdTol);
+// above (concave where bounded below); an equation only when linear.  A
+// large row's curvature is kept in `memo` when one is given: for a small
+// one, testing again costs less than comparing.
+bool qconstrFunctionConvex(const QConstr& c, double psdTol, CurvatureMemo* memo = nullptr);
 
 // Whether a quadratic constraint is a second-order cone (sum a_i x_i^2 <=
 // b t^2 with t >= 0) or a rotated cone (sum a_i x_i^2 <= b y z with y, z >=

@@ -50,10 +50,15 @@ struct SolveState {
     // The objective's curvature, found once until the objective, the sense
     // or PSDTol changes: a dense Q costs a cubic factorisation.
     CurvatureMemo objectiveCurvature;
+    // Likewise per quadratic constraint, by position (rowCurvature below).
+    std::vector<CurvatureMemo> rowCurvatures;
 };
 
 // The solve state of a live model, made with it.
 SolveState& solveState(VDLmodel* model);
+
+// The curvature memo of the model's quadratic constraint i.
+CurvatureMemo& rowCurvature(VDLmodel* model, size_t i);
 
 // Marks the model busy for the life of the guard; `ok()` is false (with the
 // error recorded) when another long call already runs on it.

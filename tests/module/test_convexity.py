@@ -174,3 +174,21 @@ def test_a_refusal_is_not_kept_past_a_removed_column(model):
     model.remove(x[2])
     model.optimize()
     assert model.Status == VDL.OPTIMAL and model.ObjVal == pytest.approx(-0.5)
+
+
+def test_a_large_rows_verdict_is_not_kept_past_a_change(model):
+    # A dense 50-column row, large enough for its verdict to be kept, is
+    # replaced by an indefinite one in the same position.
+    n = 50
+    x = model.addMVar(n, lb=-1.0, ub=1.0)
+    model.setObjective(x.sum())
+    model.Params.NonConvex = 0
+    row = model.addMQConstr(gram(n, n, 70) / n, None, "<", 1.0, x, x)
+    for _ in range(2):
+        model.optimize()
+        assert model.Status == VDL.OPTIMAL
+    model.remove(row)
+    model.addMQConstr(shifted(n, 71, -1.0), None, "<", 1.0, x, x, name="indefinite")
+    with pytest.raises(VordalError) as info:
+        model.optimize()
+    assert info.value.errno == VDL.ERROR_Q_NOT_PSD and "'indefinite'" in str(info.value)
