@@ -19,6 +19,14 @@ namespace {
 
 constexpr size_t kPanel = 32;  // columns factorised before the trailing matrix is updated
 
+// y[i] -= x0[i] w0 + x1[i] w1 + x2[i] w2 + x3[i] w3 for i in [from, to): the
+// factorisation's inner loop, most of its time.
+void subtractFour(double* y, const double* const x[4], const double w[4], size_t from, size_t to) {
+    const double *x0 = x[0], *x1 = x[1], *x2 = x[2], *x3 = x[3];
+    const double w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+    for (size_t i = from; i < to; ++i) y[i] -= x0[i] * w0 + x1[i] * w1 + x2[i] * w2 + x3[i] * w3;
+}
+
 int findRoot(std::vector<int>& parent, int i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
@@ -112,10 +120,9 @@ private:
             double* y = m_.column(j);
             size_t q = begin;
             for (; q + 4 <= end; q += 4) {
-                const double *x0 = scaled(q), *x1 = scaled(q + 1), *x2 = scaled(q + 2), *x3 = scaled(q + 3);
-                const double w0 = unscaled(q)[j], w1 = unscaled(q + 1)[j], w2 = unscaled(q + 2)[j],
-                             w3 = unscaled(q + 3)[j];
-                for (size_t i = j; i < n_; ++i) y[i] -= x0[i] * w0 + x1[i] * w1 + x2[i] * w2 + x3[i] * w3;
+                const double* x[4] = {scaled(q), scaled(q + 1), scaled(q + 2), scaled(q + 3)};
+                const double w[4] = {unscaled(q)[j], unscaled(q + 1)[j], unscaled(q + 2)[j], unscaled(q + 3)[j]};
+                subtractFour(y, x, w, j, n_);
             }
             for (; q < end; ++q) subtractScaled(y, scaled(q), unscaled(q)[j], j);
         }
