@@ -123,10 +123,6 @@ QuadraticCurvature quadraticCurvature(const QuadTerms& merged, int sign, double 
     return out;
 }
 
-bool quadraticConvex(const QuadTerms& q, int sign, double psdTol) {
-    return quadraticCurvature(mergedTerms(q), sign, psdTol).curvature != Curvature::Negative;
-}
-
 const QuadraticCurvature& CurvatureMemo::of(const QuadTerms& merged, int sign, double psdTol) {
     const bool same = known_ && sign_ == sign && tol_ == psdTol && terms_.row == merged.row &&
                       terms_.col == merged.col && terms_.val == merged.val;

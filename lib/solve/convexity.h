@@ -23,9 +23,6 @@ struct QuadraticCurvature {
 };
 QuadraticCurvature quadraticCurvature(const QuadTerms& merged, int sign, double psdTol);
 
-// Whether sign * x'Qx is convex.
-bool quadraticConvex(const QuadTerms& q, int sign, double psdTol);
-
 // The last curvature asked for, kept with the merged terms, sign and
 // tolerance it was found for: asked again for the same, it is not found
 // again.  A model keeps one for its objective, which the engine choice, the

@@ -197,8 +197,4 @@ Curvature hessianCurvature(const Hessian& h, double sign, double tol) {
     return worst;
 }
 
-bool hessianSemidefinite(const Hessian& h, double sign, double tol) {
-    return hessianCurvature(h, sign, tol) != Curvature::Negative;
-}
-
 }  // namespace vdl

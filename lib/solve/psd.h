@@ -16,7 +16,4 @@ struct Hessian {
 enum class Curvature { Negative, Flat, Positive };
 Curvature hessianCurvature(const Hessian& h, double sign, double tol);
 
-// Whether sign * H is positive semidefinite within tol.
-bool hessianSemidefinite(const Hessian& h, double sign, double tol);
-
 }  // namespace vdl
