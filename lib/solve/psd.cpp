@@ -3,7 +3,9 @@
 //
 // The Hessian splits into independent blocks (connected components of its
 // sparsity graph); each block is factorised densely with symmetric
-// diagonal pivoting, so separable and block-structured objectives stay cheap.
+// diagonal pivoting, so separable and block-structured objectives stay cheap,
+// and a large sparse block within its envelope (psd_envelope.h), so that a
+// chain or a grid of 10^5 columns costs what its band holds.
 // The factorisation works on a contiguous lower triangle, rows and columns
 // swapped in place, and updates the trailing matrix a panel of columns at a
 // time, so that a large dense block costs a sixth of n^3 multiply-adds read
@@ -14,10 +16,15 @@
 #include <cmath>
 #include <numeric>
 
+#include "solve/psd_envelope.h"
+
 namespace vdl {
 namespace {
 
 constexpr size_t kPanel = 32;  // columns factorised before the trailing matrix is updated
+// Blocks up to this size are factorised densely, with pivoting; larger ones
+// through their envelope when it is much smaller (psd_envelope.h).
+constexpr size_t kDenseBlock = 1000;
 
 // y[i] -= x0[i] w0 + x1[i] w1 + x2[i] w2 + x3[i] w3 for i in [from, to): the
 // factorisation's inner loop, most of its time.
@@ -183,6 +190,19 @@ Curvature hessianCurvature(const Hessian& h, double sign, double tol) {
             continue;
         }
         for (size_t k = 0; k < m; ++k) local[first[k]] = static_cast<int>(k);
+        size_t stored = 0;
+        for (size_t k = 0; k < m; ++k) stored += static_cast<size_t>(h.start[first[k] + 1] - h.start[first[k]]);
+        if (m > kDenseBlock && stored <= m * m / 8) {  // sparse enough for its envelope to be small
+            std::vector<BlockEntry> entries;
+            entries.reserve(stored);
+            for (size_t k = 0; k < m; ++k)
+                for (int e = h.start[first[k]]; e < h.start[first[k] + 1]; ++e)
+                    entries.push_back({local[h.index[e]], static_cast<int>(k), sign * h.value[e]});
+            if (const std::optional<Curvature> c = envelopeCurvature(entries, static_cast<int>(m), tol)) {
+                worst = std::min(worst, *c);
+                continue;
+            }
+        }
         block.n = m;
         block.a.assign(m * m, 0.0);
         for (size_t k = 0; k < m; ++k) {

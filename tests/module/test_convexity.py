@@ -4,6 +4,8 @@ against the eigenvalues NumPy finds; and a verdict kept from one optimize is
 not reused once the objective, its sense or the model's columns change."""
 import numpy as np
 import pytest
+import scipy.linalg
+import scipy.sparse
 
 from vordalpy import VDL, VordalError
 
@@ -192,3 +194,63 @@ def test_a_large_rows_verdict_is_not_kept_past_a_change(model):
     with pytest.raises(VordalError) as info:
         model.optimize()
     assert info.value.errno == VDL.ERROR_Q_NOT_PSD and "'indefinite'" in str(info.value)
+
+
+def banded(n, seed, least):
+    """B'B for a random B of bandwidth 3 with every tenth row zero
+    (singular), shifted so that its least eigenvalue is `least` (none: left
+    singular), its columns shuffled; the eigenvalues come from the band."""
+    rng = np.random.default_rng(seed)
+    b = scipy.sparse.diags([rng.standard_normal(n - k) for k in range(3)], range(3), format="lil")
+    b[::10] = 0.0
+    q = (b.T @ b).tocsr()
+    if least is not None:
+        lower = np.array([np.pad(q.diagonal(-k), (0, k)) for k in range(5)])
+        smallest = scipy.linalg.eigvals_banded(lower, lower=True, select="i", select_range=(0, 0))[0]
+        q = q + (least - smallest) * scipy.sparse.identity(n)
+    order = rng.permutation(n)
+    return q[order][:, order].tocoo()
+
+
+@pytest.mark.parametrize("least", [None, 0.01, -0.01], ids=["semidefinite singular", "definite", "indefinite"])
+def test_banded_objectives_beyond_a_thousand_columns(logged, tmp_path, least):
+    # Blocks this large with a narrow band are tested within the band.
+    logged.addMVar(1500, lb=-1.0, ub=1.0)
+    logged.setMObjective(banded(1500, 80, least), None, 0.0)
+    logged.Params.TimeLimit = 0  # the engine's choice is what counts here
+    logged.optimize()
+    assert engine_line(logged, tmp_path) == (SCIP_LINE if least == -0.01 else HIGHS_LINE)
+
+
+def chain(n, dip):
+    """sum (x_i - x_(i+1))^2 - dip x_c^2 for the middle column c: convex
+    without the dip, not with a dip beyond 2 (x = e_c gives 2 - dip)."""
+    b = scipy.sparse.diags([np.ones(n - 1), -np.ones(n - 1)], [0, 1], shape=(n - 1, n))
+    return (b.T @ b - dip * scipy.sparse.coo_matrix(([1.0], ([n // 2], [n // 2])), shape=(n, n))).tocoo()
+
+
+def grid(k, dip):
+    """The same over a k x k grid's edges (x = e_c gives 4 - dip)."""
+    d = scipy.sparse.diags([np.ones(k - 1), -np.ones(k - 1)], [0, 1], shape=(k - 1, k))
+    eye = scipy.sparse.identity(k)
+    b = scipy.sparse.vstack([scipy.sparse.kron(eye, d), scipy.sparse.kron(d, eye)])
+    c = k * k // 2
+    return (b.T @ b - dip * scipy.sparse.coo_matrix(([1.0], ([c], [c])), shape=(k * k, k * k))).tocoo()
+
+
+@pytest.mark.parametrize("q, convex", [(chain(20000, 0.0), True), (chain(20000, 3.0), False),
+                                       (grid(80, 0.0), True), (grid(80, 5.0), False)],
+                         ids=["chain", "chain with a dip", "grid", "grid with a dip"])
+def test_large_sparse_objectives(logged, tmp_path, q, convex):
+    n = q.shape[0]
+    logged.addMVar(n, lb=-1.0, ub=1.0)
+    logged.setMObjective(q, np.linspace(-1.0, 1.0, n), 0.0)
+    logged.Params.NonConvex = 0
+    logged.Params.TimeLimit = 0  # the verdict is what counts here
+    if convex:
+        logged.optimize()
+        assert engine_line(logged, tmp_path) == HIGHS_LINE
+        return
+    with pytest.raises(VordalError) as info:
+        logged.optimize()
+    assert info.value.errno == VDL.ERROR_Q_NOT_PSD
