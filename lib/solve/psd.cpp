@@ -48,9 +48,9 @@ struct LowerDense {
     double* column(size_t j) { return a.data() + j * n; }
 };
 
-// The pivoted LDL' of one block.  Columns [0, done) are factorised; their
-// entries, the unscaled columns l_q and l_q / d_q of the panel in progress,
-// are kept aside until the trailing matrix takes their update.
+// The pivoted LDL' of one block, a panel of columns at a time: the columns
+// of the panel in progress, unscaled (l_q) and scaled (l_q / d_q), are kept
+// aside until the trailing matrix takes their update at the panel's end.
 class PivotedLdl {
 public:
     PivotedLdl(LowerDense& m, double tol) : m_(m), n_(m.n), tol_(tol) {
@@ -172,6 +172,28 @@ void groupBlocks(const Hessian& h, std::vector<int>& columns, std::vector<int>& 
         if (r == n || count[r] != count[r + 1]) blockStart.push_back(count[r]);
 }
 
+// The curvature of sign * H on the block of its m columns `first`, numbered
+// within the block by `local`; `dense` is the scratch of the dense path.
+Curvature blockCurvature(const Hessian& h, const int* first, size_t m, const std::vector<int>& local, double sign,
+                         double tol, LowerDense& dense) {
+    size_t stored = 0;
+    for (size_t k = 0; k < m; ++k) stored += static_cast<size_t>(h.start[first[k] + 1] - h.start[first[k]]);
+    if (m > kDenseBlock && stored <= m * m / 8) {  // sparse enough for its envelope to be small
+        std::vector<BlockEntry> entries;
+        entries.reserve(stored);
+        for (size_t k = 0; k < m; ++k)
+            for (int e = h.start[first[k]]; e < h.start[first[k] + 1]; ++e)
+                entries.push_back({local[h.index[e]], static_cast<int>(k), sign * h.value[e]});
+        if (const std::optional<Curvature> c = envelopeCurvature(entries, static_cast<int>(m), tol)) return *c;
+    }
+    dense.n = m;
+    dense.a.assign(m * m, 0.0);
+    for (size_t k = 0; k < m; ++k)
+        for (int e = h.start[first[k]]; e < h.start[first[k] + 1]; ++e)
+            dense.at(static_cast<size_t>(local[h.index[e]]), k) = sign * h.value[e];  // row >= column within the block
+    return PivotedLdl(dense, tol).run();
+}
+
 }  // namespace
 
 Curvature hessianCurvature(const Hessian& h, double sign, double tol) {
@@ -179,7 +201,7 @@ Curvature hessianCurvature(const Hessian& h, double sign, double tol) {
     groupBlocks(h, columns, blockStart);
     std::vector<int> local(h.dim, -1);
     Curvature worst = Curvature::Positive;
-    LowerDense block;
+    LowerDense dense;
     for (size_t b = 0; b + 1 < blockStart.size() && worst != Curvature::Negative; ++b) {
         const int* first = columns.data() + blockStart[b];
         const size_t m = static_cast<size_t>(blockStart[b + 1] - blockStart[b]);
@@ -190,29 +212,7 @@ Curvature hessianCurvature(const Hessian& h, double sign, double tol) {
             continue;
         }
         for (size_t k = 0; k < m; ++k) local[first[k]] = static_cast<int>(k);
-        size_t stored = 0;
-        for (size_t k = 0; k < m; ++k) stored += static_cast<size_t>(h.start[first[k] + 1] - h.start[first[k]]);
-        if (m > kDenseBlock && stored <= m * m / 8) {  // sparse enough for its envelope to be small
-            std::vector<BlockEntry> entries;
-            entries.reserve(stored);
-            for (size_t k = 0; k < m; ++k)
-                for (int e = h.start[first[k]]; e < h.start[first[k] + 1]; ++e)
-                    entries.push_back({local[h.index[e]], static_cast<int>(k), sign * h.value[e]});
-            if (const std::optional<Curvature> c = envelopeCurvature(entries, static_cast<int>(m), tol)) {
-                worst = std::min(worst, *c);
-                continue;
-            }
-        }
-        block.n = m;
-        block.a.assign(m * m, 0.0);
-        for (size_t k = 0; k < m; ++k) {
-            const int c = first[k];
-            for (int e = h.start[c]; e < h.start[c + 1]; ++e) {
-                const size_t i = local[h.index[e]], j = k;
-                block.at(std::max(i, j), std::min(i, j)) = sign * h.value[e];
-            }
-        }
-        worst = std::min(worst, PivotedLdl(block, tol).run());
+        worst = std::min(worst, blockCurvature(h, first, m, local, sign, tol, dense));
     }
     return worst;
 }

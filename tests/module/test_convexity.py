@@ -1,7 +1,8 @@
 """Which quadratic objectives count as convex: convex ones are solved on
 HiGHS, non-convex ones go to SCIP or are refused under NonConvex 0, judged
-against the eigenvalues NumPy finds; and a verdict kept from one optimize is
-not reused once the objective, its sense or the model's columns change."""
+against the eigenvalues NumPy or SciPy find (or known by hand for chains and
+grids of many columns); and a verdict kept from one optimize is not reused
+once the objective, its sense, PSDTol, the columns or a row change."""
 import numpy as np
 import pytest
 import scipy.linalg
@@ -78,8 +79,8 @@ def engine_line(model, tmp_path):
     return next(line for line in log.splitlines() if line.startswith("Engine: "))
 
 
-def with_objective(model, q, sense, lb=-10.0):
-    x = model.addMVar(len(q), lb=lb, ub=10.0)
+def with_objective(model, q, sense):
+    x = model.addMVar(len(q), lb=-10.0, ub=10.0)
     model.setMObjective(q, None, 0.0, sense=VDL.MINIMIZE if sense == 1 else VDL.MAXIMIZE)
     return x
 
