@@ -119,7 +119,7 @@ QuadraticCurvature quadraticCurvature(const QuadTerms& merged, int sign, double 
     for (size_t k = 0; k < merged.size(); ++k)
         scale = std::max(scale, std::fabs(merged.row[k] == merged.col[k] ? 2.0 * merged.val[k] : merged.val[k]));
     const QuadTerms local = compacted(merged, &out.columns);
-    out.curvature = hessianCurvature(hessianOf(local, out.columns), sign, psdTol * scale);
+    out.curvature = hessianCurvature(hessianOf(local, out.columns), sign, psdTol * scale, &out.work);
     return out;
 }
 
@@ -128,7 +128,11 @@ const QuadraticCurvature& CurvatureMemo::of(const QuadTerms& merged, int sign, d
                       terms_.col == merged.col && terms_.val == merged.val;
     if (same) return result_;
     known_ = false;  // stays unknown should the test or the copy throw
+    terms_ = QuadTerms();
     result_ = quadraticCurvature(merged, sign, psdTol);
+    // Comparing reads each term once; a test of a few times that is not kept.
+    constexpr double kWorthKeeping = 16.0;
+    if (result_.work < kWorthKeeping * static_cast<double>(merged.size())) return result_;
     terms_ = merged;
     sign_ = sign;
     tol_ = psdTol;
@@ -137,14 +141,13 @@ const QuadraticCurvature& CurvatureMemo::of(const QuadTerms& merged, int sign, d
 }
 
 bool qconstrFunctionConvex(const QConstr& c, double psdTol, CurvatureMemo* memo) {
-    constexpr size_t kMemoTerms = 1024;  // a dense block of 45 columns: some microseconds to test
     const QuadTerms merged = mergedTerms(c.q);
     if (merged.size() == 0) return true;  // linear after all
     if (c.sense == '=') return false;
     const int sign = c.sense == '<' ? 1 : -1;
-    const QuadraticCurvature& found = memo && merged.size() >= kMemoTerms ? memo->of(merged, sign, psdTol)
-                                                                          : quadraticCurvature(merged, sign, psdTol);
-    return found.curvature != Curvature::Negative;
+    const Curvature found =
+        memo ? memo->of(merged, sign, psdTol).curvature : quadraticCurvature(merged, sign, psdTol).curvature;
+    return found != Curvature::Negative;
 }
 
 // No linear part, right-hand side 0, positive squares and one negative term

@@ -175,7 +175,7 @@ void groupBlocks(const Hessian& h, std::vector<int>& columns, std::vector<int>& 
 // The curvature of sign * H on the block of its m columns `first`, numbered
 // within the block by `local`; `dense` is the scratch of the dense path.
 Curvature blockCurvature(const Hessian& h, const int* first, size_t m, const std::vector<int>& local, double sign,
-                         double tol, LowerDense& dense) {
+                         double tol, LowerDense& dense, double& work) {
     size_t stored = 0;
     for (size_t k = 0; k < m; ++k) stored += static_cast<size_t>(h.start[first[k] + 1] - h.start[first[k]]);
     if (m > kDenseBlock && stored <= m * m / 8) {  // sparse enough for its envelope to be small
@@ -184,8 +184,9 @@ Curvature blockCurvature(const Hessian& h, const int* first, size_t m, const std
         for (size_t k = 0; k < m; ++k)
             for (int e = h.start[first[k]]; e < h.start[first[k] + 1]; ++e)
                 entries.push_back({local[h.index[e]], static_cast<int>(k), sign * h.value[e]});
-        if (const std::optional<Curvature> c = envelopeCurvature(entries, static_cast<int>(m), tol)) return *c;
+        if (const std::optional<Curvature> c = envelopeCurvature(entries, static_cast<int>(m), tol, &work)) return *c;
     }
+    work += static_cast<double>(m) * static_cast<double>(m) * static_cast<double>(m) / 6;
     dense.n = m;
     dense.a.assign(m * m, 0.0);
     for (size_t k = 0; k < m; ++k)
@@ -196,7 +197,8 @@ Curvature blockCurvature(const Hessian& h, const int* first, size_t m, const std
 
 }  // namespace
 
-Curvature hessianCurvature(const Hessian& h, double sign, double tol) {
+Curvature hessianCurvature(const Hessian& h, double sign, double tol, double* work) {
+    double products = 0.0;
     std::vector<int> columns, blockStart;
     groupBlocks(h, columns, blockStart);
     std::vector<int> local(h.dim, -1);
@@ -209,11 +211,13 @@ Curvature hessianCurvature(const Hessian& h, double sign, double tol) {
             const int c = *first;
             const double v = h.start[c] < h.start[c + 1] ? sign * h.value[h.start[c]] : 0.0;
             worst = std::min(worst, v < -tol ? Curvature::Negative : v <= tol ? Curvature::Flat : Curvature::Positive);
+            products += 1;
             continue;
         }
         for (size_t k = 0; k < m; ++k) local[first[k]] = static_cast<int>(k);
-        worst = std::min(worst, blockCurvature(h, first, m, local, sign, tol, dense));
+        worst = std::min(worst, blockCurvature(h, first, m, local, sign, tol, dense, products));
     }
+    if (work) *work = products;
     return worst;
 }
 

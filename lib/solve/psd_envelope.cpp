@@ -64,7 +64,7 @@ std::vector<int> bandOrder(const Graph& g, int m) {
 
 }  // namespace
 
-std::optional<Curvature> envelopeCurvature(const std::vector<BlockEntry>& entries, int m, double tol) {
+std::optional<Curvature> envelopeCurvature(const std::vector<BlockEntry>& entries, int m, double tol, double* work) {
     const std::vector<int> order = bandOrder(graphOf(entries, m), m);
     std::vector<int> position(m);
     for (int r = 0; r < m; ++r) position[order[r]] = r;
@@ -77,9 +77,15 @@ std::optional<Curvature> envelopeCurvature(const std::vector<BlockEntry>& entrie
         first[std::max(a, b)] = std::min(first[std::max(a, b)], std::min(a, b));
     }
     std::vector<size_t> offset(static_cast<size_t>(m) + 1, 0);
-    for (int r = 0; r < m; ++r) offset[r + 1] = offset[r] + static_cast<size_t>(r - first[r] + 1);
+    double products = 0.0;  // within row r, a product per pair of its band's columns
+    for (int r = 0; r < m; ++r) {
+        const double band = r - first[r];
+        offset[r + 1] = offset[r] + static_cast<size_t>(band) + 1;
+        products += band * band / 2 + band;
+    }
     const size_t dense = static_cast<size_t>(m) * static_cast<size_t>(m);
     if (offset[m] > dense / 4) return std::nullopt;
+    *work += products;
 
     std::vector<double> env(offset[m], 0.0);
     for (const BlockEntry& e : entries) {

@@ -21,6 +21,7 @@ struct BlockEntry {
 // Cuthill-McKee order.  A pivot at or below 0 shows negative curvature
 // beyond tol, one within 2 tol a flat direction.  Nothing when the
 // envelope is not much smaller than the dense block.
-std::optional<Curvature> envelopeCurvature(const std::vector<BlockEntry>& entries, int m, double tol);
+// *work grows by about the multiply-adds the factorisation takes.
+std::optional<Curvature> envelopeCurvature(const std::vector<BlockEntry>& entries, int m, double tol, double* work);
 
 }  // namespace vdl

@@ -180,9 +180,9 @@ def test_a_refusal_is_not_kept_past_a_removed_column(model):
 
 
 def test_a_large_rows_verdict_is_not_kept_past_a_change(model):
-    # A dense 50-column row, large enough for its verdict to be kept, is
+    # A dense 60-column row, large enough for its verdict to be kept, is
     # replaced by an indefinite one in the same position.
-    n = 50
+    n = 60
     x = model.addMVar(n, lb=-1.0, ub=1.0)
     model.setObjective(x.sum())
     model.Params.NonConvex = 0
