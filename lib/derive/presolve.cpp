@@ -88,7 +88,7 @@ int presolvedState(VDLmodel* model, ModelState& d) {
     Translation t;
     if (int rc = translate(model, t, Purpose::Presolve)) return rc;
     Highs highs;
-    if (int rc = loadHighs(model, highs, toHighs(t.lp), t.kind, s.env)) return rc;
+    if (int rc = loadHighs(model, highs, t.lp, t.kind, s.env)) return rc;
     // Asked for explicitly: presolve runs whatever the Presolve parameter says.
     highs.setOptionValue("output_flag", false);
     highs.setOptionValue("presolve", "on");

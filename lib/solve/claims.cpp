@@ -200,7 +200,8 @@ bool refutedOptimum(VDLmodel* model, const SolverLp& lp, Solution& sol) {
 
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
     const double psdTol = dblParam(model->state->env, ParamId::PSDTol);
-    if (!quadraticConvex(lp.quadratic, lp.sense, psdTol)) return Verdict::Unknown;
+    if (solveState(model).objectiveCurvature.of(lp.quadratic, lp.sense, psdTol).curvature == Curvature::Negative)
+        return Verdict::Unknown;
     RayLp ray;
     bool exact = true;
     const std::vector<bool> held = heldColumns(lp);

@@ -2,31 +2,58 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
 
 #include "solve/psd.h"
+#include "store/build.h"
 
 namespace vdl {
 namespace {
 
-// The terms summed by unordered pair, zeros dropped.
-std::map<std::pair<int, int>, double> byPair(const QuadTerms& q) {
-    std::map<std::pair<int, int>, double> pairs;
-    for (size_t k = 0; k < q.size(); ++k)
-        pairs[{std::min(q.row[k], q.col[k]), std::max(q.row[k], q.col[k])}] += q.val[k];
-    for (auto it = pairs.begin(); it != pairs.end();) it = it->second == 0.0 ? pairs.erase(it) : std::next(it);
-    return pairs;
+// Whether the terms are already merged: each pair once with i <= j, in
+// ascending order of (i, j), none zero.  The objective as the matrix calls
+// store it is, so merging it costs a scan.
+bool alreadyMerged(const QuadTerms& q) {
+    for (size_t k = 0; k < q.size(); ++k) {
+        if (q.row[k] > q.col[k] || q.val[k] == 0.0) return false;
+        if (k > 0 && std::make_pair(q.row[k - 1], q.col[k - 1]) >= std::make_pair(q.row[k], q.col[k])) return false;
+    }
+    return true;
+}
+
+// Merged terms (each pair once, i <= j) brought into ascending order of (i, j).
+void sortPairs(QuadTerms& q) {
+    auto key = [&](size_t k) {
+        return (static_cast<unsigned long long>(q.row[k]) << 32) | static_cast<unsigned>(q.col[k]);
+    };
+    std::vector<std::pair<unsigned long long, size_t>> order(q.size());
+    for (size_t k = 0; k < q.size(); ++k) order[k] = {key(k), k};
+    if (std::is_sorted(order.begin(), order.end())) return;
+    std::sort(order.begin(), order.end());
+    QuadTerms sorted;
+    sorted.row.reserve(q.size());
+    sorted.col.reserve(q.size());
+    sorted.val.reserve(q.size());
+    for (const auto& entry : order) {
+        sorted.row.push_back(q.row[entry.second]);
+        sorted.col.push_back(q.col[entry.second]);
+        sorted.val.push_back(q.val[entry.second]);
+    }
+    q = std::move(sorted);
 }
 
 }  // namespace
 
 QuadTerms mergedTerms(const QuadTerms& q) {
-    QuadTerms out;
-    for (const auto& [at, v] : byPair(q)) {
-        out.row.push_back(at.first);
-        out.col.push_back(at.second);
-        out.val.push_back(v);
-    }
+    if (alreadyMerged(q)) return q;
+    QuadTerms out = q;
+    const size_t kept = cleanTriples(out.row.data(), out.col.data(), out.val.data(), out.size());
+    out.row.resize(kept);
+    out.col.resize(kept);
+    out.val.resize(kept);
+    for (size_t k = 0; k < kept; ++k)
+        if (out.row[k] > out.col[k]) std::swap(out.row[k], out.col[k]);
+    sortPairs(out);
     return out;
 }
 
@@ -34,39 +61,49 @@ Hessian hessianOf(const QuadTerms& merged, int n) {
     Hessian h;
     h.dim = n;
     h.start.assign(static_cast<size_t>(n) + 1, 0);
-    for (size_t k = 0; k < merged.size(); ++k) {
-        ++h.start[static_cast<size_t>(merged.row[k]) + 1];
-        h.index.push_back(merged.col[k]);
-        h.value.push_back(merged.row[k] == merged.col[k] ? 2.0 * merged.val[k] : merged.val[k]);
-    }
+    for (int i : merged.row) ++h.start[static_cast<size_t>(i) + 1];
     for (int c = 0; c < n; ++c) h.start[c + 1] += h.start[c];
+    h.index = merged.col;
+    h.value = merged.val;
+    for (size_t k = 0; k < merged.size(); ++k)
+        if (merged.row[k] == merged.col[k]) h.value[k] *= 2.0;
     return h;
 }
 
-
 namespace {
 
-// Whether sign * H is positive semidefinite, within psdTol scaled by the
-// largest entry of H.
-bool hessianConvex(const Hessian& h, int sign, double psdTol) {
-    double scale = 1.0;
-    for (double v : h.value) scale = std::max(scale, std::fabs(v));
-    return hessianSemidefinite(h, sign, psdTol * scale);
-}
-
 // The terms over the columns they use only, renumbered in order, so that
-// checking one small row of a large model costs what the row holds.
+// checking one small row of a large model costs what the row holds.  A
+// table over the index range numbers the columns where the range is not
+// much longer than the terms; a sort does elsewhere.
 QuadTerms compacted(const QuadTerms& q, int* count) {
+    int largest = -1;
+    for (size_t k = 0; k < q.size(); ++k) largest = std::max({largest, q.row[k], q.col[k]});
+    QuadTerms out;
+    out.val = q.val;
+    out.row.resize(q.size());
+    out.col.resize(q.size());
+    if (static_cast<size_t>(largest) / 4 <= q.size()) {
+        std::vector<int> local(static_cast<size_t>(largest) + 1, -1);
+        for (size_t k = 0; k < q.size(); ++k) local[q.row[k]] = local[q.col[k]] = 0;
+        int used = 0;
+        for (int& j : local)
+            if (j == 0) j = used++;
+        for (size_t k = 0; k < q.size(); ++k) {
+            out.row[k] = local[q.row[k]];
+            out.col[k] = local[q.col[k]];
+        }
+        *count = used;
+        return out;
+    }
     std::vector<int> cols(q.row);
     cols.insert(cols.end(), q.col.begin(), q.col.end());
     std::sort(cols.begin(), cols.end());
     cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
     auto local = [&](int j) { return static_cast<int>(std::lower_bound(cols.begin(), cols.end(), j) - cols.begin()); };
-    QuadTerms out;
-    out.val = q.val;
     for (size_t k = 0; k < q.size(); ++k) {
-        out.row.push_back(local(q.row[k]));
-        out.col.push_back(local(q.col[k]));
+        out.row[k] = local(q.row[k]);
+        out.col[k] = local(q.col[k]);
     }
     *count = static_cast<int>(cols.size());
     return out;
@@ -74,16 +111,43 @@ QuadTerms compacted(const QuadTerms& q, int* count) {
 
 }  // namespace
 
-bool quadraticConvex(const QuadTerms& q, int sign, double psdTol) {
-    int n = 0;
-    const QuadTerms local = compacted(q, &n);
-    const QuadTerms merged = mergedTerms(local);
-    return merged.size() == 0 || hessianConvex(hessianOf(merged, n), sign, psdTol);
+QuadraticCurvature quadraticCurvature(const QuadTerms& merged, int sign, double psdTol) {
+    QuadraticCurvature out;
+    if (merged.size() == 0) return out;
+    // psdTol is relative to the largest entry of the Hessian (at least 1).
+    double scale = 1.0;
+    for (size_t k = 0; k < merged.size(); ++k)
+        scale = std::max(scale, std::fabs(merged.row[k] == merged.col[k] ? 2.0 * merged.val[k] : merged.val[k]));
+    const QuadTerms local = compacted(merged, &out.columns);
+    out.curvature = hessianCurvature(hessianOf(local, out.columns), sign, psdTol * scale, &out.work);
+    return out;
 }
 
-bool qconstrFunctionConvex(const QConstr& c, double psdTol) {
-    if (byPair(c.q).empty()) return true;  // linear after all
-    return c.sense != '=' && quadraticConvex(c.q, c.sense == '<' ? 1 : -1, psdTol);
+const QuadraticCurvature& CurvatureMemo::of(const QuadTerms& merged, int sign, double psdTol) {
+    const bool same = known_ && sign_ == sign && tol_ == psdTol && terms_.row == merged.row &&
+                      terms_.col == merged.col && terms_.val == merged.val;
+    if (same) return result_;
+    known_ = false;  // stays unknown should the test or the copy throw
+    terms_ = QuadTerms();
+    result_ = quadraticCurvature(merged, sign, psdTol);
+    // Comparing reads each term once; a test of a few times that is not kept.
+    constexpr double kWorthKeeping = 16.0;
+    if (result_.work < kWorthKeeping * static_cast<double>(merged.size())) return result_;
+    terms_ = merged;
+    sign_ = sign;
+    tol_ = psdTol;
+    known_ = true;
+    return result_;
+}
+
+bool qconstrFunctionConvex(const QConstr& c, double psdTol, CurvatureMemo* memo) {
+    const QuadTerms merged = mergedTerms(c.q);
+    if (merged.size() == 0) return true;  // linear after all
+    if (c.sense == '=') return false;
+    const int sign = c.sense == '<' ? 1 : -1;
+    const Curvature found =
+        memo ? memo->of(merged, sign, psdTol).curvature : quadraticCurvature(merged, sign, psdTol).curvature;
+    return found != Curvature::Negative;
 }
 
 // No linear part, right-hand side 0, positive squares and one negative term
@@ -93,14 +157,17 @@ bool qconstrIsCone(const QConstr& c, const Columns& cols) {
     if (std::any_of(c.lval.begin(), c.lval.end(), [](double v) { return v != 0.0; })) return false;
     std::vector<int> negative;  // the columns of the one negative term
     std::vector<int> squares;
-    for (const auto& [at, v] : byPair(c.q)) {
-        const bool diagonal = at.first == at.second;
+    const QuadTerms merged = mergedTerms(c.q);
+    for (size_t k = 0; k < merged.size(); ++k) {
+        const int i = merged.row[k], j = merged.col[k];
+        const double v = merged.val[k];
+        const bool diagonal = i == j;
         if (v > 0.0 && diagonal) {
-            squares.push_back(at.first);
+            squares.push_back(i);
             continue;
         }
         if (v > 0.0 || !negative.empty()) return false;
-        negative = diagonal ? std::vector<int>{at.first} : std::vector<int>{at.first, at.second};
+        negative = diagonal ? std::vector<int>{i} : std::vector<int>{i, j};
     }
     if (negative.empty()) return false;
     for (int j : negative)

@@ -45,10 +45,12 @@ bool isHardNorm(const GenConstr& g) {
 
 // Index of the first quadratic constraint that is not convex (neither a
 // convex function nor a cone), -1 if none.
-int firstNonConvexQConstr(const ModelState& s, double psdTol) {
+int firstNonConvexQConstr(VDLmodel* model, double psdTol) {
+    const ModelState& s = *model->state;
     for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
         const QConstr& c = s.qconstrs[i];
-        if (!qconstrFunctionConvex(c, psdTol) && !qconstrIsCone(c, s.cols)) return static_cast<int>(i);
+        if (!qconstrFunctionConvex(c, psdTol, &rowCurvature(model, i)) && !qconstrIsCone(c, s.cols))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -113,8 +115,10 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
     const bool norms = std::any_of(gens, gens + s.kind(ElemKind::GenConstr).count, isHardNorm);
     const bool qobj = shape.quadraticObjective;
     const int sense = s.modelSense == -1 ? -1 : 1;
-    const bool convexObjective = !qobj || quadraticConvex(s.qobj, sense, psdTol);
-    const int nonConvexRow = firstNonConvexQConstr(s, psdTol);
+    const bool convexObjective =
+        !qobj || solveState(model).objectiveCurvature.of(mergedTerms(s.qobj), sense, psdTol).curvature !=
+                     Curvature::Negative;
+    const int nonConvexRow = firstNonConvexQConstr(model, psdTol);
 
     out.convex = convexObjective && nonConvexRow < 0;
     out.road = shape.quadraticRows             ? Road::QuadraticConstraints

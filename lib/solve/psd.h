@@ -14,9 +14,7 @@ struct Hessian {
 // The least curvature of sign * H over all directions, within tol: some
 // negative, some (near) zero, or positive everywhere (definite).
 enum class Curvature { Negative, Flat, Positive };
-Curvature hessianCurvature(const Hessian& h, double sign, double tol);
-
-// Whether sign * H is positive semidefinite within tol.
-bool hessianSemidefinite(const Hessian& h, double sign, double tol);
+// *work, when given, receives about how many multiply-adds the test took.
+Curvature hessianCurvature(const Hessian& h, double sign, double tol, double* work = nullptr);
 
 }  // namespace vdl

@@ -12,6 +12,7 @@
 #include "store/env.h"
 #include "store/model.h"
 #include "reform/solver_model.h"
+#include "solve/convexity.h"
 #include "solve/solver_lp.h"
 
 namespace vdl {
@@ -46,10 +47,18 @@ struct SolveState {
     std::chrono::steady_clock::time_point optimizeBegun;  // when the running VDLoptimize was called
     // The end of a second opinion's own time, within TimeLimit (timeLeft).
     std::chrono::steady_clock::time_point opinionEnd = std::chrono::steady_clock::time_point::max();
+    // The objective's curvature, found once until the objective, the sense
+    // or PSDTol changes: a dense Q costs a cubic factorisation.
+    CurvatureMemo objectiveCurvature;
+    // Likewise per quadratic constraint, by position (rowCurvature below).
+    std::vector<CurvatureMemo> rowCurvatures;
 };
 
 // The solve state of a live model, made with it.
 SolveState& solveState(VDLmodel* model);
+
+// The curvature memo of the model's quadratic constraint i.
+CurvatureMemo& rowCurvature(VDLmodel* model, size_t i);
 
 // Marks the model busy for the life of the guard; `ok()` is false (with the
 // error recorded) when another long call already runs on it.

@@ -59,6 +59,13 @@ void SolveStateDelete::operator()(SolveState* state) const { delete state; }
 
 SolveState& solveState(VDLmodel* model) { return *model->solve; }
 
+CurvatureMemo& rowCurvature(VDLmodel* model, size_t i) {
+    std::vector<CurvatureMemo>& memos = solveState(model).rowCurvatures;
+    // One memo per constraint the model has: those of deleted ones go.
+    memos.resize(std::max(i + 1, model->state->kind(ElemKind::QConstr).count));
+    return memos[i];
+}
+
 void copySolveSettings(VDLmodel* model, VDLmodel* copy) {
     const SolveState& from = solveState(model);
     SolveState& to = solveState(copy);

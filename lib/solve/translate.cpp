@@ -159,7 +159,8 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
         if (lp.quadratic.size() == 0) {
             if (t.kind == ModelClass::QP) t.kind = ModelClass::LP;
         } else if (!t.objectiveChecked && !takes.nonConvexObjective &&
-                   !quadraticConvex(lp.quadratic, t.sense, dblParam(s.env, ParamId::PSDTol))) {
+                   solveState(model).objectiveCurvature.of(lp.quadratic, t.sense, dblParam(s.env, ParamId::PSDTol))
+                           .curvature == Curvature::Negative) {
             return fail(model, VDL_ERROR_Q_NOT_PSD, "%s", objectiveNotConvexMessage(t.sense));
         }
     }

@@ -92,7 +92,7 @@ using TrialFn = std::function<int(VDLenv* env, double timeLimit, Trial& out)>;
 TrialFn highsTrial(VDLmodel* model, const Translation& t) {
     return [model, &t](VDLenv* env, double timeLimit, Trial& out) {
         Highs highs;
-        if (int rc = loadHighs(model, highs, toHighs(t.lp), t.kind, env)) return rc;
+        if (int rc = loadHighs(model, highs, t.lp, t.kind, env)) return rc;
         highs.setOptionValue("output_flag", false);
         highs.setOptionValue("time_limit", timeLimit);
         const RunOutcome run = runHighs(model, highs, t.kind, env, false);

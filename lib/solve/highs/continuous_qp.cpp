@@ -13,7 +13,7 @@ void boundQpIterations(Highs& highs, const SolverLp& lp) {
 bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x) {
     const VDLenv* env = model->state->env;
     Highs highs;
-    if (loadHighs(model, highs, toHighs(lp), ModelClass::QP, env)) return false;
+    if (loadHighs(model, highs, lp, ModelClass::QP, env)) return false;
     highs.setOptionValue("output_flag", false);
     highs.setOptionValue("time_limit", std::max(timeLimit, 0.0));
     boundQpIterations(highs, lp);

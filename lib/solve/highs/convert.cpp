@@ -1,6 +1,7 @@
 // The solver model at HiGHS's edge: our infinity becomes HiGHS's, column
 // types become HiGHS's, the quadratic objective its lower-triangular Hessian.
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "solve/convexity.h"
@@ -53,8 +54,9 @@ HighsModel highsModel(SolverLp& in, const QuadTerms& quadratic) {
         Hessian h = hessianOf(quadratic, n);
         hm.hessian_.dim_ = h.dim;
         hm.hessian_.format_ = HessianFormat::kTriangular;
-        hm.hessian_.start_.assign(h.start.begin(), h.start.end());
-        hm.hessian_.index_.assign(h.index.begin(), h.index.end());
+        static_assert(std::is_same_v<HighsInt, int>, "the Hessian's indices are moved over as they are");
+        hm.hessian_.start_ = std::move(h.start);
+        hm.hessian_.index_ = std::move(h.index);
         hm.hessian_.value_ = std::move(h.value);
     }
     return hm;

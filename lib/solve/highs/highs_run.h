@@ -69,6 +69,9 @@ int statusCode(const Highs& highs, const RunOutcome& run, ModelClass kind, const
 // Loads the model into a Highs instance and applies the parameters of
 // paramEnv; 0 or an error code recorded on the model.
 int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, const VDLenv* paramEnv);
+// The same for the solver model, a QP's Hessian regularised only where it
+// needs it.
+int loadHighs(VDLmodel* model, Highs& highs, const SolverLp& lp, ModelClass kind, const VDLenv* paramEnv);
 
 // HiGHS's active-set QP method can cycle on a degenerate QP: its iterations
 // bounded by a budget that grows with the model, after which the run ends

@@ -68,6 +68,30 @@ int loadHighs(VDLmodel* model, Highs& highs, HighsModel&& hm, ModelClass kind, c
 
 namespace {
 
+// HiGHS adds 1e-7 (its default) to a QP's Hessian diagonal, which moves
+// the optimum of an objective with small curvature far beyond the
+// tolerances (weights 3e-2 off where the curvature is 1e-3).  Without it
+// HiGHS fails on a Hessian that is flat in some direction, so it is left
+// out only where the Hessian is definite over every column.  The curvature
+// is the model's memo of its objective, found by the engine choice.
+double qpRegularization(VDLmodel* model, const SolverLp& lp, const VDLenv* paramEnv) {
+    const QuadraticCurvature& c =
+        solveState(model).objectiveCurvature.of(lp.quadratic, lp.sense, dblParam(paramEnv, ParamId::PSDTol));
+    const bool definite = c.curvature == Curvature::Positive && static_cast<size_t>(c.columns) == lp.numCols();
+    return definite ? 0.0 : 1e-7;
+}
+
+}  // namespace
+
+int loadHighs(VDLmodel* model, Highs& highs, const SolverLp& lp, ModelClass kind, const VDLenv* paramEnv) {
+    if (int rc = loadHighs(model, highs, toHighs(lp), kind, paramEnv)) return rc;
+    if (kind == ModelClass::QP)
+        highs.setOptionValue("qp_regularization_value", qpRegularization(model, lp, paramEnv));
+    return 0;
+}
+
+namespace {
+
 // HiGHS behind the engine interface: today's road, the model handed over in
 // bulk and solved on the model's reused instance.
 class HighsEngine : public Engine {

@@ -11,7 +11,6 @@
 
 #include "solve/highs/unbounded.h"
 #include "solve/highs/highs_run.h"
-#include "solve/psd.h"
 
 namespace vdl {
 namespace {
@@ -100,23 +99,6 @@ void apply(Highs& highs, const HighsParam& p, double v) {
     }
 }
 
-// HiGHS adds 1e-7 (its default) to a QP's Hessian diagonal, which moves
-// the optimum of an objective with small curvature far beyond the
-// tolerances (weights 3e-2 off where the curvature is 1e-3).  Without it
-// HiGHS fails on a Hessian that is flat in some direction, so it is left
-// out only where the Hessian is definite.
-double qpRegularization(const Highs& highs, const VDLenv* env) {
-    const HighsHessian& h = highs.getModel().hessian_;
-    if (h.dim_ != highs.getNumCol() || h.format_ != HessianFormat::kTriangular) return 1e-7;
-    Hessian ours;
-    ours.dim = h.dim_;
-    ours.start.assign(h.start_.begin(), h.start_.end());
-    ours.index.assign(h.index_.begin(), h.index_.end());
-    ours.value = h.value_;
-    const double sign = highs.getLp().sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
-    return hessianCurvature(ours, sign, dblParam(env, ParamId::PSDTol)) == Curvature::Positive ? 0.0 : 1e-7;
-}
-
 }  // namespace
 
 void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
@@ -134,7 +116,6 @@ void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
     // it is left out where an integer column has no finite bound.
     if (kind == ModelClass::MIP && anyInfiniteColumnBound(highs.getLp(), true))
         highs.setOptionValue("mip_heuristic_run_feasibility_jump", false);
-    if (kind == ModelClass::QP) highs.setOptionValue("qp_regularization_value", qpRegularization(highs, env));
 }
 
 }  // namespace vdl

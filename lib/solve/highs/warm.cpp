@@ -233,8 +233,11 @@ int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t, bool handOv
         if (handOver) releaseArrays(t.lp);
     } else {
         const HighsBasis last = warm && !userGiven ? extendedBasis(highs.getBasis(), t.lp) : HighsBasis();
-        HighsModel hm = handOver ? toHighs(std::move(t.lp)) : toHighs(t.lp);
-        if (int rc = loadHighs(model, highs, std::move(hm), t.kind, s.env)) return rc;
+        // Only a model other than a QP is handed over: a QP's Hessian is
+        // regularised by what its curvature needs (loadHighs of the solver model).
+        const int rc = handOver ? loadHighs(model, highs, toHighs(std::move(t.lp)), t.kind, s.env)
+                                : loadHighs(model, highs, t.lp, t.kind, s.env);
+        if (rc) return rc;
         if (last.valid) highs.setBasis(last, "the last solve");
     }
     // A QP's changes are never passed: quadratic objectives are loaded whole.

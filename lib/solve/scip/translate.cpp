@@ -101,10 +101,12 @@ struct Translator {
     // free variables its relaxation has no bound (endless spatial branching).
     void qconstrs() {
         const double psdTol = dblParam(s.env, ParamId::PSDTol);
-        for (const QConstr& c : t.lp.quadraticRows) {
+        for (size_t i = 0; i < t.lp.quadraticRows.size(); ++i) {
+            const QConstr& c = t.lp.quadraticRows[i];
             quadratic(c.name.c_str(), select(c.lind), c.lval, c.q, c.sense == '<' ? -kInfinity : c.rhs,
                       c.sense == '>' ? kInfinity : c.rhs);
-            if (!qconstrFunctionConvex(c, psdTol) && qconstrIsCone(c, s.cols)) {
+            // The rows are the model's own, in its order (translate.cpp).
+            if (!qconstrFunctionConvex(c, psdTol, &rowCurvature(model, i)) && qconstrIsCone(c, s.cols)) {
                 b.keepAsVariables(select(c.q.row));
                 b.keepAsVariables(select(c.q.col));
             }
