@@ -79,7 +79,8 @@ bool highsPresolves(const ModelState& s) {
         return false;
     if (!shape.quadraticObjective) return true;
     return !shape.discreteColumns &&
-           quadraticConvex(mergedTerms(s.qobj), s.modelSense == -1 ? -1 : 1, dblParam(s.env, ParamId::PSDTol));
+           quadraticCurvature(mergedTerms(s.qobj), s.modelSense == -1 ? -1 : 1, dblParam(s.env, ParamId::PSDTol))
+                   .curvature != Curvature::Negative;
 }
 
 int presolvedState(VDLmodel* model, ModelState& d) {
