@@ -11,7 +11,10 @@ hundred cases) and tools/campaign (long runs):
   and piecewise-linear objective, its optimum known by enumerating every
   point of its integer columns, solved on HiGHS (where it takes the model)
   and on SCIP (a MIP with a callback goes there), and its presolved model
-  solved in its place.
+  solved in its place;
+- indicator_model: a small MIP with indicators whose sides and coefficients
+  may be halves, over integer columns with ranges below 0, solved on HiGHS
+  and on SCIP with and without its presolve.
 """
 import itertools
 import math
@@ -460,6 +463,59 @@ def enumeration_case(env, seed, engine):
         model.m.dispose()
 
 
+# ------------------------------------------- indicators with fractional sides
+
+def indicator_model(env, rng):
+    """A small MIP of integer columns with ranges below 0, bounded continuous
+    columns, linear rows and indicators whose sides and coefficients may be
+    halves (so that an indicator's slack over integer columns has a
+    fractional right-hand side)."""
+    m = vordalpy.Model("indicators", env)
+    m.Params.TimeLimit = 10
+    half = lambda lo, hi: rng.randint(2 * lo, 2 * hi) / 2
+    x = []
+    for _ in range(rng.randint(2, 4)):
+        lo = rng.randint(-3, 1)
+        x.append(m.addVar(lb=lo, ub=lo + rng.randint(1, 9), vtype=VDL.INTEGER))
+    x += [m.addVar(lb=rng.randint(-3, 0), ub=rng.randint(1, 8)) for _ in range(rng.randint(0, 2))]
+    b = [m.addVar(vtype=VDL.BINARY) for _ in range(rng.randint(1, 2))]
+    columns = x + b
+
+    def form(over):
+        terms = [(rng.choice([-3, -2, -1, -0.5, 0.5, 1, 2, 3]), v) for v in over if rng.random() < 0.6]
+        return quicksum(c * v for c, v in terms) if terms else 1 * rng.choice(over)
+
+    def sensed(lhs, rhs):
+        sense = rng.choice("<<>=")
+        return lhs <= rhs if sense == "<" else lhs >= rhs if sense == ">" else lhs == rhs
+
+    for _ in range(rng.randint(1, 3)):
+        m.addConstr(sensed(form(columns), half(-4, 6)))
+    for _ in range(rng.randint(1, 3)):
+        z = rng.choice(b)
+        m.addGenConstrIndicator(z, rng.random() < 0.7, sensed(form(x), half(-4, 4)))
+    m.setObjective(quicksum(half(-3, 3) * v for v in columns), rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE]))
+    return m
+
+
+def indicator_case(env, seed):
+    """Disagreements of SCIP, with its presolve and without it (a callback
+    sends the model there), with HiGHS on the model of `seed`."""
+    found = {}
+    for name, presolve, callback in (("HiGHS", -1, None), ("SCIP", -1, lambda model_, where: None),
+                                     ("SCIP without presolve", 0, lambda model_, where: None)):
+        m = indicator_model(env, random.Random(seed))
+        try:
+            m.Params.MIPGap = 0
+            m.Params.Presolve = presolve
+            m.optimize(callback)
+            found[name] = (m.Status, m.ObjVal if m.SolCount else None)
+        finally:
+            m.dispose()
+    reference = found.pop("HiGHS")
+    return [f"{name}: {result}, HiGHS {reference}" for name, result in found.items() if not same(result, reference)]
+
+
 # ------------------------------------------------------ campaign kinds
 
 _quiet_env = []
@@ -485,5 +541,10 @@ def enumeration_disagreements(seed):
     return found
 
 
+def indicator_disagreements(seed):
+    return indicator_case(quiet_env(), seed)
+
+
 # tools/campaign's kinds: seed -> list of disagreements.
-CAMPAIGN_KINDS = {"warm": warm_disagreements, "enumeration": enumeration_disagreements}
+CAMPAIGN_KINDS = {"warm": warm_disagreements, "enumeration": enumeration_disagreements,
+                  "indicators": indicator_disagreements}

@@ -1,12 +1,13 @@
 """Seeded random differential tests (tools/campaign runs the same generators
 for long): warm re-solves under random edits against cold solves of copies,
-and small integer models on both engines, and their presolved models,
-against enumeration."""
+small integer models on both engines, and their presolved models, against
+enumeration, and small MIPs with indicators on SCIP, with and without its
+presolve, against HiGHS."""
 import pytest
 
 import vordalpy
 from optimize_support import MODELS
-from random_models_support import enumeration_case, outcome, same, warm_resolve_case
+from random_models_support import enumeration_case, indicator_case, outcome, same, warm_resolve_case
 from vordalpy import VDL
 
 
@@ -23,6 +24,13 @@ def test_small_integer_models_agree_with_enumeration(env, engine):
         found, known = enumeration_case(env, seed, engine)
         if not same(found, known):
             disagreements[seed] = (found, known)
+    assert disagreements == {}
+
+
+# Indicators with fractional sides over integer columns: SCIP without its
+# presolve once reported worse points optimal on 2% of these seeds.
+def test_indicator_models_agree_on_both_engines(env):
+    disagreements = {seed: found for seed in range(300) if (found := indicator_case(env, seed))}
     assert disagreements == {}
 
 

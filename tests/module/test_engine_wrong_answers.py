@@ -1,8 +1,9 @@
-"""Small models on which an engine's presolve once gave a wrong answer: a
-worse optimum reported OPTIMAL, or a feasible model called INFEASIBLE.  Each
-is solved in its own interpreter (a crash fails one row) and checked against
-its optimum found by enumerating the integer points; continuous columns are
-fixed by the integer ones through equations."""
+"""Small models on which an engine once gave a wrong answer (its presolve, or
+SCIP's propagation without its presolve): a worse optimum reported OPTIMAL,
+or a feasible model called INFEASIBLE.  Each is solved in its own interpreter
+(a crash fails one row) and checked against its optimum found by enumerating
+the integer points; continuous columns are fixed by the integer ones through
+equations."""
 import itertools
 import json
 import math
@@ -46,6 +47,30 @@ def best(domains, feasible, objective, sense):
     if not values:
         return None
     return max(values) if sense == "max" else min(values)
+
+
+# An indicator whose slack (over integer columns) has a fractional
+# right-hand side: SCIP without its presolve cut off n = -3 and reported
+# n = -2 optimal.  x1 follows from n.
+FRACTIONAL_INDICATOR = """
+x0 = m.addVar(0, 8, vtype=VDL.INTEGER); x1 = m.addVar(0, 5)
+b = m.addVar(vtype=VDL.BINARY); n = m.addVar(-3, 6, vtype=VDL.INTEGER)
+m.addConstr(x1 + n == -1.5); m.addConstr(-x1 + 2 * n + 3 * x0 <= 3.5)
+m.addGenConstrIndicator(b, True, -3 * n <= -3.5)
+"""
+
+
+def fractional_indicator(objective, extra=lambda x0, b, n: True):
+    """The enumeration of FRACTIONAL_INDICATOR over (x0, b, n), with an
+    objective to maximize and a further condition of the model's."""
+    def feasible(x0, b, n):
+        x1 = -1.5 - n
+        return 0 <= x1 <= 5 and -x1 + 2 * n + 3 * x0 <= 3.5 and (b == 0 or -3 * n <= -3.5) and extra(x0, b, n)
+    return [range(9), range(2), range(-3, 7)], feasible, objective, "max"
+
+
+def fractional_indicator_objective(x0, b, n):
+    return x0 + 0.5 * (-1.5 - n) + 2 * b - 3 * n
 
 
 # name, model body, its enumeration (domains, feasible, objective, sense)
@@ -113,6 +138,29 @@ m.Params.MIPGap = 0
 """, ([range(-2, 3), [-2, -1], [0, -3, -2, -1], [1, 2]],
       lambda x0, x3, x4, x5: semi(2 * x4 - x5 + x0, 1, 4) and 2 * x5 + (2 * x4 - x5 + x0) + x3 == 1,
       lambda x0, x3, x4, x5: 2 * x4 - x5 + x0, "max"), id="highs-semi-below-zero-worse-optimum"),
+    pytest.param(FRACTIONAL_INDICATOR + """
+m.addQConstr(b * n <= 0)
+m.setObjective(x0 + 0.5 * x1 + 2 * b - 3 * n, VDL.MAXIMIZE)
+""", fractional_indicator(fractional_indicator_objective, lambda x0, b, n: b * n <= 0),
+        id="scip-indicator-fractional-side-quadratic-row-worse-optimum"),
+    pytest.param(FRACTIONAL_INDICATOR + """
+m.setObjective(x0 + 0.5 * x1 + 2 * b - 3 * n + n * n, VDL.MAXIMIZE)
+""", fractional_indicator(lambda x0, b, n: fractional_indicator_objective(x0, b, n) + n * n),
+        id="scip-indicator-fractional-side-non-convex-objective-worse-optimum"),
+    pytest.param(FRACTIONAL_INDICATOR + """
+m.setObjective(x0 + 0.5 * x1 + 2 * b - 3 * n, VDL.MAXIMIZE)
+m.Params.Presolve = 0; m.Params.LazyConstraints = 1
+""", fractional_indicator(fractional_indicator_objective),
+        id="scip-indicator-fractional-side-presolve-off-worse-optimum"),
+    # Objective 0 comes first; the free column u lets c take either value.
+    pytest.param(FRACTIONAL_INDICATOR + """
+u = m.addVar(-VDL.INFINITY, VDL.INFINITY); c = m.addVar(vtype=VDL.BINARY)
+m.addGenConstrIndicator(c, True, u - n >= 0)
+m.ModelSense = VDL.MAXIMIZE
+m.setObjectiveN(x0 + 0.5 * x1 + 2 * b - 3 * n, 0, priority=1); m.setObjectiveN(-c, 1, priority=0)
+m.Params.Presolve = 0
+""", fractional_indicator(fractional_indicator_objective),
+        id="scip-indicator-fractional-side-multi-objective-worse-optimum"),
 ]
 
 

@@ -73,6 +73,7 @@ enum Status : int {
 };
 enum Stage : int { kStagePresolving = 5, kStageSolving = 9 };
 enum VarType : int { kBinary = 0, kInteger = 1, kContinuous = 3 };
+enum ImplIntType : int { kImplIntNone = 0 };  // SCIP_IMPLINTTYPE: not implied integral
 enum BoundType : int { kLower = 0, kUpper = 1 };
 // SCIP_SETPPCTYPE: sum = 1, sum <= 1, sum >= 1.
 enum SetppcType : int { kPartitioning = 0, kPacking = 1, kCovering = 2 };
@@ -110,6 +111,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Retcode, SCIPgetNegatedVar, (Scip*, Var*, Var**))                                                           \
     X(Retcode, SCIPmarkDoNotAggrVar, (Scip*, Var*))                                                               \
     X(Retcode, SCIPmarkDoNotMultaggrVar, (Scip*, Var*))                                                           \
+    X(Retcode, SCIPchgVarImplType, (Scip*, Var*, int, Bool*))                                                     \
     X(Retcode, SCIPcreateConsBasicLinear, (Scip*, Cons**, const char*, int, Var**, Real*, Real, Real))            \
     X(Retcode, SCIPcreateConsBasicQuadraticNonlinear,                                                             \
       (Scip*, Cons**, const char*, int, Var**, Real*, int, Var**, Var**, Real*, Real, Real))                      \

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "solve/scip/build.h"
 
 namespace vdl::scip {
@@ -46,6 +49,18 @@ void ProblemBuilder::indicator(const char* name, Var* z, std::vector<Var*> vars,
     Cons* c = nullptr;
     VDL_SCIP_CALL(api_, SCIPcreateConsBasicIndicator, scip_, &c, name, z, static_cast<int>(vars.size()), vars.data(),
                   vals.data(), rhs);
+    // SCIP makes the slack s of a'x - s <= rhs implied integral when a and
+    // x are integral, whatever rhs is, and its propagation then rounds the
+    // slack's upper bound max(a'x) - rhs down: with rhs fractional the points
+    // where a'x is largest are cut off (a worse point reported optimal when
+    // SCIP's presolve is off).  Such a slack stays continuous.
+    const auto integral = [](double v) { return std::floor(v) == v; };
+    if (!integral(rhs) || !std::all_of(vals.begin(), vals.end(), integral)) {
+        Bool infeasible = 0;
+        const Retcode rc = api_.SCIPchgVarImplType(scip_, api_.SCIPgetSlackVarIndicator(c), kImplIntNone, &infeasible);
+        if (rc != kOkay) api_.SCIPreleaseCons(scip_, &c);
+        check(rc, "SCIPchgVarImplType");
+    }
     add(c);
 }
 
