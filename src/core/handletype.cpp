@@ -55,10 +55,9 @@ struct Names {
     PyObject* cmodel = PyUnicode_InternFromString("_cmodel");
     PyObject* getattrHook = PyUnicode_InternFromString("__getattr__");
     PyObject* dict = PyUnicode_InternFromString("__dict__");
-    PyObject* getstate = PyUnicode_InternFromString("__getstate__");
     PyObject* getattribute = PyUnicode_InternFromString("__getattribute__");
     PyObject* weakref = PyUnicode_InternFromString("__weakref__");
-    bool ok() const { return cmodel && getattrHook && dict && getstate && getattribute && weakref; }
+    bool ok() const { return cmodel && getattrHook && dict && getattribute && weakref; }
 };
 
 const Names& names() {
@@ -97,15 +96,17 @@ bool toDict(PyObject* o, const ClassInfo& info) {
     Handle* h = asHandle(o);
     if (!h->dict && !(h->dict = PyDict_New())) return false;
     track(o);
+    // An entry the dictionary holds already was stored past the fields
+    // (object.__setattr__ writes the dictionary directly) and is the newer.
     if (h->cmodel) {
-        if (PyDict_SetItem(h->dict, names().cmodel, h->cmodel) < 0) return false;
+        if (!PyDict_SetDefault(h->dict, names().cmodel, h->cmodel)) return false;
         Py_CLEAR(h->cmodel);
     }
     if (h->hasIndex()) {
         PyObject* v = PyLong_FromSsize_t(h->index());
-        const int rc = v ? PyDict_SetItem(h->dict, info.indexName, v) : -1;
+        const bool ok = v && PyDict_SetDefault(h->dict, info.indexName, v);
         Py_XDECREF(v);
-        if (rc < 0) return false;
+        if (!ok) return false;
         h->dropIndex();
     }
     return true;
@@ -128,10 +129,33 @@ PyObject* fieldOrGeneric(PyObject* o, PyObject* name, const ClassInfo& info) {
         if (h->cmodel && sameName(name, names().cmodel)) return Py_NewRef(h->cmodel);
         if (h->hasIndex() && sameName(name, info.indexName)) return PyLong_FromSsize_t(h->index());
     }
-    // The state for copy and pickle, which the class's dictionary does not
-    // list (a plain class has none of its own).
-    if (sameName(name, names().getstate)) return PyCFunction_New(&kGetState, o);
     return PyObject_GenericGetAttr(o, name);
+}
+
+// The class attribute `name` as the type's lookup finds it: the first
+// dictionary along the method resolution order holding it.  Borrowed
+// reference, or null (with no exception set when it is not there).
+PyObject* lookupInMro(PyTypeObject* t, PyObject* name) {
+    PyObject* mro = t->tp_mro;
+    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro); ++i) {
+        PyObject* dict = reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(mro, i))->tp_dict;
+        PyObject* found = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
+        if (found || PyErr_Occurred()) return found;
+    }
+    return nullptr;
+}
+
+// The class attribute `attr` bound to `o` (as Python binds a method) and
+// called with `arg`.  New reference, or null with an exception set.
+PyObject* callBound(PyObject* attr, PyObject* o, PyObject* arg) {
+    Py_INCREF(attr);  // the call may drop the class's reference
+    descrgetfunc bind = Py_TYPE(attr)->tp_descr_get;
+    PyObject* bound = bind ? bind(attr, o, reinterpret_cast<PyObject*>(Py_TYPE(o))) : Py_NewRef(attr);
+    Py_DECREF(attr);
+    if (!bound) return nullptr;
+    PyObject* result = PyObject_CallOneArg(bound, arg);
+    Py_DECREF(bound);
+    return result;
 }
 
 PyObject* getattro(PyObject* o, PyObject* name) {
@@ -140,10 +164,10 @@ PyObject* getattro(PyObject* o, PyObject* name) {
     // (a subclass's own slot runs it after this).
     if (result || Py_TYPE(o)->tp_getattro != getattro || !PyErr_ExceptionMatches(PyExc_AttributeError))
         return result;
-    PyObject* hook = _PyType_Lookup(Py_TYPE(o), names().getattrHook);
+    PyObject* hook = lookupInMro(Py_TYPE(o), names().getattrHook);
     if (!hook) return nullptr;
     PyErr_Clear();
-    return PyObject_CallFunctionObjArgs(hook, o, name, nullptr);
+    return callBound(hook, o, name);
 }
 
 // 1 when the value went into a field, 0 when it is for the dictionary, -1
@@ -186,8 +210,10 @@ int setDict(PyObject* o, PyObject* value, void*) {
     return 0;
 }
 
-// The state a plain instance gives to copy and pickle: its dictionary, or
-// None while it is empty.
+// __getstate__, the class's own: the state a plain instance gives to copy
+// and pickle, its dictionary, or None while it is empty.  (The default one
+// refuses an object whose layout has more than a dictionary and weak
+// references, as the fields are, subclass instances included.)
 PyObject* getState(PyObject* o, PyObject*) {
     Handle* h = asHandle(o);
     if (!h->dict && !h->cmodel && !h->hasIndex()) Py_RETURN_NONE;
@@ -219,14 +245,27 @@ int clear(PyObject* o) {
     return 0;
 }
 
+// Under the trashcan: handles chained through their model entries free
+// one after the other instead of recursing once per link.
 void dealloc(PyObject* o) {
     PyTypeObject* t = Py_TYPE(o);
     PyObject_GC_UnTrack(o);
+    Py_TRASHCAN_BEGIN(o, dealloc)
     if (asHandle(o)->weakrefs) PyObject_ClearWeakRefs(o);
     clear(o);
     t->tp_free(o);
     Py_DECREF(t);
+    Py_TRASHCAN_END
 }
+
+// del handle.name: the state goes to the dictionary first, so that an entry
+// still in a field is deleted as a plain instance's would be.
+PyObject* delAttr(PyObject* o, PyObject* name) {
+    if (!toDict(o, *compactBase(Py_TYPE(o))) || PyObject_GenericSetAttr(o, name, nullptr) < 0) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyMethodDef kDelAttr = {"__delattr__", delAttr, METH_O, nullptr};
 
 PyGetSetDef kGetSet[] = {
     {"__dict__", getDict, setDict, nullptr, nullptr},
@@ -262,6 +301,15 @@ bool copyMembers(PyTypeObject* from, PyObject* to) {
     return true;
 }
 
+// `def` as a method of the class: subclasses find it as they find the
+// class statement's methods.
+bool addMethod(PyObject* cls, PyMethodDef* def) {
+    PyObject* method = PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(cls), def);
+    const int rc = method ? PyObject_SetAttrString(cls, def->ml_name, method) : -1;
+    Py_XDECREF(method);
+    return rc == 0;
+}
+
 PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (n != 2 || !PyType_Check(a[0]) || !PyUnicode_Check(a[1])) {
         PyErr_SetString(PyExc_TypeError, "compacthandleclass(cls, indexname) needs a class and a name");
@@ -282,13 +330,15 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
     PyType_Spec spec = {specName, static_cast<int>(sizeof(Handle)), 0,
                         Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, slots};
     PyObject* cls = specName ? PyType_FromSpec(&spec) : nullptr;
-    Py_XDECREF(dotted);
     PyObject* plainName = cls ? PyObject_GetAttrString(a[0], "__name__") : nullptr;
-    if (plainName && PyObject_SetAttrString(cls, "__name__", plainName) < 0) Py_CLEAR(cls);
+    if (cls && (!plainName || PyObject_SetAttrString(cls, "__name__", plainName) < 0)) Py_CLEAR(cls);
     Py_XDECREF(plainName);
+    // Python before 3.12 keeps the spec's name as the class's C name until
+    // __name__ replaces it.
+    Py_XDECREF(dotted);
     PyObject* indexName = Py_NewRef(a[1]);
     PyUnicode_InternInPlace(&indexName);
-    if (!cls || !copyMembers(from, cls)) {
+    if (!cls || !copyMembers(from, cls) || !addMethod(cls, &kGetState) || !addMethod(cls, &kDelAttr)) {
         Py_XDECREF(cls);
         Py_DECREF(indexName);
         return nullptr;
