@@ -196,17 +196,25 @@ PyObject* getDict(PyObject* o, void*) {
     return Py_NewRef(asHandle(o)->dict);
 }
 
+// Assigning a dictionary replaces the whole state; deleting it empties the
+// state, as for a plain instance.
 int setDict(PyObject* o, PyObject* value, void*) {
-    if (!value || !PyDict_Check(value)) {
+    if (value && !PyDict_Check(value)) {
         PyErr_Format(PyExc_TypeError, "__dict__ must be set to a dictionary, not a '%.200s'",
-                     value ? Py_TYPE(value)->tp_name : "NULL");
+                     Py_TYPE(value)->tp_name);
         return -1;
     }
     Handle* h = asHandle(o);
-    Py_CLEAR(h->cmodel);
     h->dropIndex();
-    Py_XSETREF(h->dict, Py_NewRef(value));
-    track(o);
+    Py_XINCREF(value);
+    if (value) track(o);
+    PyObject* oldModel = h->cmodel;
+    PyObject* oldDict = h->dict;
+    h->cmodel = nullptr;
+    h->dict = value;
+    // Released last: their destructors may reach this handle again.
+    Py_XDECREF(oldModel);
+    Py_XDECREF(oldDict);
     return 0;
 }
 
@@ -267,8 +275,33 @@ PyObject* delAttr(PyObject* o, PyObject* name) {
 
 PyMethodDef kDelAttr = {"__delattr__", delAttr, METH_O, nullptr};
 
+// object's own __class__ descriptor, fetched when the first class is made.
+PyObject*& objectClassSlot() {
+    static PyObject* slot = nullptr;
+    return slot;
+}
+
+bool fetchObjectClassSlot() {
+    if (objectClassSlot()) return true;
+    PyObject* dict = PyObject_GetAttrString(reinterpret_cast<PyObject*>(&PyBaseObject_Type), "__dict__");
+    objectClassSlot() = dict ? PyMapping_GetItemString(dict, "__class__") : nullptr;
+    Py_XDECREF(dict);
+    return objectClassSlot() != nullptr;
+}
+
+PyObject* getClass(PyObject* o, void*) { return Py_NewRef(reinterpret_cast<PyObject*>(Py_TYPE(o))); }
+
+// The state goes to the dictionary before object's own assignment: the
+// class assigned may be a subclass, whose instances read the dictionary.
+int setClass(PyObject* o, PyObject* value, void*) {
+    if (value && !toDict(o, *compactBase(Py_TYPE(o)))) return -1;
+    PyObject* slot = objectClassSlot();
+    return Py_TYPE(slot)->tp_descr_set(slot, o, value);
+}
+
 PyGetSetDef kGetSet[] = {
     {"__dict__", getDict, setDict, nullptr, nullptr},
+    {"__class__", getClass, setClass, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -316,6 +349,7 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     }
     if (!names().ok()) return PyErr_Occurred() ? nullptr : PyErr_NoMemory();
+    if (!fetchObjectClassSlot()) return nullptr;
     auto* from = reinterpret_cast<PyTypeObject*>(a[0]);
     PyType_Slot slots[] = {
         {Py_tp_dealloc, reinterpret_cast<void*>(dealloc)},   {Py_tp_traverse, reinterpret_cast<void*>(traverse)},

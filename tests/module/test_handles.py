@@ -244,7 +244,7 @@ CLOSERS = {
     "setattr": lambda h: setattr(h, "_self", [h]),
     "vars update": lambda h: vars(h).update(loop=[h]),
     "dict item": lambda h: h.__dict__.__setitem__("_self", h),
-    "dict assigned": lambda h: setattr(h, "__dict__", {"_self": h}),
+    "dict assigned": lambda h: object.__setattr__(h, "__dict__", {"_self": h}),
     "model entry": lambda h: setattr(h, "_cmodel", h),
 }
 
@@ -376,3 +376,31 @@ def test_threads_building_and_reading_handles(env):
     for thread in threads:
         thread.join()
     assert results == {seed: [(True, seed * 2000 + k) for k in range(2000)] for seed in range(4)}
+
+
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_class_assignment_keeps_the_state(cls, indexname, kind):
+    sub = type("Sub", (cls,), {})
+    handle = fresh(cls, kind)
+    object.__setattr__(handle, "__class__", sub)
+    assert type(handle) is sub and handle.__class__ is sub
+    assert getattr(handle, indexname) == state_of(kind, indexname)[indexname] and handle._cmodel is None
+    object.__setattr__(handle, "__class__", cls)
+    assert type(handle) is cls and vars(handle) == state_of(kind, indexname)
+    with pytest.raises(TypeError):
+        object.__setattr__(handle, "__class__", int)
+
+
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_dictionary_replaced_or_deleted(cls, indexname, kind):
+    handle = fresh(cls, kind)
+    # The handle's own __setattr__ stores underscore names as entries.
+    object.__setattr__(handle, "__dict__", {"_cmodel": "other"})
+    assert vars(handle) == {"_cmodel": "other"} and not hasattr(handle, indexname)
+    with pytest.raises(TypeError, match="^__dict__ must be set to a dictionary, not a 'list'$"):
+        object.__setattr__(handle, "__dict__", [])
+    del handle.__dict__
+    assert vars(handle) == {} and not hasattr(handle, "_cmodel")
+    handle = fresh(cls, kind)
+    del handle.__dict__
+    assert vars(handle) == {}
