@@ -404,3 +404,25 @@ def test_dictionary_replaced_or_deleted(cls, indexname, kind):
     handle = fresh(cls, kind)
     del handle.__dict__
     assert vars(handle) == {}
+
+
+def test_handle_classes_keep_their_name_while_being_made():
+    # Python before 3.12 keeps pointing at the name the class was made
+    # under until __name__ replaces it; a hook watching that assignment
+    # reads it.
+    code = ("import sys\n"
+            "seen = []\n"
+            "def hook(event, args):\n"
+            "    if event == 'object.__setattr__' and isinstance(args[0], type) and args[1] == '__name__':\n"
+            "        try:\n"
+            "            args[0]._no_such_attribute\n"
+            "        except AttributeError as e:\n"
+            "            seen.append(str(e).split(\"'\")[1])\n"
+            "sys.addaudithook(hook)\n"
+            "import vordalpy\n"
+            "print(' '.join(seen))\n")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path), PYTHONMALLOC="debug")
+    done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=300)
+    assert done.returncode == 0, done.stderr[-2000:]
+    names = ["vordalpy." + cls.__name__ for cls, _, _ in CLASSES]
+    assert sorted(name for name in done.stdout.split() if name.startswith("vordalpy.")) == sorted(names)
