@@ -55,9 +55,10 @@ struct Names {
     PyObject* cmodel = PyUnicode_InternFromString("_cmodel");
     PyObject* getattrHook = PyUnicode_InternFromString("__getattr__");
     PyObject* dict = PyUnicode_InternFromString("__dict__");
+    PyObject* getstate = PyUnicode_InternFromString("__getstate__");
     PyObject* getattribute = PyUnicode_InternFromString("__getattribute__");
     PyObject* weakref = PyUnicode_InternFromString("__weakref__");
-    bool ok() const { return cmodel && getattrHook && dict && getattribute && weakref; }
+    bool ok() const { return cmodel && getattrHook && dict && getstate && getattribute && weakref; }
 };
 
 const Names& names() {
@@ -129,11 +130,16 @@ PyObject* fieldOrGeneric(PyObject* o, PyObject* name, const ClassInfo& info) {
         if (h->cmodel && sameName(name, names().cmodel)) return Py_NewRef(h->cmodel);
         if (h->hasIndex() && sameName(name, info.indexName)) return PyLong_FromSsize_t(h->index());
     }
+    // The state for copy and pickle, which the class's dictionary does not
+    // list (a plain class has none of its own).
+    if (sameName(name, names().getstate)) return PyCFunction_New(&kGetState, o);
     return PyObject_GenericGetAttr(o, name);
 }
 
 // The class attribute `name` as the type's lookup finds it: the first
-// dictionary along the method resolution order holding it.  Borrowed
+// dictionary along the method resolution order holding it.  (From Python
+// 3.12 on, object and the other static built-in types keep theirs out of
+// tp_dict; none of them defines the hooks looked up here.)  Borrowed
 // reference, or null (with no exception set when it is not there).
 PyObject* lookupInMro(PyTypeObject* t, PyObject* name) {
     PyObject* mro = t->tp_mro;
@@ -218,10 +224,8 @@ int setDict(PyObject* o, PyObject* value, void*) {
     return 0;
 }
 
-// __getstate__, the class's own: the state a plain instance gives to copy
-// and pickle, its dictionary, or None while it is empty.  (The default one
-// refuses an object whose layout has more than a dictionary and weak
-// references, as the fields are, subclass instances included.)
+// The state a plain instance gives to copy and pickle: its dictionary, or
+// None while it is empty.
 PyObject* getState(PyObject* o, PyObject*) {
     Handle* h = asHandle(o);
     if (!h->dict && !h->cmodel && !h->hasIndex()) Py_RETURN_NONE;
@@ -266,42 +270,8 @@ void dealloc(PyObject* o) {
     Py_TRASHCAN_END
 }
 
-// del handle.name: the state goes to the dictionary first, so that an entry
-// still in a field is deleted as a plain instance's would be.
-PyObject* delAttr(PyObject* o, PyObject* name) {
-    if (!toDict(o, *compactBase(Py_TYPE(o))) || PyObject_GenericSetAttr(o, name, nullptr) < 0) return nullptr;
-    Py_RETURN_NONE;
-}
-
-PyMethodDef kDelAttr = {"__delattr__", delAttr, METH_O, nullptr};
-
-// object's own __class__ descriptor, fetched when the first class is made.
-PyObject*& objectClassSlot() {
-    static PyObject* slot = nullptr;
-    return slot;
-}
-
-bool fetchObjectClassSlot() {
-    if (objectClassSlot()) return true;
-    PyObject* dict = PyObject_GetAttrString(reinterpret_cast<PyObject*>(&PyBaseObject_Type), "__dict__");
-    objectClassSlot() = dict ? PyMapping_GetItemString(dict, "__class__") : nullptr;
-    Py_XDECREF(dict);
-    return objectClassSlot() != nullptr;
-}
-
-PyObject* getClass(PyObject* o, void*) { return Py_NewRef(reinterpret_cast<PyObject*>(Py_TYPE(o))); }
-
-// The state goes to the dictionary before object's own assignment: the
-// class assigned may be a subclass, whose instances read the dictionary.
-int setClass(PyObject* o, PyObject* value, void*) {
-    if (value && !toDict(o, *compactBase(Py_TYPE(o)))) return -1;
-    PyObject* slot = objectClassSlot();
-    return Py_TYPE(slot)->tp_descr_set(slot, o, value);
-}
-
 PyGetSetDef kGetSet[] = {
     {"__dict__", getDict, setDict, nullptr, nullptr},
-    {"__class__", getClass, setClass, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -334,22 +304,12 @@ bool copyMembers(PyTypeObject* from, PyObject* to) {
     return true;
 }
 
-// `def` as a method of the class: subclasses find it as they find the
-// class statement's methods.
-bool addMethod(PyObject* cls, PyMethodDef* def) {
-    PyObject* method = PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(cls), def);
-    const int rc = method ? PyObject_SetAttrString(cls, def->ml_name, method) : -1;
-    Py_XDECREF(method);
-    return rc == 0;
-}
-
 PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (n != 2 || !PyType_Check(a[0]) || !PyUnicode_Check(a[1])) {
         PyErr_SetString(PyExc_TypeError, "compacthandleclass(cls, indexname) needs a class and a name");
         return nullptr;
     }
     if (!names().ok()) return PyErr_Occurred() ? nullptr : PyErr_NoMemory();
-    if (!fetchObjectClassSlot()) return nullptr;
     auto* from = reinterpret_cast<PyTypeObject*>(a[0]);
     PyType_Slot slots[] = {
         {Py_tp_dealloc, reinterpret_cast<void*>(dealloc)},   {Py_tp_traverse, reinterpret_cast<void*>(traverse)},
@@ -372,18 +332,19 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Py_XDECREF(dotted);
     PyObject* indexName = Py_NewRef(a[1]);
     PyUnicode_InternInPlace(&indexName);
-    if (!cls || !copyMembers(from, cls) || !addMethod(cls, &kGetState) || !addMethod(cls, &kDelAttr)) {
+    if (!cls || !copyMembers(from, cls)) {
         Py_XDECREF(cls);
         Py_DECREF(indexName);
         return nullptr;
     }
     try {
-        classes().push_back({reinterpret_cast<PyTypeObject*>(Py_NewRef(cls)), indexName});
+        classes().push_back({reinterpret_cast<PyTypeObject*>(cls), indexName});
     } catch (const std::exception&) {
         Py_DECREF(cls);
         Py_DECREF(indexName);
         return PyErr_NoMemory();
     }
+    Py_INCREF(cls);  // the list's reference
     return cls;
 }
 
