@@ -262,18 +262,22 @@ def test_cycle_through_the_handle_state_is_collected(cls, indexname, kind, close
         assert gone() is None
 
 
-@pytest.mark.xfail(strict=True, reason="needs a member in the class dictionary beyond the class statement's")
+@pytest.mark.parametrize("subclassed", [
+    False,
+    pytest.param(True, marks=pytest.mark.xfail(
+        strict=True, reason="needs a member in the class dictionary beyond the class statement's")),
+], ids=["class", "subclass"])
 @pytest.mark.parametrize("cls, indexname, kind", CLASSES)
-def test_subclass_handles_copy_and_pickle_as_plain_instances(cls, indexname, kind):
-    handle = pickle.loads(pickle.dumps(fresh(cls, kind)))
-    assert type(handle) is cls and vars(handle) == state_of(kind, indexname)
-    sub = type("Sub", (cls,), {"__module__": __name__})
-    globals()["Sub"] = sub  # pickle finds classes by module and name
+def test_handles_copy_and_pickle_as_plain_instances(cls, indexname, kind, subclassed):
+    made = type("Sub", (cls,), {"__module__": __name__}) if subclassed else cls
+    globals()["Sub"] = made  # pickle finds classes by module and name
     try:
-        handle = bridge.makehandles(sub, kind, None, 1, 5)[0]
-        handle._note = "kept"
-        for twin in (copy.copy(handle), copy.deepcopy(handle), pickle.loads(pickle.dumps(handle))):
-            assert type(twin) is sub and vars(twin) == dict(state_of(kind, indexname), _note="kept")
+        handle = bridge.makehandles(made, kind, None, 1, 5)[0]
+        for extra in ({}, {"_note": "kept"}):  # the state in the fields, then in the dictionary
+            if extra:
+                vars(handle).update(extra)
+            for twin in (copy.copy(handle), copy.deepcopy(handle), pickle.loads(pickle.dumps(handle))):
+                assert type(twin) is made and vars(twin) == dict(state_of(kind, indexname), **extra)
     finally:
         del globals()["Sub"]
 
