@@ -341,7 +341,8 @@ def test_create_and_dispose_leaks_nothing(env, cls, indexname, kind):
         grown = tracemalloc.get_traced_memory()[0] - before
     finally:
         tracemalloc.stop()
-    assert (sys.getrefcount(capsule), sys.getrefcount(cls), sys.getrefcount(sub)) == counts
+    # Objects of earlier tests may still let go of the shared class.
+    assert (sys.getrefcount(capsule), sys.getrefcount(sub)) == counts[::2] and sys.getrefcount(cls) <= counts[1]
     assert grown < 64 * 1024
 
 
