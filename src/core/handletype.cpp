@@ -97,15 +97,17 @@ bool toDict(PyObject* o, const ClassInfo& info) {
     Handle* h = asHandle(o);
     if (!h->dict && !(h->dict = PyDict_New())) return false;
     track(o);
+    // An entry the dictionary holds already was stored past the fields
+    // (object.__setattr__ writes the dictionary directly) and is the newer.
     if (h->cmodel) {
-        if (PyDict_SetItem(h->dict, names().cmodel, h->cmodel) < 0) return false;
+        if (!PyDict_SetDefault(h->dict, names().cmodel, h->cmodel)) return false;
         Py_CLEAR(h->cmodel);
     }
     if (h->hasIndex()) {
         PyObject* v = PyLong_FromSsize_t(h->index());
-        const int rc = v ? PyDict_SetItem(h->dict, info.indexName, v) : -1;
+        const bool ok = v && PyDict_SetDefault(h->dict, info.indexName, v);
         Py_XDECREF(v);
-        if (rc < 0) return false;
+        if (!ok) return false;
         h->dropIndex();
     }
     return true;
@@ -134,16 +136,44 @@ PyObject* fieldOrGeneric(PyObject* o, PyObject* name, const ClassInfo& info) {
     return PyObject_GenericGetAttr(o, name);
 }
 
+// The class attribute `name` as the type's lookup finds it: the first
+// dictionary along the method resolution order holding it.  (From Python
+// 3.12 on, object and the other static built-in types keep theirs out of
+// tp_dict; none of them defines the hooks looked up here.)  Borrowed
+// reference, or null (with no exception set when it is not there).
+PyObject* lookupInMro(PyTypeObject* t, PyObject* name) {
+    PyObject* mro = t->tp_mro;
+    for (Py_ssize_t i = 0; mro && i < PyTuple_GET_SIZE(mro); ++i) {
+        PyObject* dict = reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(mro, i))->tp_dict;
+        PyObject* found = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
+        if (found || PyErr_Occurred()) return found;
+    }
+    return nullptr;
+}
+
+// The class attribute `attr` bound to `o` (as Python binds a method) and
+// called with `arg`.  New reference, or null with an exception set.
+PyObject* callBound(PyObject* attr, PyObject* o, PyObject* arg) {
+    Py_INCREF(attr);  // the call may drop the class's reference
+    descrgetfunc bind = Py_TYPE(attr)->tp_descr_get;
+    PyObject* bound = bind ? bind(attr, o, reinterpret_cast<PyObject*>(Py_TYPE(o))) : Py_NewRef(attr);
+    Py_DECREF(attr);
+    if (!bound) return nullptr;
+    PyObject* result = PyObject_CallOneArg(bound, arg);
+    Py_DECREF(bound);
+    return result;
+}
+
 PyObject* getattro(PyObject* o, PyObject* name) {
     PyObject* result = fieldOrGeneric(o, name, *compactBase(Py_TYPE(o)));
     // The class's __getattr__ hook, as Python runs it for a class with one
     // (a subclass's own slot runs it after this).
     if (result || Py_TYPE(o)->tp_getattro != getattro || !PyErr_ExceptionMatches(PyExc_AttributeError))
         return result;
-    PyObject* hook = _PyType_Lookup(Py_TYPE(o), names().getattrHook);
+    PyObject* hook = lookupInMro(Py_TYPE(o), names().getattrHook);
     if (!hook) return nullptr;
     PyErr_Clear();
-    return PyObject_CallFunctionObjArgs(hook, o, name, nullptr);
+    return callBound(hook, o, name);
 }
 
 // 1 when the value went into a field, 0 when it is for the dictionary, -1
@@ -172,17 +202,25 @@ PyObject* getDict(PyObject* o, void*) {
     return Py_NewRef(asHandle(o)->dict);
 }
 
+// Assigning a dictionary replaces the whole state; deleting it empties the
+// state, as for a plain instance.
 int setDict(PyObject* o, PyObject* value, void*) {
-    if (!value || !PyDict_Check(value)) {
+    if (value && !PyDict_Check(value)) {
         PyErr_Format(PyExc_TypeError, "__dict__ must be set to a dictionary, not a '%.200s'",
-                     value ? Py_TYPE(value)->tp_name : "NULL");
+                     Py_TYPE(value)->tp_name);
         return -1;
     }
     Handle* h = asHandle(o);
-    Py_CLEAR(h->cmodel);
     h->dropIndex();
-    Py_XSETREF(h->dict, Py_NewRef(value));
-    track(o);
+    Py_XINCREF(value);
+    if (value) track(o);
+    PyObject* oldModel = h->cmodel;
+    PyObject* oldDict = h->dict;
+    h->cmodel = nullptr;
+    h->dict = value;
+    // Released last: their destructors may reach this handle again.
+    Py_XDECREF(oldModel);
+    Py_XDECREF(oldDict);
     return 0;
 }
 
@@ -219,13 +257,17 @@ int clear(PyObject* o) {
     return 0;
 }
 
+// Under the trashcan: handles chained through their model entries free
+// one after the other instead of recursing once per link.
 void dealloc(PyObject* o) {
     PyTypeObject* t = Py_TYPE(o);
     PyObject_GC_UnTrack(o);
+    Py_TRASHCAN_BEGIN(o, dealloc)
     if (asHandle(o)->weakrefs) PyObject_ClearWeakRefs(o);
     clear(o);
     t->tp_free(o);
     Py_DECREF(t);
+    Py_TRASHCAN_END
 }
 
 PyGetSetDef kGetSet[] = {
@@ -282,10 +324,12 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
     PyType_Spec spec = {specName, static_cast<int>(sizeof(Handle)), 0,
                         Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, slots};
     PyObject* cls = specName ? PyType_FromSpec(&spec) : nullptr;
-    Py_XDECREF(dotted);
     PyObject* plainName = cls ? PyObject_GetAttrString(a[0], "__name__") : nullptr;
-    if (plainName && PyObject_SetAttrString(cls, "__name__", plainName) < 0) Py_CLEAR(cls);
+    if (cls && (!plainName || PyObject_SetAttrString(cls, "__name__", plainName) < 0)) Py_CLEAR(cls);
     Py_XDECREF(plainName);
+    // Python before 3.12 keeps the spec's name as the class's C name until
+    // __name__ replaces it.
+    Py_XDECREF(dotted);
     PyObject* indexName = Py_NewRef(a[1]);
     PyUnicode_InternInPlace(&indexName);
     if (!cls || !copyMembers(from, cls)) {
@@ -294,12 +338,13 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
         return nullptr;
     }
     try {
-        classes().push_back({reinterpret_cast<PyTypeObject*>(Py_NewRef(cls)), indexName});
+        classes().push_back({reinterpret_cast<PyTypeObject*>(cls), indexName});
     } catch (const std::exception&) {
         Py_DECREF(cls);
         Py_DECREF(indexName);
         return PyErr_NoMemory();
     }
+    Py_INCREF(cls);  // the list's reference
     return cls;
 }
 

@@ -19,6 +19,16 @@
 // work through their dictionary always, as the subclass's own descriptors
 // and hooks expect.
 //
+// Paths that reach the instance past the class's own code see the plain
+// layout: object.__setattr__ writes the dictionary directly (its entries
+// win over the fields, but a handle outside the collector stays outside
+// until its next attribute access, so a cycle closed that way alone
+// leaks); deleting an entry still in a field (del reaches
+// object.__delattr__) and assigning a subclass to __class__ while the
+// state is in the fields miss it; copy and pickle of a subclass instance
+// refuse the layout.  Each would need a member in the class's dictionary
+// beyond the class statement's.
+//
 // Handles start outside the cyclic collector: their fields hold a capsule
 // and a C integer.  An instance goes under it once it holds a dictionary or
 // any other model object than a capsule or None.

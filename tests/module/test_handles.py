@@ -1,8 +1,18 @@
 """Element handles: state, index arithmetic, printing, hashing, identity,
 listing and attribute routing."""
 import copy
+import gc
+import os
+import pickle
+import subprocess
+import sys
+import threading
+import tracemalloc
+import weakref
 
 import pytest
+
+import vordalpy
 
 from model_support import add_constr, add_qconstr, add_var, bridge
 from vordalpy import Constr, GenConstr, QConstr, SOS, Var, VordalError
@@ -203,3 +213,225 @@ def test_handle_of_a_model_does_not_pickle(elements):
     for handle in (x, c):
         with pytest.raises(TypeError, match="PyCapsule"):
             pickle.dumps(handle)
+
+
+# The compact layout: handles keep the capsule and index in fields until
+# their dictionary is asked for.  What follows holds it to a plain
+# instance's behaviour where it is easy to get wrong: reference counts,
+# the cycle collector, copy and pickle, subclasses, deletion and threads.
+
+def fresh(cls, kind, cmodel=None):
+    """A handle as the builders make it, its state still in the fields."""
+    return bridge.makehandles(cls, kind, cmodel, 1, 5)[0]
+
+
+def state_of(kind, indexname, cmodel=None):
+    return {"_cmodel": cmodel, indexname: 5 if kind <= 2 else -1}
+
+
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_builders_handles_enter_the_collector_once_they_hold_a_dictionary(cls, indexname, kind):
+    handle = fresh(cls, kind)
+    assert not gc.is_tracked(handle)
+    assert handle._cmodel is None and not gc.is_tracked(handle)
+    assert vars(handle) == state_of(kind, indexname) and gc.is_tracked(handle)
+    assert gc.is_tracked(fresh(cls, kind, cmodel=[]))
+
+
+# Each closes a cycle handle -> ... -> handle through another road into the
+# handle's state.
+CLOSERS = {
+    "setattr": lambda h: setattr(h, "_self", [h]),
+    "vars update": lambda h: vars(h).update(loop=[h]),
+    "dict item": lambda h: h.__dict__.__setitem__("_self", h),
+    "dict assigned": lambda h: object.__setattr__(h, "__dict__", {"_self": h}),
+    "model entry": lambda h: setattr(h, "_cmodel", h),
+}
+
+
+@pytest.mark.parametrize("closer", CLOSERS.values(), ids=CLOSERS.keys())
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_cycle_through_the_handle_state_is_collected(cls, indexname, kind, closer):
+    sub = type("Sub", (cls,), {})
+    for make in (lambda: fresh(cls, kind), lambda: copy.copy(fresh(cls, kind)), lambda: fresh(sub, kind)):
+        handle = make()
+        closer(handle)
+        gone = weakref.ref(handle)
+        del handle
+        gc.collect()
+        assert gone() is None
+
+
+@pytest.mark.parametrize("subclassed", [
+    False,
+    pytest.param(True, marks=pytest.mark.xfail(
+        strict=True, reason="needs a member in the class dictionary beyond the class statement's")),
+], ids=["class", "subclass"])
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_handles_copy_and_pickle_as_plain_instances(cls, indexname, kind, subclassed):
+    made = type("Sub", (cls,), {"__module__": __name__}) if subclassed else cls
+    globals()["Sub"] = made  # pickle finds classes by module and name
+    try:
+        handle = bridge.makehandles(made, kind, None, 1, 5)[0]
+        for extra in ({}, {"_note": "kept"}):  # the state in the fields, then in the dictionary
+            if extra:
+                vars(handle).update(extra)
+            for twin in (copy.copy(handle), copy.deepcopy(handle), pickle.loads(pickle.dumps(handle))):
+                assert type(twin) is made and vars(twin) == dict(state_of(kind, indexname), **extra)
+    finally:
+        del globals()["Sub"]
+
+
+@pytest.mark.xfail(strict=True, reason="needs a member in the class dictionary beyond the class statement's")
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_deleting_an_entry_kept_in_a_field(cls, indexname, kind):
+    handle = fresh(cls, kind)
+    del handle._cmodel
+    assert vars(handle) == {indexname: state_of(kind, indexname)[indexname]}
+    handle = fresh(cls, kind)
+    delattr(handle, indexname)
+    assert vars(handle) == {"_cmodel": None}
+    with pytest.raises(AttributeError):
+        del handle._never_set
+
+
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_a_direct_store_is_not_overwritten_by_the_fields(cls, indexname, kind):
+    handle = fresh(cls, kind)
+    object.__setattr__(handle, "_cmodel", "stored")
+    object.__setattr__(handle, indexname, 9)
+    assert (handle._cmodel, getattr(handle, indexname)) == ("stored", 9)
+    assert vars(handle) == {"_cmodel": "stored", indexname: 9}
+
+
+def test_handles_chained_through_their_model_entry_free_without_recursing():
+    # One frame per link would overflow the C stack.
+    code = ("import vordalpy\n"
+            "head = None\n"
+            "for _ in range(1000000):\n"
+            "    head = vordalpy._bridge.makehandles(vordalpy.Var, 1, head, 1)[0]\n"
+            "del head\n"
+            "print('freed')\n")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=300)
+    assert (done.returncode, done.stdout.strip()) == (0, "freed"), done.stderr[-2000:]
+
+
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_create_and_dispose_leaks_nothing(env, cls, indexname, kind):
+    sub = type("Sub", (cls,), {})
+    capsule = object()
+
+    def churn():
+        for handle in bridge.makehandles(cls, kind, capsule, 200, 0) + bridge.makehandles(sub, kind, capsule, 20, 0):
+            vars(handle)
+            handle._note = [handle]
+            if type(handle) is cls:
+                copy.copy(handle)
+            del handle._note
+        gc.collect()
+
+    churn()
+    counts = sys.getrefcount(capsule), sys.getrefcount(cls), sys.getrefcount(sub)
+    tracemalloc.start()
+    try:
+        before = tracemalloc.get_traced_memory()[0]
+        for _ in range(20):
+            churn()
+        grown = tracemalloc.get_traced_memory()[0] - before
+    finally:
+        tracemalloc.stop()
+    # Objects of earlier tests may still let go of the shared class.
+    assert (sys.getrefcount(capsule), sys.getrefcount(sub)) == counts[::2] and sys.getrefcount(cls) <= counts[1]
+    assert grown < 64 * 1024
+
+
+def test_models_built_and_disposed_leak_no_handles(env):
+    def build():
+        m = vordalpy.Model("m", env)
+        xs = m.addVars(50)
+        m.addConstrs(xs[i] <= 1 for i in range(50))
+        m.update()
+        vars(xs[0])
+        probe = weakref.ref(xs[0])
+        m.dispose()
+        return probe
+
+    build()
+    probes = [build() for _ in range(20)]
+    gc.collect()
+    assert all(probe() is None for probe in probes)
+
+
+def test_threads_building_and_reading_handles(env):
+    capsule = object()
+
+    def work(seed, out):
+        made = bridge.makehandles(Var, 1, capsule, 2000, seed * 2000)
+        for k, handle in enumerate(made):
+            if k % 3 == 0:
+                vars(handle)
+            if k % 7 == 0:
+                handle._peer = made[k - 1]
+            if k % 11 == 0:
+                gc.collect(0)
+        out[seed] = [(h._cmodel is capsule, h._colno) for h in made]
+
+    results = {}
+    threads = [threading.Thread(target=work, args=(seed, results)) for seed in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results == {seed: [(True, seed * 2000 + k) for k in range(2000)] for seed in range(4)}
+
+
+@pytest.mark.xfail(strict=True, reason="needs a member in the class dictionary beyond the class statement's")
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_class_assignment_keeps_the_state(cls, indexname, kind):
+    sub = type("Sub", (cls,), {})
+    handle = fresh(cls, kind)
+    object.__setattr__(handle, "__class__", sub)
+    assert type(handle) is sub and handle.__class__ is sub
+    assert getattr(handle, indexname) == state_of(kind, indexname)[indexname] and handle._cmodel is None
+    object.__setattr__(handle, "__class__", cls)
+    assert type(handle) is cls and vars(handle) == state_of(kind, indexname)
+    with pytest.raises(TypeError):
+        object.__setattr__(handle, "__class__", int)
+
+
+@pytest.mark.parametrize("cls, indexname, kind", CLASSES)
+def test_dictionary_replaced_or_deleted(cls, indexname, kind):
+    handle = fresh(cls, kind)
+    # The handle's own __setattr__ stores underscore names as entries.
+    object.__setattr__(handle, "__dict__", {"_cmodel": "other"})
+    assert vars(handle) == {"_cmodel": "other"} and not hasattr(handle, indexname)
+    with pytest.raises(TypeError, match="^__dict__ must be set to a dictionary, not a 'list'$"):
+        object.__setattr__(handle, "__dict__", [])
+    del handle.__dict__
+    assert vars(handle) == {} and not hasattr(handle, "_cmodel")
+    handle = fresh(cls, kind)
+    del handle.__dict__
+    assert vars(handle) == {}
+
+
+def test_handle_classes_keep_their_name_while_being_made():
+    # Python before 3.12 keeps pointing at the name the class was made
+    # under until __name__ replaces it; a hook watching that assignment
+    # reads it.
+    code = ("import sys\n"
+            "seen = []\n"
+            "def hook(event, args):\n"
+            "    if event == 'object.__setattr__' and isinstance(args[0], type) and args[1] == '__name__':\n"
+            "        try:\n"
+            "            args[0]._no_such_attribute\n"
+            "        except AttributeError as e:\n"
+            "            seen.append(str(e).split(\"'\")[1])\n"
+            "sys.addaudithook(hook)\n"
+            "import vordalpy\n"
+            "print(' '.join(seen))\n")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path), PYTHONMALLOC="debug")
+    done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=300)
+    assert done.returncode == 0, done.stderr[-2000:]
+    names = ["vordalpy." + cls.__name__ for cls, _, _ in CLASSES]
+    assert sorted(name for name in done.stdout.split() if name.startswith("vordalpy.")) == sorted(names)
