@@ -178,6 +178,19 @@ int addRows(VDLmodel* model, const RowBlock& b) {
     });
 }
 
+// One row's entries, its sides still to be set.
+RowBlock singleRow(int numnz, const int* cind, const double* cval, const char* const* name) {
+    static const int kStart = 0;
+    RowBlock row;
+    row.count = 1;
+    row.numnz = numnz;
+    row.beg = &kStart;
+    row.ind = cind;
+    row.val = cval;
+    row.names = name;
+    return row;
+}
+
 }  // namespace
 }  // namespace vdl
 
@@ -187,16 +200,9 @@ extern "C" {
 
 int VDLaddconstr(VDLmodel* model, int numnz, const int* cind, const double* cval, char sense, double rhs,
                  const char* constrname) {
-    const int beg = 0;
-    RowBlock row;
-    row.count = 1;
-    row.numnz = numnz;
-    row.beg = &beg;
-    row.ind = cind;
-    row.val = cval;
+    RowBlock row = singleRow(numnz, cind, cval, &constrname);
     row.sense = &sense;
     row.rhs = &rhs;
-    row.names = &constrname;
     return addRows(model, row);
 }
 
@@ -206,17 +212,10 @@ int VDLaddrangeconstr(VDLmodel* model, int numnz, const int* cind, const double*
         if (int rc = checkModel(model)) return rc;
         return fail(model, VDL_ERROR_INVALID_ARGUMENT, "NaN given as range bound");
     }
-    const int beg = 0;
-    RowBlock row;
-    row.count = 1;
-    row.numnz = numnz;
-    row.beg = &beg;
-    row.ind = cind;
-    row.val = cval;
+    RowBlock row = singleRow(numnz, cind, cval, &constrname);
     row.ranges = true;
     row.lower = &lower;
     row.rhs = &upper;
-    row.names = &constrname;
     return addRows(model, row);
 }
 
