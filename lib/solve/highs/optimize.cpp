@@ -2,6 +2,7 @@
 // (highs/results.cpp) written back as attributes.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -140,6 +141,8 @@ public:
         if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
             !solveState(model_).cbdata->takesLazy)
             status = checkedMipStatus(highs, status);
+        refuted_ = status == VDL_OPTIMAL && presolveOff_ && levels_.empty() && !solveState(model_).cbdata->takesLazy &&
+                   emptyColumnOffBest(highs);
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
@@ -151,7 +154,7 @@ public:
     // A model HiGHS failed, or a QP that ran out of the budget it was
     // given, is for another road to solve.
     bool unsettled() const override {
-        return status_ == VDL_NUMERIC || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
+        return status_ == VDL_NUMERIC || refuted_ || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
     }
 
 private:
@@ -161,8 +164,8 @@ private:
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
         if (safer_ && t_->kind != ModelClass::MIP) settlingOptions(highs, t_->kind);
-        if (t_->kind == ModelClass::MIP && presolveCutsOff(*model_->state, highs.getLp()))
-            highs.setOptionValue("presolve", "off");
+        presolveOff_ = t_->kind == ModelClass::MIP && presolveCutsOff(*model_->state, highs.getLp());
+        if (presolveOff_) highs.setOptionValue("presolve", "off");
         if (budgeted_) boundQpIterations(highs, t_->lp);
     }
 
@@ -216,6 +219,37 @@ private:
     static bool presolveCutsOff(const ModelState& s, const HighsLp& lp) {
         const ModelShape shape = shapeOf(s);
         return (shape.semiColumns || shape.reformulated()) && !anyInfiniteColumnBound(lp, true);
+    }
+
+    // HiGHS 1.15.1's MIP search without presolve has pruned the root node
+    // of a feasible MIP (with a semi-continuous column, a row's side one
+    // feasibility tolerance off a value it reaches: a multi-objective
+    // level's kept row) and called the point its feasibility-jump heuristic
+    // found optimal.  Where a column in no row sits off the bound its cost
+    // prefers, the point is provably not optimal: moving it there improves
+    // the objective and breaks nothing.  Such a claim is refuted, and the
+    // model goes to another road.
+    bool emptyColumnOffBest(const Highs& highs) const {
+        const HighsLp& lp = highs.getLp();
+        const std::vector<double>& x = highs.getSolution().col_value;
+        if (x.size() != static_cast<size_t>(lp.num_col_)) return false;
+        const double sense = lp.sense_ == ObjSense::kMinimize ? 1.0 : -1.0;
+        const double tol = dblParam(model_->state->env, ParamId::FeasibilityTol);
+        for (HighsInt j = 0; j < lp.num_col_; ++j) {
+            const double cost = sense * lp.col_cost_[j];
+            if (cost == 0.0 || lp.a_matrix_.start_[j] != lp.a_matrix_.start_[j + 1]) continue;
+            const HighsVarType type = lp.integrality_.empty() ? HighsVarType::kContinuous : lp.integrality_[j];
+            if (type == HighsVarType::kSemiContinuous || type == HighsVarType::kSemiInteger) continue;
+            double best = cost > 0.0 ? lp.col_lower_[j] : lp.col_upper_[j];
+            if (std::fabs(best) >= kHighsInf) continue;  // the unbounded case is checkedMipStatus's
+            if (type == HighsVarType::kInteger) best = cost > 0.0 ? std::ceil(best - tol) : std::floor(best + tol);
+            if (std::fabs(x[j] - best) > tol * std::max(1.0, std::fabs(best))) {
+                logModel(model_, "HiGHS called a point optimal whose column " + std::to_string(j) +
+                                     ", in no row, sits off the bound its cost prefers: not optimal");
+                return true;
+            }
+        }
+        return false;
     }
 
     // HiGHS's MIP presolve has called MIPs with an unbounded relaxation
@@ -279,6 +313,8 @@ private:
     RunOutcome run_;
     bool budgeted_ = false;  // the QP runs within our iteration budget
     int settled_ = 0;        // the status the checks of a failed run settled on
+    bool presolveOff_ = false;  // a MIP solved without presolve (presolveCutsOff)
+    bool refuted_ = false;      // its claimed optimum refuted (emptyColumnOffBest)
     int status_ = 0;         // the status reported
 };
 
