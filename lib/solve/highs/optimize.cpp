@@ -141,8 +141,8 @@ public:
         if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
             !solveState(model_).cbdata->takesLazy)
             status = checkedMipStatus(highs, status);
-        refuted_ = status == VDL_OPTIMAL && presolveOff_ && levels_.empty() && !solveState(model_).cbdata->takesLazy &&
-                   emptyColumnOffBest(highs);
+        refuted_ = status == VDL_OPTIMAL && t_->kind == ModelClass::MIP && levels_.empty() &&
+                   !solveState(model_).cbdata->takesLazy && optimumImprovable(highs);
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
@@ -164,8 +164,8 @@ private:
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
         if (safer_ && t_->kind != ModelClass::MIP) settlingOptions(highs, t_->kind);
-        presolveOff_ = t_->kind == ModelClass::MIP && presolveCutsOff(*model_->state, highs.getLp());
-        if (presolveOff_) highs.setOptionValue("presolve", "off");
+        if (t_->kind == ModelClass::MIP && presolveCutsOff(*model_->state, highs.getLp()))
+            highs.setOptionValue("presolve", "off");
         if (budgeted_) boundQpIterations(highs, t_->lp);
     }
 
@@ -223,33 +223,43 @@ private:
 
     // HiGHS 1.15.1's MIP search without presolve has pruned the root node
     // of a feasible MIP (with a semi-continuous column, a row's side one
-    // feasibility tolerance off a value it reaches: a multi-objective
-    // level's kept row) and called the point its feasibility-jump heuristic
-    // found optimal.  Where a column in no row sits off the bound its cost
-    // prefers, the point is provably not optimal: moving it there improves
-    // the objective and breaks nothing.  Such a claim is refuted, and the
-    // model goes to another road.
-    bool emptyColumnOffBest(const Highs& highs) const {
-        const HighsLp& lp = highs.getLp();
-        const std::vector<double>& x = highs.getSolution().col_value;
-        if (x.size() != static_cast<size_t>(lp.num_col_)) return false;
+    // feasibility tolerance off a value it reaches) and called the point its
+    // feasibility-jump heuristic found optimal.  Columns in no row that sit
+    // off the bound their costs prefer can move there, breaking nothing:
+    // when that gains more than the MIP gap allows, the claimed optimum is
+    // refuted and the model goes to another road.
+    bool optimumImprovable(Highs& highs) const {
+        std::string presolve;
+        double absGap = 0.0, relGap = 0.0;
+        if (highs.getOptionValue("presolve", presolve) != HighsStatus::kOk || presolve != "off" ||
+            highs.getOptionValue("mip_abs_gap", absGap) != HighsStatus::kOk ||
+            highs.getOptionValue("mip_rel_gap", relGap) != HighsStatus::kOk)
+            return false;
+        const double gain = emptyColumnsGain(highs.getLp(), highs.getSolution().col_value,
+                                             dblParam(model_->state->env, ParamId::FeasibilityTol));
+        if (gain <= std::max(absGap, relGap * std::fabs(highs.getInfo().objective_function_value))) return false;
+        logModel(model_, "HiGHS called a point optimal that columns in no row, moved to the bounds their costs "
+                         "prefer, improve: not optimal");
+        return true;
+    }
+
+    // What moving the columns in no row (not semi-continuous or
+    // semi-integer) to the finite bounds their costs prefer gains on x.
+    static double emptyColumnsGain(const HighsLp& lp, const std::vector<double>& x, double tol) {
+        if (x.size() != static_cast<size_t>(lp.num_col_)) return 0.0;
         const double sense = lp.sense_ == ObjSense::kMinimize ? 1.0 : -1.0;
-        const double tol = dblParam(model_->state->env, ParamId::FeasibilityTol);
+        double gain = 0.0;
         for (HighsInt j = 0; j < lp.num_col_; ++j) {
             const double cost = sense * lp.col_cost_[j];
             if (cost == 0.0 || lp.a_matrix_.start_[j] != lp.a_matrix_.start_[j + 1]) continue;
             const HighsVarType type = lp.integrality_.empty() ? HighsVarType::kContinuous : lp.integrality_[j];
             if (type == HighsVarType::kSemiContinuous || type == HighsVarType::kSemiInteger) continue;
             double best = cost > 0.0 ? lp.col_lower_[j] : lp.col_upper_[j];
-            if (std::fabs(best) >= kHighsInf) continue;  // the unbounded case is checkedMipStatus's
+            if (std::fabs(best) >= kHighsInf) continue;  // an unbounded MIP is checkedMipStatus's
             if (type == HighsVarType::kInteger) best = cost > 0.0 ? std::ceil(best - tol) : std::floor(best + tol);
-            if (std::fabs(x[j] - best) > tol * std::max(1.0, std::fabs(best))) {
-                logModel(model_, "HiGHS called a point optimal whose column " + std::to_string(j) +
-                                     ", in no row, sits off the bound its cost prefers: not optimal");
-                return true;
-            }
+            gain += std::max(0.0, cost * (x[j] - best));
         }
-        return false;
+        return gain;
     }
 
     // HiGHS's MIP presolve has called MIPs with an unbounded relaxation
@@ -313,8 +323,7 @@ private:
     RunOutcome run_;
     bool budgeted_ = false;  // the QP runs within our iteration budget
     int settled_ = 0;        // the status the checks of a failed run settled on
-    bool presolveOff_ = false;  // a MIP solved without presolve (presolveCutsOff)
-    bool refuted_ = false;      // its claimed optimum refuted (emptyColumnOffBest)
+    bool refuted_ = false;   // the claimed optimum refuted (optimumImprovable)
     int status_ = 0;         // the status reported
 };
 
