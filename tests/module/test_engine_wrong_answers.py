@@ -73,6 +73,24 @@ def fractional_indicator_objective(x0, b, n):
     return x0 + 0.5 * (-1.5 - n) + 2 * b - 3 * n
 
 
+# Without presolve (the semi-continuous column) HiGHS pruned the root of this
+# model once a row held x4 + 0.5 b0 + 0.25 n1 (at most 4.5) within one
+# feasibility tolerance of 4.5, the kept row of a multi-objective level too,
+# and called its heuristic's point, n2 (in no row) at its lower bound,
+# optimal.  x4 is best as large as x0 >= 0 allows.
+SLIVER = """
+x0 = m.addVar(0, 5); x2 = m.addVar(-5, 8); x3 = m.addVar(-5, 3); x4 = m.addVar(-5, 3)
+b0 = m.addVar(vtype=VDL.BINARY); n0, n1, n2 = (m.addVar(-3, 6, vtype=VDL.INTEGER) for _ in range(3))
+sc = m.addVar(1.5, 4, vtype=VDL.SEMICONT)
+m.addConstr(x2 - 0.5 * n1 == 0); m.addConstr(2 * x0 + 2 * x4 - x2 == 2)
+m.addConstr(b0 + 0.5 * x3 + 2 * n0 + 2 * x2 == 2); m.addConstr(sc + x0 >= 1)
+"""
+SLIVER_OPTIMUM = ([range(2), range(-3, 7), range(-3, 7), range(-3, 7)],
+                  lambda b0, n0, n1, n2: (-5 <= 4 - 2 * b0 - 4 * n0 - 2 * n1 <= 3 and -5 <= n1 / 2 <= 8
+                                          and min(3, 1 + n1 / 4) >= max(-5, n1 / 4 - 4)
+                                          and min(3, 1 + n1 / 4) + 0.5 * b0 + 0.25 * n1 >= 4.5 - 1e-6),
+                  lambda b0, n0, n1, n2: -1.5 * n1 + min(3, 1 + n1 / 4) + 2 * n2, "max")
+
 # name, model body, its enumeration (domains, feasible, objective, sense)
 CASES = [
     pytest.param("""
@@ -161,6 +179,15 @@ m.setObjectiveN(x0 + 0.5 * x1 + 2 * b - 3 * n, 0, priority=1); m.setObjectiveN(-
 m.Params.Presolve = 0
 """, fractional_indicator(fractional_indicator_objective),
         id="scip-indicator-fractional-side-multi-objective-worse-optimum"),
+    pytest.param(SLIVER + """
+m.addConstr(x4 + 0.5 * b0 + 0.25 * n1 >= 4.5 - 1e-6)
+m.setObjective(-3 * x2 + x4 + 2 * n2, VDL.MAXIMIZE)
+""", SLIVER_OPTIMUM, id="highs-no-presolve-root-pruned-empty-column-worse-optimum"),
+    pytest.param(SLIVER + """
+m.ModelSense = VDL.MAXIMIZE
+m.setObjectiveN(-3 * x2 + x4 + 2 * n2, 0, priority=1)
+m.setObjectiveN(x4 + 0.5 * b0 + 0.25 * n1, 1, priority=2)
+""", SLIVER_OPTIMUM, id="highs-no-presolve-root-pruned-level-worse-optimum"),
 ]
 
 

@@ -7,6 +7,7 @@
 // for them, and so does the level after it.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
@@ -72,6 +73,19 @@ public:
             start.col_value = x;
             highs_.setSolution(start);
         }
+    }
+
+    // Without presolve HiGHS 1.15.1's MIP search has pruned the root node
+    // of a level whose kept row left a sliver one feasibility tolerance wide
+    // (with a semi-continuous column), and called a worse point optimal: a
+    // MIP's kept rows then leave ten tolerances, relative to |z|.
+    double leastAllowed(double z) const override {
+        std::string presolve;
+        double tol = 0.0;
+        if (kind_ != ModelClass::MIP || highs_.getOptionValue("presolve", presolve) != HighsStatus::kOk ||
+            presolve != "off" || highs_.getOptionValue("mip_feasibility_tolerance", tol) != HighsStatus::kOk)
+            return 0.0;
+        return 10.0 * tol * std::max(1.0, std::fabs(z));
     }
 
     RunOutcome last;  // the last level's run

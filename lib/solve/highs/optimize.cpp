@@ -2,6 +2,7 @@
 // (highs/results.cpp) written back as attributes.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -164,6 +165,8 @@ public:
         if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
             !solveState(model_).cbdata->takesLazy)
             status = checkedMipStatus(highs, status);
+        refuted_ = status == VDL_OPTIMAL && t_->kind == ModelClass::MIP && levels_.empty() &&
+                   !solveState(model_).cbdata->takesLazy && optimumImprovable(highs);
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
@@ -175,7 +178,7 @@ public:
     // A model HiGHS failed, or a QP that ran out of the budget it was
     // given, is for another road to solve.
     bool unsettled() const override {
-        return status_ == VDL_NUMERIC || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
+        return status_ == VDL_NUMERIC || refuted_ || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
     }
 
 private:
@@ -242,6 +245,47 @@ private:
         return (shape.semiColumns || shape.reformulated()) && !anyInfiniteColumnBound(lp, true);
     }
 
+    // HiGHS 1.15.1's MIP search without presolve has pruned the root node
+    // of a feasible MIP (with a semi-continuous column, a row's side one
+    // feasibility tolerance off a value it reaches) and called the point its
+    // feasibility-jump heuristic found optimal.  Columns in no row that sit
+    // off the bound their costs prefer can move there, breaking nothing:
+    // when that gains more than the MIP gap allows, the claimed optimum is
+    // refuted and the model goes to another road.
+    bool optimumImprovable(Highs& highs) const {
+        std::string presolve;
+        double absGap = 0.0, relGap = 0.0;
+        if (highs.getOptionValue("presolve", presolve) != HighsStatus::kOk || presolve != "off" ||
+            highs.getOptionValue("mip_abs_gap", absGap) != HighsStatus::kOk ||
+            highs.getOptionValue("mip_rel_gap", relGap) != HighsStatus::kOk)
+            return false;
+        const double gain = emptyColumnsGain(highs.getLp(), highs.getSolution().col_value,
+                                             dblParam(model_->state->env, ParamId::FeasibilityTol));
+        if (gain <= std::max(absGap, relGap * std::fabs(highs.getInfo().objective_function_value))) return false;
+        logModel(model_, "HiGHS called a point optimal that columns in no row, moved to the bounds their costs "
+                         "prefer, improve: not optimal");
+        return true;
+    }
+
+    // What moving the columns in no row (not semi-continuous or
+    // semi-integer) to the finite bounds their costs prefer gains on x.
+    static double emptyColumnsGain(const HighsLp& lp, const std::vector<double>& x, double tol) {
+        if (x.size() != static_cast<size_t>(lp.num_col_)) return 0.0;
+        const double sense = lp.sense_ == ObjSense::kMinimize ? 1.0 : -1.0;
+        double gain = 0.0;
+        for (HighsInt j = 0; j < lp.num_col_; ++j) {
+            const double cost = sense * lp.col_cost_[j];
+            if (cost == 0.0 || lp.a_matrix_.start_[j] != lp.a_matrix_.start_[j + 1]) continue;
+            const HighsVarType type = lp.integrality_.empty() ? HighsVarType::kContinuous : lp.integrality_[j];
+            if (type == HighsVarType::kSemiContinuous || type == HighsVarType::kSemiInteger) continue;
+            double best = cost > 0.0 ? lp.col_lower_[j] : lp.col_upper_[j];
+            if (std::fabs(best) >= kHighsInf) continue;  // an unbounded MIP is checkedMipStatus's
+            if (type == HighsVarType::kInteger) best = cost > 0.0 ? std::ceil(best - tol) : std::floor(best + tol);
+            gain += std::max(0.0, cost * (x[j] - best));
+        }
+        return gain;
+    }
+
     // HiGHS's MIP presolve has called MIPs with an unbounded relaxation
     // optimal or infeasible.  With a feasible point such a MIP is unbounded;
     // with a feasible relaxation and no point it may be either.
@@ -303,6 +347,7 @@ private:
     RunOutcome run_;
     bool budgeted_ = false;  // the QP runs within our iteration budget
     int settled_ = 0;        // the status the checks of a failed run settled on
+    bool refuted_ = false;   // the claimed optimum refuted (optimumImprovable)
     int status_ = 0;         // the status reported
 };
 
