@@ -102,16 +102,54 @@ def random_edit(m, rng):
     return kind
 
 
-def warm_resolve_case(env, seed, edits=6):
+def random_wide_edit(m, rng):
+    """One random change that reaches the edges of what HiGHS holds: bounds
+    and sides at or beyond its infinity (1e20), coefficients at or below the
+    size it drops (1e-9), binary columns, the objective's sense and constant,
+    a second objective by priority, a convex quadratic objective, and the
+    model's reverse: the ordinary edits otherwise."""
+    x, rows = m.getVars(), m.getConstrs()
+    kind = rng.choice(["huge bound", "huge rhs", "tiny coeff", "tiny coeff", "binary", "model sense", "constant",
+                       "second objective", "quadratic", "linear objective", "ordinary", "ordinary"])
+    v, r = rng.choice(x), rng.choice(rows)
+    if kind == "huge bound":
+        if rng.random() < 0.5:
+            v.LB = rng.choice([-1e30, -1e20, -5e19])
+        else:
+            v.UB = rng.choice([5e19, 1e20, 1e25])
+    elif kind == "huge rhs":
+        r.RHS = rng.choice([-1e20, -5e19, 5e19, 1e20, 1e30])
+    elif kind == "tiny coeff":
+        m.chgCoeff(r, v, rng.choice([1e-10, -1e-10, 1e-9, -2e-9, 3e-9]))
+    elif kind == "binary":
+        v.VType = VDL.BINARY
+    elif kind == "model sense":
+        m.ModelSense = -m.ModelSense
+    elif kind == "constant":
+        m.ObjCon = rng.choice([0.0, -2.5, 7.0])
+    elif kind == "second objective":
+        m.setObjectiveN(quicksum(rng.randint(-2, 2) * u for u in x), 1, priority=-1, name="second")
+    elif kind == "quadratic":
+        m.setObjective(quicksum(rng.randint(-3, 3) * u + 0.5 * u * u for u in x), VDL.MINIMIZE)
+    elif kind == "linear objective":
+        m.setObjective(quicksum(rng.randint(-3, 3) * u for u in x), rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE]))
+    else:
+        return random_edit(m, rng)
+    m.update()
+    return kind
+
+
+def warm_resolve_case(env, seed, edits=6, edit=random_edit):
     """Disagreements between warm re-solves and cold solves of copies, as
-    (edit, warm outcome, cold outcome)."""
+    (edit, warm outcome, cold outcome); `edit` makes each change."""
     rng = random.Random(seed)
     m = warm_model(env, rng)
+    change = edit
     found = []
     try:
         outcome(m)
         for _ in range(edits):
-            edit = random_edit(m, rng)
+            edit = change(m, rng)
             warm = outcome(m)
             cold_copy = m.copy()
             try:
@@ -476,6 +514,11 @@ def warm_disagreements(seed):
     return [f"after {edit}: warm {warm}, cold {cold}" for edit, warm, cold in warm_resolve_case(quiet_env(), seed)]
 
 
+def wide_warm_disagreements(seed):
+    return [f"after {edit}: warm {warm}, cold {cold}"
+            for edit, warm, cold in warm_resolve_case(quiet_env(), seed, edits=8, edit=random_wide_edit)]
+
+
 def enumeration_disagreements(seed):
     found = []
     for engine in ("highs", "scip", "presolve"):
@@ -486,4 +529,5 @@ def enumeration_disagreements(seed):
 
 
 # tools/campaign's kinds: seed -> list of disagreements.
-CAMPAIGN_KINDS = {"warm": warm_disagreements, "enumeration": enumeration_disagreements}
+CAMPAIGN_KINDS = {"warm": warm_disagreements, "warm-wide": wide_warm_disagreements,
+                  "enumeration": enumeration_disagreements}
