@@ -32,11 +32,21 @@ def outcome(model):
     return model.Status, model.ObjVal if model.SolCount else None
 
 
+def outcome_or_error(model):
+    """outcome(model), or ("error", code) where the solve raises."""
+    try:
+        return outcome(model)
+    except vordalpy.VordalError as e:
+        return "error", e.errno
+
+
 def same(a, b, tol=1e-5):
     """Whether two outcomes agree: INF_OR_UNBD agrees with either of the two,
     and a solve stopped by its time limit proves nothing either way.  Rows
     hold to FeasibilityTol (1e-6), so an objective over continuous columns
     that equations define may be off by a few times that."""
+    if "error" in (a[0], b[0]):
+        return a == b
     if VDL.TIME_LIMIT in (a[0], b[0]):
         inconclusive[0] += 1
         return True
@@ -139,21 +149,22 @@ def random_wide_edit(m, rng):
     return kind
 
 
-def warm_resolve_case(env, seed, edits=6, edit=random_edit):
+def warm_resolve_case(env, seed, edits=6, edit=random_edit, solve=outcome):
     """Disagreements between warm re-solves and cold solves of copies, as
-    (edit, warm outcome, cold outcome); `edit` makes each change."""
+    (edit, warm outcome, cold outcome); `edit` makes each change, `solve`
+    gives an outcome."""
     rng = random.Random(seed)
     m = warm_model(env, rng)
     change = edit
     found = []
     try:
-        outcome(m)
+        solve(m)
         for _ in range(edits):
             edit = change(m, rng)
-            warm = outcome(m)
+            warm = solve(m)
             cold_copy = m.copy()
             try:
-                cold = outcome(cold_copy)
+                cold = solve(cold_copy)
             finally:
                 cold_copy.dispose()
             if not same(warm, cold):
@@ -516,7 +527,8 @@ def warm_disagreements(seed):
 
 def wide_warm_disagreements(seed):
     return [f"after {edit}: warm {warm}, cold {cold}"
-            for edit, warm, cold in warm_resolve_case(quiet_env(), seed, edits=8, edit=random_wide_edit)]
+            for edit, warm, cold in warm_resolve_case(quiet_env(), seed, edits=8, edit=random_wide_edit,
+                                                      solve=outcome_or_error)]
 
 
 def enumeration_disagreements(seed):

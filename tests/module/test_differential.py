@@ -73,3 +73,30 @@ def test_warm_resolves_of_published_lps_cut_to_infeasible(env, name):
     finally:
         model.dispose()
     assert warm[0] == VDL.INFEASIBLE
+
+
+def test_a_warm_resolve_that_fails_from_the_basis_answers_as_a_cold_solve(env):
+    """Rows and bounds near 1e19 (finite to HiGHS): after the first solve
+    the instance holds a basis from which HiGHS's dual simplex stops with an
+    error; the re-solve answers as a cold solve of a copy does."""
+    model = vordalpy.Model("near infinite", env)
+    c = [model.addVar(lb=lb, ub=ub) for lb, ub in [(-5, 5), (0, 5), (-5e19, 5), (-5, 10), (-5, 5), (0, 5)]]
+    rows = [[0, 0, 0, 2, 1, 0], [0, -3, 0, -3, 0, 0], [2, -3, -1, 4, 0, -3], [1, 1, 1, 1, 1e-10, 1]]
+    for coeffs, rhs in zip(rows, [11, 7, 5, -5e19]):
+        model.addConstr(vordalpy.quicksum(a * v for a, v in zip(coeffs, c)) <= rhs)
+    model.addConstr(vordalpy.quicksum(c) >= -40)
+    model.ModelSense = VDL.MAXIMIZE
+    model.setObjectiveN(vordalpy.quicksum(a * v for a, v in zip([-1, 2, 1, -1, 1, 2], c)), 0)
+    model.setObjectiveN(vordalpy.quicksum(a * v for a, v in zip([1, -1, -2, -1, 1, -1], c)), 1, priority=-1)
+    try:
+        assert outcome(model) == (VDL.INFEASIBLE, None)
+        model.chgCoeff(model.getConstrs()[2], c[4], 3e-9)
+        model.update()
+        warm = outcome(model)
+        cold_copy = model.copy()
+        try:
+            assert warm == outcome(cold_copy) == (VDL.INFEASIBLE, None)
+        finally:
+            cold_copy.dispose()
+    finally:
+        model.dispose()
