@@ -6,13 +6,24 @@ import pytest
 
 import vordalpy
 from optimize_support import MODELS
-from random_models_support import enumeration_case, outcome, same, warm_resolve_case
+from random_models_support import (enumeration_case, outcome, outcome_or_error, random_wide_edit, same,
+                                   warm_resolve_case)
 from vordalpy import VDL
 
 
 @pytest.mark.parametrize("first", range(0, 40, 10))
 def test_warm_resolves_agree_with_cold_solves(env, first):
     disagreements = {seed: found for seed in range(first, first + 10) if (found := warm_resolve_case(env, seed))}
+    assert disagreements == {}
+
+
+# Edits to the edges of what HiGHS holds (its infinity, the entries it
+# drops), several objectives and quadratic objectives; a solve that fails
+# must fail cold too.
+@pytest.mark.parametrize("first", range(0, 20, 10))
+def test_warm_resolves_under_edits_to_the_edges_agree_with_cold_solves(env, first):
+    disagreements = {seed: found for seed in range(first, first + 10)
+                     if (found := warm_resolve_case(env, seed, edits=8, edit=random_wide_edit, solve=outcome_or_error))}
     assert disagreements == {}
 
 
