@@ -35,11 +35,21 @@ def outcome(model):
     return model.Status, model.ObjVal if model.SolCount else None
 
 
+def outcome_or_error(model):
+    """outcome(model), or ("error", code) where the solve raises."""
+    try:
+        return outcome(model)
+    except vordalpy.VordalError as e:
+        return "error", e.errno
+
+
 def same(a, b, tol=1e-5):
     """Whether two outcomes agree: INF_OR_UNBD agrees with either of the two,
     and a solve stopped by its time limit proves nothing either way.  Rows
     hold to FeasibilityTol (1e-6), so an objective over continuous columns
     that equations define may be off by a few times that."""
+    if "error" in (a[0], b[0]):
+        return a == b
     if VDL.TIME_LIMIT in (a[0], b[0]):
         inconclusive[0] += 1
         return True
@@ -105,20 +115,59 @@ def random_edit(m, rng):
     return kind
 
 
-def warm_resolve_case(env, seed, edits=6):
+def random_wide_edit(m, rng):
+    """One random change that reaches the edges of what HiGHS holds: bounds
+    and sides at or beyond its infinity (1e20), coefficients at or below the
+    size it drops (1e-9), binary columns, the objective's sense and constant,
+    a second objective by priority, a convex quadratic objective, and the
+    model's reverse: the ordinary edits otherwise."""
+    x, rows = m.getVars(), m.getConstrs()
+    kind = rng.choice(["huge bound", "huge rhs", "tiny coeff", "tiny coeff", "binary", "model sense", "constant",
+                       "second objective", "quadratic", "linear objective", "ordinary", "ordinary"])
+    v, r = rng.choice(x), rng.choice(rows)
+    if kind == "huge bound":
+        if rng.random() < 0.5:
+            v.LB = rng.choice([-1e30, -1e20, -5e19])
+        else:
+            v.UB = rng.choice([5e19, 1e20, 1e25])
+    elif kind == "huge rhs":
+        r.RHS = rng.choice([-1e20, -5e19, 5e19, 1e20, 1e30])
+    elif kind == "tiny coeff":
+        m.chgCoeff(r, v, rng.choice([1e-10, -1e-10, 1e-9, -2e-9, 3e-9]))
+    elif kind == "binary":
+        v.VType = VDL.BINARY
+    elif kind == "model sense":
+        m.ModelSense = -m.ModelSense
+    elif kind == "constant":
+        m.ObjCon = rng.choice([0.0, -2.5, 7.0])
+    elif kind == "second objective":
+        m.setObjectiveN(quicksum(rng.randint(-2, 2) * u for u in x), 1, priority=-1, name="second")
+    elif kind == "quadratic":
+        m.setObjective(quicksum(rng.randint(-3, 3) * u + 0.5 * u * u for u in x), VDL.MINIMIZE)
+    elif kind == "linear objective":
+        m.setObjective(quicksum(rng.randint(-3, 3) * u for u in x), rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE]))
+    else:
+        return random_edit(m, rng)
+    m.update()
+    return kind
+
+
+def warm_resolve_case(env, seed, edits=6, edit=random_edit, solve=outcome):
     """Disagreements between warm re-solves and cold solves of copies, as
-    (edit, warm outcome, cold outcome)."""
+    (edit, warm outcome, cold outcome); `edit` makes each change, `solve`
+    gives an outcome."""
     rng = random.Random(seed)
     m = warm_model(env, rng)
+    change = edit
     found = []
     try:
-        outcome(m)
+        solve(m)
         for _ in range(edits):
-            edit = random_edit(m, rng)
-            warm = outcome(m)
+            edit = change(m, rng)
+            warm = solve(m)
             cold_copy = m.copy()
             try:
-                cold = outcome(cold_copy)
+                cold = solve(cold_copy)
             finally:
                 cold_copy.dispose()
             if not same(warm, cold):
@@ -532,6 +581,12 @@ def warm_disagreements(seed):
     return [f"after {edit}: warm {warm}, cold {cold}" for edit, warm, cold in warm_resolve_case(quiet_env(), seed)]
 
 
+def wide_warm_disagreements(seed):
+    return [f"after {edit}: warm {warm}, cold {cold}"
+            for edit, warm, cold in warm_resolve_case(quiet_env(), seed, edits=8, edit=random_wide_edit,
+                                                      solve=outcome_or_error)]
+
+
 def enumeration_disagreements(seed):
     found = []
     for engine in ("highs", "scip", "presolve"):
@@ -546,5 +601,5 @@ def indicator_disagreements(seed):
 
 
 # tools/campaign's kinds: seed -> list of disagreements.
-CAMPAIGN_KINDS = {"warm": warm_disagreements, "enumeration": enumeration_disagreements,
-                  "indicators": indicator_disagreements}
+CAMPAIGN_KINDS = {"warm": warm_disagreements, "warm-wide": wide_warm_disagreements,
+                  "enumeration": enumeration_disagreements, "indicators": indicator_disagreements}

@@ -7,13 +7,24 @@ import pytest
 
 import vordalpy
 from optimize_support import MODELS
-from random_models_support import enumeration_case, indicator_case, outcome, same, warm_resolve_case
+from random_models_support import (enumeration_case, indicator_case, outcome, outcome_or_error, random_wide_edit,
+                                   same, warm_resolve_case)
 from vordalpy import VDL
 
 
 @pytest.mark.parametrize("first", range(0, 40, 10))
 def test_warm_resolves_agree_with_cold_solves(env, first):
     disagreements = {seed: found for seed in range(first, first + 10) if (found := warm_resolve_case(env, seed))}
+    assert disagreements == {}
+
+
+# Edits to the edges of what HiGHS holds (its infinity, the entries it
+# drops), several objectives and quadratic objectives; a solve that fails
+# must fail cold too.
+@pytest.mark.parametrize("first", range(0, 20, 10))
+def test_warm_resolves_under_edits_to_the_edges_agree_with_cold_solves(env, first):
+    disagreements = {seed: found for seed in range(first, first + 10)
+                     if (found := warm_resolve_case(env, seed, edits=8, edit=random_wide_edit, solve=outcome_or_error))}
     assert disagreements == {}
 
 
@@ -81,3 +92,30 @@ def test_warm_resolves_of_published_lps_cut_to_infeasible(env, name):
     finally:
         model.dispose()
     assert warm[0] == VDL.INFEASIBLE
+
+
+def test_a_warm_resolve_that_fails_from_the_basis_answers_as_a_cold_solve(env):
+    """Rows and bounds near 1e19 (finite to HiGHS): after the first solve
+    the instance holds a basis from which HiGHS's dual simplex stops with an
+    error; the re-solve answers as a cold solve of a copy does."""
+    model = vordalpy.Model("near infinite", env)
+    c = [model.addVar(lb=lb, ub=ub) for lb, ub in [(-5, 5), (0, 5), (-5e19, 5), (-5, 10), (-5, 5), (0, 5)]]
+    rows = [[0, 0, 0, 2, 1, 0], [0, -3, 0, -3, 0, 0], [2, -3, -1, 4, 0, -3], [1, 1, 1, 1, 1e-10, 1]]
+    for coeffs, rhs in zip(rows, [11, 7, 5, -5e19]):
+        model.addConstr(vordalpy.quicksum(a * v for a, v in zip(coeffs, c)) <= rhs)
+    model.addConstr(vordalpy.quicksum(c) >= -40)
+    model.ModelSense = VDL.MAXIMIZE
+    model.setObjectiveN(vordalpy.quicksum(a * v for a, v in zip([-1, 2, 1, -1, 1, 2], c)), 0)
+    model.setObjectiveN(vordalpy.quicksum(a * v for a, v in zip([1, -1, -2, -1, 1, -1], c)), 1, priority=-1)
+    try:
+        assert outcome(model) == (VDL.INFEASIBLE, None)
+        model.chgCoeff(model.getConstrs()[2], c[4], 3e-9)
+        model.update()
+        warm = outcome(model)
+        cold_copy = model.copy()
+        try:
+            assert warm == outcome(cold_copy) == (VDL.INFEASIBLE, None)
+        finally:
+            cold_copy.dispose()
+    finally:
+        model.dispose()

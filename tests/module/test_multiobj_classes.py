@@ -15,6 +15,7 @@ from model_classes_support import CLASSES, lp, milp, miqcp, miqp, general, sos, 
 from vordalpy import VDL
 
 TOL = dict(abs=1e-4, rel=1e-4)
+INF = VDL.INFINITY
 
 
 def fresh(env, build):
@@ -377,3 +378,24 @@ def test_a_model_without_columns_has_the_empty_point(model, priorities):
     model.optimize()
     assert (model.Status, model.SolCount, model.ObjVal) == (VDL.OPTIMAL, 1, 3)
     assert objective_values(model) == [3, -2]
+
+
+@pytest.mark.parametrize("unbounded_level", [0, 1])
+def test_an_unbounded_level_that_presolve_calls_infeasible_is_unbounded(model, unbounded_level):
+    """HiGHS's presolve calls this LP infeasible; it is feasible (x = 0) and
+    unbounded along c0 = -c3 = t.  A level may not end the solve infeasible."""
+    c0, c1, c2, c3, c4 = (model.addVar(lb=lb, ub=ub) for lb, ub in
+                          [(0, INF), (0, 10), (-INF, INF), (-INF, 5), (0, 10)])
+    model.addConstr(-4 * c0 + c3 <= 8)
+    model.addConstr(-c2 + 3 * c3 <= 8)
+    model.addConstr(c2 - 2 * c4 <= 9)
+    model.addConstr(-2 * c1 - 2 * c2 + c3 + c4 <= 14)
+    model.addConstr(c0 + c1 + c2 + c3 + c4 <= 40)
+    model.addConstr(c0 + c1 + c2 + c3 + c4 >= -40)
+    model.ModelSense = VDL.MAXIMIZE
+    objectives = [c1, c4]
+    objectives[unbounded_level] = 2 * c0 - c1 - 2 * c2 - 3 * c3
+    for k, objective in enumerate(objectives):
+        model.setObjectiveN(objective, k, priority=-k)
+    model.optimize()
+    assert model.Status == VDL.UNBOUNDED

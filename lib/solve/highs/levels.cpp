@@ -11,6 +11,7 @@
 
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
+#include "solve/highs/unbounded.h"
 #include "solve/levels.h"
 
 namespace vdl {
@@ -36,12 +37,19 @@ public:
         const VDLenv* env = params.env();
         if (params.anyOwn() || ownOptions_) setOptions_(env);
         ownOptions_ = params.anyOwn();
-        highs_.setOptionValue("time_limit", left < kInfinity ? highs_.getRunTime() + left : kHighsInf);
+        highs_.setOptionValue("time_limit", timeLimit(left));
         const HighsInt cols = highs_.getNumCol();
         highs_.changeColsCost(0, cols - 1, level.cost.data());
         highs_.changeObjectiveOffset(level.offset);
         last = runHighs(model_, highs_, kind_, env);
         if (!kept_.empty() && statusCode(highs_, last, kind_, env) == VDL_INFEASIBLE) widenAndRerun(env);
+        // HiGHS has called an unbounded level of a continuous model
+        // infeasible: checked as a single objective's run is.  A run again
+        // under the settling options leaves them set, so the next level
+        // sets its options afresh.
+        if (kind_ != ModelClass::MIP && statusCode(highs_, last, kind_, env) == VDL_INFEASIBLE &&
+            confirmInfeasible(model_, highs_, kind_, env, last, timeLimit(params.timeLeft())))
+            ownOptions_ = true;
         LevelRun run;
         run.runtime = last.runtime;
         run.incumbents = last.incumbents;
@@ -114,12 +122,16 @@ private:
         last.runtime += spent;
     }
 
+    // HiGHS's time_limit for `left` more seconds: its limit reads its run
+    // clock, which adds up over the levels' runs.
+    double timeLimit(double left) const { return left < kInfinity ? highs_.getRunTime() + left : kHighsInf; }
+
     std::vector<KeptRow> kept_;
     VDLmodel* model_;
     Highs& highs_;
     ModelClass kind_;
     const HighsOptionsFn& setOptions_;
-    bool ownOptions_ = false;  // the options were set for a level's own parameters
+    bool ownOptions_ = false;  // the options differ from the model's: a level's own, or settling ones
 };
 
 }  // namespace

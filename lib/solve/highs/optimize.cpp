@@ -140,7 +140,7 @@ public:
         }
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
             statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE)
-            confirmInfeasible(highs);
+            confirmInfeasible(model_, highs, t_->kind, model_->state->env, run_, timeLeft(model_));
         if (levels_.empty() && !lazy) {
             const int status = statusCode(highs, run_, t_->kind, model_->state->env);
             if (status == VDL_INF_OR_UNBD || (status == VDL_NUMERIC && t_->kind != ModelClass::MIP))
@@ -211,25 +211,6 @@ private:
             settled_ = VDL_UNBOUNDED;
         }
         run_.runtime += secondsSince(begun);
-    }
-
-    // HiGHS's presolve and dual simplex have called unbounded LPs
-    // infeasible.  A dual ray that proves it settles the question at once;
-    // else, when the rows and bounds admit a point after all, the model is
-    // solved again by a primal phase 1 without presolve.
-    void confirmInfeasible(Highs& highs) {
-        if (rayProvesInfeasible(highs, dblParam(model_->state->env, ParamId::FeasibilityTol))) return;
-        const auto begun = std::chrono::steady_clock::now();
-        const double firstRuntime = run_.runtime;
-        const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
-        if (relaxationFeasible(model_, highs.getLp(), budget) == Verdict::Yes) {
-            logModel(model_, "HiGHS called the model infeasible, but its rows and bounds admit a point: solving again "
-                             "without presolve");
-            settlingOptions(highs, t_->kind);
-            highs.setOptionValue("time_limit", timeLeft(model_));
-            run_ = runHighs(model_, highs, t_->kind, model_->state->env);
-        }
-        run_.runtime = firstRuntime + secondsSince(begun);
     }
 
     // HiGHS 1.15.1's MIP presolve has cut off the optimum of small MIPs

@@ -199,7 +199,16 @@ RunOutcome runHighs(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv
     {
         SignalScope signals(state.signalHandling);
         ensureWorkerRoom(highs);
+        // HiGHS's dual simplex started from a basis has stopped with an
+        // error and no status (excessive primal values, with bounds near
+        // 1e19) on models that a start without a basis settles: such a run
+        // goes again from scratch.
+        const bool fromBasis = kind != ModelClass::MIP && highs.getBasis().valid;
         outcome.status = highs.run();
+        if (fromBasis && outcome.status == HighsStatus::kError &&
+            highs.getModelStatus() == HighsModelStatus::kNotset && !state.terminate.load() &&
+            highs.clearSolver() != HighsStatus::kError)
+            outcome.status = highs.run();
     }
     drainQueues(c);
     highs.setCallback(static_cast<HighsCallbackFunctionType>(nullptr), nullptr);

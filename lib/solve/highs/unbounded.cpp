@@ -3,6 +3,7 @@
 #include "solve/highs/unbounded.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vdl {
@@ -101,6 +102,25 @@ Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit)
         case HighsModelStatus::kInfeasible: return Verdict::No;
         default: return Verdict::Unknown;
     }
+}
+
+bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* env, RunOutcome& run,
+                       double timeLimit) {
+    if (rayProvesInfeasible(highs, dblParam(env, ParamId::FeasibilityTol))) return false;
+    const auto begun = std::chrono::steady_clock::now();
+    const double firstRuntime = run.runtime;
+    const double budget = std::min(timeLeft(model), std::max(0.5, run.runtime));
+    bool again = false;
+    if (relaxationFeasible(model, highs.getLp(), budget) == Verdict::Yes) {
+        logModel(model, "HiGHS called the model infeasible, but its rows and bounds admit a point: solving again "
+                        "without presolve");
+        settlingOptions(highs, kind);
+        highs.setOptionValue("time_limit", timeLimit);
+        run = runHighs(model, highs, kind, env);
+        again = true;
+    }
+    run.runtime = firstRuntime + std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    return again;
 }
 
 int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective) {

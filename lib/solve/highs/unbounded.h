@@ -32,4 +32,13 @@ bool rayProvesInfeasible(Highs& highs, double feasTol);
 // No only with a Farkas certificate (rayProvesInfeasible).
 Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit);
 
+// A continuous model's run that HiGHS ended infeasible, checked: a dual ray
+// that proves it settles the question at once; else, when the rows and
+// bounds admit a point after all, the model is solved again under
+// settlingOptions, HiGHS's time_limit option set to `timeLimit`.  Returns
+// whether it was solved again (`run` then that run's, its run time the
+// whole check's).
+bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* env, RunOutcome& run,
+                       double timeLimit);
+
 }  // namespace vdl
