@@ -380,6 +380,15 @@ def test_a_model_without_columns_has_the_empty_point(model, priorities):
     assert objective_values(model) == [3, -2]
 
 
+@pytest.mark.parametrize("priorities", [(1, 0), (0, 0)], ids=["levels", "blend"])
+def test_a_model_without_columns_and_a_row_excluding_zero_is_infeasible(model, priorities):
+    model.addLConstr(vordalpy.LinExpr(), ">", 1)
+    model.setObjectiveN(vordalpy.LinExpr(4.0), 0, priority=priorities[0])
+    model.setObjectiveN(vordalpy.LinExpr(-2.0), 1, priority=priorities[1])
+    model.optimize()
+    assert (model.Status, model.SolCount) == (VDL.INFEASIBLE, 0)
+
+
 @pytest.mark.parametrize("unbounded_level", [0, 1])
 def test_an_unbounded_level_that_presolve_calls_infeasible_is_unbounded(model, unbounded_level):
     """HiGHS's presolve calls this LP infeasible; it is feasible (x = 0) and
