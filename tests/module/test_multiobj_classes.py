@@ -380,9 +380,11 @@ def test_a_model_without_columns_has_the_empty_point(model, priorities):
     assert objective_values(model) == [3, -2]
 
 
+@pytest.mark.parametrize("columns", [0, 2])
 @pytest.mark.parametrize("priorities", [(1, 0), (0, 0)], ids=["levels", "blend"])
-def test_a_model_without_columns_and_a_row_excluding_zero_is_infeasible(model, priorities):
-    model.addLConstr(vordalpy.LinExpr(), ">", 1)
+def test_a_model_whose_empty_row_excludes_zero_is_infeasible(model, priorities, columns):
+    x = [model.addVar(lb=1) for _ in range(columns)]
+    model.addLConstr(vordalpy.LinExpr([0.0] * columns, x), ">", 1)
     model.setObjectiveN(vordalpy.LinExpr(4.0), 0, priority=priorities[0])
     model.setObjectiveN(vordalpy.LinExpr(-2.0), 1, priority=priorities[1])
     model.optimize()

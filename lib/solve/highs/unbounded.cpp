@@ -106,9 +106,11 @@ Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit)
 
 bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* env, RunOutcome& run,
                        double timeLimit) {
-    // A model without columns is infeasible exactly when a row excludes 0
-    // (statusCode); asking HiGHS for a ray would only reset its status.
-    if (highs.getModelStatus() == HighsModelStatus::kModelEmpty) return false;
+    // Rows without entries (no columns, or an unconstrained LP) make the
+    // model infeasible exactly when one excludes 0 or a column's bounds
+    // cross, as HiGHS reads them off; asking it for a ray of such a model
+    // would only reset its status.
+    if (highs.getLp().a_matrix_.numNz() == 0) return false;
     if (rayProvesInfeasible(highs, dblParam(env, ParamId::FeasibilityTol))) return false;
     const auto begun = std::chrono::steady_clock::now();
     const double firstRuntime = run.runtime;
