@@ -171,7 +171,8 @@ def run_operation(name, extra_mb, cwd, timeout=300):
     if "ASAN_OPTIONS" in environment:
         # On the sanitizer build, an allocation ASan cannot make fails as it
         # does without ASan, instead of ending the process with a report.
-        environment["ASAN_OPTIONS"] += ":allocator_may_return_null=1"
+        # Its reports go to the child's stderr, where outcome() reads them.
+        environment["ASAN_OPTIONS"] += ":allocator_may_return_null=1:log_path=stderr"
     proc = subprocess.run([sys.executable, "-c", child_program(name, extra_mb)], capture_output=True, text=True,
                           cwd=cwd, timeout=timeout, env=environment)
     return proc.returncode, proc.stdout.strip(), proc.stderr
@@ -183,6 +184,10 @@ def outcome(result, reference):
     # HiGHS writes its own allocation failures to the standard output.
     out = out.splitlines()[-1] if out else ""
     if code != 0:
+        # ASan's own bookkeeping cannot fail softly: when the limit leaves it
+        # no room, the sanitizer ends the process, not the code under test.
+        if "AddressSanitizer: internal allocator is out of memory" in err:
+            return "sanitizer out of room"
         return f"crash (exit {code}): {err[-500:]}"
     if out.startswith("refused"):
         return "refused"

@@ -17,7 +17,8 @@ def references(tmp_path_factory):
 @pytest.mark.parametrize("name", OPERATIONS)
 def test_operation_under_an_address_space_limit(references, tmp_path, name, extra_mb):
     assert references[name].startswith("ok")
-    assert outcome(run_operation(name, extra_mb, tmp_path), references[name]) in ("ok", "refused")
+    assert outcome(run_operation(name, extra_mb, tmp_path), references[name]) in ("ok", "refused",
+                                                                                  "sanitizer out of room")
 
 
 def test_scip_out_of_memory_is_reported_as_such(run_python):
