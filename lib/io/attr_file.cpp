@@ -69,14 +69,34 @@ public:
         }
         auto it = map_.find(std::string(key));
         if (it != map_.end()) return it->second;
-        if (key.size() < 2 || key[0] != '#') return -1;
-        double v;
-        if (!parseNumber(key.substr(1), &v) || v != std::floor(v) || v < 0 || v >= double(s_.kind(kind_).count))
-            return -1;
-        return static_cast<int>(v);
+        if (key.size() >= 2 && key[0] == '#') return indexAfter(key, 1);
+        // An element without a name of its own reads as its generic name
+        // (C<j>, R<i>, QC<k>, GC<k>), which files written elsewhere use too.
+        const std::string_view prefix = genericPrefix(kind_);
+        if (prefix.empty() || key.substr(0, prefix.size()) != prefix) return -1;
+        const int i = indexAfter(key, prefix.size());
+        return i >= 0 && !usableKey(elementName(s_, kind_, static_cast<size_t>(i))) ? i : -1;
     }
 
 private:
+    static std::string_view genericPrefix(ElemKind k) {
+        switch (k) {
+            case ElemKind::Var: return "C";
+            case ElemKind::Constr: return "R";
+            case ElemKind::QConstr: return "QC";
+            case ElemKind::GenConstr: return "GC";
+            default: return "";
+        }
+    }
+    // The element whose index is written in key from position `from` on, or -1.
+    int indexAfter(std::string_view key, size_t from) const {
+        const std::string_view digits = key.substr(from);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+        double v;
+        if (!parseNumber(digits, &v) || v >= double(s_.kind(kind_).count)) return -1;
+        return static_cast<int>(v);
+    }
+
     const ModelState& s_;
     ElemKind kind_;
     std::unordered_map<std::string, int> map_;

@@ -175,6 +175,25 @@ def test_read_data_files_into_the_model(small, log, tmp_path, name, content, att
         assert small.getAttr(attr, small.getVars()) == expected
 
 
+@pytest.mark.parametrize("content, expected", [
+    ("C0 1\nC2 3\n", [1.0, 4.0, 3.0]),       # unnamed columns by their generic names
+    ("named 1\nC1 2\n", [1.0, 2.0, UNDEFINED]),  # the named column's generic name is not its own
+    ("#0 5\nC3 6\n", [5.0, 4.0, UNDEFINED]),  # by index; C3 is past the last column
+])
+def test_start_file_names_unnamed_columns_as_their_generic_names(env, tmp_path, content, expected):
+    model = vordalpy.Model(env=env)
+    x = [model.addVar(), model.addVar(), model.addVar()]
+    model.update()
+    x[1].Start = 4.0
+    if content.startswith("named"):
+        x[0].VarName = "named"
+    model.update()
+    (tmp_path / "s.mst").write_text(content)
+    model.read(str(tmp_path / "s.mst"))
+    model.update()
+    assert model.getAttr("Start", x) == expected
+
+
 def test_read_parameter_file_sets_the_model_only(small, logged_env, log, tmp_path):
     (tmp_path / "settings.prm").write_text("TimeLimit 7\n")
     small.read(str(tmp_path / "settings.prm"))

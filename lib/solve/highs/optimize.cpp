@@ -34,7 +34,12 @@ class ReusedHighs {
 public:
     explicit ReusedHighs(SolveState& state) : state_(state) {
         Highs& highs = keptHighs(state_).highs;
+        // HiGHS prints its banner at the first call of many of its methods
+        // while its output is on, to the console by default: the reset
+        // happens silent and leaves the output off until our options apply.
+        highs.setOptionValue("output_flag", false);
         highs.resetOptions();
+        highs.setOptionValue("output_flag", false);
         highs.zeroAllClocks();
     }
     ~ReusedHighs() {
