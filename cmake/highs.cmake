@@ -21,9 +21,14 @@ set(_highs_prefix "${VDL_HIGHS_DIR}/install")
 set(_highs_stamp "${_highs_prefix}/built-with-${CMAKE_CXX_COMPILER_ID}-${CMAKE_CXX_COMPILER_VERSION}")
 
 # Runs a step of the HiGHS build, stopping the configuration with its output
-# when it fails.
+# when it fails.  The compile step's own output is the build's progress.
 function(_vdl_highs_step what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(what STREQUAL "compiling")
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
+    set(out "(its output is above)")
+  else()
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  endif()
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "HiGHS ${VDL_HIGHS_VERSION}: ${what} failed:\n${out}")
   endif()
