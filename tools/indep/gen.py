@@ -102,6 +102,19 @@ def quad_value(terms, x):
     return sum(v * x[i] * x[j] for i, j, v in terms)
 
 
+def random_objectives(rnd, d, cols):
+    """Two to four linear objectives over priorities 0-2, weights of both
+    signs; objectives blended in one priority share its tolerances."""
+    k = rnd.randint(2, 4)
+    pris = [rnd.choice([0, 1, 2]) for _ in range(k)]
+    tols = {p: (rnd.choice([1e-6, 1e-6, 0.0, 0.1, 1.0]), rnd.choice([0.0, 0.0, 0.01])) for p in pris}
+    for i in range(k):
+        d["multi"].append({"lin": random_lin(rnd, cols, rnd.randint(1, len(cols))),
+                           "con": float(rnd.randint(-3, 3)), "pri": pris[i],
+                           "w": rnd.choice([1.0, 1.0, 2.0, 0.5, -1.0, -0.5]),
+                           "abstol": tols[pris[i]][0], "reltol": tols[pris[i]][1]})
+
+
 # ---------------------------------------------------------------- cone models
 
 def gen_cone(seed):
@@ -381,6 +394,9 @@ def gen_mixed(seed):
         lin = random_lin(rnd, list(range(nb)), rnd.randint(1, min(4, nb)))
         d["rows"].append(anchored_row(rnd, lin, dot(lin, x0)))
     d["anchor"] = x0
+    nonlinear = d["qobj"] or d["pwlobj"] or any(g["k"] == "norm" and g["p"] == 2 for g in d["gens"])
+    if not nonlinear and rnd.random() < 0.25:   # several objectives instead of one
+        random_objectives(rnd, d, list(range(nb)))
     return d
 
 
@@ -421,8 +437,48 @@ def settle_anchor(d, x0):
 GENERATORS = {"cone": gen_cone, "milp": gen_milp, "mixed": gen_mixed}
 
 
+def add_edits(d, rnd):
+    """A first version of the model, solved before it is changed into the
+    generated one and solved again (warm): each edit holds the first value."""
+    edits = []
+    pwl = {j for j, _, _ in d["pwlobj"]}
+    cols = [j for j in range(len(d["vars"])) if j not in pwl]
+    for _ in range(rnd.randint(1, 3)):
+        op = rnd.choice(["lb", "ub", "obj", "vtype", "rhs", "addrow"])
+        if op in ("lb", "ub") and cols:
+            j = rnd.choice(cols)
+            lb, ub, t = d["vars"][j]
+            if t in "SN":
+                continue
+            old = (lb - rnd.choice([1.0, 3.0]) if op == "lb" else ub + rnd.choice([1.0, 3.0]))
+            if rnd.random() < 0.3:
+                old = -INF if op == "lb" else INF
+            edits.append({"op": op, "j": j, "old": old})
+        elif op == "obj" and cols and not d["multi"]:
+            j = rnd.choice(cols)
+            edits.append({"op": op, "j": j, "old": coef(rnd)})
+        elif op == "vtype" and cols:
+            j = rnd.choice(cols)
+            t = d["vars"][j][2]
+            if t in "CI":
+                edits.append({"op": op, "j": j, "old": "I" if t == "C" else "C"})
+        elif op == "rhs" and d["rows"]:
+            i = rnd.randrange(len(d["rows"]))
+            lin, lo, hi = d["rows"][i]
+            if math.isfinite(lo) != math.isfinite(hi):
+                edits.append({"op": op, "i": i, "old": (hi if math.isfinite(hi) else lo) + coef(rnd)})
+        elif op == "addrow" and d["rows"] and not any(e["op"] == "addrow" for e in edits):
+            edits.append({"op": op})
+    if edits:
+        d["edits"] = edits
+
+
 def generate(kind, seed):
     if kind == "status":
         from status_gen import gen_status
         return gen_status(seed)
-    return GENERATORS[kind](seed)
+    d = GENERATORS[kind](seed)
+    rnd = rng_for(kind + "-edits", seed)
+    if rnd.random() < 0.3:
+        add_edits(d, rnd)
+    return d

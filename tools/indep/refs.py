@@ -376,9 +376,10 @@ def clarabel_solve(d):
     return result(status, engine="clarabel")
 
 
-def multi_levels(d, solver):
+def multi_levels(d, solver, slack=0.0):
     """Hierarchical levels by priority (blended by weight within one), each
-    level's optimum z kept by a row within max(abstol, reltol |z|)."""
+    level's optimum z kept by a row within max(abstol, reltol |z|) (and
+    slack |z| where the library keeps its level rows that much looser)."""
     base = dict(d, multi=[], qobj=[], pwlobj=[])
     p = formulate(base)
     levels = sorted({o["pri"] for o in d["multi"]}, reverse=True)
@@ -397,7 +398,7 @@ def multi_levels(d, solver):
         if out["status"] != "OPTIMAL":
             return out
         z = out["obj"]
-        tol = max(objs[0]["abstol"], objs[0]["reltol"] * abs(z))
+        tol = max(objs[0]["abstol"], objs[0]["reltol"] * abs(z), slack * abs(z))
         lin = [[j, a] for j, a in enumerate(coefs) if a]
         if lin:
             if d["sense"] == 1:
@@ -441,6 +442,12 @@ def answers(d, time_limit):
 
     if d["multi"]:
         attempt(multi_levels, d, lambda p: highs_solve(p, time_limit))
+        if outs and outs[0]["status"] == "OPTIMAL":
+            # the library holds a level within ten times its feasibility
+            # tolerance relative to |z| at least: the later levels' optima
+            # may lie anywhere between the exact and this loosened road
+            loose = multi_levels(d, lambda p: highs_solve(p, time_limit), 1e-5)
+            outs[0]["levels_loose"] = loose.get("levels")
         return outs
     if kind == "cone":
         attempt(clarabel_solve, d)

@@ -12,7 +12,7 @@ multi:      several objectives, hierarchical and blended (negative weights
 import math
 
 from gen import (INF, LOWS, UPS, add_var, anchored_row, coef, dot, empty_model,
-                 point_in, psd_terms, random_lin, rng_for)
+                 point_in, psd_terms, random_lin, random_objectives, rng_for)
 import check
 
 
@@ -228,14 +228,8 @@ def gen_multi(rnd, d):
     for _ in range(rnd.randint(1, n)):
         lin = random_lin(rnd, cols, rnd.randint(1, min(5, n)))
         d["rows"].append(anchored_row(rnd, lin, dot(lin, x0)))
-    k = rnd.randint(2, 4)
-    pris = [rnd.choice([0, 1, 2]) for _ in range(k)]
-    tols = {p: (rnd.choice([1e-6, 1e-6, 0.0, 0.1, 1.0]), rnd.choice([0.0, 0.0, 0.01])) for p in pris}
-    for i in range(k):
-        lin = random_lin(rnd, cols, rnd.randint(1, n))
-        d["multi"].append({"lin": lin, "con": float(rnd.randint(-3, 3)), "pri": pris[i],
-                           "w": rnd.choice([1.0, 1.0, 2.0, 0.5, -1.0, -0.5]),
-                           "abstol": tols[pris[i]][0], "reltol": tols[pris[i]][1]})
+    random_objectives(rnd, d, cols)
+    pris = [o["pri"] for o in d["multi"]]
     d["anchor"] = x0
     d["planted"] = "OPTIMAL"
     if ray is None:

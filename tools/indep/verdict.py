@@ -71,19 +71,23 @@ def point_problems(d, v):
 
 def multi_problems(d, v, ref):
     """Each level's blended value at vordalpy's point against the reference's
-    level optima: within [z, z + allowance] (minimising), the last at z."""
+    level optima: within [z, z + allowance] (minimising), the last at z; the
+    library's looser level rows (10 FeasibilityTol |z|) may make a later
+    level better, up to the optimum of that loosened road."""
     out = []
     x = v["x"]
     levels = ref.get("levels") or []
-    for i, (pri, z, allow) in enumerate(levels):
+    loose = ref.get("levels_loose") or levels
+    for i, ((pri, z, allow), (_, zl, allow_l)) in enumerate(zip(levels, loose)):
         val = sum(o["w"] * check.linear_part(d, x, o["lin"], o["con"])
                   for o in d["multi"] if o["pri"] == pri)
         gap = d["sense"] * (val - z)   # > 0: worse than the level's optimum
+        floor = min(0.0, d["sense"] * (zl - z))
         t = obj_tol(d, val, z)
         last = i == len(levels) - 1
-        if gap < -t:
-            out.append("level %d: %.9g better than its optimum %.9g" % (pri, val, z))
-        elif gap > (0.0 if last else allow) + t:
+        if gap < floor - t:
+            out.append("level %d: %.9g better than its optimum %.9g (loosened %.9g)" % (pri, val, z, zl))
+        elif gap > (0.0 if last else max(allow, allow_l)) + t:
             out.append("level %d: %.9g, optimum %.9g (allowance %g)" % (pri, val, z, allow))
     return out
 

@@ -29,6 +29,60 @@ def quad_expr(quad, x):
     return quicksum(v * x[a] * x[b] for a, b, v in quad)
 
 
+def first_version(d):
+    """The model as it is before its edits (see solve)."""
+    f = dict(d, vars=[list(v) for v in d["vars"]], obj=list(d["obj"]),
+             rows=[list(r) for r in d["rows"]])
+    for e in d.get("edits", []):
+        if e["op"] in ("lb", "ub"):
+            f["vars"][e["j"]][0 if e["op"] == "lb" else 1] = e["old"]
+        elif e["op"] == "obj":
+            f["obj"][e["j"]] = e["old"]
+        elif e["op"] == "vtype":
+            f["vars"][e["j"]][2] = e["old"]
+        elif e["op"] == "rhs":
+            row = f["rows"][e["i"]]
+            row[2 if math.isfinite(row[2]) else 1] = e["old"]
+        elif e["op"] == "addrow":
+            f["rows"] = f["rows"][:-1]
+    return f
+
+
+def apply_edits(m, d, x):
+    """Change the solved first version into the model d."""
+    rows = m.getConstrs()
+    order = row_order(d) if d["style"] == "matrix" else list(range(len(d["rows"])))
+    for e in d.get("edits", []):
+        if e["op"] in ("lb", "ub"):
+            var = d["vars"][e["j"]]
+            setattr(x[e["j"]], e["op"].upper(), bound(var[0 if e["op"] == "lb" else 1]))
+        elif e["op"] == "obj":
+            x[e["j"]].Obj = d["obj"][e["j"]]
+        elif e["op"] == "vtype":
+            x[e["j"]].VType = d["vars"][e["j"]][2]
+        elif e["op"] == "rhs":
+            lin, lo, hi = d["rows"][e["i"]]
+            rows[order.index(e["i"])].RHS = hi if math.isfinite(hi) else lo
+        elif e["op"] == "addrow":
+            lin, lo, hi = d["rows"][-1]
+            expr = lin_expr(lin, x)
+            if lo == hi:
+                m.addConstr(expr == lo)
+            elif math.isfinite(lo) and math.isfinite(hi):
+                m.addRange(expr, lo, hi)
+            elif math.isfinite(hi):
+                m.addConstr(expr <= hi)
+            else:
+                m.addConstr(expr >= lo)
+
+
+def row_order(d):
+    """The rows' indices in the order the matrix style adds them."""
+    ranged = [i for i, (_, lo, hi) in enumerate(d["rows"])
+              if math.isfinite(lo) and math.isfinite(hi) and lo != hi]
+    return [i for i in range(len(d["rows"])) if i not in ranged] + ranged
+
+
 def build(m, d):
     style = d["style"]
     lbs = [bound(v[0]) for v in d["vars"]]
@@ -175,7 +229,12 @@ def solve(d, output=False):
         try:
             for name, value in d["params"].items():
                 m.setParam(name, value)
-            x = build(m, d)
+            if d.get("edits"):
+                x = build(m, first_version(d))
+                m.optimize()
+                apply_edits(m, d, x)
+            else:
+                x = build(m, d)
             m.optimize()
         except vp.VordalError as e:
             res["error"] = "%s: %s" % (getattr(e, "errno", "?"), e)
