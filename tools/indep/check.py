@@ -19,7 +19,7 @@ def pwl_values(xp, yp, var, x):
     lb, ub = min(lb, x), max(ub, x)
     vals = []
     for (xa, ya), (xb, yb) in pwl_segments(xp, yp, lb, ub):
-        if xa - 1e-9 <= x <= xb + 1e-9:
+        if xa - 1e-6 <= x <= xb + 1e-6:   # a point within tolerance of a jump takes either side
             vals.append(ya + (yb - ya) * (x - xa) / (xb - xa))
     return vals
 

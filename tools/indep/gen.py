@@ -451,7 +451,7 @@ def add_edits(d, rnd):
             if t in "SN":
                 continue
             old = (lb - rnd.choice([1.0, 3.0]) if op == "lb" else ub + rnd.choice([1.0, 3.0]))
-            if rnd.random() < 0.3:
+            if rnd.random() < 0.3 and not d["gens"] and not d["sos"]:
                 old = -INF if op == "lb" else INF
             edits.append({"op": op, "j": j, "old": old})
         elif op == "obj" and cols and not d["multi"]:

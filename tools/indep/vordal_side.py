@@ -33,7 +33,7 @@ def first_version(d):
     """The model as it is before its edits (see solve)."""
     f = dict(d, vars=[list(v) for v in d["vars"]], obj=list(d["obj"]),
              rows=[list(r) for r in d["rows"]])
-    for e in d.get("edits", []):
+    for e in sorted(d.get("edits", []), key=lambda e: e["op"] == "addrow"):
         if e["op"] in ("lb", "ub"):
             f["vars"][e["j"]][0 if e["op"] == "lb" else 1] = e["old"]
         elif e["op"] == "obj":
@@ -50,9 +50,14 @@ def first_version(d):
 
 def apply_edits(m, d, x):
     """Change the solved first version into the model d."""
-    rows = m.getConstrs()
+    # the added row first: a change of its right-hand side follows
+    edits = sorted(d.get("edits", []), key=lambda e: e["op"] != "addrow")
     order = row_order(d) if d["style"] == "matrix" else list(range(len(d["rows"])))
-    for e in d.get("edits", []):
+    rows = None
+    for e in edits:
+        if rows is None and e["op"] != "addrow":
+            m.update()
+            rows = m.getConstrs()
         if e["op"] in ("lb", "ub"):
             var = d["vars"][e["j"]]
             setattr(x[e["j"]], e["op"].upper(), bound(var[0 if e["op"] == "lb" else 1]))
