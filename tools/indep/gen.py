@@ -147,6 +147,7 @@ def gen_cone(seed):
         if not cand:
             break
         xs = sorted(rnd.sample(cand, rnd.randint(1, min(3, len(cand)))))
+        members_pool = [j for j in members_pool if j not in xs]   # never a later head
         if rotated:
             d["rcones"].append({"y": h[0], "z": h[1], "x": xs})
             cap = math.sqrt(x0[h[0]] * x0[h[1]])

@@ -30,6 +30,9 @@ def combine(d, refs):
     verdict when there is none or they disagree."""
     if anchor_holds(d):   # a feasible point: no claim of infeasibility stands
         refs = [r for r in refs if r["status"] != "INFEASIBLE"]
+    elif not any(r["status"] == "OPTIMAL" for r in refs):
+        # without a feasible point an improving ray proves no unboundedness
+        refs = [dict(r, status="INF_OR_UNBD") if r["status"] == "UNBOUNDED" else r for r in refs]
     known = [r for r in refs if r["status"] in DECIDED + ("INF_OR_UNBD",)]
     if not known:
         return None, None, None, "noref"

@@ -52,7 +52,10 @@ def apply_edits(m, d, x):
     """Change the solved first version into the model d."""
     # the added row first: a change of its right-hand side follows
     edits = sorted(d.get("edits", []), key=lambda e: e["op"] != "addrow")
-    order = row_order(d) if d["style"] == "matrix" else list(range(len(d["rows"])))
+    order = list(range(len(d["rows"])))
+    if d["style"] == "matrix":   # the first version's rows, then the added one
+        first = first_version(d)
+        order = row_order(first) + order[len(first["rows"]):]
     rows = None
     for e in edits:
         if rows is None and e["op"] != "addrow":
