@@ -1,0 +1,34 @@
+"""Smoke test of tools/indep_campaign: a few seeds of every kind run through
+the whole tool (children, references, judge, results file, reproducers)."""
+import json
+import os
+import subprocess
+import sys
+
+import pytest
+
+pytest.importorskip("cvxpy")
+pytest.importorskip("clarabel")
+pytest.importorskip("highspy")
+
+TOOL = os.path.join(os.path.dirname(__file__), os.pardir, "tools", "indep_campaign")
+KINDS = ["cone", "milp", "mixed", "status"]
+
+
+def test_every_kind_runs_and_resumes(tmp_path):
+    results = tmp_path / "results.jsonl"
+    cmd = [sys.executable, TOOL, "--kind", "all", "--seeds", "0:2", "-n", "2",
+           "--results", str(results), "--repro", str(tmp_path / "repro"), "--hang", "90"]
+    subprocess.run(cmd, check=True, capture_output=True, text=True, timeout=240)
+    records = [json.loads(line) for line in results.read_text().splitlines()]
+    assert sorted((r["kind"], r["seed"]) for r in records) == sorted(
+        (k, s) for k in KINDS for s in range(2))
+    assert all(r["verdict"] not in ("crash", "hang", "noref") for r in records), records
+    for r in records:
+        if "repro" in r:   # a reproducer runs alone and prints both answers
+            out = subprocess.run([sys.executable, r["repro"]], capture_output=True, text=True,
+                                 timeout=120, check=True).stdout
+            assert "vordalpy:" in out and "reference" in out
+    again = subprocess.run(cmd, check=True, capture_output=True, text=True, timeout=60)
+    assert "0 models to run (8 already" in again.stdout
+    assert len(results.read_text().splitlines()) == len(records)
