@@ -12,11 +12,12 @@
 # Defines the imported target highs::highs.
 
 set(VDL_HIGHS_VERSION 1.16.0)
-if(DEFINED ENV{VDL_HIGHS_DIR} AND NOT VDL_HIGHS_DIR)
-  set(VDL_HIGHS_DIR "$ENV{VDL_HIGHS_DIR}")
+if(DEFINED ENV{VDL_HIGHS_DIR})
+  set(_highs_default "$ENV{VDL_HIGHS_DIR}")
+else()
+  set(_highs_default "${CMAKE_SOURCE_DIR}/build/highs-${VDL_HIGHS_VERSION}")
 endif()
-set(VDL_HIGHS_DIR "${CMAKE_SOURCE_DIR}/build/highs-${VDL_HIGHS_VERSION}" CACHE PATH
-    "Folder where HiGHS ${VDL_HIGHS_VERSION} is built once and kept")
+set(VDL_HIGHS_DIR "${_highs_default}" CACHE PATH "Folder where HiGHS ${VDL_HIGHS_VERSION} is built once and kept")
 set(_highs_prefix "${VDL_HIGHS_DIR}/install")
 set(_highs_stamp "${_highs_prefix}/built-with-${CMAKE_CXX_COMPILER_ID}-${CMAKE_CXX_COMPILER_VERSION}")
 
