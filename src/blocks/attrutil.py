@@ -32,9 +32,10 @@ def __getattr(obj, attrname):
         else:
             raise AttributeError("'vordalpy.Model' object has no attribute '%s'" % (attrname,))
     else:
-        # The handle's position, after the checks of its state and kind that
-        # the bulk reads and writes make for each of their handles.
-        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname)[0]
+        # The handle's position, after the checks of its kind and model that
+        # the bulk reads and writes make too, and of its state: a pending or
+        # removed handle is refused here by name.
+        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname, True)[0]
         if attrtype == 0:
             code, value = _bridge.VDLgetcharattrelement(obj._cmodel, uattrname, cindex)
         elif attrtype == 1:
@@ -76,7 +77,7 @@ def __setattr(obj, attrname, newval):
     attrtype, attrsize, settable = __getattrinfo(obj, attrname)
     ismodel = isinstance(obj, Model)
     if not ismodel:
-        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname)[0]
+        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname, True)[0]
         if settable == 0:
             raise AttributeError("Attribute '%s' cannot be set" % (attrname,))
     if ismodel and attrtype not in (1, 2, 3):
