@@ -737,8 +737,10 @@ class Model(object):
       ERROR_OPTIMIZATION_IN_PROGRESS); terminate() may be called from
       another thread or from the callback.  An exception raised in the
       callback does not reach the caller and does not stop the
-      optimization: each is reported once through sys.unraisablehook, and
-      the log counts them when the optimization ends.  A KeyboardInterrupt
+      optimization (a SystemExit neither): each is printed as an uncaught
+      exception is (sys.last_value holds it) and handed to
+      sys.unraisablehook, and the log counts them when the optimization
+      ends.  A KeyboardInterrupt
       raised there stops the optimization as Ctrl-C does.
     """
         __solvewithcallback(self, callback, _bridge.VDLoptimize)

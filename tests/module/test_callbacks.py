@@ -220,6 +220,8 @@ def unraisable(monkeypatch):
     reports = []
     monkeypatch.setattr(sys, "unraisablehook", lambda info: reports.append(info))
     monkeypatch.setattr(sys, "excepthook", lambda *exc: None)
+    for name in ("last_type", "last_value", "last_traceback", "last_exc"):
+        monkeypatch.delattr(sys, name, raising=False)  # set by the report
     return reports
 
 
@@ -239,6 +241,7 @@ def test_failing_callback_is_reported_and_the_solve_goes_on(make, unraisable):
     assert m.Status == VDL.OPTIMAL and len(events) > 1
     assert unraisable and all(isinstance(r.exc_value, ValueError) for r in unraisable)
     assert unraisable[0].object == "vordalpy.callbackstub"
+    assert sys.last_value is unraisable[-1].exc_value  # printed as an uncaught exception first
     assert m._callback._model is None
 
 

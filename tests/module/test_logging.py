@@ -98,11 +98,15 @@ def test_undecodable_line_is_reported_not_raised(capsys, caplog, monkeypatch):
 
     seen = []
     monkeypatch.setattr(sys, "unraisablehook", seen.append)
+    for name in ("last_type", "last_value", "last_traceback", "last_exc"):
+        monkeypatch.delattr(sys, name, raising=False)  # set by the report
     with Env() as env:
         capsys.readouterr()
         with caplog.at_level(logging.INFO, logger="vordalpy"):
             assert bridge.VDLmsg(env._cenv, b"\xff\n") == 0
-    # reported once, to the unraisable hook only
-    assert capsys.readouterr() == ("", "")
+    # printed as an uncaught exception is, then handed to the unraisable hook
+    out, err = capsys.readouterr()
+    assert out == "" and err.startswith("Traceback") and err.endswith("invalid start byte\n")
+    assert type(sys.last_value) is UnicodeDecodeError
     assert [(str(u.object), type(u.exc_value)) for u in seen] == [("vordalpy.logcallbackstub", UnicodeDecodeError)]
     assert not caplog.records
