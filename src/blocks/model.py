@@ -72,6 +72,7 @@ class Model(object):
             # copy: keep nothing of it.
             self._cmodel = None
             raise
+        vordal._open.add(self)
         self._uenv = env
         if env is not None:
             env._modcnt += 1
