@@ -45,7 +45,9 @@ def __getattr(obj, attrname):
         else:
             code, value = _bridge.VDLgetstrattrelement(obj._cmodel, uattrname, cindex)
     if code:
-        raise AttributeError(__geterrormsg(obj))
+        # The attribute exists but has no value now.  name=None keeps
+        # Python (3.12 on) from adding "Did you mean" with a similar name.
+        raise AttributeError(__geterrormsg(obj), name=None)
     if attrtype == 0:
         # chr of the byte read as a signed 8-bit number
         return chr(value - 256 if value > 127 else value)

@@ -1,6 +1,7 @@
 """The typed attribute layer through models and element handles: scalar and
 bulk reads and writes, their checks in order, and the double mappings."""
 import math
+import traceback
 
 import numpy as np
 import pytest
@@ -105,6 +106,16 @@ CASES = [
     ("dead model", "set", "ModelName", "x", FREED),
     ("dead removed var", "set", "LB", 1.0, FREED),
 ]
+
+
+@pytest.mark.parametrize("who, attr", [("future", "LB"), ("future", "lb"), ("x", "X"), ("model", "objval")])
+def test_an_attribute_without_a_value_suggests_no_other_name(objects, who, attr):
+    # From 3.12 on, Python ends the message of an AttributeError on a name
+    # with "Did you mean" and the closest name dir() lists, here the right
+    # name or a wrong one: the library knows the name and has no value now.
+    with pytest.raises(AttributeError) as info:
+        getattr(objects[who], attr)
+    assert "Did you mean" not in "".join(traceback.format_exception_only(info.type, info.value))
 
 
 def read(obj, attr):
