@@ -43,8 +43,9 @@ class vordal(object):
     def _cleanup():
         vordal._exiting = True
         vordal.disposeDefaultEnv()
-        # Models before environments, which are freed after their models.
-        for owner in sorted(vordal._open, key=lambda owner: isinstance(owner, Env)):
+        # Models (which hold _cmodel) before environments, which are freed
+        # after their models.
+        for owner in sorted(vordal._open, key=lambda owner: "_cmodel" not in vars(owner)):
             try:
                 owner.close()
             except VordalError:
