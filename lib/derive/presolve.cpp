@@ -116,10 +116,12 @@ int presolvedState(VDLmodel* model, ModelState& d) {
     }
 }
 
+std::string counted(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
 std::string sizeOf(const ModelState& s) {
-    std::string text = std::to_string(s.cols.size()) + " columns, " + std::to_string(s.rows.size()) + " rows";
-    if (const size_t q = s.qconstrs.size()) text += ", " + std::to_string(q) + " quadratic rows";
-    if (const size_t n = s.sos.size() + s.genconstrs.size()) text += ", " + std::to_string(n) + " logical constraints";
+    std::string text = counted(s.cols.size(), "column") + ", " + counted(s.rows.size(), "row");
+    if (const size_t q = s.qconstrs.size()) text += ", " + counted(q, "quadratic row");
+    if (const size_t n = s.sos.size() + s.genconstrs.size()) text += ", " + counted(n, "logical constraint");
     return text;
 }
 
