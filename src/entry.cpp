@@ -1,6 +1,7 @@
 // Both entry points may be called from a thread that does not hold the
 // interpreter lock; they take it, use names the module body bound, report any
-// Python error as unraisable and always return 0 so the library carries on.
+// Python error (printed, then as unraisable) and always return 0 so the
+// library carries on.
 #include "entry.h"
 
 #include <Python.h>
@@ -112,7 +113,7 @@ bool deliverCallback(void* model, void* cbdata, int where) {
 
 extern "C" int logcallbackstub(char* msg, void* /*usrdata*/) {
     GilHolder gil;
-    if (!deliverLogLine(msg ? msg : "")) reportUnraisable("vordalpy.logcallbackstub");
+    if (!deliverLogLine(msg ? msg : "")) reportException("vordalpy.logcallbackstub");
     return 0;
 }
 
@@ -123,7 +124,7 @@ extern "C" int callbackstub(void* model, void* cbdata, int where, void* /*usrdat
         // solve: a KeyboardInterrupt raised in the callback stops the solve
         // as Ctrl-C does.
         if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) VDLterminate(static_cast<VDLmodel*>(model));
-        reportUnraisable("vordalpy.callbackstub");
+        reportException("vordalpy.callbackstub");
     }
     return 0;
 }

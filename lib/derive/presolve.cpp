@@ -2,11 +2,13 @@
 // ours, or SCIP's (solve/scip/presolve.h) for a model HiGHS's presolve cannot
 // take.  Rows and columns that survive keep their names.
 #include <cmath>
+#include <string>
 
 #include "derive/derive.h"
 #include "solve/convexity.h"
 #include "solve/highs/highs_run.h"
 #include "solve/scip/presolve.h"
+#include "solve/solve.h"
 #include "store/errors.h"
 #include "store/model_shape.h"
 
@@ -114,9 +116,27 @@ int presolvedState(VDLmodel* model, ModelState& d) {
     }
 }
 
+std::string counted(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+std::string sizeOf(const ModelState& s) {
+    std::string text = counted(s.cols.size(), "column") + ", " + counted(s.rows.size(), "row");
+    if (const size_t q = s.qconstrs.size()) text += ", " + counted(q, "quadratic row");
+    if (const size_t n = s.sos.size() + s.genconstrs.size()) text += ", " + counted(n, "logical constraint");
+    return text;
+}
+
+// The presolved model, and one line in the log that says what presolve made
+// of the model, and which engine's presolve it was.
+int loggedPresolve(VDLmodel* model, ModelState& d) {
+    const char* engine = highsPresolves(*model->state) ? "HiGHS" : "SCIP";
+    if (int rc = presolvedState(model, d)) return rc;
+    logModel(model, std::string("Presolve (") + engine + "): " + sizeOf(*model->state) + " reduced to " + sizeOf(d));
+    return 0;
+}
+
 }  // namespace
 }  // namespace vdl
 
 extern "C" int VDLpresolvemodel(VDLmodel* model, VDLmodel** presolvedP) {
-    return vdl::deriveModel(model, presolvedP, vdl::presolvedState);
+    return vdl::deriveModel(model, presolvedP, vdl::loggedPresolve);
 }

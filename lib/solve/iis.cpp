@@ -9,8 +9,11 @@
 // rest feasible.  A model with quadratic, SOS or general constraints goes to
 // the same filter over every element kind (iis_elements.cpp).  The objective
 // plays no part.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "store/attrs.h"
 #include "solve/callback.h"
@@ -157,6 +160,21 @@ int linearIis(VDLmodel* model, IisResult& r) {
     return filter ? deletionFilter(model, std::move(hm.lp_), t.kind, r) : highsIis(model, std::move(hm), r);
 }
 
+// The search's one line in the log: its members by kind, and whether the
+// subsystem is proven irreducible.
+void logIis(VDLmodel* model, const IisResult& r) {
+    const std::pair<const std::vector<double>*, const char*> kinds[] = {
+        {&r.constr, "linear constraint"}, {&r.qconstr, "quadratic constraint"}, {&r.sos, "SOS constraint"},
+        {&r.genconstr, "general constraint"}, {&r.lb, "lower bound"}, {&r.ub, "upper bound"}};
+    std::string members;
+    for (const auto& [flags, what] : kinds) {
+        const auto n = std::count(flags->begin(), flags->end(), 1.0);
+        if (n) members += (members.empty() ? "" : ", ") + std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    }
+    logModel(model, "IIS: " + (members.empty() ? std::string("no members") : members) +
+                        (r.minimal ? " (irreducible)" : " (not proven irreducible)"));
+}
+
 int computeIIS(VDLmodel* model) {
     BusyGuard busy(model);
     if (busy.result()) return busy.result();
@@ -166,6 +184,7 @@ int computeIIS(VDLmodel* model) {
         const bool linear = !shapeOf(s).quadraticRows && !s.kind(ElemKind::Sos).count &&
                             !s.kind(ElemKind::GenConstr).count;
         if (int rc = linear ? linearIis(model, r) : elementIis(model, r)) return rc;
+        logIis(model, r);
         s.solution.setModel("IISMinimal", r.minimal ? 1 : 0);
         s.solution.setElement("IISLB", std::move(r.lb));
         s.solution.setElement("IISUB", std::move(r.ub));

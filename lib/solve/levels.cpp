@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "solve/callback.h"
 
@@ -21,6 +23,21 @@ void deliverLevelDone(VDLmodel* model, size_t objectivesDone, double runtime, in
     if (x && x->size() >= n) cb.solution.assign(x->begin(), x->begin() + static_cast<std::ptrdiff_t>(n));
     if (deliverEvent(model, cb, kMultiObj) != 0) solveState(model).terminate.store(true);
     cb.solution.clear();
+}
+
+// The level's line in the log: its place, its priority and the objectives
+// it blends, by number, name and weight.
+void logLevel(VDLmodel* model, size_t k, size_t count, const ObjectiveLevel& level) {
+    std::string line = "Objective level " + std::to_string(k + 1) + " of " + std::to_string(count) + " (priority " +
+                       std::to_string(level.priority) + "):";
+    for (size_t i = 0; i < level.objectives.size(); ++i) {
+        const Objective& o = model->state->objectives[static_cast<size_t>(level.objectives[i])];
+        char weight[32];
+        std::snprintf(weight, sizeof weight, "%g", o.weight);
+        line += std::string(i ? "," : "") + " objective " + std::to_string(level.objectives[i]) +
+                (o.name.empty() ? "" : " \"" + o.name + "\"") + (o.weight == 1.0 ? "" : std::string(" weight ") + weight);
+    }
+    logModel(model, line);
 }
 
 }  // namespace
@@ -50,6 +67,7 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
         LevelParams params(model, k);
         cb.levelObjectives = level.objectives;
         cb.stopLevel = false;
+        logLevel(model, k, levels.size(), level);
         LevelRun run = solver.solve(level, params);
         cb.levelObjectives.clear();
         cb.stopLevel = false;

@@ -107,6 +107,8 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
     const std::string road =
         std::string(engineName(second.engine)) + (safer ? " without presolve" : second.fullPresolve ? " with presolve" : "");
     const double firstRuntime = *sol.modelValue("Runtime");
+    logModel(model, "Second opinion: " + std::string(engineName(choice.engine)) + " called the MIP infeasible; " +
+                        road + " solves it again");
     Solution opinion;
     CheckFinding finding;
     const bool failed = solveWithin(model, second, safer, std::max(1.0, firstRuntime), opinion, finding) != 0;

@@ -32,9 +32,10 @@ def __getattr(obj, attrname):
         else:
             raise AttributeError("'vordalpy.Model' object has no attribute '%s'" % (attrname,))
     else:
-        # The handle's position, after the checks of its state and kind that
-        # the bulk reads and writes make for each of their handles.
-        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname)[0]
+        # The handle's position, after the checks of its kind and model that
+        # the bulk reads and writes make too, and of its state: a pending or
+        # removed handle is refused here by name.
+        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname, True)[0]
         if attrtype == 0:
             code, value = _bridge.VDLgetcharattrelement(obj._cmodel, uattrname, cindex)
         elif attrtype == 1:
@@ -44,7 +45,9 @@ def __getattr(obj, attrname):
         else:
             code, value = _bridge.VDLgetstrattrelement(obj._cmodel, uattrname, cindex)
     if code:
-        raise AttributeError(__geterrormsg(obj))
+        # The attribute exists but has no value now.  name=None keeps
+        # Python (3.12 on) from adding "Did you mean" with a similar name.
+        raise AttributeError(__geterrormsg(obj), name=None)
     if attrtype == 0:
         # chr of the byte read as a signed 8-bit number
         return chr(value - 256 if value > 127 else value)
@@ -76,7 +79,7 @@ def __setattr(obj, attrname, newval):
     attrtype, attrsize, settable = __getattrinfo(obj, attrname)
     ismodel = isinstance(obj, Model)
     if not ismodel:
-        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname)[0]
+        cindex = _bridge.attrindices([obj], obj._cmodel, attrsize, attrname, True)[0]
         if settable == 0:
             raise AttributeError("Attribute '%s' cannot be set" % (attrname,))
     if ismodel and attrtype not in (1, 2, 3):

@@ -280,6 +280,6 @@ class Batch(object):
       batch.writeJSONSolution("solution.json")
     """
         cbatch = self._cbatch
-        code = _bridge.VDLwritebatchjsonsolution(cbatch, __stringtobytes(filename))
+        code = _bridge.VDLwritebatchjsonsolution(cbatch, __filenametobytes(filename))
         if code:
             raise VordalError(code, self)

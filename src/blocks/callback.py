@@ -185,7 +185,8 @@ class CallbackClass(object):
         if isinstance(model, globals().get("Model", ())):
             self._n = model.getAttr("NumVars")
             # Errors the user's function raised in this solve: each is
-            # reported as unraisable, and the log gets their count at the end.
+            # reported (printed, then as unraisable), and the log gets their
+            # count at the end.
             self._errorcount = 0
             self._firsterror = None
 

@@ -36,6 +36,7 @@ class Env(object):
             None, None, None, None, None, None, None)
         # Kept also on failure: it carries the message and is freed with self.
         self._cenv = cenv
+        vordal._open.add(self)
         if code:
             raise VordalError(code, self)
         code = _bridge.VDLsetstrparam(self._cenv, b"LogFile", __filenametobytes(logfilename))

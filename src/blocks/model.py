@@ -72,6 +72,7 @@ class Model(object):
             # copy: keep nothing of it.
             self._cmodel = None
             raise
+        vordal._open.add(self)
         self._uenv = env
         if env is not None:
             env._modcnt += 1
@@ -737,8 +738,10 @@ class Model(object):
       ERROR_OPTIMIZATION_IN_PROGRESS); terminate() may be called from
       another thread or from the callback.  An exception raised in the
       callback does not reach the caller and does not stop the
-      optimization: each is reported once through sys.unraisablehook, and
-      the log counts them when the optimization ends.  A KeyboardInterrupt
+      optimization (a SystemExit neither): each is printed as an uncaught
+      exception is (sys.last_value holds it) and handed to
+      sys.unraisablehook, and the log counts them when the optimization
+      ends.  A KeyboardInterrupt
       raised there stops the optimization as Ctrl-C does.
     """
         __solvewithcallback(self, callback, _bridge.VDLoptimize)
@@ -1437,10 +1440,10 @@ class Model(object):
             # Values taken by key, so that each value is paired with its key
             # whatever order the dict's values() would give.
             keys = list(objs.keys())
-            indices = _bridge.attrindices(list(map(objs.__getitem__, keys)), self._cmodel, attrsize, attrname)
+            indices = _bridge.attrindices(list(map(objs.__getitem__, keys)), self._cmodel, attrsize, attrname, False)
             return tupledict(zip(keys, __gettypedattrlist(self, attrname, attrtype, indices)))
         if isinstance(objs, Iterable):
-            indices = _bridge.attrindices(objs, self._cmodel, attrsize, attrname)
+            indices = _bridge.attrindices(objs, self._cmodel, attrsize, attrname, False)
             return __gettypedattrlist(self, attrname, attrtype, indices)
         raise VordalError(-1, "Unrecognized argument to getAttr")
 
@@ -1511,7 +1514,7 @@ class Model(object):
                 values = arg2
             else:
                 raise AttributeError("Attribute '%s' inconsistent lengths of both arguments" % (attrname,))
-        indices = _bridge.attrindices(objs, self._cmodel, attrsize, attrname)
+        indices = _bridge.attrindices(objs, self._cmodel, attrsize, attrname, False)
         __settypedattrlist(self, attrname, attrtype, indices, values)
 
     def prefetchAttr(self, attrname):
@@ -2255,20 +2258,27 @@ class Model(object):
     def _addNDConstr(self, ndle, sense, name):
         import numpy
         import scipy.sparse
-        names = self._nd_indexed_names(str(name), ndle.shape) if name else None
+        # addMConstr names the rows, or leaves them unnamed by its default.
+        naming = (self._nd_indexed_names(str(name), ndle.shape),) if name else ()
         shape = ndle.shape
         if ndle._is_compact and ndle._extract_Axb()[0] is not None:
             A, x, b = ndle._extract_Axb()
-            rhs = -b.reshape(-1)
-        else:
-            # Elements read as one matrix: column k stands for the variable
-            # of term k, so every row keeps its terms as they are.
+            constrs = self.addMConstr(A, x, sense, -b.reshape(-1), *naming)
+            return MConstr(constrs._constrarr.reshape(shape))
+        # The elements of a full expression (or of a compact one of
+        # constants only) go in as addLConstr takes each, in one call: read
+        # as one matrix whose column k stands for the variable of term k, so
+        # that every row keeps its terms as they are.  A failure adds nothing
+        # and is reported as addLConstr reports it.
+        _bridge.checkidle(self._cmodel)
+        self.__setup()
+        try:
             learr = ndle._to_full()._learr if ndle._is_compact else ndle._learr
             indptr, data, variables, constants = __linexprrows(learr)
             A = scipy.sparse.csr_matrix((data, numpy.arange(data.size), indptr), shape=(indptr.size - 1, data.size))
-            x = MVar(variables)
-            rhs = -constants.reshape(-1)
-        constrs = self.addMConstr(A, x, sense, rhs, names) if name else self.addMConstr(A, x, sense, rhs)
+            constrs = self.addMConstr(A, MVar(variables), sense, -constants.reshape(-1), *naming)
+        except Exception:
+            raise VordalError(0, "Invalid argument to Model.addLConstr")
         return MConstr(constrs._constrarr.reshape(shape))
 
     def _addNDQConstr(self, ndqe, sense, name):
@@ -4108,24 +4118,25 @@ class Model(object):
     """
         cb = __cbwhere(self, ("MIP", "MIPNODE", "MIPSOL"),
                          "where != VDL.Callback.MIP, VDL.Callback.MIPNODE, or VDL.Callback.MIPSOL")
-        # Every variable and value is taken before the pending solution
-        # changes: a refused one leaves it as it was.
+        # The variables are checked first: one of another model refuses the
+        # call before any value is set.  Values are then set one by one, so
+        # that a missing value (KeyError, IndexError) keeps those set before it.
         if isinstance(vars, Var):
-            positions = __cbcolumns(self, cb, vars)
-            values = [solution]
+            keys, variables = None, [vars]
         elif isinstance(vars, dict):
             keys = list(vars.keys())
-            positions = __cbcolumns(self, cb, [vars[key] for key in keys])
-            values = [solution[key] for key in keys]
+            variables = [vars[key] for key in keys]
         else:
-            if hasattr(solution, "__len__") and len(solution) != len(vars):
-                raise ValueError("cbSetSolution: %d variables but %d values" % (len(vars), len(solution)))
-            positions = __cbcolumns(self, cb, [vars[i] for i in range(len(vars))])
-            values = [solution[i] for i in range(len(vars))]
+            keys = range(len(vars))
+            variables = [vars[i] for i in keys]
+        positions = __cbcolumns(self, cb, variables)
         if cb._setsol is None:
             cb._setsol = [VDL.UNDEFINED] * cb._n
-        for position, value in zip(positions, values):
-            cb._setsol[position] = value
+        if keys is None:
+            cb._setsol[positions[0]] = solution
+        else:
+            for key, position in zip(keys, positions):
+                cb._setsol[position] = solution[key]
 
     def cbUseSolution(self):
         """

@@ -4,6 +4,7 @@ import inspect
 import sys
 import logging
 import atexit
+import weakref
 from collections.abc import Iterable
 
 
@@ -11,6 +12,11 @@ class vordal(object):
     __interactive = False
     _defaultenv = None
     _exiting = False
+    # The models and environments that own a library object: the exit hook
+    # closes those still open, while the module can free them (at the
+    # interpreter's late shutdown the module's names are gone before the
+    # objects that need them).
+    _open = weakref.WeakSet()
 
     def interactive(self):
         self.__interactive = True
@@ -37,6 +43,13 @@ class vordal(object):
     def _cleanup():
         vordal._exiting = True
         vordal.disposeDefaultEnv()
+        # Models (which hold _cmodel) before environments, which are freed
+        # after their models.
+        for owner in sorted(vordal._open, key=lambda owner: "_cmodel" not in vars(owner)):
+            try:
+                owner.close()
+            except VordalError:
+                pass  # a model still being solved on another thread stays
 
     def version(self):
         return _bridge.VDLversion()

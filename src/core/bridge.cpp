@@ -72,18 +72,7 @@ void* unwrapHandle(PyObject* obj) {
     } else {
         PyErr_SetString(PyExc_ValueError, "PyCapsule_GetPointer called with invalid PyCapsule object");
     }
-    // Printed first (and recorded as the last exception): the error, which
-    // is never SystemExit here, then goes to the unraisable hook as well.
-    PyObject *type, *value, *tb;
-    PyErr_Fetch(&type, &value, &tb);
-    PyErr_NormalizeException(&type, &value, &tb);
-    Py_XINCREF(type);
-    Py_XINCREF(value);
-    Py_XINCREF(tb);
-    PyErr_Restore(type, value, tb);
-    PyErr_PrintEx(1);
-    PyErr_Restore(type, value, tb);
-    reportUnraisable("vordalpy.__ptr");
+    reportException("vordalpy.__ptr");
     return nullptr;
 }
 
@@ -120,6 +109,46 @@ PyObject* raiseVordalError(PyObject* errnum, PyObject* owner) {
     return nullptr;
 }
 
+namespace {
+
+// Prints an exception as the interpreter prints one that nothing caught:
+// recorded as sys.last_type, last_value and last_traceback (and last_exc
+// from 3.12 on), then written by sys.excepthook, or shown as the
+// interpreter shows it when the hook is missing or fails.  Unlike
+// PyErr_PrintEx, a SystemExit ends nothing.  Needs no exception set and
+// leaves none.
+void printException(PyObject* type, PyObject* value, PyObject* tb) {
+    PyObject* traceback = tb ? tb : Py_None;
+    const bool recorded = PySys_SetObject("last_type", type) == 0 && PySys_SetObject("last_value", value) == 0 &&
+#if PY_VERSION_HEX >= 0x030C0000
+                          PySys_SetObject("last_exc", value) == 0 &&
+#endif
+                          PySys_SetObject("last_traceback", traceback) == 0;
+    if (!recorded) PyErr_Clear();
+    PyObject* hook = PySys_GetObject("excepthook");  // borrowed
+    if (hook && hook != Py_None) {
+        PyObject* r = PyObject_CallFunctionObjArgs(hook, type, value, traceback, nullptr);
+        if (r) {
+            Py_DECREF(r);
+            return;
+        }
+        PyObject *hookType, *hookValue, *hookTb;
+        PyErr_Fetch(&hookType, &hookValue, &hookTb);
+        PyErr_NormalizeException(&hookType, &hookValue, &hookTb);
+        PySys_WriteStderr("Error in sys.excepthook:\n");
+        if (hookValue) PyErr_Display(hookType, hookValue, hookTb);
+        PySys_WriteStderr("\nOriginal exception was:\n");
+        Py_XDECREF(hookType);
+        Py_XDECREF(hookValue);
+        Py_XDECREF(hookTb);
+    } else {
+        PySys_WriteStderr("sys.excepthook is missing\n");
+    }
+    PyErr_Display(type, value, tb);
+}
+
+// Hands the pending exception to the unraisable hook under the context
+// text, which clears it.
 void reportUnraisable(const char* context) {
     PyObject *type, *value, *tb;
     PyErr_Fetch(&type, &value, &tb);
@@ -128,6 +157,19 @@ void reportUnraisable(const char* context) {
     PyErr_Restore(type, value, tb);
     PyErr_WriteUnraisable(text);  // without a text the hook gets None as the object
     Py_XDECREF(text);
+}
+
+}  // namespace
+
+void reportException(const char* context) {
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    if (!type) return;
+    PyErr_NormalizeException(&type, &value, &tb);
+    if (value && tb) PyException_SetTraceback(value, tb);
+    if (value) printException(type, value, tb);
+    PyErr_Restore(type, value, tb);
+    reportUnraisable(context);
 }
 
 PyObject* wrapHandle(void* p) {

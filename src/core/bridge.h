@@ -23,16 +23,17 @@ struct ModuleFunctions {
 PyObject* createBridge();
 
 // Capsule to library pointer, as every call site does before a library call:
-// None gives null; anything but an unnamed capsule is reported (printed with
-// its traceback, then as unraisable under "vordalpy.__ptr") and gives null.
-// Never raises.
+// None gives null; anything but an unnamed capsule is reported (as
+// reportException does, under "vordalpy.__ptr") and gives null.  Never
+// raises.
 void* unwrapHandle(PyObject* obj);
 
-// Reports the pending exception without raising it: hands it to the
-// unraisable hook under the context text, which clears it.  Every kind,
-// SystemExit and KeyboardInterrupt included, is reported once and ends
-// nothing.
-void reportUnraisable(const char* context);
+// Reports the pending exception without raising it, and clears it: prints
+// it as the interpreter prints an uncaught exception (sys.excepthook, with
+// sys.last_value and its kin set), then hands it to the unraisable hook
+// under the context text.  Every kind, SystemExit and KeyboardInterrupt
+// included, is reported so and ends nothing.
+void reportException(const char* context);
 
 // Library pointer to capsule: null gives None; no name, no destructor.
 PyObject* wrapHandle(void* p);

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "core/bridge.h"
@@ -17,27 +18,31 @@ namespace {
 
 constexpr Py_ssize_t kNoIndex = PY_SSIZE_T_MIN;
 
-// Until its dictionary is made, a handle's state is its two fields; a field
-// that was never assigned is null.  The index is kept as index ^ kNoIndex,
-// so that the zeroed memory of a new instance reads as no index.
+// What every instance of a handle class holds, as a plain instance does: the
+// basic size a plain class's instances have, which copy and pickle check.
 struct Handle {
     PyObject_HEAD
+    PyObject* dict;
+    PyObject* weakrefs;
+};
+
+// After the basic size, in the instances of a compact class itself (never in
+// those of a subclass, which the interpreter allocates): the state until the
+// dictionary is made.  A field never assigned is null; the index is kept as
+// index ^ kNoIndex, so that zeroed memory reads as no index.
+struct Fields {
     PyObject* cmodel;
     Py_ssize_t indexCode;
-    PyObject* dict;  // once made, the whole state
-    PyObject* weakrefs;
 
     bool hasIndex() const { return indexCode != 0; }
+    bool empty() const { return !cmodel && !hasIndex(); }
     Py_ssize_t index() const { return indexCode ^ kNoIndex; }
     void setIndex(Py_ssize_t value) { indexCode = value ^ kNoIndex; }
     void dropIndex() { indexCode = 0; }
 };
 
 Handle* asHandle(PyObject* o) { return reinterpret_cast<Handle*>(o); }
-
-PyObject* getState(PyObject* o, PyObject*);
-
-PyMethodDef kGetState = {"__getstate__", getState, METH_NOARGS, nullptr};
+Fields* fieldsOf(PyObject* o) { return reinterpret_cast<Fields*>(reinterpret_cast<char*>(o) + sizeof(Handle)); }
 
 struct ClassInfo {
     PyTypeObject* cls;
@@ -66,6 +71,8 @@ const Names& names() {
     return made;
 }
 
+// The class's information when `t` is a compact class itself, whose
+// instances have fields; null for any other class, its subclasses included.
 const ClassInfo* exactInfo(PyTypeObject* t) {
     const std::vector<ClassInfo>& made = classes();
     for (auto it = made.rbegin(); it != made.rend(); ++it)
@@ -91,48 +98,56 @@ void track(PyObject* o) {
     if (!PyObject_GC_IsTracked(o)) PyObject_GC_Track(o);
 }
 
-// The state moved into the instance dictionary (made if need be), which
-// holds it from then on.  False with an exception set.
-bool toDict(PyObject* o, const ClassInfo& info) {
+// The dictionary made if need be, and, for an instance with fields, the
+// state moved into it, which holds it from then on.  False with an
+// exception set.
+bool toDict(PyObject* o) {
     Handle* h = asHandle(o);
     if (!h->dict && !(h->dict = PyDict_New())) return false;
     track(o);
+    const ClassInfo* info = exactInfo(Py_TYPE(o));
+    if (!info) return true;
+    Fields* f = fieldsOf(o);
     // An entry the dictionary holds already was stored past the fields
     // (object.__setattr__ writes the dictionary directly) and is the newer.
-    if (h->cmodel) {
-        if (!PyDict_SetDefault(h->dict, names().cmodel, h->cmodel)) return false;
-        Py_CLEAR(h->cmodel);
+    if (f->cmodel) {
+        if (!PyDict_SetDefault(h->dict, names().cmodel, f->cmodel)) return false;
+        Py_CLEAR(f->cmodel);
     }
-    if (h->hasIndex()) {
-        PyObject* v = PyLong_FromSsize_t(h->index());
-        const bool ok = v && PyDict_SetDefault(h->dict, info.indexName, v);
+    if (f->hasIndex()) {
+        PyObject* v = PyLong_FromSsize_t(f->index());
+        const bool ok = v && PyDict_SetDefault(h->dict, info->indexName, v);
         Py_XDECREF(v);
         if (!ok) return false;
-        h->dropIndex();
+        f->dropIndex();
     }
     return true;
 }
 
-// 1 when the fields serve `o`: an instance of the compact class itself that
-// has no dictionary.  Anything else is brought to its dictionary first: 0,
-// or -1 with an exception set.
-int fieldsServe(PyObject* o, const ClassInfo& info) {
-    Handle* h = asHandle(o);
-    if (Py_TYPE(o) == info.cls && !h->dict) return 1;
-    return toDict(o, info) ? 0 : -1;
+// The fields of `o` when they hold its state: an instance of a compact class
+// itself that has no dictionary.  Null otherwise, after moving what the
+// fields still hold into a dictionary made past them (null with an
+// exception set when that fails).
+Fields* servingFields(PyObject* o) {
+    if (!exactInfo(Py_TYPE(o))) return nullptr;
+    Fields* f = fieldsOf(o);
+    if (!asHandle(o)->dict) return f;
+    if (!f->empty()) toDict(o);
+    return nullptr;
 }
 
-PyObject* fieldOrGeneric(PyObject* o, PyObject* name, const ClassInfo& info) {
-    Handle* h = asHandle(o);
-    const int fields = fieldsServe(o, info);
-    if (fields < 0) return nullptr;
-    if (fields) {
-        if (h->cmodel && sameName(name, names().cmodel)) return Py_NewRef(h->cmodel);
-        if (h->hasIndex() && sameName(name, info.indexName)) return PyLong_FromSsize_t(h->index());
+// The attribute `name` as a plain instance's dictionary gives it, past the
+// class's __getattr__ hook.
+PyObject* fieldOrGeneric(PyObject* o, PyObject* name) {
+    if (Fields* f = servingFields(o)) {
+        const ClassInfo& info = *exactInfo(Py_TYPE(o));
+        if (f->cmodel && sameName(name, names().cmodel)) return Py_NewRef(f->cmodel);
+        if (f->hasIndex() && sameName(name, info.indexName)) return PyLong_FromSsize_t(f->index());
+        // Copy and pickle read the state from the dictionary.
+        if (sameName(name, names().getstate) && !toDict(o)) return nullptr;
+    } else if (PyErr_Occurred()) {
+        return nullptr;
     }
-    // The state for copy and pickle, which the class's dictionary does not
-    // list (a plain class has none of its own).
-    if (sameName(name, names().getstate)) return PyCFunction_New(&kGetState, o);
     return PyObject_GenericGetAttr(o, name);
 }
 
@@ -164,12 +179,12 @@ PyObject* callBound(PyObject* attr, PyObject* o, PyObject* arg) {
     return result;
 }
 
+// The attribute slot of a compact class: its instances' fields, then the
+// ordinary lookup, then the class's __getattr__ hook, as Python runs it for
+// a class with one.
 PyObject* getattro(PyObject* o, PyObject* name) {
-    PyObject* result = fieldOrGeneric(o, name, *compactBase(Py_TYPE(o)));
-    // The class's __getattr__ hook, as Python runs it for a class with one
-    // (a subclass's own slot runs it after this).
-    if (result || Py_TYPE(o)->tp_getattro != getattro || !PyErr_ExceptionMatches(PyExc_AttributeError))
-        return result;
+    PyObject* result = fieldOrGeneric(o, name);
+    if (result || !PyErr_ExceptionMatches(PyExc_AttributeError)) return result;
     PyObject* hook = lookupInMro(Py_TYPE(o), names().getattrHook);
     if (!hook) return nullptr;
     PyErr_Clear();
@@ -178,27 +193,26 @@ PyObject* getattro(PyObject* o, PyObject* name) {
 
 // 1 when the value went into a field, 0 when it is for the dictionary, -1
 // with an exception set.
-int storeField(PyObject* o, PyObject* name, PyObject* value, const ClassInfo& info) {
-    Handle* h = asHandle(o);
-    const int fields = value ? fieldsServe(o, info) : 0;
-    if (fields <= 0) return fields;
+int storeField(PyObject* o, PyObject* name, PyObject* value) {
+    Fields* f = value ? servingFields(o) : nullptr;
+    if (!f) return PyErr_Occurred() ? -1 : 0;
     if (sameName(name, names().cmodel)) {
-        Py_XSETREF(h->cmodel, Py_NewRef(value));
+        Py_XSETREF(f->cmodel, Py_NewRef(value));
         if (!cycleFree(value)) track(o);
         return 1;
     }
-    if (!PyLong_CheckExact(value) || !sameName(name, info.indexName)) return 0;
+    if (!PyLong_CheckExact(value) || !sameName(name, exactInfo(Py_TYPE(o))->indexName)) return 0;
     const Py_ssize_t index = PyLong_AsSsize_t(value);
     if ((index == -1 && PyErr_Occurred()) || index == kNoIndex) {
         PyErr_Clear();
         return 0;
     }
-    h->setIndex(index);
+    f->setIndex(index);
     return 1;
 }
 
 PyObject* getDict(PyObject* o, void*) {
-    if (!toDict(o, *compactBase(Py_TYPE(o)))) return nullptr;
+    if (!toDict(o)) return nullptr;
     return Py_NewRef(asHandle(o)->dict);
 }
 
@@ -211,12 +225,16 @@ int setDict(PyObject* o, PyObject* value, void*) {
         return -1;
     }
     Handle* h = asHandle(o);
-    h->dropIndex();
+    PyObject* oldModel = nullptr;
+    if (exactInfo(Py_TYPE(o))) {
+        Fields* f = fieldsOf(o);
+        f->dropIndex();
+        oldModel = f->cmodel;
+        f->cmodel = nullptr;
+    }
     Py_XINCREF(value);
     if (value) track(o);
-    PyObject* oldModel = h->cmodel;
     PyObject* oldDict = h->dict;
-    h->cmodel = nullptr;
     h->dict = value;
     // Released last: their destructors may reach this handle again.
     Py_XDECREF(oldModel);
@@ -224,36 +242,16 @@ int setDict(PyObject* o, PyObject* value, void*) {
     return 0;
 }
 
-// The state a plain instance gives to copy and pickle: its dictionary, or
-// None while it is empty.
-PyObject* getState(PyObject* o, PyObject*) {
-    Handle* h = asHandle(o);
-    if (!h->dict && !h->cmodel && !h->hasIndex()) Py_RETURN_NONE;
-    if (h->dict) {
-        if (!toDict(o, *compactBase(Py_TYPE(o)))) return nullptr;
-        if (PyDict_GET_SIZE(h->dict) == 0) Py_RETURN_NONE;
-        return Py_NewRef(h->dict);
-    }
-    PyObject* state = PyDict_New();
-    PyObject* index = h->hasIndex() ? PyLong_FromSsize_t(h->index()) : nullptr;
-    bool ok = state && (!h->hasIndex() || index);
-    if (ok && h->cmodel) ok = PyDict_SetItem(state, names().cmodel, h->cmodel) == 0;
-    if (ok && index) ok = PyDict_SetItem(state, compactBase(Py_TYPE(o))->indexName, index) == 0;
-    Py_XDECREF(index);
-    if (!ok) Py_CLEAR(state);
-    return state;
-}
-
 int traverse(PyObject* o, visitproc visit, void* arg) {
     Py_VISIT(Py_TYPE(o));
-    Py_VISIT(asHandle(o)->cmodel);
     Py_VISIT(asHandle(o)->dict);
+    if (exactInfo(Py_TYPE(o))) Py_VISIT(fieldsOf(o)->cmodel);
     return 0;
 }
 
 int clear(PyObject* o) {
-    Py_CLEAR(asHandle(o)->cmodel);
     Py_CLEAR(asHandle(o)->dict);
+    if (exactInfo(Py_TYPE(o))) Py_CLEAR(fieldsOf(o)->cmodel);
     return 0;
 }
 
@@ -269,6 +267,33 @@ void dealloc(PyObject* o) {
     Py_DECREF(t);
     Py_TRASHCAN_END
 }
+
+// A new instance of the compact class `t` with its fields, zeroed and
+// outside the collector.
+PyObject* allocate(PyTypeObject* t) {
+#if PY_VERSION_HEX >= 0x030C0000
+    return PyUnstable_Object_GC_NewWithExtraData(t, sizeof(Fields));
+#else
+    // The interpreter has no call that allocates past the basic size before
+    // 3.12: the size is raised for the one allocation, with the collector
+    // held off so that no Python code runs while it is.
+    const int collecting = PyGC_Disable();
+    t->tp_basicsize += static_cast<Py_ssize_t>(sizeof(Fields));
+    PyObject* o = _PyObject_GC_New(t);
+    t->tp_basicsize -= static_cast<Py_ssize_t>(sizeof(Fields));
+    if (collecting) PyGC_Enable();
+    if (o) std::memset(reinterpret_cast<char*>(o) + sizeof(PyObject), 0, sizeof(Handle) + sizeof(Fields) - sizeof(PyObject));
+    return o;
+#endif
+}
+
+PyObject* allocSlot(PyTypeObject* t, Py_ssize_t) { return allocate(t); }
+
+// The class's own deallocator function: an instance of a compact class has
+// fields that one of a subclass lacks, so the interpreter, seeing the two
+// classes free their instances differently, refuses to switch an instance
+// between them (__class__ assignment).
+void freeSlot(void* p) { PyObject_GC_Del(p); }
 
 PyGetSetDef kGetSet[] = {
     {"__dict__", getDict, setDict, nullptr, nullptr},
@@ -315,6 +340,7 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
         {Py_tp_dealloc, reinterpret_cast<void*>(dealloc)},   {Py_tp_traverse, reinterpret_cast<void*>(traverse)},
         {Py_tp_clear, reinterpret_cast<void*>(clear)},       {Py_tp_getattro, reinterpret_cast<void*>(getattro)},
         {Py_tp_getset, kGetSet},                             {Py_tp_members, kMembers},
+        {Py_tp_alloc, reinterpret_cast<void*>(allocSlot)},   {Py_tp_free, reinterpret_cast<void*>(freeSlot)},
         {0, nullptr},
     };
     // Made under a dotted name, as the spec form wants, then given the class
@@ -366,8 +392,8 @@ PyObject* sameState(PyObject*, PyObject* const* a, Py_ssize_t n) {
     const ClassInfo* infoA = exactInfo(Py_TYPE(a[0]));
     const ClassInfo* infoB = exactInfo(Py_TYPE(a[1]));
     if (infoA && infoB && infoA->indexName == infoB->indexName && !asHandle(a[0])->dict && !asHandle(a[1])->dict) {
-        const Handle* x = asHandle(a[0]);
-        const Handle* y = asHandle(a[1]);
+        const Fields* x = fieldsOf(a[0]);
+        const Fields* y = fieldsOf(a[1]);
         if (x->indexCode != y->indexCode) Py_RETURN_FALSE;
         const int same = sameEntry(x->cmodel, y->cmodel);
         if (same < 0) return nullptr;
@@ -392,17 +418,13 @@ BridgeFunctions registered(kMethods);
 
 }  // namespace
 
-PyObject* handletype::getField(PyObject* handle, PyObject* name) {
-    const ClassInfo* info = compactBase(Py_TYPE(handle));
-    return info ? fieldOrGeneric(handle, name, *info) : PyObject_GenericGetAttr(handle, name);
-}
+PyObject* handletype::getField(PyObject* handle, PyObject* name) { return fieldOrGeneric(handle, name); }
 
 bool handletype::getIndex(PyObject* handle, PyObject* name, long* out) {
     const ClassInfo* info = exactInfo(Py_TYPE(handle));
-    const Handle* h = asHandle(handle);
-    if (info && !h->dict && h->hasIndex() && sameName(name, info->indexName) && h->index() >= LONG_MIN &&
-        h->index() <= LONG_MAX) {
-        *out = static_cast<long>(h->index());
+    const Fields* f = info && !asHandle(handle)->dict ? fieldsOf(handle) : nullptr;
+    if (f && f->hasIndex() && sameName(name, info->indexName) && f->index() >= LONG_MIN && f->index() <= LONG_MAX) {
+        *out = static_cast<long>(f->index());
         return true;
     }
     PyObject* v = getField(handle, name);
@@ -413,18 +435,16 @@ bool handletype::getIndex(PyObject* handle, PyObject* name, long* out) {
 }
 
 int handletype::setField(PyObject* handle, PyObject* name, PyObject* value) {
-    const ClassInfo* info = compactBase(Py_TYPE(handle));
-    if (!info) return PyObject_GenericSetAttr(handle, name, value);
-    const int stored = storeField(handle, name, value, *info);
+    if (!compactBase(Py_TYPE(handle))) return PyObject_GenericSetAttr(handle, name, value);
+    const int stored = storeField(handle, name, value);
     if (stored) return stored > 0 ? 0 : -1;
-    return toDict(handle, *info) ? PyObject_GenericSetAttr(handle, name, value) : -1;
+    return toDict(handle) ? PyObject_GenericSetAttr(handle, name, value) : -1;
 }
 
 int handletype::setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
     const ClassInfo* info = exactInfo(Py_TYPE(handle));
-    Handle* h = asHandle(handle);
-    if (info && !h->dict && value != kNoIndex && sameName(name, info->indexName)) {
-        h->setIndex(value);
+    if (info && !asHandle(handle)->dict && value != kNoIndex && sameName(name, info->indexName)) {
+        fieldsOf(handle)->setIndex(value);
         return 0;
     }
     PyObject* v = positions::get(value);
@@ -436,13 +456,11 @@ int handletype::setIndex(PyObject* handle, PyObject* name, Py_ssize_t value) {
 bool handletype::isCompactClass(PyTypeObject* cls) { return exactInfo(cls) != nullptr; }
 
 PyObject* handletype::make(PyTypeObject* cls, PyObject* cmodel, Py_ssize_t index) {
-    Handle* h = PyObject_GC_New(Handle, cls);
-    if (!h) return nullptr;
-    h->cmodel = Py_NewRef(cmodel);
-    h->setIndex(index);
-    h->dict = nullptr;
-    h->weakrefs = nullptr;
-    PyObject* o = reinterpret_cast<PyObject*>(h);
+    PyObject* o = allocate(cls);
+    if (!o) return nullptr;
+    Fields* f = fieldsOf(o);
+    f->cmodel = Py_NewRef(cmodel);
+    f->setIndex(index);
     if (!cycleFree(cmodel)) track(o);
     return o;
 }

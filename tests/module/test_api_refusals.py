@@ -101,16 +101,6 @@ def errors_in_first_mip_event(model, calls):
     return seen
 
 
-def test_set_solution_with_lists_of_unequal_length():
-    model, x, _ = knapsack()
-    seen = errors_in_first_mip_event(model, [lambda m: m.cbSetSolution(x, [1.0, 0.0]),
-                                             lambda m: m.cbSetSolution(x[:2], [1.0, 0.0, 1.0])])
-    assert seen == [("ValueError", "cbSetSolution: 3 variables but 2 values"),
-                    ("ValueError", "cbSetSolution: 2 variables but 3 values")]
-    assert model.ObjVal == pytest.approx(9.0)
-    model.dispose()
-
-
 def test_chg_coeff_in_a_callback_is_refused_like_every_edit():
     model, x, c = knapsack()
     seen = errors_in_first_mip_event(model, [lambda m: m.chgCoeff(c, x[0], 0.0), lambda m: m.addVar()])

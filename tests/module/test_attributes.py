@@ -1,6 +1,7 @@
 """The typed attribute layer through models and element handles: scalar and
 bulk reads and writes, their checks in order, and the double mappings."""
 import math
+import traceback
 
 import numpy as np
 import pytest
@@ -105,6 +106,16 @@ CASES = [
     ("dead model", "set", "ModelName", "x", FREED),
     ("dead removed var", "set", "LB", 1.0, FREED),
 ]
+
+
+@pytest.mark.parametrize("who, attr", [("future", "LB"), ("future", "lb"), ("x", "X"), ("model", "objval")])
+def test_an_attribute_without_a_value_suggests_no_other_name(objects, who, attr):
+    # From 3.12 on, Python ends the message of an AttributeError on a name
+    # with "Did you mean" and the closest name dir() lists, here the right
+    # name or a wrong one: the library knows the name and has no value now.
+    with pytest.raises(AttributeError) as info:
+        getattr(objects[who], attr)
+    assert "Did you mean" not in "".join(traceback.format_exception_only(info.type, info.value))
 
 
 def read(obj, attr):
@@ -257,34 +268,50 @@ def test_getattr_forms(objects):
     assert model.getAttr("NumConstrs") == 1 and model.getAttr("ConstrName") == ["c"]
 
 
-@pytest.mark.parametrize("objs, expected", [
-    (5, (VordalError, "Unrecognized argument to getAttr")),
-    (["c"], no_attr("Constr", "LB")),
-    (["x", "c"], no_attr("Constr", "LB")),
-    (["pending", "c"], no_attr("Constr", "LB")),  # the kind pass comes first
-    (["x", "pending"], PENDING),
-    (["gone"], REMOVED),
-    (["dead var"], PENDING),
-    (["foreign"], (VordalError, "Var not in model")),
-    (["dead removed var"], REMOVED),
-])
+FOREIGN = (VordalError, "Var not in model")
+
+
+def out_of_range(error, index, available):
+    """The library's refusal of a position: a list read raises VordalError,
+    a list write AttributeError."""
+    return error, "Index %d out of range for variables (%d available)" % (index, available)
+
+
+# (objects, what a read gives, what a write gives); a pending or removed
+# handle of the attribute's kind passes its position to the library.
+BULK = [
+    (5, (VordalError, "Unrecognized argument to getAttr"), None),  # a single object is a list of one for setAttr
+    (["c"], no_attr("Constr", "LB"), None),
+    (["x", "c"], no_attr("Constr", "LB"), None),
+    (["pending", "c"], no_attr("Constr", "LB"), None),  # the kind pass comes first
+    (["x", "pending"], out_of_range(VordalError, -1, 3), out_of_range(AttributeError, -1, 5)),
+    (["gone"], out_of_range(VordalError, -2, 3), out_of_range(AttributeError, -2, 5)),
+    (["dead var"], FOREIGN, FOREIGN),
+    (["foreign"], FOREIGN, FOREIGN),
+    (["dead removed var"], FOREIGN, FOREIGN),
+]
+
+
+@pytest.mark.parametrize("objs, read, write", BULK)
 @pytest.mark.parametrize("op", ["get", "set"])
-def test_bulk_access_checks_every_handle(objects, env, op, objs, expected):
+def test_bulk_access_checks_every_handle(objects, env, op, objs, read, write):
     model = objects["model"]
     other = Model("other", env)
     objects["foreign"] = add_var(other, "f")
     other.update()
     if op == "set" and objs == 5:
-        return  # a single object is a one-element list for setAttr
+        return
     if objs != 5:
         objs = [objects[name] for name in objs]
-    error, text = expected
+    error, text = read if op == "get" or write is None else write
     with pytest.raises(error) as info:
         if op == "get":
             model.getAttr("LB", objs)
         else:
             model.setAttr("LB", objs, 7.0)
     assert str(info.value) == text
+    if error is VordalError and text.startswith("Index"):
+        assert info.value.errno == VDL.ERROR_INDEX_OUT_OF_RANGE
     if text == "Var not in model":
         assert info.value.errno == VDL.ERROR_NOT_IN_MODEL
     model.update()

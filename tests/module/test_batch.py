@@ -34,6 +34,11 @@ def test_submitted_request_is_solved_and_collected(make, submitted, tmp_path):
     batch.writeJSONSolution(str(path))
     assert json.loads(path.read_text()) == solution
     raises(VDL.ERROR_FILE_WRITE, batch.writeJSONSolution, str(tmp_path / "missing" / "x.json"))
+    with pytest.raises(TypeError, match="^file name must be str or bytes, not int$"):
+        batch.writeJSONSolution(5)
+    with pytest.raises(ValueError, match="embedded null character"):
+        batch.writeJSONSolution(str(tmp_path / "a\0b.json"))
+    assert not list(tmp_path.glob("a*"))
     assert {"BatchErrorCode", "BatchErrorMessage", "BatchID", "BatchStatus", "abort", "_cbatch"} <= set(dir(batch))
 
 

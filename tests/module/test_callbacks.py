@@ -171,6 +171,29 @@ def test_heuristic_solutions_handed_in(make):
     assert m.ObjVal == pytest.approx(9.0)
 
 
+U = VDL.UNDEFINED
+
+
+@pytest.mark.parametrize("values, keyed, error, pending", [
+    ([1.0, 0.0], False, "IndexError", [1.0, 0.0, U]),  # a value short: those before it stay set
+    ({"a": 1.0, "c": 0.0}, True, "KeyError", [1.0, U, U]),
+    ([1.0, 1.0, 0.0, 7.0], False, None, [1.0, 1.0, 0.0]),  # values past the variables are not read
+], ids=["list short", "dict without a key", "list long"])
+def test_heuristic_values_set_one_by_one(make, values, keyed, error, pending):
+    m = make.lp(KNAPSACK)
+    m.Params.Presolve = 0
+    x = m.getVars()
+    variables = dict(zip("abc", x)) if keyed else x
+
+    def on_event(model, where, results):
+        if where == CB.MIP and not results:
+            outcome = attempt(lambda: model.cbSetSolution(variables, values))
+            results.append((outcome and outcome[0], list(model._callback._setsol)))
+
+    assert solve(m, on_event) == [(error, pending)]
+    assert m.ObjVal == pytest.approx(9.0)
+
+
 def test_pending_solution_submitted_when_the_callback_returns(make):
     m = make.lp(KNAPSACK)
     m.Params.Presolve = 0
@@ -197,6 +220,8 @@ def unraisable(monkeypatch):
     reports = []
     monkeypatch.setattr(sys, "unraisablehook", lambda info: reports.append(info))
     monkeypatch.setattr(sys, "excepthook", lambda *exc: None)
+    for name in ("last_type", "last_value", "last_traceback", "last_exc"):
+        monkeypatch.delattr(sys, name, raising=False)  # set by the report
     return reports
 
 
@@ -216,6 +241,7 @@ def test_failing_callback_is_reported_and_the_solve_goes_on(make, unraisable):
     assert m.Status == VDL.OPTIMAL and len(events) > 1
     assert unraisable and all(isinstance(r.exc_value, ValueError) for r in unraisable)
     assert unraisable[0].object == "vordalpy.callbackstub"
+    assert sys.last_value is unraisable[-1].exc_value  # printed as an uncaught exception first
     assert m._callback._model is None
 
 

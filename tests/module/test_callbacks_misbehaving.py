@@ -102,7 +102,12 @@ CALLS = [name for name in MISBEHAVIOURS if name not in RAISED]
 def test_errors_of_every_kind_are_reported_once_each(tables, road, name):
     result = ran(tables, road, name)
     kind, count = name.split()[1], result["events"]
-    assert (result["reports"], result["printed"]) == ([kind] * count, "")
+    # Each printed as an uncaught exception is (a SystemExit ending
+    # nothing), then handed to the unraisable hook.
+    assert result["reports"] == [kind] * count
+    printed = result["printed"].split("Traceback (most recent call last):\n")
+    assert printed[0] == "" and len(printed) == count + 1
+    assert all(kind in traceback.splitlines()[-1] for traceback in printed[1:])
     assert result["log"] == [f"Callback errors: {count} (the first: {kind})"]
     if kind == "KeyboardInterrupt":
         # a stop as terminate() asks for it (SCIP's search stops at once)

@@ -171,6 +171,31 @@ def test_exit_hook_disposes_default_env(run_python):
     assert "Freeing default" not in proc.stdout
 
 
+@pytest.mark.parametrize("default", [False, True], ids=["own environment", "default environment too"])
+def test_exit_frees_what_is_still_open(run_python, default):
+    # At the interpreter's late shutdown the module's names are gone before
+    # the objects in the script's globals: the exit hook closes them first.
+    proc = run_python(f"""
+        import atexit
+        import sys
+
+        def report():  # registered first, so it runs after the module's hook
+            print("open", [o._cmodel is None for o in models] + [env._cenv is None], flush=True)
+
+        atexit.register(report)
+        import vordalpy
+        sys.unraisablehook = lambda unraisable: print("unraisable", unraisable.exc_value, flush=True)
+        env = vordalpy.Env(params={{"OutputFlag": 0}})
+        m = vordalpy.Model("m", env)
+        x = m.addVar()
+        m.update()
+        models = [m, vordalpy.Model("n", env)]
+        if {default}:
+            models.append(vordalpy.Model("d"))
+    """)
+    assert (proc.stdout, proc.stderr) == ("open [True, True%s, True]\n" % (", True" if default else ""), "")
+
+
 def test_interactive_default_env_logs_to_vordal_log(run_python, tmp_path):
     proc = run_python("""
         import vordalpy

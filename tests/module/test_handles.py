@@ -246,6 +246,13 @@ CLOSERS = {
     "dict item": lambda h: h.__dict__.__setitem__("_self", h),
     "dict assigned": lambda h: object.__setattr__(h, "__dict__", {"_self": h}),
     "model entry": lambda h: setattr(h, "_cmodel", h),
+    # The dictionary made past the handle's own code leaves it outside the
+    # collector until its next attribute access: putting every handle under
+    # the collector costs about half as much again per addVar and more than
+    # doubles a full collection with a million handles alive
+    # (bench/handle_costs.py).
+    "object.__setattr__": pytest.param(lambda h: object.__setattr__(h, "_self", [h]), marks=pytest.mark.xfail(
+        strict=True, reason="a handle the builders made is outside the collector until its code runs")),
 }
 
 
@@ -262,11 +269,7 @@ def test_cycle_through_the_handle_state_is_collected(cls, indexname, kind, close
         assert gone() is None
 
 
-@pytest.mark.parametrize("subclassed", [
-    False,
-    pytest.param(True, marks=pytest.mark.xfail(
-        strict=True, reason="needs a member in the class dictionary beyond the class statement's")),
-], ids=["class", "subclass"])
+@pytest.mark.parametrize("subclassed", [False, True], ids=["class", "subclass"])
 @pytest.mark.parametrize("cls, indexname, kind", CLASSES)
 def test_handles_copy_and_pickle_as_plain_instances(cls, indexname, kind, subclassed):
     made = type("Sub", (cls,), {"__module__": __name__}) if subclassed else cls
@@ -282,10 +285,15 @@ def test_handles_copy_and_pickle_as_plain_instances(cls, indexname, kind, subcla
         del globals()["Sub"]
 
 
-@pytest.mark.xfail(strict=True, reason="needs a member in the class dictionary beyond the class statement's")
+# object.__getattribute__ and object.__delattr__ (which `del` reaches) read
+# only the dictionary, and the class's dictionary may hold no member of
+# ours to serve the fields to them; an assignment slot of our own would be
+# refused by object.__setattr__'s check for C-level overrides.
+@pytest.mark.xfail(strict=True, reason="the generic attribute functions do not see a handle's fields")
 @pytest.mark.parametrize("cls, indexname, kind", CLASSES)
 def test_deleting_an_entry_kept_in_a_field(cls, indexname, kind):
     handle = fresh(cls, kind)
+    assert object.__getattribute__(handle, indexname) == state_of(kind, indexname)[indexname]
     del handle._cmodel
     assert vars(handle) == {indexname: state_of(kind, indexname)[indexname]}
     handle = fresh(cls, kind)
@@ -386,18 +394,21 @@ def test_threads_building_and_reading_handles(env):
     assert results == {seed: [(True, seed * 2000 + k) for k in range(2000)] for seed in range(4)}
 
 
-@pytest.mark.xfail(strict=True, reason="needs a member in the class dictionary beyond the class statement's")
 @pytest.mark.parametrize("cls, indexname, kind", CLASSES)
-def test_class_assignment_keeps_the_state(cls, indexname, kind):
-    sub = type("Sub", (cls,), {})
-    handle = fresh(cls, kind)
-    object.__setattr__(handle, "__class__", sub)
-    assert type(handle) is sub and handle.__class__ is sub
-    assert getattr(handle, indexname) == state_of(kind, indexname)[indexname] and handle._cmodel is None
-    object.__setattr__(handle, "__class__", cls)
-    assert type(handle) is cls and vars(handle) == state_of(kind, indexname)
-    with pytest.raises(TypeError):
-        object.__setattr__(handle, "__class__", int)
+def test_class_assignment_with_a_subclass_is_refused(cls, indexname, kind):
+    # A handle the class makes has fields past the basic size that a
+    # subclass's instance lacks: switching either way is refused, and the
+    # handle keeps its class and state.  Between subclasses, as between
+    # plain classes, it goes.
+    sub, other = type("Sub", (cls,), {}), type("Other", (cls,), {})
+    for handle, target in [(fresh(cls, kind), sub), (fresh(sub, kind), cls)]:
+        before = type(handle)
+        with pytest.raises(TypeError, match="deallocator differs"):
+            object.__setattr__(handle, "__class__", target)
+        assert type(handle) is before and vars(handle) == state_of(kind, indexname)
+    handle = fresh(sub, kind)
+    object.__setattr__(handle, "__class__", other)
+    assert type(handle) is other and vars(handle) == state_of(kind, indexname)
 
 
 @pytest.mark.parametrize("cls, indexname, kind", CLASSES)

@@ -98,11 +98,88 @@ def test_undecodable_line_is_reported_not_raised(capsys, caplog, monkeypatch):
 
     seen = []
     monkeypatch.setattr(sys, "unraisablehook", seen.append)
+    for name in ("last_type", "last_value", "last_traceback", "last_exc"):
+        monkeypatch.delattr(sys, name, raising=False)  # set by the report
     with Env() as env:
         capsys.readouterr()
         with caplog.at_level(logging.INFO, logger="vordalpy"):
             assert bridge.VDLmsg(env._cenv, b"\xff\n") == 0
-    # reported once, to the unraisable hook only
-    assert capsys.readouterr() == ("", "")
+    # printed as an uncaught exception is, then handed to the unraisable hook
+    out, err = capsys.readouterr()
+    assert out == "" and err.startswith("Traceback") and err.endswith("invalid start byte\n")
+    assert type(sys.last_value) is UnicodeDecodeError
     assert [(str(u.object), type(u.exc_value)) for u in seen] == [("vordalpy.logcallbackstub", UnicodeDecodeError)]
     assert not caplog.records
+
+
+# ---- what a solve says, and what it keeps off the console
+
+def several_objectives(m):
+    x = m.addVars(3, vtype="I", ub=5)
+    m.addConstr(x[0] + x[1] + x[2] <= 7)
+    m.setObjectiveN(x[0] + x[1], 0, priority=2, name="first")
+    m.setObjectiveN(x[2], 1, priority=1, name="second")
+    m.setObjectiveN(x[0] - x[2], 2, priority=1, weight=0.5, name="third")
+    m.ModelSense = vordalpy.VDL.MAXIMIZE
+    m.optimize()
+
+
+def infeasible_mip(m):
+    x = m.addVars(2, vtype="I")
+    m.addConstr(2 * x[0] + 2 * x[1] == 3)  # no integer point: gcd 2 does not divide 3
+    m.optimize()
+
+
+def iis(m):
+    y = m.addVars(2)
+    m.addConstr(y[0] + y[1] >= 5)
+    m.addConstr(y[0] <= 1)
+    m.addConstr(y[1] <= 1)
+    m.computeIIS()
+
+
+def presolve(m):
+    z = m.addVars(4, vtype="I", ub=10)
+    m.addConstr(z[0] + z[1] <= 5)
+    m.addConstr(z[1] + z[2] + z[3] >= 2)
+    m.addConstr(z[3] == 1)
+    m.setObjective(z[0] + 2 * z[1] + z[2])
+    m.presolve().dispose()
+
+
+def duplicate_columns(m):
+    # HiGHS's presolve merges x and y; undoing it with a basis it warns that
+    # the merged column is nonbasic at zero.
+    x, y, z = m.addVar(lb=-vordalpy.VDL.INFINITY, ub=3), m.addVar(), m.addVar(lb=-1, ub=1)
+    m.addConstr(x + y + z <= 5)
+    m.addConstr(x + y - z >= -1)
+    m.addConstr(2 * x + 2 * y + z <= 10)
+    m.setObjective(x + y + z, vordalpy.VDL.MAXIMIZE)
+    m.optimize()
+
+
+# (what the model does, lines its log holds)
+ANNOUNCED = {
+    "several objectives": (several_objectives, [
+        'Objective level 1 of 2 (priority 2): objective 0 "first"',
+        'Objective level 2 of 2 (priority 1): objective 1 "second", objective 2 "third" weight 0.5']),
+    "second opinion": (infeasible_mip, ["Second opinion: HiGHS called the MIP infeasible; SCIP solves it again"]),
+    "computeIIS": (iis, ["IIS: 3 linear constraints (irreducible)"]),
+    "presolve": (presolve, ["Presolve (HiGHS): 4 columns, 3 rows reduced to 0 columns, 0 rows"]),
+    "duplicate columns": (duplicate_columns, [
+        "WARNING: HighsPostsolveStack::DuplicateColumn::undo Col is nonbasic at zero with upper bound of 3"]),
+}
+
+
+@pytest.mark.parametrize("run, lines", ANNOUNCED.values(), ids=ANNOUNCED.keys())
+def test_the_log_says_what_runs_and_nothing_else_prints(tmp_path, capfd, run, lines):
+    path = tmp_path / "run.log"
+    with Env(logfilename=str(path), params={"LogToConsole": 0}) as env, vordalpy.Model("m", env) as m:
+        run(m)
+    log = path.read_text().splitlines()
+    assert [line for line in lines if line not in log] == []
+    assert capfd.readouterr() == ("", "")
+    # Silent: nothing of it reaches the process's standard streams.
+    with Env(params={"OutputFlag": 0}) as env, vordalpy.Model("m", env) as m:
+        run(m)
+    assert capfd.readouterr() == ("", "")

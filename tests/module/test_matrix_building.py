@@ -62,9 +62,14 @@ def test_a_variable_of_another_model_adds_nothing(env, keep):
     try:
         x, y = first.addMVar(2), second.addMVar(2)
         first.update(), second.update()
-        with pytest.raises(VordalError, match="Var not in model") as info:
+        with pytest.raises(VordalError) as info:
             first.addConstr(np.eye(2) @ x + np.eye(2) @ y <= 1)
-        assert info.value.errno == VDL.ERROR_NOT_IN_MODEL
+        refused = (VDL.ERROR_NOT_IN_MODEL, "Var not in model")
+        if keep:  # the compact expression goes to addMConstr
+            assert (info.value.errno, info.value.message) == refused
+        else:  # the full one's elements are refused as addLConstr refuses them
+            assert (info.value.errno, info.value.message) == (0, "Invalid argument to Model.addLConstr")
+            assert (info.value.__context__.errno, info.value.__context__.message) == refused
         first.update()
         assert first.NumConstrs == 0 and first.getConstrs() == []
     finally:

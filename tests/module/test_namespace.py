@@ -884,11 +884,14 @@ BLOCKS = {
     ],
     "vordal": [
         *[(name, Import(name)) for name in ("fnmatch", "glob", "inspect", "sys", "logging", "atexit")],
+        ("weakref", Extra(Import("weakref"), "the weak set of open models and environments")),
         ("Iterable", Import("collections.abc", "Iterable")),
         ("vordal", Cls((object,), None, [
             ("__interactive", Attr(False)),
             ("_defaultenv", Attr(None)),
             ("_exiting", Attr(False)),
+            ("_open", Extra(Value(lambda members: type(members).__name__ == "WeakSet"),
+                            "the models and environments the exit hook closes while the module can free them")),
             ("interactive", ClassM("self")),
             ("_getdefaultenv", ClassM("self, create", (True,))),
             ("_getmodels", ClassM("self")),

@@ -8,8 +8,11 @@
 //          at or beyond +-infinity reads as +-inf
 //   _bridge.attrlistset(model, name, attrtype, positions, values, infinity, attrname) -> code
 //          +-inf is written as +-infinity; values are checked before the call
-//   _bridge.attrindices(handles, model, kind, attrname) -> [positions]
-//          every handle checked as a single-handle access checks it
+//   _bridge.attrindices(handles, model, kind, attrname, states) -> [positions]
+//          every handle checked as a single-handle access checks it: its
+//          kind and its model, and with `states` true its state too (a
+//          pending or removed handle refused); with `states` false such a
+//          handle's position (-1, -2) goes to the library, which refuses it
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -279,10 +282,12 @@ bool notInModel(PyObject* handle) {
 }
 
 PyObject* attrIndices(PyObject*, PyObject* const* a, Py_ssize_t n) {
-    if (!binding::checkArgCount("attrindices", 4, n)) return nullptr;
+    if (!binding::checkArgCount("attrindices", 5, n)) return nullptr;
     PyObject* model = a[1];
     long kind = PyLong_AsLong(a[2]);
     if (kind == -1 && PyErr_Occurred()) return nullptr;
+    const int states = PyObject_IsTrue(a[4]);
+    if (states < 0) return nullptr;
     PyObject* seq = PySequence_Fast(a[0], "handles must be iterable");
     if (!seq) return nullptr;
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(seq);
@@ -292,7 +297,7 @@ PyObject* attrIndices(PyObject*, PyObject* const* a, Py_ssize_t n) {
     for (Py_ssize_t k = 0; result && k < count; ++k) {
         long cindex;
         PyObject* owner = nullptr;
-        bool ok = cindexOf(items[k], &cindex) && checkState(items[k], cindex);
+        bool ok = cindexOf(items[k], &cindex) && (!states || checkState(items[k], cindex));
         if (ok) {
             owner = PyObject_GetAttrString(items[k], "_cmodel");
             ok = owner && (owner == model || notInModel(items[k]));

@@ -220,6 +220,5 @@ PyObject* handles::make(PyTypeObject* cls, Kind code, PyObject* cmodel, Py_ssize
         Py_DECREF(handle);
         return nullptr;
     }
-    if (PyObject_IS_GC(handle)) PyObject_GC_UnTrack(handle);
     return handle;
 }
