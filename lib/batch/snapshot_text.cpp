@@ -69,47 +69,57 @@ void SnapshotWriter::text(std::string_view v) {
     }
 }
 
-std::string SnapshotWriter::finish() const { return sealed(kJobSnapshot, body_); }
+std::string SnapshotWriter::finish(std::string_view job) const { return sealed(kJobSnapshot, body_, job); }
 
 // ---------------------------------------------------------------- seals
 
-std::string sealed(const SealKind& kind, std::string_view body) {
-    char header[64];
-    std::snprintf(header, sizeof header, "%s %d %08lx %zu\n", kind.magic, kind.version, crc32(body), body.size());
+std::string sealed(const SealKind& kind, std::string_view body, std::string_view job) {
+    char header[80];
+    std::snprintf(header, sizeof header, "%s %d %08lx %zu %08lx\n", kind.magic, kind.version, crc32(body), body.size(),
+                  crc32(job));
     return header + std::string(body);
 }
 
-std::string_view unsealed(const SealKind& kind, std::string_view text) {
+std::string_view unsealed(const SealKind& kind, std::string_view text, std::string_view job) {
     const auto damaged = [&](const std::string& what) {
         return SnapshotError(std::string("The ") + kind.what + " is damaged: " + what);
     };
     const size_t eol = text.find('\n');
-    if (eol == std::string_view::npos || eol > 64) throw damaged("no header line");
+    if (eol == std::string_view::npos || eol > 80) throw damaged("no header line");
     const std::string header(text.substr(0, eol));
     char magic[16] = {};
-    int version = 0;
-    unsigned long crc = 0;
-    size_t length = 0;
-    int used = 0;
-    if (std::sscanf(header.c_str(), "%15s %d %8lx %zu%n", magic, &version, &crc, &length, &used) != 4 ||
-        std::strcmp(magic, kind.magic) != 0 || static_cast<size_t>(used) != header.size())
+    int version = 0, used = 0;
+    if (std::sscanf(header.c_str(), "%15s %d%n", magic, &version, &used) != 2 || std::strcmp(magic, kind.magic) != 0)
         throw damaged(std::string("not a ") + kind.what);
     if (version > kind.version)
         throw SnapshotError(std::string("The ") + kind.what + " has format version " + std::to_string(version) +
                             ", newer than this library reads (" + std::to_string(kind.version) +
                             "): update the library");
     if (version < 1) throw damaged("unknown format version");
+    // Version 1 has no job checksum.
+    const bool toJob = version >= 2;
+    unsigned long crc = 0, jobCrc = 0;
+    size_t length = 0;
+    int rest = 0;
+    const char* fields = header.c_str() + used;
+    const int expected = toJob ? 3 : 2;
+    const int found = toJob ? std::sscanf(fields, " %8lx %zu %8lx%n", &crc, &length, &jobCrc, &rest)
+                            : std::sscanf(fields, " %8lx %zu%n", &crc, &length, &rest);
+    if (found != expected || static_cast<size_t>(used + rest) != header.size())
+        throw damaged(std::string("not a ") + kind.what);
     const std::string_view body = text.substr(eol + 1);
     if (body.size() < length)
         throw damaged("truncated (" + std::to_string(body.size()) + " of " + std::to_string(length) + " bytes)");
     if (body.size() > length) throw damaged("bytes beyond its end");
     if (crc32(body) != crc) throw damaged("checksum mismatch");
+    if (toJob && crc32(job) != jobCrc) throw damaged("it is sealed to another job");
     return body;
 }
 
 // ---------------------------------------------------------------- reading
 
-SnapshotReader::SnapshotReader(std::string_view snapshot) : body_(unsealed(kJobSnapshot, snapshot)) {}
+SnapshotReader::SnapshotReader(std::string_view snapshot, std::string_view job)
+    : body_(unsealed(kJobSnapshot, snapshot, job)) {}
 
 void SnapshotReader::damaged(const std::string& what) const {
     std::string where = *tag_ ? std::string(" in record '") + tag_ + "'" : "";
