@@ -17,7 +17,8 @@ namespace {
 
 // How long a connection waits for another process's write lock.
 constexpr int kBusyTimeoutMs = 30000;
-// Tries of the switch to WAL, 20 ms apart.
+// Tries of the switch to WAL, and of folding the log into the file, 20 ms
+// apart.
 constexpr int kSetupAttempts = 500;
 
 // Why a write failed with EFBIG, which SQLite reports as a disk I/O error:
@@ -177,9 +178,18 @@ public:
             .step();
     }
     void reclaimSpace() override { exec("PRAGMA incremental_vacuum"); }
-    // Waits for readers of the log's older part; the next write then
-    // starts the log anew.
-    void foldLog() override { exec("PRAGMA wal_checkpoint(RESTART)"); }
+    // Waits (the busy timeout) for readers of the log's older part; the
+    // next write then starts the log anew.  Another connection's checkpoint
+    // (after each of its commits once the log is long) keeps it from
+    // starting at all, without waiting (its row then reads busy, log -1):
+    // it is tried again a little later.
+    void foldLog() override {
+        for (int attempt = 1; attempt < kSetupAttempts; ++attempt) {
+            SqliteRows fold(db_, "PRAGMA wal_checkpoint(RESTART)", {});
+            if (!fold.step() || fold.integer(0) == 0 || fold.integer(1) >= 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     const char* claimLockClause() const override { return ""; }
 
 private:

@@ -2,8 +2,9 @@
 kind, names of any characters, several objectives, piecewise-linear
 objective terms, starts, parameters) and its JSON solution equals the
 direct solve's; a worker drops the parameters a job may not carry and
-refuses damaged, truncated and newer snapshots with a clear reason; a
-damaged stored solution is refused, never handed out."""
+refuses damaged, truncated, newer and misplaced snapshots with a clear
+reason; a damaged or misplaced stored solution, and a job row the library
+cannot have written, are refused, never handed out."""
 import json
 import os
 import random
@@ -104,10 +105,18 @@ def snapshot_of(store, batch_id):
     return text
 
 
-def resealed(body, version=1):
-    """A snapshot of `body` with a header that matches it."""
+def resealed(body, job, version=2, magic="VORDALJOB"):
+    """A snapshot of `body` with a header that matches it, sealed to the job
+    `job` (version 1, an older library's, names no job)."""
     data = body.encode()
-    return f"VORDALJOB {version} {zlib.crc32(data):08x} {len(data)}\n{body}"
+    header = f"{magic} {version} {zlib.crc32(data):08x} {len(data)}"
+    if version >= 2:
+        header += f" {zlib.crc32(job.encode()):08x}"
+    return f"{header}\n{body}"
+
+
+def body_of(text):
+    return text.split("\n", 1)[1]
 
 
 @pytest.fixture
@@ -157,7 +166,7 @@ def test_worker_drops_parameters_a_job_may_not_carry(queue, batch_env, tmp_path)
     extra = [f"param =LogFile ={target}", f"param =ResultFile ={tmp_path}/model.mps",
              "param =NodefileDir =/tmp", "param =LogToConsole 1", "param =QSManager =sqlite:/tmp/x.db"]
     lines[at:at + 1] = [f"params {count + len(extra)}"] + extra
-    replace_snapshot(queue, batch_id, resealed("\n".join(lines)))
+    replace_snapshot(queue, batch_id, resealed("\n".join(lines), batch_id))
     output = serve(queue)
     batch = vordalpy.Batch(batch_id, batch_env)
     assert batch.BatchStatus == VDL.BATCH_COMPLETED
@@ -176,19 +185,21 @@ def damaged(text):
 
 
 @pytest.mark.parametrize("tamper, reason", [
-    (lambda text: text[:-7], "truncated"),
-    (damaged, "checksum mismatch"),
-    (lambda text: resealed(text.split("\n", 1)[1], version=2), "format version 2, newer than this library reads"),
-    (lambda text: "not a snapshot", "no header line"),
-    (lambda text: "VORDALJOB 1 x\n", "not a job snapshot"),
-    (lambda text: resealed(text.split("\n", 1)[1].replace("\nvar ", "\nvor ", 1)), "expected record 'var'"),
-    (lambda text: resealed(text.split("\n", 1)[1].replace("vars 1", "vars 99999")), "not an integer in range"),
-    (lambda text: resealed(text.split("\n", 1)[1].replace(" =x", " =%FF%FE", 1)), "a text that is not UTF-8"),
+    (lambda text, job: text[:-7], "truncated"),
+    (lambda text, job: damaged(text), "checksum mismatch"),
+    (lambda text, job: resealed(body_of(text), job, version=3), "format version 3, newer than this library reads"),
+    (lambda text, job: "not a snapshot", "no header line"),
+    (lambda text, job: "VORDALJOB 1 x\n", "not a job snapshot"),
+    (lambda text, job: "VORDALJOB 2 0e1b4d5c 5\nmodel", "not a job snapshot"),
+    (lambda text, job: resealed(body_of(text), "another-job"), "it is sealed to another job"),
+    (lambda text, job: resealed(body_of(text).replace("\nvar ", "\nvor ", 1), job), "expected record 'var'"),
+    (lambda text, job: resealed(body_of(text).replace("vars 1", "vars 99999"), job), "not an integer in range"),
+    (lambda text, job: resealed(body_of(text).replace(" =x", " =%FF%FE", 1), job), "a text that is not UTF-8"),
 ])
-def test_damaged_truncated_and_newer_snapshots_fail_clearly(queue, batch_env, tamper, reason):
+def test_damaged_truncated_newer_and_misplaced_snapshots_fail_clearly(queue, batch_env, tamper, reason):
     m = small_model(batch_env)
     batch_id = m.optimizeBatch()
-    replace_snapshot(queue, batch_id, tamper(snapshot_of(queue, batch_id)))
+    replace_snapshot(queue, batch_id, tamper(snapshot_of(queue, batch_id), batch_id))
     serve(queue)
     batch = vordalpy.Batch(batch_id, batch_env)
     assert batch.BatchStatus == VDL.BATCH_FAILED
@@ -218,7 +229,7 @@ def replace_solution(store, batch_id, tamper):
     (lambda text: text.split("\n", 1)[0] + "\n" + random.Random(7).randbytes(len(text)).hex(), "bytes beyond"),
     (lambda text: text[:-5], "truncated"),
     (lambda text: text.split("\n", 1)[1], "no header line"),
-    (lambda text: text.replace("VORDALSOLUTION 1", "VORDALSOLUTION 2", 1), "format version 2, newer than"),
+    (lambda text: text.replace("VORDALSOLUTION 2", "VORDALSOLUTION 3", 1), "format version 3, newer than"),
 ], ids=["changed-value", "random-bytes", "random-body", "truncated", "no-seal", "newer"])
 def test_damaged_stored_solution_is_refused(queue, batch_env, tamper, reason):
     m = small_model(batch_env)
@@ -229,5 +240,79 @@ def test_damaged_stored_solution_is_refused(queue, batch_env, tamper, reason):
     assert batch.BatchStatus == VDL.BATCH_COMPLETED
     message = raises(VDL.ERROR_FILE_READ, batch.getJSONSolution)
     assert message.startswith(f"Batch request '{batch_id}': The stored solution ") and reason in message
+    batch.dispose()
+    m.dispose()
+
+
+def test_solution_of_another_job_is_refused(queue, batch_env):
+    m = small_model(batch_env)
+    first, second = m.optimizeBatch(), m.optimizeBatch()
+    serve(queue)
+    [(other,)] = queue.rows("SELECT sealed_solution FROM jobs WHERE id = ?", second)
+    replace_solution(queue, first, lambda text: other)
+    batch = vordalpy.Batch(first, batch_env)
+    message = raises(VDL.ERROR_FILE_READ, batch.getJSONSolution)
+    assert message == f"Batch request '{first}': The stored solution is damaged: it is sealed to another job"
+    batch.dispose()
+    m.dispose()
+
+
+def test_what_an_older_library_sealed_is_still_read(queue, batch_env):
+    m = small_model(batch_env)
+    batch_id = m.optimizeBatch()
+    replace_snapshot(queue, batch_id, resealed(body_of(snapshot_of(queue, batch_id)), batch_id, version=1))
+    serve(queue)
+    expected = json.loads(vordalpy.Batch(batch_id, batch_env).getJSONSolution())
+    assert expected["SolutionInfo"]["ObjVal"] == 4.0
+    replace_solution(queue, batch_id,
+                     lambda text: resealed(body_of(text), batch_id, version=1, magic="VORDALSOLUTION"))
+    with vordalpy.Batch(batch_id, batch_env) as batch:
+        assert json.loads(batch.getJSONSolution()) == expected
+    m.dispose()
+
+
+def set_column(store, batch_id, column, value):
+    with __import__("sqlite3").connect(store.path) as db:
+        db.execute(f"UPDATE jobs SET {column} = ? WHERE id = ?", (value, batch_id))
+
+
+def test_job_that_did_not_complete_keeps_no_solution(queue, batch_env):
+    m = small_model(batch_env)
+    batch_id = m.optimizeBatch()
+    replace_snapshot(queue, batch_id, "damaged")
+    serve(queue)
+    batch = vordalpy.Batch(batch_id, batch_env)
+    assert batch.BatchStatus == VDL.BATCH_FAILED
+    assert queue.rows("SELECT sealed_solution FROM jobs") == [(None,)]
+    # Marked completed behind the library's back, it hands out nothing.
+    set_column(queue, batch_id, "status", VDL.BATCH_COMPLETED)
+    batch.update()
+    message = raises(VDL.ERROR_FILE_READ, batch.getJSONSolution)
+    assert message == (f"Batch request '{batch_id}': The stored solution is missing: "
+                       "the job's row in the batch store is damaged")
+    batch.dispose()
+    m.dispose()
+
+
+@pytest.mark.parametrize("column, value, reason", [
+    ("status", 9, "its status '9' is not a batch status"),
+    ("status", 0, "its status '0' is not a batch status"),
+    ("status", -2, "its status '-2' is not a batch status"),
+    ("status", 2.5, "its status '2.5' is not a batch status"),
+    ("status", "COMPLETED", "its status 'COMPLETED' is not a batch status"),
+    ("error_code", "none", "its error code 'none' is not a number"),
+])
+def test_job_row_the_library_cannot_have_written_is_refused(queue, batch_env, column, value, reason):
+    m = small_model(batch_env)
+    batch_id = m.optimizeBatch()
+    serve(queue)
+    batch = vordalpy.Batch(batch_id, batch_env)
+    set_column(queue, batch_id, column, value)
+    message = raises(VDL.ERROR_FILE_READ, batch.update)
+    assert message == f"Batch request '{batch_id}': The job's row in the batch store is damaged: {reason}"
+    assert batch.BatchStatus == VDL.BATCH_COMPLETED  # as last read
+    assert raises(VDL.ERROR_FILE_READ, vordalpy.Batch, batch_id, batch_env) == message
+    if column == "status":
+        assert raises(VDL.ERROR_FILE_READ, batch.getJSONSolution) == message
     batch.dispose()
     m.dispose()
