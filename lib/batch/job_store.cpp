@@ -84,8 +84,8 @@ bool batchStatus(long long status) { return status >= VDL_BATCH_CREATED && statu
 // library writes.
 int checkedStatus(const Stmt& q) {
     if (!q.holdsInteger(0) || !batchStatus(q.integer(0)))
-        throw DamagedJob("The job's row in the batch store is damaged: its status '" + printable(q.text(0)).substr(0, 40) +
-                         "' is not a batch status");
+        throw DamagedJob("The job's row in the batch store is damaged: its status '" +
+                         printable(q.text(0)).substr(0, 40) + "' is not a batch status");
     return static_cast<int>(q.integer(0));
 }
 
@@ -315,13 +315,17 @@ Change JobStore::discard(const std::string& id) {
 
 bool JobStore::registerWorker(const std::string& worker, const std::string& instance, double timeout,
                               std::string* holder) {
-    // Alone, so that two workers starting with one id cannot both take it;
-    // a dead holder's row goes first, its jobs back to the queue.
+    // Alone, so that two workers starting with one id cannot both take it.
+    // The row of a dead holder is taken over (the caller hands its jobs
+    // back); the worker's own row is refreshed whatever its heartbeat, so
+    // that the job it still holds stays its own.
     Transaction tx(*db_, Lock::Exclusive);
-    recoverStaleLocked();
     {
-        Stmt q(*db_, "SELECT instance, pid, host FROM workers WHERE id = ?", worker);
-        if (q.step() && !q.text(0).empty() && q.text(0) != instance) {
+        Stmt q(*db_,
+               "SELECT instance, pid, host, CASE WHEN heartbeat >= store_clock() - timeout THEN 1 ELSE 0 END"
+               " FROM workers WHERE id = ?",
+               worker);
+        if (q.step() && !q.text(0).empty() && q.text(0) != instance && q.integer(3) == 1) {
             *holder = "pid " + q.text(1) + " on host '" + printable(q.text(2)) + "'";
             return false;
         }

@@ -82,7 +82,8 @@ public:
     // Registers the worker (or refreshes its row) with this process's id and
     // the silence after which it counts as dead.  False, with *holder
     // describing the other, when a live worker of another process has the
-    // same id.
+    // same id; a dead one's row is taken over, jobs and all (the caller
+    // hands them back).
     bool registerWorker(const std::string& worker, const std::string& instance, double timeout,
                         std::string* holder);
     // Registers a worker about to be started, unless a live one exists;

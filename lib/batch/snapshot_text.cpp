@@ -74,10 +74,13 @@ std::string SnapshotWriter::finish(std::string_view job) const { return sealed(k
 // ---------------------------------------------------------------- seals
 
 std::string sealed(const SealKind& kind, std::string_view body, std::string_view job) {
-    char header[80];
-    std::snprintf(header, sizeof header, "%s %d %08lx %zu %08lx\n", kind.magic, kind.version, crc32(body), body.size(),
-                  crc32(job));
-    return header + std::string(body);
+    char jobLine[16];
+    std::snprintf(jobLine, sizeof jobLine, "%08lx\n", crc32(job));
+    const std::string sealedPart = jobLine + std::string(body);
+    char header[64];
+    std::snprintf(header, sizeof header, "%s %d %08lx %zu\n", kind.magic, kind.version, crc32(sealedPart),
+                  sealedPart.size());
+    return header + sealedPart;
 }
 
 std::string_view unsealed(const SealKind& kind, std::string_view text, std::string_view job) {
@@ -85,35 +88,35 @@ std::string_view unsealed(const SealKind& kind, std::string_view text, std::stri
         return SnapshotError(std::string("The ") + kind.what + " is damaged: " + what);
     };
     const size_t eol = text.find('\n');
-    if (eol == std::string_view::npos || eol > 80) throw damaged("no header line");
+    if (eol == std::string_view::npos || eol > 64) throw damaged("no header line");
     const std::string header(text.substr(0, eol));
     char magic[16] = {};
-    int version = 0, used = 0;
-    if (std::sscanf(header.c_str(), "%15s %d%n", magic, &version, &used) != 2 || std::strcmp(magic, kind.magic) != 0)
+    int version = 0;
+    unsigned long crc = 0;
+    size_t length = 0;
+    int used = 0;
+    if (std::sscanf(header.c_str(), "%15s %d %8lx %zu%n", magic, &version, &crc, &length, &used) != 4 ||
+        std::strcmp(magic, kind.magic) != 0 || static_cast<size_t>(used) != header.size())
         throw damaged(std::string("not a ") + kind.what);
     if (version > kind.version)
         throw SnapshotError(std::string("The ") + kind.what + " has format version " + std::to_string(version) +
                             ", newer than this library reads (" + std::to_string(kind.version) +
                             "): update the library");
     if (version < 1) throw damaged("unknown format version");
-    // Version 1 has no job checksum.
-    const bool toJob = version >= 2;
-    unsigned long crc = 0, jobCrc = 0;
-    size_t length = 0;
-    int rest = 0;
-    const char* fields = header.c_str() + used;
-    const int expected = toJob ? 3 : 2;
-    const int found = toJob ? std::sscanf(fields, " %8lx %zu %8lx%n", &crc, &length, &jobCrc, &rest)
-                            : std::sscanf(fields, " %8lx %zu%n", &crc, &length, &rest);
-    if (found != expected || static_cast<size_t>(used + rest) != header.size())
-        throw damaged(std::string("not a ") + kind.what);
-    const std::string_view body = text.substr(eol + 1);
+    std::string_view body = text.substr(eol + 1);
     if (body.size() < length)
         throw damaged("truncated (" + std::to_string(body.size()) + " of " + std::to_string(length) + " bytes)");
     if (body.size() > length) throw damaged("bytes beyond its end");
     if (crc32(body) != crc) throw damaged("checksum mismatch");
-    if (toJob && crc32(job) != jobCrc) throw damaged("it is sealed to another job");
-    return body;
+    if (version == 1) return body;  // names no job
+    const size_t jobEnd = body.find('\n');
+    unsigned long jobCrc = 0;
+    int jobUsed = 0;
+    const std::string jobLine(body.substr(0, jobEnd == std::string_view::npos ? 0 : jobEnd));
+    if (jobLine.size() != 8 || std::sscanf(jobLine.c_str(), "%8lx%n", &jobCrc, &jobUsed) != 1 || jobUsed != 8)
+        throw damaged("it names no job");
+    if (crc32(job) != jobCrc) throw damaged("it is sealed to another job");
+    return body.substr(jobEnd + 1);
 }
 
 // ---------------------------------------------------------------- reading

@@ -1,7 +1,9 @@
 // The text layer of a job snapshot: a sealed text (a header line, then the
-// body), whose body holds records of tokens.
+// sealed part: the line naming the job, then the body), whose body holds
+// records of tokens.
 //
-//   VORDALJOB <version> <crc32 of the body, 8 hex digits> <body bytes> <crc32 of the job's ID>\n
+//   VORDALJOB <version> <crc32 of the sealed part, 8 hex digits> <its bytes>\n
+//   <crc32 of the job's ID, 8 hex digits>\n
 //   <body: one record per line, "tag token token ...">
 //
 // A token is a number (the shortest decimal that reads back exactly, or
@@ -10,9 +12,10 @@
 // well-formed UTF-8.  A snapshot is thus printable ASCII whatever the names
 // it carries, and any store column type holds it.  Damage and truncation
 // show as a wrong length or checksum, a text put into another job's row as
-// a wrong job checksum; a snapshot of a newer version is refused by its
-// number.  Version 1, which older libraries write, has no job checksum: it
-// is read without that check.  Job solutions are sealed the same way.
+// the wrong job; a snapshot of a newer version is refused by its number,
+// which the header line of every version carries where version 1 had it.
+// Version 1, which older libraries write, has no job line: it is read
+// without that check.  Job solutions are sealed the same way.
 #pragma once
 #include <cstddef>
 #include <stdexcept>

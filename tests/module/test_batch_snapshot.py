@@ -105,18 +105,22 @@ def snapshot_of(store, batch_id):
     return text
 
 
+def sealed(part, version=2, magic="VORDALJOB"):
+    """`part` under a header line that matches it."""
+    data = part.encode()
+    return f"{magic} {version} {zlib.crc32(data):08x} {len(data)}\n{part}"
+
+
 def resealed(body, job, version=2, magic="VORDALJOB"):
-    """A snapshot of `body` with a header that matches it, sealed to the job
-    `job` (version 1, an older library's, names no job)."""
-    data = body.encode()
-    header = f"{magic} {version} {zlib.crc32(data):08x} {len(data)}"
-    if version >= 2:
-        header += f" {zlib.crc32(job.encode()):08x}"
-    return f"{header}\n{body}"
+    """A snapshot of `body` sealed to the job `job` (version 1, an older
+    library's, names no job)."""
+    job_line = f"{zlib.crc32(job.encode()):08x}\n" if version >= 2 else ""
+    return sealed(job_line + body, version, magic)
 
 
 def body_of(text):
-    return text.split("\n", 1)[1]
+    """The body of a text the library sealed: after the header and job lines."""
+    return text.split("\n", 2)[2]
 
 
 @pytest.fixture
@@ -159,7 +163,7 @@ def test_worker_drops_parameters_a_job_may_not_carry(queue, batch_env, tmp_path)
     # Whoever can write to the store writes a job that names files.
     target = tmp_path / "target.txt"
     target.write_text("data\n")
-    body = text.split("\n", 1)[1]
+    body = body_of(text)
     lines = body.split("\n")
     at = next(i for i, line in enumerate(lines) if line.startswith("params "))
     count = int(lines[at].split()[1])
@@ -190,7 +194,7 @@ def damaged(text):
     (lambda text, job: resealed(body_of(text), job, version=3), "format version 3, newer than this library reads"),
     (lambda text, job: "not a snapshot", "no header line"),
     (lambda text, job: "VORDALJOB 1 x\n", "not a job snapshot"),
-    (lambda text, job: "VORDALJOB 2 0e1b4d5c 5\nmodel", "not a job snapshot"),
+    (lambda text, job: sealed(body_of(text)), "it names no job"),
     (lambda text, job: resealed(body_of(text), "another-job"), "it is sealed to another job"),
     (lambda text, job: resealed(body_of(text).replace("\nvar ", "\nvor ", 1), job), "expected record 'var'"),
     (lambda text, job: resealed(body_of(text).replace("vars 1", "vars 99999"), job), "not an integer in range"),
@@ -228,7 +232,7 @@ def replace_solution(store, batch_id, tamper):
     (lambda text: random.Random(7).randbytes(len(text)), "no header line"),
     (lambda text: text.split("\n", 1)[0] + "\n" + random.Random(7).randbytes(len(text)).hex(), "bytes beyond"),
     (lambda text: text[:-5], "truncated"),
-    (lambda text: text.split("\n", 1)[1], "no header line"),
+    (lambda text: body_of(text), "no header line"),
     (lambda text: text.replace("VORDALSOLUTION 2", "VORDALSOLUTION 3", 1), "format version 3, newer than"),
 ], ids=["changed-value", "random-bytes", "random-body", "truncated", "no-seal", "newer"])
 def test_damaged_stored_solution_is_refused(queue, batch_env, tamper, reason):

@@ -191,8 +191,8 @@ def test_solutions_of_older_layouts_are_sealed_to_their_jobs_in_place(batch_env,
         assert done.getJSONSolution() == DONE_JSON
     assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("4",)]
     [(sealed,)] = store.rows("SELECT sealed_solution FROM jobs WHERE id = 'done'")
-    assert sealed.split("\n")[0] == f"VORDALSOLUTION 2 {zlib.crc32(DONE_JSON.encode()):08x} {len(DONE_JSON)} " \
-                                    f"{zlib.crc32(b'done'):08x}"
+    part = f"{zlib.crc32(b'done'):08x}\n{DONE_JSON}"
+    assert sealed == f"VORDALSOLUTION 2 {zlib.crc32(part.encode()):08x} {len(part)}\n{part}"
     assert store.rows("SELECT sealed_solution FROM jobs WHERE id = 'failed'") == [(None,)]
     with vordalpy.Batch("failed", batch_env) as failed:
         raises(VDL.ERROR_DATA_NOT_AVAILABLE, failed.getJSONSolution)
