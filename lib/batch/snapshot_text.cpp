@@ -87,6 +87,9 @@ std::string_view unsealed(const SealKind& kind, std::string_view text, std::stri
     const auto damaged = [&](const std::string& what) {
         return SnapshotError(std::string("The ") + kind.what + " is damaged: " + what);
     };
+    // A job that failed before a worker could take it (too large for a
+    // file-size limit, or filed in an older format) keeps no snapshot.
+    if (text.empty()) throw SnapshotError(std::string("The ") + kind.what + " is missing");
     const size_t eol = text.find('\n');
     if (eol == std::string_view::npos || eol > 64) throw damaged("no header line");
     const std::string header(text.substr(0, eol));

@@ -193,6 +193,7 @@ def damaged(text):
     (lambda text, job: damaged(text), "checksum mismatch"),
     (lambda text, job: resealed(body_of(text), job, version=3), "format version 3, newer than this library reads"),
     (lambda text, job: "not a snapshot", "no header line"),
+    (lambda text, job: "", "The job snapshot is missing"),
     (lambda text, job: "VORDALJOB 1 x\n", "not a job snapshot"),
     (lambda text, job: sealed(body_of(text)), "it names no job"),
     (lambda text, job: resealed(body_of(text), "another-job"), "it is sealed to another job"),
