@@ -15,7 +15,7 @@ import pytest
 
 import vordalpy
 from batch_support import VDL, batch_env, store, wait_done, wait_for, worker_program  # noqa: F401
-from optimize_support import bridge, raises
+from optimize_support import Maker, bridge, raises
 
 
 def values(solution):
@@ -249,16 +249,29 @@ def test_damaged_stored_solution_is_refused(queue, batch_env, tamper, reason):
     m.dispose()
 
 
-def test_solution_of_another_job_is_refused(queue, batch_env):
+BOTH_STORES = pytest.mark.parametrize("store", ["sqlite", "postgresql"], indirect=True)
+
+
+def completed(env, model, count=1):
+    """`count` jobs of the model, waited for until done."""
+    batches = [vordalpy.Batch(model.optimizeBatch(), env) for _ in range(count)]
+    for batch in batches:
+        wait_done(batch)
+    return batches
+
+
+@BOTH_STORES
+def test_solution_of_another_job_is_refused(batch_env, store):
+    store.serving()
     m = small_model(batch_env)
-    first, second = m.optimizeBatch(), m.optimizeBatch()
-    serve(queue)
-    [(other,)] = queue.rows("SELECT sealed_solution FROM jobs WHERE id = ?", second)
-    replace_solution(queue, first, lambda text: other)
-    batch = vordalpy.Batch(first, batch_env)
-    message = raises(VDL.ERROR_FILE_READ, batch.getJSONSolution)
-    assert message == f"Batch request '{first}': The stored solution is damaged: it is sealed to another job"
-    batch.dispose()
+    first, second = completed(batch_env, m, 2)
+    store.rows("UPDATE jobs SET sealed_solution = (SELECT sealed_solution FROM jobs WHERE id = ?) WHERE id = ?",
+               second.BatchID, first.BatchID)
+    message = raises(VDL.ERROR_FILE_READ, first.getJSONSolution)
+    assert message == f"Batch request '{first.BatchID}': The stored solution is damaged: it is sealed to another job"
+    assert json.loads(second.getJSONSolution())["SolutionInfo"]["ObjVal"] == 4.0
+    for batch in (first, second):
+        batch.dispose()
     m.dispose()
 
 
@@ -276,43 +289,38 @@ def test_what_an_older_library_sealed_is_still_read(queue, batch_env):
     m.dispose()
 
 
-def set_column(store, batch_id, column, value):
-    with __import__("sqlite3").connect(store.path) as db:
-        db.execute(f"UPDATE jobs SET {column} = ? WHERE id = ?", (value, batch_id))
-
-
-def test_job_that_did_not_complete_keeps_no_solution(queue, batch_env):
-    m = small_model(batch_env)
-    batch_id = m.optimizeBatch()
-    replace_snapshot(queue, batch_id, "damaged")
-    serve(queue)
-    batch = vordalpy.Batch(batch_id, batch_env)
+@BOTH_STORES
+def test_job_that_did_not_complete_keeps_no_solution(batch_env, store, tmp_path):
+    store.serving()
+    maker = Maker(batch_env, tmp_path)
+    [batch] = completed(batch_env, maker.refused())
     assert batch.BatchStatus == VDL.BATCH_FAILED
-    assert queue.rows("SELECT sealed_solution FROM jobs") == [(None,)]
+    assert store.rows("SELECT count(*) FROM jobs WHERE sealed_solution IS NULL") == [(1,)]
     # Marked completed behind the library's back, it hands out nothing.
-    set_column(queue, batch_id, "status", VDL.BATCH_COMPLETED)
+    store.rows("UPDATE jobs SET status = ?", VDL.BATCH_COMPLETED)
     batch.update()
     message = raises(VDL.ERROR_FILE_READ, batch.getJSONSolution)
-    assert message == (f"Batch request '{batch_id}': The stored solution is missing: "
+    assert message == (f"Batch request '{batch.BatchID}': The stored solution is missing: "
                        "the job's row in the batch store is damaged")
     batch.dispose()
-    m.dispose()
+    maker.dispose()
 
 
-@pytest.mark.parametrize("column, value, reason", [
-    ("status", 9, "its status '9' is not a batch status"),
-    ("status", 0, "its status '0' is not a batch status"),
-    ("status", -2, "its status '-2' is not a batch status"),
-    ("status", 2.5, "its status '2.5' is not a batch status"),
-    ("status", "COMPLETED", "its status 'COMPLETED' is not a batch status"),
-    ("error_code", "none", "its error code 'none' is not a number"),
-])
-def test_job_row_the_library_cannot_have_written_is_refused(queue, batch_env, column, value, reason):
+@pytest.mark.parametrize("store, column, value, reason", [
+    ("sqlite", "status", 9, "its status '9' is not a batch status"),
+    ("sqlite", "status", 0, "its status '0' is not a batch status"),
+    ("sqlite", "status", -2, "its status '-2' is not a batch status"),
+    ("sqlite", "status", 2.5, "its status '2.5' is not a batch status"),
+    ("sqlite", "status", "COMPLETED", "its status 'COMPLETED' is not a batch status"),
+    ("sqlite", "error_code", "none", "its error code 'none' is not a number"),
+    ("postgresql", "status", 9, "its status '9' is not a batch status"),
+], indirect=["store"])
+def test_job_row_the_library_cannot_have_written_is_refused(batch_env, store, column, value, reason):
+    store.serving()
     m = small_model(batch_env)
-    batch_id = m.optimizeBatch()
-    serve(queue)
-    batch = vordalpy.Batch(batch_id, batch_env)
-    set_column(queue, batch_id, column, value)
+    [batch] = completed(batch_env, m)
+    batch_id = batch.BatchID
+    store.rows(f"UPDATE jobs SET {column} = ?", value)
     message = raises(VDL.ERROR_FILE_READ, batch.update)
     assert message == f"Batch request '{batch_id}': The job's row in the batch store is damaged: {reason}"
     assert batch.BatchStatus == VDL.BATCH_COMPLETED  # as last read
