@@ -10,7 +10,6 @@
 
 #include "batch/batch_handle.h"
 #include "batch/job_codec.h"
-#include "batch/snapshot_text.h"
 #include "batch/store_location.h"
 #include "batch/worker_launch.h"
 #include "store/env.h"
@@ -42,6 +41,19 @@ int discarded(VDLbatch* batch) {
 
 int refused(VDLbatch* batch, const char* why) {
     return fail(batch->env, VDL_ERROR_INVALID_ARGUMENT, "Batch request '%s' %s", batch->id.c_str(), why);
+}
+
+// Reads the job `id` on the store with f; a job whose row is damaged is
+// refused with the reason (recorded on `where`).
+template <typename Where, typename F>
+int readJob(Where* where, const StoreAddress& address, const std::string& id, F&& f) {
+    return onStore(where, address, true, [&](JobStore& store) {
+        try {
+            return f(store);
+        } catch (const DamagedJob& e) {
+            return fail(where, VDL_ERROR_FILE_READ, "Batch request '%s': %s", id.c_str(), e.what());
+        }
+    });
 }
 
 // Applies one state change to the handle's job; `why` completes the message
@@ -95,11 +107,11 @@ int VDLoptimizebatch(VDLmodel* model, char* batchID) {
     if (!batchID) return fail(model, VDL_ERROR_NULL_ARGUMENT, "No buffer for the batch ID");
     StoreAddress address;
     if (int rc = locateStore(model, model->state->env, &address)) return rc;
+    const std::string id = newIdentifier();
     std::string snapshot;
-    if (int rc = encodeJob(model, &snapshot)) return rc;
+    if (int rc = encodeJob(model, id, &snapshot)) return rc;
     return onStore(model, address, false, [&](JobStore& store) {
         if (int rc = serve(model, store, address)) return rc;
-        const std::string id = newIdentifier();
         store.submit(id, snapshot);
         std::snprintf(batchID, 512, "%s", id.c_str());
         return 0;
@@ -118,7 +130,7 @@ int VDLgetbatch(VDLenv* env, const char* batchID, VDLbatch** batchP) {
     // Looking a job up creates no store file.
     if (address.kind == StoreAddress::Kind::Sqlite && access(address.target.c_str(), F_OK) != 0)
         return noSuchJob(env, batchID);
-    return onStore(env, address, true, [&](JobStore& store) {
+    return readJob(env, address, batchID, [&](JobStore& store) {
         JobState state;
         if (!store.state(batchID, &state)) return noSuchJob(env, batchID);
         if (state.status == VDL_BATCH_SUBMITTED)
@@ -145,7 +157,7 @@ int VDLretrybatch(VDLbatch* batch) {
     if (int rc = checkBatch(batch)) return rc;
     const char* why = "has not failed or been aborted";
     // A worker first, so that a failure leaves the job as it was.
-    int rc = onStore(batch->env, batch->address, true, [&](JobStore& store) {
+    int rc = readJob(batch->env, batch->address, batch->id, [&](JobStore& store) {
         JobState state;
         if (!store.state(batch->id, &state)) return discarded(batch);
         if (state.status != VDL_BATCH_ABORTED && state.status != VDL_BATCH_FAILED) return refused(batch, why);
@@ -158,7 +170,7 @@ int VDLdiscardbatch(VDLbatch* batch) { return changeJob(batch, &JobStore::discar
 
 int VDLupdatebatch(VDLbatch* batch) {
     if (int rc = checkBatch(batch)) return rc;
-    return onStore(batch->env, batch->address, true, [&](JobStore& store) {
+    return readJob(batch->env, batch->address, batch->id, [&](JobStore& store) {
         JobState state;
         if (!store.state(batch->id, &state)) return discarded(batch);
         batch->cached = std::move(state);
@@ -171,15 +183,9 @@ int VDLgetbatchjsonsolution(VDLbatch* batch, char** jsonsolP) {
     if (jsonsolP) *jsonsolP = nullptr;
     if (int rc = checkBatch(batch)) return rc;
     if (!jsonsolP) return fail(batch->env, VDL_ERROR_NULL_ARGUMENT, "No place to store the JSON text");
-    return onStore(batch->env, batch->address, true, [&](JobStore& store) {
+    return readJob(batch->env, batch->address, batch->id, [&](JobStore& store) {
         std::string json;
-        Change found;
-        try {
-            found = store.solution(batch->id, &json);
-        } catch (const SnapshotError& e) {
-            return fail(batch->env, VDL_ERROR_FILE_READ, "Batch request '%s': %s", batch->id.c_str(), e.what());
-        }
-        switch (found) {
+        switch (store.solution(batch->id, &json)) {
             case Change::Missing: return discarded(batch);
             case Change::Refused:
                 return fail(batch->env, VDL_ERROR_DATA_NOT_AVAILABLE, "Batch request '%s' has no solution",

@@ -453,8 +453,9 @@ struct FreeModel {
 };
 using ModelHolder = std::unique_ptr<VDLmodel, FreeModel>;
 
-void readSnapshot(VDLenv* env, const std::string& snapshot, ModelHolder& model, std::vector<std::string>* dropped) {
-    SnapshotReader r(snapshot);
+void readSnapshot(VDLenv* env, const std::string& job, const std::string& snapshot, ModelHolder& model,
+                  std::vector<std::string>* dropped) {
+    SnapshotReader r(snapshot, job);
     r.record("model");
     ModelState read;
     read.modelName = r.text();
@@ -482,7 +483,7 @@ void readSnapshot(VDLenv* env, const std::string& snapshot, ModelHolder& model, 
 
 }  // namespace
 
-int encodeJob(VDLmodel* model, std::string* snapshot) {
+int encodeJob(VDLmodel* model, const std::string& job, std::string* snapshot) {
     BusyGuard busy(model);
     if (busy.result()) return busy.result();
     return guarded(model, [&] {
@@ -500,17 +501,17 @@ int encodeJob(VDLmodel* model, std::string* snapshot) {
         if (!w.textsUtf8())
             return fail(model, VDL_ERROR_INVALID_ARGUMENT,
                         "The model holds a name or a text that is not valid UTF-8: a batch job carries UTF-8 text only");
-        *snapshot = w.finish();
+        *snapshot = w.finish(job);
         return 0;
     });
 }
 
-int decodeJob(VDLenv* env, const std::string& snapshot, VDLmodel** modelP, std::string* error,
+int decodeJob(VDLenv* env, const std::string& job, const std::string& snapshot, VDLmodel** modelP, std::string* error,
               std::vector<std::string>* dropped) {
     *modelP = nullptr;
     ModelHolder model;
     try {
-        readSnapshot(env, snapshot, model, dropped);
+        readSnapshot(env, job, snapshot, model, dropped);
     } catch (const SnapshotError& e) {
         *error = e.what();
         return VDL_ERROR_FILE_READ;

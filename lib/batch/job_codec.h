@@ -11,14 +11,15 @@
 
 namespace vdl::batch {
 
-// The updated model as a job snapshot; 0 or an error code recorded on the
-// model.
-int encodeJob(VDLmodel* model, std::string* snapshot);
+// The updated model as the snapshot of the job `job` (its ID); 0 or an
+// error code recorded on the model.
+int encodeJob(VDLmodel* model, const std::string& job, std::string* snapshot);
 
-// A new model on env from a job snapshot; 0 or an error code with *error
-// set.  Every value is checked as the adding calls check it.  Parameters a
-// job may not carry are not applied: *dropped lists them with the reason.
-int decodeJob(VDLenv* env, const std::string& snapshot, VDLmodel** modelP, std::string* error,
-              std::vector<std::string>* dropped);
+// A new model on env from the snapshot of the job `job`; 0 or an error code
+// with *error set.  A snapshot sealed to another job is refused.  Every
+// value is checked as the adding calls check it.  Parameters a job may not
+// carry are not applied: *dropped lists them with the reason.
+int decodeJob(VDLenv* env, const std::string& job, const std::string& snapshot, VDLmodel** modelP,
+              std::string* error, std::vector<std::string>* dropped);
 
 }  // namespace vdl::batch

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -45,11 +47,13 @@ const char* const kNewStore =
     " pid INTEGER NOT NULL,"
     " host TEXT NOT NULL,"
     " heartbeat DOUBLE PRECISION NOT NULL,"
-    " timeout DOUBLE PRECISION NOT NULL DEFAULT 5);";
+    " timeout DOUBLE PRECISION NOT NULL DEFAULT 5,"
+    " instance TEXT NOT NULL DEFAULT '');";
 
 // From layout 1: the job rows move over with an empty snapshot; a job
 // still queued in the old format fails with a message saying why.  Its
-// solutions are sealed afterwards, as those of layout 2.
+// solutions are sealed afterwards, as those of layout 2, and its workers'
+// rows get an instance, as those of layout 3.
 const char* const kFromVersion1Prepare =
     "DROP INDEX jobs_queue;"
     "ALTER TABLE jobs RENAME TO jobs_v1;"
@@ -67,6 +71,23 @@ const char* const kFromVersion1Copy =
 // a process of an older library that is still connected fails on it
 // instead of writing a solution without a seal.
 const char* const kFromVersion2 = "ALTER TABLE jobs RENAME COLUMN solution TO sealed_solution";
+
+// From layout 3: each worker's row names the process that holds it (rows of
+// older workers hold none, as a reserved row).  Solutions are sealed to
+// their jobs afterwards.
+const char* const kFromVersion3 = "ALTER TABLE workers ADD COLUMN instance TEXT NOT NULL DEFAULT ''";
+
+// Statuses the library writes.
+bool batchStatus(long long status) { return status >= VDL_BATCH_CREATED && status <= VDL_BATCH_COMPLETED; }
+
+// The job's status (column 0 of q), refused as damage unless it is one the
+// library writes.
+int checkedStatus(const Stmt& q) {
+    if (!q.holdsInteger(0) || !batchStatus(q.integer(0)))
+        throw DamagedJob("The job's row in the batch store is damaged: its status '" +
+                         printable(q.text(0)).substr(0, 40) + "' is not a batch status");
+    return static_cast<int>(q.integer(0));
+}
 
 // Jobs held by a worker that has no row (any more).
 const char* const kOrphanedJobs =
@@ -137,12 +158,24 @@ std::unique_ptr<Connection> JobStore::connect(const StoreAddress& address) {
 }
 
 int JobStore::schemaVersion() {
-    if (db_->hasTable("store_meta")) {
-        Stmt q(*db_, "SELECT value FROM store_meta WHERE key = 'schema'");
-        if (!q.step()) throw StoreError("the batch store has no layout version");
-        return std::atoi(q.text(0).c_str());
-    }
-    return db_->hasTable("jobs") ? 1 : 0;
+    if (!db_->hasTable("store_meta")) return db_->hasTable("jobs") ? 1 : 0;
+    Stmt q(*db_, "SELECT value FROM store_meta WHERE key = 'schema'");
+    if (!q.step()) throw StoreError("the batch store's layout is damaged: it has no layout version");
+    // Layouts from 2 on carry their version; 1 had none.
+    const std::string text = q.text(0);
+    char* end = nullptr;
+    errno = 0;
+    const long version = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end || errno || version < 2 ||
+        version > 1000000)
+        throw StoreError("the batch store's layout is damaged: its layout version is '" + text.substr(0, 40) + "'");
+    return static_cast<int>(version);
+}
+
+void JobStore::checkTables() {
+    for (const char* table : {"jobs", "workers"})
+        if (!db_->hasTable(table))
+            throw StoreError(std::string("the batch store's layout is damaged: it has no table '") + table + "'");
 }
 
 void JobStore::setUp(bool fresh) {
@@ -151,7 +184,10 @@ void JobStore::setUp(bool fresh) {
         if (version == 0 && !fresh) throw StoreError("the store file is damaged: it holds no batch store tables");
     };
     const int seen = schemaVersion();
-    if (seen == kSchemaVersion) return;
+    if (seen == kSchemaVersion) {
+        checkTables();
+        return;
+    }
     refuseUnlessFresh(seen);
     Transaction tx(*db_, Lock::Exclusive);
     const int version = schemaVersion();
@@ -160,21 +196,13 @@ void JobStore::setUp(bool fresh) {
         throw StoreError("the batch store has layout version " + std::to_string(version) +
                          ", newer than this library knows (" + std::to_string(kSchemaVersion) +
                          "): update the library");
-    if (version == kSchemaVersion) return;
     if (version == 0) {
         db_->exec(kNewStore);
         db_->exec(kJobsTable);
-    } else {
-        if (version == 1) {
-            db_->exec(kFromVersion1Prepare);
-            db_->exec(kJobsTable);
-            Stmt(*db_, kFromVersion1Copy, VDL_ERROR_NOT_SUPPORTED).run();
-            db_->exec("DROP TABLE jobs_v1");
-        } else {
-            db_->exec(kFromVersion2);
-        }
-        sealSolutions();
+    } else if (version < kSchemaVersion) {
+        upgrade(version);
     }
+    checkTables();
     Stmt(*db_,
          "INSERT INTO store_meta (key, value) VALUES ('schema', ?)"
          " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
@@ -183,14 +211,40 @@ void JobStore::setUp(bool fresh) {
     tx.commit();
 }
 
-void JobStore::sealSolutions() {
+// Upgrades an older layout in place, inside setUp's transaction.
+void JobStore::upgrade(int version) {
+    if (version == 1) {
+        db_->exec(kFromVersion1Prepare);
+        db_->exec(kJobsTable);
+        Stmt(*db_, kFromVersion1Copy, VDL_ERROR_NOT_SUPPORTED).run();
+        db_->exec("DROP TABLE jobs_v1");
+    } else if (version == 2) {
+        db_->exec(kFromVersion2);
+    }
+    db_->exec(kFromVersion3);
+    sealSolutionsToJobs(version >= 3);
+}
+
+// Jobs that did not complete keep no solution; a completed job's solution
+// is sealed to the job (`sealedBefore`: under the seal of layout 3, which
+// names no job).  A stored solution that is damaged already is left as it
+// is, for the reader to refuse.
+void JobStore::sealSolutionsToJobs(bool sealedBefore) {
+    Stmt(*db_, "UPDATE jobs SET sealed_solution = NULL WHERE status <> ?", VDL_BATCH_COMPLETED).run();
     std::vector<std::pair<std::string, std::string>> solutions;
     {
         Stmt q(*db_, "SELECT id, sealed_solution FROM jobs WHERE sealed_solution IS NOT NULL");
         while (q.step()) solutions.emplace_back(q.text(0), q.text(1));
     }
-    for (const auto& [id, json] : solutions)
-        Stmt(*db_, "UPDATE jobs SET sealed_solution = ? WHERE id = ?", sealed(kJobSolution, json), id).run();
+    for (const auto& [id, text] : solutions) {
+        std::string body;
+        try {
+            body = sealedBefore ? std::string(unsealed(kJobSolution, text, id)) : text;
+        } catch (const SnapshotError&) {
+            continue;
+        }
+        Stmt(*db_, "UPDATE jobs SET sealed_solution = ? WHERE id = ?", sealed(kJobSolution, body, id), id).run();
+    }
 }
 
 void JobStore::submit(const std::string& id, const std::string& snapshot) {
@@ -203,7 +257,10 @@ void JobStore::submit(const std::string& id, const std::string& snapshot) {
 bool JobStore::state(const std::string& id, JobState* out) {
     Stmt q(*db_, "SELECT status, error_code, error_message FROM jobs WHERE id = ?", id);
     if (!q.step()) return false;
-    out->status = static_cast<int>(q.integer(0));
+    out->status = checkedStatus(q);
+    if (!q.holdsInteger(1))
+        throw DamagedJob("The job's row in the batch store is damaged: its error code '" +
+                         printable(q.text(1)).substr(0, 40) + "' is not a number");
     out->errorCode = static_cast<int>(q.integer(1));
     out->errorMessage = printable(q.text(2));
     return true;
@@ -212,8 +269,15 @@ bool JobStore::state(const std::string& id, JobState* out) {
 Change JobStore::solution(const std::string& id, std::string* json) {
     Stmt q(*db_, "SELECT status, sealed_solution FROM jobs WHERE id = ?", id);
     if (!q.step()) return Change::Missing;
-    if (q.integer(0) != VDL_BATCH_COMPLETED || q.isNull(1)) return Change::Refused;
-    *json = unsealed(kJobSolution, q.text(1));
+    if (checkedStatus(q) != VDL_BATCH_COMPLETED) return Change::Refused;
+    // Only a completed job's row holds a solution, and never an empty one.
+    if (q.isNull(1)) throw DamagedJob("The stored solution is missing: the job's row in the batch store is damaged");
+    try {
+        *json = unsealed(kJobSolution, q.text(1), id);
+    } catch (const SnapshotError& e) {
+        throw DamagedJob(e.what());
+    }
+    if (json->empty()) throw DamagedJob("The stored solution is damaged: it is empty");
     return Change::Done;
 }
 
@@ -249,13 +313,31 @@ Change JobStore::discard(const std::string& id) {
     return done;
 }
 
-void JobStore::registerWorker(const std::string& worker, double timeout) {
+bool JobStore::registerWorker(const std::string& worker, const std::string& instance, double timeout,
+                              std::string* holder) {
+    // Alone, so that two workers starting with one id cannot both take it.
+    // The row of a dead holder is taken over (the caller hands its jobs
+    // back); the worker's own row is refreshed whatever its heartbeat, so
+    // that the job it still holds stays its own.
+    Transaction tx(*db_, Lock::Exclusive);
+    {
+        Stmt q(*db_,
+               "SELECT instance, pid, host, CASE WHEN heartbeat >= store_clock() - timeout THEN 1 ELSE 0 END"
+               " FROM workers WHERE id = ?",
+               worker);
+        if (q.step() && !q.text(0).empty() && q.text(0) != instance && q.integer(3) == 1) {
+            *holder = "pid " + q.text(1) + " on host '" + printable(q.text(2)) + "'";
+            return false;
+        }
+    }
     Stmt(*db_,
-         "INSERT INTO workers (id, pid, host, heartbeat, timeout) VALUES (?, ?, ?, store_clock(), ?)"
+         "INSERT INTO workers (id, pid, host, heartbeat, timeout, instance) VALUES (?, ?, ?, store_clock(), ?, ?)"
          " ON CONFLICT (id) DO UPDATE SET pid = excluded.pid, host = excluded.host, heartbeat = excluded.heartbeat,"
-         " timeout = excluded.timeout",
-         worker, static_cast<long long>(getpid()), hostName(), timeout)
+         " timeout = excluded.timeout, instance = excluded.instance",
+         worker, static_cast<long long>(getpid()), hostName(), timeout, instance)
         .run();
+    tx.commit();
+    return true;
 }
 
 bool JobStore::reserveWorker(const std::string& worker) {
@@ -278,13 +360,14 @@ bool JobStore::served() {
     return Stmt(*db_, "SELECT 1 FROM workers WHERE heartbeat >= store_clock() - timeout LIMIT 1").step();
 }
 
-bool JobStore::beat(const std::string& worker) {
-    return Stmt(*db_, "UPDATE workers SET heartbeat = store_clock() WHERE id = ?", worker).run() > 0;
+bool JobStore::beat(const std::string& worker, const std::string& instance) {
+    return Stmt(*db_, "UPDATE workers SET heartbeat = store_clock() WHERE id = ? AND instance = ?", worker, instance)
+               .run() > 0;
 }
 
-void JobStore::removeWorker(const std::string& worker) {
+void JobStore::removeWorker(const std::string& worker, const std::string& instance) {
     Transaction tx(*db_, Lock::Exclusive);
-    Stmt(*db_, "DELETE FROM workers WHERE id = ?", worker).run();
+    Stmt(*db_, "DELETE FROM workers WHERE id = ? AND instance = ?", worker, instance).run();
     recoverStaleLocked();
     tx.commit();
 }
@@ -305,14 +388,14 @@ void JobStore::recoverStaleLocked() {
     Stmt(*db_, requeue.c_str()).run();
 }
 
-bool JobStore::claim(const std::string& worker, std::string* id, std::string* snapshot) {
+bool JobStore::claim(const std::string& worker, const std::string& instance, std::string* id, std::string* snapshot) {
     // A plain read first: an idle worker takes no write lock.
     if (!Stmt(*db_, "SELECT 1 FROM jobs WHERE status = 2 AND worker IS NULL LIMIT 1").step()) return false;
     // Concurrent claims each lock the row they pick and pass over the rows
     // others have locked, so no job is taken twice.  A worker taken for
     // dead (its row gone) takes nothing until it registers again.
     Transaction tx(*db_);
-    if (!Stmt(*db_, "SELECT 1 FROM workers WHERE id = ?", worker).step()) return false;
+    if (!Stmt(*db_, "SELECT 1 FROM workers WHERE id = ? AND instance = ?", worker, instance).step()) return false;
     {
         const std::string pick = std::string("SELECT id, snapshot FROM jobs"
                                              " WHERE status = 2 AND worker IS NULL ORDER BY submitted, id LIMIT 1") +
@@ -327,16 +410,26 @@ bool JobStore::claim(const std::string& worker, std::string* id, std::string* sn
     return true;
 }
 
+bool JobStore::failUntaken(const std::string& id, int errorCode, const std::string& errorMessage) {
+    return Stmt(*db_,
+                "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, snapshot = '', finished = store_clock()"
+                " WHERE id = ? AND status = 2 AND worker IS NULL",
+                VDL_BATCH_FAILED, errorCode, errorMessage, id)
+               .run() > 0;
+}
+
 bool JobStore::holds(const std::string& worker, const std::string& id) {
     return Stmt(*db_, "SELECT 1 FROM jobs WHERE id = ? AND worker = ? AND status = 2", id, worker).step();
 }
 
 bool JobStore::finish(const std::string& worker, const std::string& id, int status, int errorCode,
                       const std::string& errorMessage, const std::string& json) {
+    // NULLIF: a seal is never empty; a job that did not complete keeps none.
+    const std::string solution = status == VDL_BATCH_COMPLETED ? sealed(kJobSolution, json, id) : "";
     Stmt q(*db_,
-           "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, sealed_solution = ?,"
+           "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, sealed_solution = NULLIF(?, ''),"
            " finished = store_clock() WHERE id = ? AND worker = ? AND status = 2",
-           status, errorCode, errorMessage, sealed(kJobSolution, json), id, worker);
+           status, errorCode, errorMessage, solution, id, worker);
     return q.run() > 0;
 }
 

@@ -9,6 +9,7 @@
 // Every statement binds its values.  Failures throw StoreError.
 #pragma once
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "batch/store_connection.h"
@@ -18,8 +19,10 @@ namespace vdl::batch {
 
 // The layout of the store's tables.  1 was the layout without a version
 // (several job files per row); 2 holds one job snapshot per row and each
-// worker's timeout; 3 seals each solution with its length and checksum.
-inline constexpr int kSchemaVersion = 3;
+// worker's timeout; 3 seals each solution with its length and checksum; 4
+// seals solutions to their jobs, keeps none for jobs that did not complete,
+// and marks each worker's row with the process that holds it.
+inline constexpr int kSchemaVersion = 4;
 
 // Default seconds between heartbeats (and abort checks) of a worker, and
 // default silence after which a worker counts as dead.
@@ -35,6 +38,13 @@ struct JobState {
 // How a requested change of a job's state came out.
 enum class Change { Done, Missing, Refused };
 
+// A job row that the library cannot have written (an impossible status, a
+// completed job without its solution, a solution sealed to another job):
+// damage of the store, with the reason.
+struct DamagedJob : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class JobStore {
 public:
     // Connects; sets the tables up, or upgrades them, when they are not of
@@ -47,14 +57,17 @@ public:
 
     // Throws when the store is damaged.
     void checkIntegrity() { db_->checkIntegrity(); }
+    // See Connection::foldLog.
+    void foldLog() { db_->foldLog(); }
     unsigned long statementsRun() const { return db_->statementsRun(); }
 
     // Files a new job as SUBMITTED.
     void submit(const std::string& id, const std::string& snapshot);
-    // False when there is no such job.
+    // False when there is no such job; throws DamagedJob when its row is
+    // damaged.
     bool state(const std::string& id, JobState* out);
     // The JSON solution of a COMPLETED job; Refused for any other status.
-    // Throws SnapshotError when the stored solution is damaged.
+    // Throws DamagedJob when the row or the stored solution is damaged.
     Change solution(const std::string& id, std::string* json);
 
     Change abort(const std::string& id);    // CREATED or SUBMITTED -> ABORTED
@@ -62,28 +75,42 @@ public:
     Change discard(const std::string& id);  // deletes a job that is not SUBMITTED
 
     // ---- workers
+    // A worker's row names the worker (`worker`, its --id) and the process
+    // that holds the row (`instance`, a random token of the process; empty
+    // in a row reserved for a worker being started).
+    //
     // Registers the worker (or refreshes its row) with this process's id and
-    // the silence after which it counts as dead.
-    void registerWorker(const std::string& worker, double timeout);
+    // the silence after which it counts as dead.  False, with *holder
+    // describing the other, when a live worker of another process has the
+    // same id; a dead one's row is taken over, jobs and all (the caller
+    // hands them back).
+    bool registerWorker(const std::string& worker, const std::string& instance, double timeout,
+                        std::string* holder);
     // Registers a worker about to be started, unless a live one exists;
     // true when the caller should start it.
     bool reserveWorker(const std::string& worker);
     void setWorkerPid(const std::string& worker, long pid);
     // Whether a live worker serves the store.
     bool served();
-    // The heartbeat; false when the worker's row is gone (it was taken for
-    // dead and its job handed back).
-    bool beat(const std::string& worker);
-    void removeWorker(const std::string& worker);
+    // The heartbeat; false when the worker's row is gone or held by another
+    // process (it was taken for dead and its job handed back).
+    bool beat(const std::string& worker, const std::string& instance);
+    void removeWorker(const std::string& worker, const std::string& instance);
     // Drops workers without a fresh heartbeat and requeues their jobs.
     void recoverStale();
-    // Takes the oldest queued job for the worker, which must have its row;
-    // false when none waits.
-    bool claim(const std::string& worker, std::string* id, std::string* snapshot);
+    // Takes the oldest queued job for the worker, which must hold its row;
+    // false when none waits.  *id names the job picked also when the claim
+    // then fails.
+    bool claim(const std::string& worker, const std::string& instance, std::string* id, std::string* snapshot);
+    // Fails a queued job that no worker holds, dropping its snapshot, so
+    // that the write is short whatever the job's size; false when the job is
+    // no longer queued.
+    bool failUntaken(const std::string& id, int errorCode, const std::string& errorMessage);
     // Whether the job is still SUBMITTED and held by the worker.
     bool holds(const std::string& worker, const std::string& id);
     // Records the outcome when the worker still holds the job; false when it
-    // no longer does (aborted, requeued or discarded meanwhile).
+    // no longer does (aborted, requeued or discarded meanwhile).  Only a
+    // COMPLETED job keeps its solution, sealed to the job.
     bool finish(const std::string& worker, const std::string& id, int status, int errorCode,
                 const std::string& errorMessage, const std::string& json);
     // Puts a held job back into the queue.
@@ -101,8 +128,10 @@ private:
     static std::unique_ptr<Connection> connect(const StoreAddress& address);
     static void makeStoreFile(const std::string& path);
     void setUp(bool fresh);
-    void sealSolutions();
+    void upgrade(int version);
+    void sealSolutionsToJobs(bool sealedBefore);
     int schemaVersion();
+    void checkTables();
     std::unique_ptr<Connection> db_;
 };
 

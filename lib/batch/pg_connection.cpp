@@ -1,5 +1,6 @@
 #include "batch/pg_connection.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,13 @@ public:
     long long integer(int column) const override {
         return std::strtoll(pq_.PQgetvalue(result_, row_, column), nullptr, 10);
     }
+    bool holdsInteger(int column) const override {
+        const char* text = pq_.PQgetvalue(result_, row_, column);
+        char* end = nullptr;
+        errno = 0;
+        std::strtoll(text, &end, 10);
+        return *text && !*end && errno == 0;
+    }
     bool isNull(int column) const override { return pq_.PQgetisnull(result_, row_, column) != 0; }
 
 private:
@@ -131,7 +139,8 @@ public:
                                  message.find("authentication failed") != std::string::npos ||
                                  message.find("does not exist") != std::string::npos;
             pq_.PQfinish(conn_);
-            throw StoreError("connecting to the PostgreSQL server: " + message, 0, !refused);
+            throw StoreError("connecting to the PostgreSQL server: " + message, 0,
+                             refused ? Retry::Never : Retry::Later);
         }
         // CREATE ... IF NOT EXISTS reports existing tables as notices: the
         // library prints nothing on its own.
@@ -184,6 +193,8 @@ public:
     }
     // Autovacuum reuses the space of deleted rows.
     void reclaimSpace() override {}
+    // The server keeps its own log.
+    void foldLog() override {}
     const char* claimLockClause() const override { return " FOR UPDATE SKIP LOCKED"; }
 
 private:
@@ -207,8 +218,10 @@ private:
         const std::string message = result ? pq_.PQresultErrorMessage(result) : pq_.PQerrorMessage(conn_);
         const char* state = result ? pq_.PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         const bool transient = pq_.PQstatus(conn_) != CONNECTION_OK || (state && transientState(state));
+        // 54000: a value beyond the largest the server takes.
+        const bool tooLarge = state && std::strcmp(state, "54000") == 0;
         pq_.PQclear(result);
-        throw StoreError(trimmed(message), 0, transient);
+        throw StoreError(trimmed(message), 0, transient ? Retry::Later : tooLarge ? Retry::Smaller : Retry::Never);
     }
     // Connection lost, server shutting down or starting, too many
     // connections, serialization failure, deadlock.

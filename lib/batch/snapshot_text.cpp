@@ -69,20 +69,27 @@ void SnapshotWriter::text(std::string_view v) {
     }
 }
 
-std::string SnapshotWriter::finish() const { return sealed(kJobSnapshot, body_); }
+std::string SnapshotWriter::finish(std::string_view job) const { return sealed(kJobSnapshot, body_, job); }
 
 // ---------------------------------------------------------------- seals
 
-std::string sealed(const SealKind& kind, std::string_view body) {
+std::string sealed(const SealKind& kind, std::string_view body, std::string_view job) {
+    char jobLine[16];
+    std::snprintf(jobLine, sizeof jobLine, "%08lx\n", crc32(job));
+    const std::string sealedPart = jobLine + std::string(body);
     char header[64];
-    std::snprintf(header, sizeof header, "%s %d %08lx %zu\n", kind.magic, kind.version, crc32(body), body.size());
-    return header + std::string(body);
+    std::snprintf(header, sizeof header, "%s %d %08lx %zu\n", kind.magic, kind.version, crc32(sealedPart),
+                  sealedPart.size());
+    return header + sealedPart;
 }
 
-std::string_view unsealed(const SealKind& kind, std::string_view text) {
+std::string_view unsealed(const SealKind& kind, std::string_view text, std::string_view job) {
     const auto damaged = [&](const std::string& what) {
         return SnapshotError(std::string("The ") + kind.what + " is damaged: " + what);
     };
+    // A job that failed before a worker could take it (too large for a
+    // file-size limit, or filed in an older format) keeps no snapshot.
+    if (text.empty()) throw SnapshotError(std::string("The ") + kind.what + " is missing");
     const size_t eol = text.find('\n');
     if (eol == std::string_view::npos || eol > 64) throw damaged("no header line");
     const std::string header(text.substr(0, eol));
@@ -99,17 +106,26 @@ std::string_view unsealed(const SealKind& kind, std::string_view text) {
                             ", newer than this library reads (" + std::to_string(kind.version) +
                             "): update the library");
     if (version < 1) throw damaged("unknown format version");
-    const std::string_view body = text.substr(eol + 1);
+    std::string_view body = text.substr(eol + 1);
     if (body.size() < length)
         throw damaged("truncated (" + std::to_string(body.size()) + " of " + std::to_string(length) + " bytes)");
     if (body.size() > length) throw damaged("bytes beyond its end");
     if (crc32(body) != crc) throw damaged("checksum mismatch");
-    return body;
+    if (version == 1) return body;  // names no job
+    const size_t jobEnd = body.find('\n');
+    unsigned long jobCrc = 0;
+    int jobUsed = 0;
+    const std::string jobLine(body.substr(0, jobEnd == std::string_view::npos ? 0 : jobEnd));
+    if (jobLine.size() != 8 || std::sscanf(jobLine.c_str(), "%8lx%n", &jobCrc, &jobUsed) != 1 || jobUsed != 8)
+        throw damaged("it names no job");
+    if (crc32(job) != jobCrc) throw damaged("it is sealed to another job");
+    return body.substr(jobEnd + 1);
 }
 
 // ---------------------------------------------------------------- reading
 
-SnapshotReader::SnapshotReader(std::string_view snapshot) : body_(unsealed(kJobSnapshot, snapshot)) {}
+SnapshotReader::SnapshotReader(std::string_view snapshot, std::string_view job)
+    : body_(unsealed(kJobSnapshot, snapshot, job)) {}
 
 void SnapshotReader::damaged(const std::string& what) const {
     std::string where = *tag_ ? std::string(" in record '") + tag_ + "'" : "";

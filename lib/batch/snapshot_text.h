@@ -1,7 +1,9 @@
 // The text layer of a job snapshot: a sealed text (a header line, then the
-// body), whose body holds records of tokens.
+// sealed part: the line naming the job, then the body), whose body holds
+// records of tokens.
 //
-//   VORDALJOB <version> <crc32 of the body, 8 hex digits> <body bytes>\n
+//   VORDALJOB <version> <crc32 of the sealed part, 8 hex digits> <its bytes>\n
+//   <crc32 of the job's ID, 8 hex digits>\n
 //   <body: one record per line, "tag token token ...">
 //
 // A token is a number (the shortest decimal that reads back exactly, or
@@ -9,8 +11,11 @@
 // bytes, each byte outside '!'..'~' and each '%' as %XX; a text is
 // well-formed UTF-8.  A snapshot is thus printable ASCII whatever the names
 // it carries, and any store column type holds it.  Damage and truncation
-// show as a wrong length or checksum; a snapshot of a newer version is
-// refused by its number.  Job solutions are sealed the same way.
+// show as a wrong length or checksum, a text put into another job's row as
+// the wrong job; a snapshot of a newer version is refused by its number,
+// which the header line of every version carries where version 1 had it.
+// Version 1, which older libraries write, has no job line: it is read
+// without that check.  Job solutions are sealed the same way.
 #pragma once
 #include <cstddef>
 #include <stdexcept>
@@ -30,14 +35,15 @@ struct SealKind {
     int version;        // the newest version this library reads and writes
     const char* what;   // "job snapshot", for messages
 };
-inline constexpr SealKind kJobSnapshot{"VORDALJOB", 1, "job snapshot"};
-inline constexpr SealKind kJobSolution{"VORDALSOLUTION", 1, "stored solution"};
+inline constexpr SealKind kJobSnapshot{"VORDALJOB", 2, "job snapshot"};
+inline constexpr SealKind kJobSolution{"VORDALSOLUTION", 2, "stored solution"};
 
-// `body` under a header of `kind` with its length and checksum.
-std::string sealed(const SealKind& kind, std::string_view body);
-// The body of a sealed text; throws SnapshotError when the header, the
-// length or the checksum does not match, or its version is newer.
-std::string_view unsealed(const SealKind& kind, std::string_view text);
+// `body` under a header of `kind` with its length and checksum, sealed to
+// the job `job` (its ID).
+std::string sealed(const SealKind& kind, std::string_view body, std::string_view job);
+// The body of a text sealed to the job `job`; throws SnapshotError when the
+// header, the length or a checksum does not match, or its version is newer.
+std::string_view unsealed(const SealKind& kind, std::string_view text, std::string_view job);
 
 class SnapshotWriter {
 public:
@@ -49,8 +55,8 @@ public:
     // Whether every text written was well-formed UTF-8; the snapshot of a
     // model whose texts are not must not be filed.
     bool textsUtf8() const { return textsUtf8_; }
-    // The finished snapshot: header and body.
-    std::string finish() const;
+    // The finished snapshot of the job `job`: header and body.
+    std::string finish(std::string_view job) const;
 
 private:
     std::string body_;
@@ -59,8 +65,8 @@ private:
 
 class SnapshotReader {
 public:
-    // Checks the seal (unsealed); throws SnapshotError.
-    explicit SnapshotReader(std::string_view snapshot);
+    // Checks the seal to the job `job` (unsealed); throws SnapshotError.
+    SnapshotReader(std::string_view snapshot, std::string_view job);
     // Moves to the next record, which must carry `tag`.
     void record(const char* tag);
     double number();

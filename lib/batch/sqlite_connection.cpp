@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,14 +17,36 @@ namespace {
 
 // How long a connection waits for another process's write lock.
 constexpr int kBusyTimeoutMs = 30000;
-// Tries of the switch to WAL, 20 ms apart.
+// Tries of the switch to WAL, and of folding the log into the file, 20 ms
+// apart.
 constexpr int kSetupAttempts = 500;
 
+// Why a write failed with EFBIG, which SQLite reports as a disk I/O error:
+// mostly the process's file-size limit (the worker ignores SIGXFSZ, so the
+// write fails instead of killing it).
+std::string fileTooLarge() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return "a write to the store file was refused by the process's file-size limit (RLIMIT_FSIZE, " +
+               std::to_string(static_cast<unsigned long long>(limit.rlim_cur)) + " bytes)";
+    return "a write to the store file was refused: the file would exceed the largest size allowed";
+}
+
 // Another process holding the write lock beyond the busy timeout is worth
-// waiting for again; any other failure is not.
+// waiting for again; a write refused for its size may succeed smaller; any
+// other failure will not.  Called at once after the failed call: SQLite
+// does not always keep the system's error code of a failed write, which
+// errno then still holds.
 [[noreturn]] void raise(sqlite3* db, const char* what) {
+    const int err = errno;
     const int code = sqlite3_errcode(db) & 0xff;
-    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db), code, code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    const std::string prefix = std::string(what) + ": ";
+    if ((code == SQLITE_IOERR || code == SQLITE_FULL) && (sqlite3_system_errno(db) == EFBIG || err == EFBIG))
+        throw StoreError(prefix + fileTooLarge(), code, Retry::Smaller);
+    const Retry retry = code == SQLITE_BUSY || code == SQLITE_LOCKED ? Retry::Later
+                        : code == SQLITE_TOOBIG                      ? Retry::Smaller
+                                                                     : Retry::Never;
+    throw StoreError(prefix + sqlite3_errmsg(db), code, retry);
 }
 
 // Creates a new store file readable and writable by its owner only,
@@ -71,6 +95,7 @@ public:
         return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, column)) : std::string();
     }
     long long integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    bool holdsInteger(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER; }
     bool isNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 private:
@@ -114,6 +139,7 @@ public:
             // not a store, to refuse it, writes nothing into it.
             if (create) exec("PRAGMA auto_vacuum=INCREMENTAL");
             if (create || hasTable("jobs")) useWal();
+            fitLogToFileSizeLimit();
         } catch (...) {
             sqlite3_close(db_);
             throw;
@@ -152,6 +178,18 @@ public:
             .step();
     }
     void reclaimSpace() override { exec("PRAGMA incremental_vacuum"); }
+    // Waits (the busy timeout) for readers of the log's older part; the
+    // next write then starts the log anew.  Another connection's checkpoint
+    // (after each of its commits once the log is long) keeps it from
+    // starting at all, without waiting (its row then reads busy, log -1):
+    // it is tried again a little later.
+    void foldLog() override {
+        for (int attempt = 1; attempt < kSetupAttempts; ++attempt) {
+            SqliteRows fold(db_, "PRAGMA wal_checkpoint(RESTART)", {});
+            if (!fold.step() || fold.integer(0) == 0 || fold.integer(1) >= 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     const char* claimLockClause() const override { return ""; }
 
 private:
@@ -168,6 +206,18 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
+    }
+
+    // Under a file-size limit the log is folded into the file once it holds
+    // a quarter of the limit (SQLite's default: 1000 pages), so that a job's
+    // writes, which go to the end of the log, find room below the limit.
+    void fitLogToFileSizeLimit() {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+        SqliteRows size(db_, "PRAGMA page_size", {});
+        const unsigned long long page = size.step() && size.integer(0) > 0 ? size.integer(0) : 4096;
+        const auto pages = static_cast<int>(std::clamp(limit.rlim_cur / 4 / page, 1ULL, 1000ULL));
+        if (sqlite3_wal_autocheckpoint(db_, pages) != SQLITE_OK) raise(db_, "log size");
     }
 
     sqlite3* db_ = nullptr;

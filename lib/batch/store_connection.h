@@ -20,14 +20,22 @@ namespace vdl::batch {
 // well-formed UTF-8 become \xNN.
 std::string printable(const std::string& text);
 
-// A failure of the store.  A transient one (the server went away, a
-// connection was refused) may succeed when tried again later; any other
-// (a damaged or unreadable store, refused credentials) will not.
+// How a failure of the store may come out when tried again.
+enum class Retry {
+    Never,    // a damaged or unreadable store, refused credentials
+    Later,    // transient: the server went away, a connection was refused
+    Smaller,  // a write refused for its size (a file-size limit, the largest value
+              // the database takes): a smaller one may succeed
+};
+
+// A failure of the store.
 struct StoreError : std::runtime_error {
-    explicit StoreError(const std::string& message, int code = 0, bool transient = false)
-        : std::runtime_error(printable(message)), code(code), transient(transient) {}
+    explicit StoreError(const std::string& message, int code = 0, Retry retry = Retry::Never)
+        : std::runtime_error(printable(message)), code(code), transient(retry == Retry::Later),
+          tooLarge(retry == Retry::Smaller) {}
     int code;  // the database's own result code, where it has one
     bool transient;
+    bool tooLarge;
 };
 
 using Value = std::variant<std::string, double, long long>;
@@ -42,6 +50,9 @@ public:
     virtual int changes() const = 0;
     virtual std::string text(int column) const = 0;
     virtual long long integer(int column) const = 0;
+    // Whether the column holds an integer, which integer() then reads
+    // (SQLite keeps any value in any column; a damaged row may hold text).
+    virtual bool holdsInteger(int column) const = 0;
     virtual bool isNull(int column) const = 0;
 };
 
@@ -71,6 +82,10 @@ public:
     // Gives the space of deleted rows back where the database does not do
     // so by itself.
     virtual void reclaimSpace() = 0;
+    // Folds the database's write-ahead log into its file where it keeps one,
+    // so that the next write starts the log anew: a write that a file-size
+    // limit refused at the log's end may fit then.
+    virtual void foldLog() = 0;
     // Appended to the SELECT that picks a queued job inside a claim: lets
     // concurrent claims pass over rows another claim has taken.
     virtual const char* claimLockClause() const = 0;
@@ -95,6 +110,7 @@ public:
     }
     std::string text(int column) const { return rows_->text(column); }
     long long integer(int column) const { return rows_->integer(column); }
+    bool holdsInteger(int column) const { return rows_->holdsInteger(column); }
     bool isNull(int column) const { return rows_->isNull(column); }
 
 private:

@@ -36,6 +36,20 @@ private:
     int attempts_ = 0;
 };
 
+// Runs a write; one the store refuses for its size (a file-size limit at
+// the end of the store's log) runs once more after the log is folded into
+// the file, which starts the log anew.
+template <typename Write>
+auto retrySmaller(JobStore& store, Write&& write) {
+    try {
+        return write();
+    } catch (const StoreError& e) {
+        if (!e.tooLarge) throw;
+        store.foldLog();
+        return write();
+    }
+}
+
 std::string seconds(double s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g s", s);
@@ -45,7 +59,7 @@ std::string seconds(double s) {
 }  // namespace
 
 Worker::Worker(WorkerOptions options, std::function<bool()> stopRequested, std::ostream& log)
-    : options_(std::move(options)), stopRequested_(std::move(stopRequested)), log_(log) {}
+    : options_(std::move(options)), instance_(newIdentifier()), stopRequested_(std::move(stopRequested)), log_(log) {}
 
 void Worker::say(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -107,7 +121,12 @@ int Worker::serve(VDLenv* env) {
                 if (backoff.attempts() > 0) say("batch store reachable again");
             }
             if (!registered_ || lost_) {
-                registerAgain(*store);
+                std::string holder;
+                if (!registerAgain(*store, &holder)) {
+                    say("refused: another live worker (" + holder + ") serves the store with the id '" +
+                        options_.id + "'; give each worker an id of its own");
+                    return kExitFault;
+                }
                 if (!announced) say("serving " + options_.store.describe());
                 announced = true;
             }
@@ -116,7 +135,7 @@ int Worker::serve(VDLenv* env) {
             backoff.reset();
             store->recoverStale();
             std::string id, snapshot;
-            if (store->claim(options_.id, &id, &snapshot)) {
+            if (take(*store, &id, &snapshot)) {
                 runJob(*store, env, id, snapshot);
                 idleSince = monotonicNow();
             } else if (options_.idleExit > 0 && monotonicNow() - idleSince > options_.idleExit) {
@@ -140,7 +159,7 @@ int Worker::serve(VDLenv* env) {
     }
     if (store) {
         try {
-            store->removeWorker(options_.id);
+            store->removeWorker(options_.id, instance_);
         } catch (const StoreError& e) {
             say(std::string("unable to remove the worker's row: ") + e.what());
         }
@@ -151,11 +170,11 @@ int Worker::serve(VDLenv* env) {
 // Registers (again): after a lost connection, or after the store took the
 // worker for dead.  Jobs the store still lists as this worker's are none it
 // runs now: they go back to the queue.
-void Worker::registerAgain(JobStore& store) {
+bool Worker::registerAgain(JobStore& store, std::string* holder) {
     if (lost_)
         say("taken for dead by the store (no heartbeat within " + seconds(options_.timeout) +
             "): registering again");
-    store.registerWorker(options_.id, options_.timeout);
+    if (!store.registerWorker(options_.id, instance_, options_.timeout, holder)) return false;
     if (unrecorded_) {
         Outcome outcome = std::move(*unrecorded_);
         unrecorded_.reset();
@@ -164,13 +183,34 @@ void Worker::registerAgain(JobStore& store) {
     store.releaseAll(options_.id);
     lost_ = false;
     registered_ = true;
+    return true;
+}
+
+// Claims the next job.  One that the store refuses to hand over for its
+// size even with the log started anew (a file-size limit below what
+// rewriting the job's row takes) no worker under that limit can take: with
+// failTooLarge it fails with the reason, by a short write that drops its
+// model, and the next job is tried.
+bool Worker::take(JobStore& store, std::string* id, std::string* snapshot) {
+    for (;;) {
+        id->clear();
+        try {
+            return retrySmaller(store, [&] { return store.claim(options_.id, instance_, id, snapshot); });
+        } catch (const StoreError& e) {
+            if (!e.tooLarge || !options_.failTooLarge || id->empty()) throw;
+            const std::string why = "The worker could not take the job: " + std::string(e.what()) +
+                                    "; its model was removed from the store to record this: submit it again";
+            if (retrySmaller(store, [&] { return store.failUntaken(*id, VDL_ERROR_FILE_WRITE, why); }))
+                say("job " + *id + " failed: " + why);
+        }
+    }
 }
 
 void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const std::string& snapshot) {
     VDLmodel* model = nullptr;
     std::string error;
     std::vector<std::string> dropped;
-    const int decoded = decodeJob(env, snapshot, &model, &error, &dropped);
+    const int decoded = decodeJob(env, id, snapshot, &model, &error, &dropped);
     for (const std::string& param : dropped) say("job " + id + ": dropped parameter " + param);
     if (decoded) {
         record(store, {id, VDL_BATCH_FAILED, decoded, error, ""});
@@ -208,11 +248,20 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const s
 void Worker::record(JobStore& store, Outcome outcome) {
     bool recorded;
     try {
-        recorded = store.finish(options_.id, outcome.id, outcome.status, outcome.errorCode, outcome.message,
+        recorded = retrySmaller(store, [&] {
+            return store.finish(options_.id, outcome.id, outcome.status, outcome.errorCode, outcome.message,
                                 outcome.json);
+        });
     } catch (const StoreError& e) {
         if (e.transient) unrecorded_ = std::move(outcome);
-        throw;
+        if (!e.tooLarge || !options_.failTooLarge || outcome.status != VDL_BATCH_COMPLETED) throw;
+        // This solution does not fit (a file-size limit): storing it again
+        // would fail again, so the job fails with the reason, a shorter write.
+        record(store, {outcome.id, VDL_BATCH_FAILED, VDL_ERROR_FILE_WRITE,
+                       "The worker could not store the solution (" + std::to_string(outcome.json.size()) +
+                           " bytes): " + e.what(),
+                       ""});
+        return;
     }
     const bool failed = outcome.status == VDL_BATCH_FAILED;
     say("job " + outcome.id +
@@ -220,7 +269,7 @@ void Worker::record(JobStore& store, Outcome outcome) {
 }
 
 void Worker::watchOnce(JobStore& store) {
-    if (registered_ && !lost_ && !store.beat(options_.id)) lost_ = true;
+    if (registered_ && !lost_ && !store.beat(options_.id, instance_)) lost_ = true;
     std::string job;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -8,11 +8,14 @@
 // when the store is back; the first thread that reaches it again wakes the
 // other, so that the heartbeat never lags behind the claims.  The outcome of
 // a job finished while the store was away is recorded when it is back, if
-// the job is still the worker's, so that it is not solved again.  A worker that the store took for dead (silent
-// beyond its timeout, e.g. stopped) hands back whatever the store still
-// lists as its own and registers again.  It exits non-zero only on a fault
-// it cannot recover from: a damaged or unreadable store, a store of a newer
-// layout, refused credentials.
+// the job is still the worker's, so that it is not solved again.  A worker
+// that the store took for dead (silent beyond its timeout, e.g. stopped)
+// hands back whatever the store still lists as its own and registers again.
+// It exits non-zero only on a fault it cannot recover from: a damaged or
+// unreadable store, a store of a newer layout, refused credentials, a write
+// the store refuses (a full disk, a file-size limit), another live worker
+// with the same id.  With failTooLarge, a job whose claim or solution the
+// store refuses for its size fails with the reason instead.
 #pragma once
 #include <atomic>
 #include <functional>
@@ -34,6 +37,10 @@ struct WorkerOptions {
     int idleExit = 0;                       // seconds without work before exiting; 0: never
     double heartbeat = kHeartbeatInterval;  // seconds between heartbeats
     double timeout = kHeartbeatTimeout;     // silence after which the store takes the worker for dead
+    // A job too large for this worker's file-size limit fails with the
+    // reason, instead of the worker stopping: for a worker that no other
+    // would replace but under the same limit (the library's own).
+    bool failTooLarge = false;
 };
 
 // Exit codes of the worker process.
@@ -49,7 +56,9 @@ public:
 
 private:
     int serve(VDLenv* env);
-    void registerAgain(JobStore& store);
+    // False, with *holder set, when another live worker has the id.
+    bool registerAgain(JobStore& store, std::string* holder);
+    bool take(JobStore& store, std::string* id, std::string* snapshot);
     void runJob(JobStore& store, VDLenv* env, const std::string& id, const std::string& snapshot);
     // A finished job's outcome, as JobStore::finish takes it.
     struct Outcome {
@@ -73,6 +82,7 @@ private:
     void say(const std::string& line);
 
     WorkerOptions options_;
+    const std::string instance_;  // this process's token in the worker's row
     std::function<bool()> stopRequested_;
     std::ostream& log_;
     std::atomic<bool> registered_{false};  // the worker's row is in the store

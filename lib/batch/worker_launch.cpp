@@ -68,6 +68,22 @@ std::string findWorker() {
     return "";
 }
 
+// Lifts the soft resource limits a worker inherits that can stop it to
+// their hard limits, which needs no privilege: the submitter's own
+// file-size, CPU-time or memory limit is no limit on the long-lived worker
+// that serves every process of the store.  (A hard file-size limit stays:
+// the worker, started with --fail-too-large, fails a job that does not fit
+// with the reason.)  System calls only, as between fork and exec.
+void liftSoftLimits() {
+    for (const int resource : {RLIMIT_FSIZE, RLIMIT_CPU, RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            setrlimit(resource, &limit);
+        }
+    }
+}
+
 // Closes every descriptor from 3 up but `keep` (>= 3), in a child about to
 // exec.
 void closeInheritedBut(int keep, int limit) {
@@ -80,7 +96,8 @@ void closeInheritedBut(int keep, int limit) {
 }
 
 // Runs `argv` as a process of its own session, re-parented to init, with
-// the standard streams on /dev/null and no other inherited descriptor.
+// the standard streams on /dev/null, no other inherited descriptor and its
+// soft resource limits lifted.
 // Only async-signal-safe calls happen between fork and exec.  The new pid,
 // or -1 with *error set.
 long startDetached(const std::vector<std::string>& args, std::string* error) {
@@ -120,6 +137,7 @@ long startDetached(const std::vector<std::string>& args, std::string* error) {
                 chdir("/") != 0)
                 _exit(127);
             closeInheritedBut(keep, limit);
+            liftSoftLimits();
             const pid_t self = getpid();
             if (write(keep, &self, sizeof self) < 0) _exit(127);
             execv(argv[0], argv.data());
@@ -155,6 +173,9 @@ long startDetached(const std::vector<std::string>& args, std::string* error) {
 int ensureWorker(JobStore& store, const StoreAddress& address, std::string* error) {
     // A plain read first: the write lock only when no worker is live.
     if (store.served()) return 0;
+    // A worker refuses a damaged store and exits, unheard: the caller is
+    // told instead (a StoreError).
+    store.checkIntegrity();
     const std::string worker = newIdentifier();
     if (!store.reserveWorker(worker)) return 0;
     const std::string program = findWorker();
@@ -164,11 +185,11 @@ int ensureWorker(JobStore& store, const StoreAddress& address, std::string* erro
         // sqlite:// and the absolute path: read back as that path whatever
         // it starts with.
         pid = startDetached({program, "--store", "sqlite://" + address.target, "--id", worker, "--idle-exit",
-                             std::to_string(kLaunchedIdleExit)},
+                             std::to_string(kLaunchedIdleExit), "--fail-too-large"},
                             &why);
     }
     if (pid < 0) {
-        store.removeWorker(worker);
+        store.removeWorker(worker, "");
         *error = std::string("Unable to start the batch worker ") + kWorkerProgram + ": " + why;
         return VDL_ERROR_QSWORKER;
     }

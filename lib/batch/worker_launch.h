@@ -15,7 +15,8 @@ inline constexpr const char* kWorkerProgram = "vordal-batch-worker";
 inline constexpr int kLaunchedIdleExit = 60;
 
 // Starts a worker on the SQLite store unless a live one is registered; 0,
-// or an error code with *error set.
+// or an error code with *error set.  A store that fails its integrity check
+// throws StoreError, as the worker would refuse it.
 int ensureWorker(JobStore& store, const StoreAddress& address, std::string* error);
 
 }  // namespace vdl::batch

@@ -3,11 +3,14 @@
 //
 //   vordal-batch-worker [--store sqlite:PATH | --store postgresql://HOST/DB
 //                        [--credentials-stdin]] [--idle-exit SECONDS] [--id ID]
-//                       [--heartbeat SECONDS] [--timeout SECONDS]
+//                       [--heartbeat SECONDS] [--timeout SECONDS] [--fail-too-large]
 //
 // --heartbeat sets the seconds between heartbeats (default 0.25), --timeout
 // the silence after which the store takes the worker for dead and hands its
-// job to another (default 5; at least twice the heartbeat).  Exit codes: 0
+// job to another (default 5; at least twice the heartbeat).  --fail-too-large
+// fails a job that the worker's file-size limit keeps it from taking or
+// storing, with the reason, where the worker would stop (the library starts
+// its workers so: another would inherit the same limit).  Exit codes: 0
 // stopped or idle, 1 a store fault it cannot recover from (the reason is
 // its last lines of output), 2 a bad command line.
 //
@@ -35,7 +38,7 @@ int usage(const char* problem) {
     std::cerr << "vordal-batch-worker: " << problem << "\n"
               << "usage: vordal-batch-worker [--store sqlite:PATH | --store postgresql://HOST/DB "
                  "[--credentials-stdin]] [--idle-exit SECONDS] [--id ID] [--heartbeat SECONDS] "
-                 "[--timeout SECONDS]\n";
+                 "[--timeout SECONDS] [--fail-too-large]\n";
     return vdl::batch::kExitUsage;
 }
 
@@ -60,6 +63,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--credentials-stdin") {
             credentialsOnStdin = true;
+            continue;
+        }
+        if (arg == "--fail-too-large") {
+            options.failTooLarge = true;
             continue;
         }
         if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());

@@ -1,6 +1,7 @@
 """The batch service end to end: jobs in a SQLite or PostgreSQL store that
-outlive the submitting process, solved by vordal-batch-worker processes,
-followed, aborted, retried and discarded from any process."""
+outlive the submitting process, solved by vordal-batch-worker processes
+(each id held by one live worker), followed, aborted, retried and discarded
+from any process."""
 import collections
 import json
 import os
@@ -196,3 +197,44 @@ def test_two_workers_complete_every_job_once_though_one_dies(batch_env, store, t
     for batch in batches:
         batch.dispose()
     maker.dispose()
+
+
+@BOTH_STORES
+def test_second_worker_with_a_live_workers_id_is_refused(batch_env, store):
+    same = ("--heartbeat", "0.1", "--timeout", "1", "--id", "same-id")
+    first = store.worker(*same, stdout=subprocess.PIPE, text=True)
+    later = []
+    try:
+        wait_for(lambda: store.worker_pids() == [first.pid], 30, "the first worker to register")
+        second = store.worker(*same, stdout=subprocess.PIPE, text=True)
+        later.append(second)
+        output = second.communicate(timeout=30)[0]
+        assert second.returncode == 1
+        assert f"refused: another live worker (pid {first.pid} on host '" in output
+        assert "serves the store with the id 'same-id'" in output
+        # The first serves on, alone.
+        assert store.worker_pids() == [first.pid]
+        m = unnamed_model(batch_env)
+        with vordalpy.Batch(m.optimizeBatch(), batch_env) as batch:
+            assert wait_done(batch) == VDL.BATCH_COMPLETED
+        assert store.rows("SELECT worker FROM jobs") == [("same-id",)]
+        # Once the first is dead (beyond its timeout), its id is free again.
+        first.kill()
+        first.communicate()
+
+        def taken_over():
+            worker = store.worker(*same, stdout=subprocess.DEVNULL)
+            later.append(worker)
+            try:
+                worker.wait(timeout=1.5)  # refused while the dead worker's row counts as live
+                return False
+            except subprocess.TimeoutExpired:
+                return store.worker_pids() == [worker.pid]
+
+        wait_for(taken_over, 30, "a worker to take the dead worker's id over")
+        m.dispose()
+    finally:
+        for w in [first] + later:
+            if w.poll() is None:
+                w.kill()
+                w.communicate()

@@ -2,8 +2,9 @@
 kind, names of any characters, several objectives, piecewise-linear
 objective terms, starts, parameters) and its JSON solution equals the
 direct solve's; a worker drops the parameters a job may not carry and
-refuses damaged, truncated and newer snapshots with a clear reason; a
-damaged stored solution is refused, never handed out."""
+refuses damaged, truncated, newer and misplaced snapshots with a clear
+reason; a damaged or misplaced stored solution, and a job row the library
+cannot have written, are refused, never handed out."""
 import json
 import os
 import random
@@ -14,7 +15,7 @@ import pytest
 
 import vordalpy
 from batch_support import VDL, batch_env, store, wait_done, wait_for, worker_program  # noqa: F401
-from optimize_support import bridge, raises
+from optimize_support import Maker, bridge, raises
 
 
 def values(solution):
@@ -104,10 +105,22 @@ def snapshot_of(store, batch_id):
     return text
 
 
-def resealed(body, version=1):
-    """A snapshot of `body` with a header that matches it."""
-    data = body.encode()
-    return f"VORDALJOB {version} {zlib.crc32(data):08x} {len(data)}\n{body}"
+def sealed(part, version=2, magic="VORDALJOB"):
+    """`part` under a header line that matches it."""
+    data = part.encode()
+    return f"{magic} {version} {zlib.crc32(data):08x} {len(data)}\n{part}"
+
+
+def resealed(body, job, version=2, magic="VORDALJOB"):
+    """A snapshot of `body` sealed to the job `job` (version 1, an older
+    library's, names no job)."""
+    job_line = f"{zlib.crc32(job.encode()):08x}\n" if version >= 2 else ""
+    return sealed(job_line + body, version, magic)
+
+
+def body_of(text):
+    """The body of a text the library sealed: after the header and job lines."""
+    return text.split("\n", 2)[2]
 
 
 @pytest.fixture
@@ -150,14 +163,14 @@ def test_worker_drops_parameters_a_job_may_not_carry(queue, batch_env, tmp_path)
     # Whoever can write to the store writes a job that names files.
     target = tmp_path / "target.txt"
     target.write_text("data\n")
-    body = text.split("\n", 1)[1]
+    body = body_of(text)
     lines = body.split("\n")
     at = next(i for i, line in enumerate(lines) if line.startswith("params "))
     count = int(lines[at].split()[1])
     extra = [f"param =LogFile ={target}", f"param =ResultFile ={tmp_path}/model.mps",
              "param =NodefileDir =/tmp", "param =LogToConsole 1", "param =QSManager =sqlite:/tmp/x.db"]
     lines[at:at + 1] = [f"params {count + len(extra)}"] + extra
-    replace_snapshot(queue, batch_id, resealed("\n".join(lines)))
+    replace_snapshot(queue, batch_id, resealed("\n".join(lines), batch_id))
     output = serve(queue)
     batch = vordalpy.Batch(batch_id, batch_env)
     assert batch.BatchStatus == VDL.BATCH_COMPLETED
@@ -176,19 +189,22 @@ def damaged(text):
 
 
 @pytest.mark.parametrize("tamper, reason", [
-    (lambda text: text[:-7], "truncated"),
-    (damaged, "checksum mismatch"),
-    (lambda text: resealed(text.split("\n", 1)[1], version=2), "format version 2, newer than this library reads"),
-    (lambda text: "not a snapshot", "no header line"),
-    (lambda text: "VORDALJOB 1 x\n", "not a job snapshot"),
-    (lambda text: resealed(text.split("\n", 1)[1].replace("\nvar ", "\nvor ", 1)), "expected record 'var'"),
-    (lambda text: resealed(text.split("\n", 1)[1].replace("vars 1", "vars 99999")), "not an integer in range"),
-    (lambda text: resealed(text.split("\n", 1)[1].replace(" =x", " =%FF%FE", 1)), "a text that is not UTF-8"),
+    (lambda text, job: text[:-7], "truncated"),
+    (lambda text, job: damaged(text), "checksum mismatch"),
+    (lambda text, job: resealed(body_of(text), job, version=3), "format version 3, newer than this library reads"),
+    (lambda text, job: "not a snapshot", "no header line"),
+    (lambda text, job: "", "The job snapshot is missing"),
+    (lambda text, job: "VORDALJOB 1 x\n", "not a job snapshot"),
+    (lambda text, job: sealed(body_of(text)), "it names no job"),
+    (lambda text, job: resealed(body_of(text), "another-job"), "it is sealed to another job"),
+    (lambda text, job: resealed(body_of(text).replace("\nvar ", "\nvor ", 1), job), "expected record 'var'"),
+    (lambda text, job: resealed(body_of(text).replace("vars 1", "vars 99999"), job), "not an integer in range"),
+    (lambda text, job: resealed(body_of(text).replace(" =x", " =%FF%FE", 1), job), "a text that is not UTF-8"),
 ])
-def test_damaged_truncated_and_newer_snapshots_fail_clearly(queue, batch_env, tamper, reason):
+def test_damaged_truncated_newer_and_misplaced_snapshots_fail_clearly(queue, batch_env, tamper, reason):
     m = small_model(batch_env)
     batch_id = m.optimizeBatch()
-    replace_snapshot(queue, batch_id, tamper(snapshot_of(queue, batch_id)))
+    replace_snapshot(queue, batch_id, tamper(snapshot_of(queue, batch_id), batch_id))
     serve(queue)
     batch = vordalpy.Batch(batch_id, batch_env)
     assert batch.BatchStatus == VDL.BATCH_FAILED
@@ -217,8 +233,8 @@ def replace_solution(store, batch_id, tamper):
     (lambda text: random.Random(7).randbytes(len(text)), "no header line"),
     (lambda text: text.split("\n", 1)[0] + "\n" + random.Random(7).randbytes(len(text)).hex(), "bytes beyond"),
     (lambda text: text[:-5], "truncated"),
-    (lambda text: text.split("\n", 1)[1], "no header line"),
-    (lambda text: text.replace("VORDALSOLUTION 1", "VORDALSOLUTION 2", 1), "format version 2, newer than"),
+    (lambda text: body_of(text), "no header line"),
+    (lambda text: text.replace("VORDALSOLUTION 2", "VORDALSOLUTION 3", 1), "format version 3, newer than"),
 ], ids=["changed-value", "random-bytes", "random-body", "truncated", "no-seal", "newer"])
 def test_damaged_stored_solution_is_refused(queue, batch_env, tamper, reason):
     m = small_model(batch_env)
@@ -229,5 +245,87 @@ def test_damaged_stored_solution_is_refused(queue, batch_env, tamper, reason):
     assert batch.BatchStatus == VDL.BATCH_COMPLETED
     message = raises(VDL.ERROR_FILE_READ, batch.getJSONSolution)
     assert message.startswith(f"Batch request '{batch_id}': The stored solution ") and reason in message
+    batch.dispose()
+    m.dispose()
+
+
+BOTH_STORES = pytest.mark.parametrize("store", ["sqlite", "postgresql"], indirect=True)
+
+
+def completed(env, model, count=1):
+    """`count` jobs of the model, waited for until done."""
+    batches = [vordalpy.Batch(model.optimizeBatch(), env) for _ in range(count)]
+    for batch in batches:
+        wait_done(batch)
+    return batches
+
+
+@BOTH_STORES
+def test_solution_of_another_job_is_refused(batch_env, store):
+    store.serving()
+    m = small_model(batch_env)
+    first, second = completed(batch_env, m, 2)
+    store.rows("UPDATE jobs SET sealed_solution = (SELECT sealed_solution FROM jobs WHERE id = ?) WHERE id = ?",
+               second.BatchID, first.BatchID)
+    message = raises(VDL.ERROR_FILE_READ, first.getJSONSolution)
+    assert message == f"Batch request '{first.BatchID}': The stored solution is damaged: it is sealed to another job"
+    assert json.loads(second.getJSONSolution())["SolutionInfo"]["ObjVal"] == 4.0
+    for batch in (first, second):
+        batch.dispose()
+    m.dispose()
+
+
+def test_what_an_older_library_sealed_is_still_read(queue, batch_env):
+    m = small_model(batch_env)
+    batch_id = m.optimizeBatch()
+    replace_snapshot(queue, batch_id, resealed(body_of(snapshot_of(queue, batch_id)), batch_id, version=1))
+    serve(queue)
+    expected = json.loads(vordalpy.Batch(batch_id, batch_env).getJSONSolution())
+    assert expected["SolutionInfo"]["ObjVal"] == 4.0
+    replace_solution(queue, batch_id,
+                     lambda text: resealed(body_of(text), batch_id, version=1, magic="VORDALSOLUTION"))
+    with vordalpy.Batch(batch_id, batch_env) as batch:
+        assert json.loads(batch.getJSONSolution()) == expected
+    m.dispose()
+
+
+@BOTH_STORES
+def test_job_that_did_not_complete_keeps_no_solution(batch_env, store, tmp_path):
+    store.serving()
+    maker = Maker(batch_env, tmp_path)
+    [batch] = completed(batch_env, maker.refused())
+    assert batch.BatchStatus == VDL.BATCH_FAILED
+    assert store.rows("SELECT count(*) FROM jobs WHERE sealed_solution IS NULL") == [(1,)]
+    # Marked completed behind the library's back, it hands out nothing.
+    store.rows("UPDATE jobs SET status = ?", VDL.BATCH_COMPLETED)
+    batch.update()
+    message = raises(VDL.ERROR_FILE_READ, batch.getJSONSolution)
+    assert message == (f"Batch request '{batch.BatchID}': The stored solution is missing: "
+                       "the job's row in the batch store is damaged")
+    batch.dispose()
+    maker.dispose()
+
+
+@pytest.mark.parametrize("store, column, value, reason", [
+    ("sqlite", "status", 9, "its status '9' is not a batch status"),
+    ("sqlite", "status", 0, "its status '0' is not a batch status"),
+    ("sqlite", "status", -2, "its status '-2' is not a batch status"),
+    ("sqlite", "status", 2.5, "its status '2.5' is not a batch status"),
+    ("sqlite", "status", "COMPLETED", "its status 'COMPLETED' is not a batch status"),
+    ("sqlite", "error_code", "none", "its error code 'none' is not a number"),
+    ("postgresql", "status", 9, "its status '9' is not a batch status"),
+], indirect=["store"])
+def test_job_row_the_library_cannot_have_written_is_refused(batch_env, store, column, value, reason):
+    store.serving()
+    m = small_model(batch_env)
+    [batch] = completed(batch_env, m)
+    batch_id = batch.BatchID
+    store.rows(f"UPDATE jobs SET {column} = ?", value)
+    message = raises(VDL.ERROR_FILE_READ, batch.update)
+    assert message == f"Batch request '{batch_id}': The job's row in the batch store is damaged: {reason}"
+    assert batch.BatchStatus == VDL.BATCH_COMPLETED  # as last read
+    assert raises(VDL.ERROR_FILE_READ, vordalpy.Batch, batch_id, batch_env) == message
+    if column == "status":
+        assert raises(VDL.ERROR_FILE_READ, batch.getJSONSolution) == message
     batch.dispose()
     m.dispose()

@@ -9,6 +9,7 @@ import stat
 import subprocess
 import sys
 import textwrap
+import zlib
 
 import pytest
 
@@ -51,15 +52,14 @@ def filled_store(batch_env, store):
     db.close()
 
 
-def submit_elsewhere(run_python, store):
-    """(errno, message) of optimizeBatch in a fresh process, which connects
-    to the store anew."""
+def submit_elsewhere(run_python, store, call="vordalpy.Model(env=env).optimizeBatch()"):
+    """(errno, message) of optimizeBatch (or another call) in a fresh
+    process, which connects to the store anew."""
     out = run_python(f"""
         import vordalpy
         env = vordalpy.Env(params={{"OutputFlag": 0, "QSManager": {store.address!r}}})
-        m = vordalpy.Model(env=env)
         try:
-            m.optimizeBatch()
+            {call}
         except vordalpy.VordalError as e:
             print(e.errno, ascii(e.message))
     """)
@@ -82,6 +82,33 @@ def test_worker_on_a_damaged_store_exits_with_the_reason(batch_env, store):
     code, output = serve_once(store)
     assert code != 0
     assert "the store file is damaged" in output
+
+
+def test_damaged_store_is_refused_to_submitters_and_followers(batch_env, store, run_python):
+    filled_store(batch_env, store)
+    # A job left queued: a placeholder row keeps optimizeBatch from
+    # starting a worker.
+    with sqlite3.connect(store.path) as db:
+        db.execute("INSERT INTO workers (id, pid, host, heartbeat) VALUES ('placeholder', 0, '', 1e12)")
+    queued = unnamed_model(batch_env).optimizeBatch()
+    with sqlite3.connect(store.path) as db:
+        db.execute("DELETE FROM workers")
+    with db:
+        db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    db.close()
+    jobs = store.rows("SELECT id FROM jobs")
+    with open(store.path, "r+b") as f:
+        f.seek(4096)  # page 2: the pointer map, which no query of the library reads
+        f.write(bytes([1]) * 4096)
+    code, output = serve_once(store)
+    assert code == 1 and "the store file is damaged" in output
+    # The workers a submission or a follower would start refuse the store:
+    # the caller is told why, and nothing is filed.
+    for call in ("vordalpy.Model(env=env).optimizeBatch()", f"vordalpy.Batch({queued!r}, env)"):
+        errno, message = submit_elsewhere(run_python, store, call)
+        assert errno == VDL.ERROR_NETWORK
+        assert message.startswith("Batch store failure: the store file is damaged: ") and "ptr map" in message
+    assert store.rows("SELECT id FROM jobs") == jobs
 
 
 def test_text_of_a_damaged_schema_reaches_messages_escaped(batch_env, store, run_python):
@@ -122,55 +149,90 @@ def test_older_layout_is_upgraded_in_place(batch_env, store):
         assert done.BatchStatus == VDL.BATCH_COMPLETED and done.getJSONSolution() == '{"Vars": []}'
     with vordalpy.Batch("queued", batch_env) as queued:
         assert queued.BatchStatus == VDL.BATCH_FAILED and "older job format" in queued.BatchErrorMessage
-    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("3",)]
+    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("4",)]
     m = unnamed_model(batch_env)
     with vordalpy.Batch(m.optimizeBatch(), batch_env) as batch:
         assert wait_done(batch) == VDL.BATCH_COMPLETED
     m.dispose()
 
 
-# Layout 2: solutions without a seal.
-LAYOUT_2 = """
+DONE_JSON = '{"Vars": [{"Index": 0, "X": 2}]}'
+
+
+def sealed_by_layout_3(text):
+    """`text` under the seal of layout 3, which names no job."""
+    return f"VORDALSOLUTION 1 {zlib.crc32(text.encode()):08x} {len(text)}\n{text}"
+
+
+# Layouts 2 (solutions without a seal) and 3 (a seal that names no job; a
+# failed job holds a sealed empty solution).
+OLDER_LAYOUT = """
 CREATE TABLE store_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
-INSERT INTO store_meta VALUES ('schema', '2');
+INSERT INTO store_meta VALUES ('schema', '{layout}');
 CREATE TABLE workers (id TEXT PRIMARY KEY, pid INTEGER NOT NULL, host TEXT NOT NULL,
   heartbeat DOUBLE PRECISION NOT NULL, timeout DOUBLE PRECISION NOT NULL DEFAULT 5);
 CREATE TABLE jobs (id TEXT PRIMARY KEY, status INTEGER NOT NULL, error_code INTEGER NOT NULL DEFAULT 0,
-  error_message TEXT NOT NULL DEFAULT '', snapshot TEXT NOT NULL, solution TEXT, worker TEXT,
+  error_message TEXT NOT NULL DEFAULT '', snapshot TEXT NOT NULL, {column} TEXT, worker TEXT,
   created DOUBLE PRECISION NOT NULL, submitted DOUBLE PRECISION NOT NULL, started DOUBLE PRECISION,
   finished DOUBLE PRECISION);
 CREATE INDEX jobs_queue ON jobs (status, worker, submitted);
-INSERT INTO jobs VALUES ('done', 5, 0, '', '', '{"Vars": [{"Index": 0, "X": 2}]}', 'w', 1, 1, 1, 2);
-INSERT INTO jobs VALUES ('failed', 4, 10005, 'no', '', '', 'w', 1, 1, 1, 2);
+INSERT INTO jobs VALUES ('done', 5, 0, '', '', '{done}', 'w', 1, 1, 1, 2);
+INSERT INTO jobs VALUES ('failed', 4, 10005, 'no', '', '{failed}', 'w', 1, 1, 1, 2);
 """
 
 
-def test_solutions_of_layout_2_are_sealed_in_place(batch_env, store):
+@pytest.mark.parametrize("layout, column, seal", [(2, "solution", lambda text: text),
+                                                  (3, "sealed_solution", sealed_by_layout_3)])
+def test_solutions_of_older_layouts_are_sealed_to_their_jobs_in_place(batch_env, store, layout, column, seal):
     with sqlite3.connect(store.path) as db:
-        db.executescript(LAYOUT_2)
+        db.executescript(OLDER_LAYOUT.format(layout=layout, column=column, done=seal(DONE_JSON), failed=seal("")))
     db.close()
     with vordalpy.Batch("done", batch_env) as done:
-        assert done.getJSONSolution() == '{"Vars": [{"Index": 0, "X": 2}]}'
-    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("3",)]
+        assert done.getJSONSolution() == DONE_JSON
+    assert store.rows("SELECT value FROM store_meta WHERE key = 'schema'") == [("4",)]
     [(sealed,)] = store.rows("SELECT sealed_solution FROM jobs WHERE id = 'done'")
-    assert sealed.startswith("VORDALSOLUTION 1 ")
+    part = f"{zlib.crc32(b'done'):08x}\n{DONE_JSON}"
+    assert sealed == f"VORDALSOLUTION 2 {zlib.crc32(part.encode()):08x} {len(part)}\n{part}"
+    assert store.rows("SELECT sealed_solution FROM jobs WHERE id = 'failed'") == [(None,)]
     with vordalpy.Batch("failed", batch_env) as failed:
         raises(VDL.ERROR_DATA_NOT_AVAILABLE, failed.getJSONSolution)
     m = unnamed_model(batch_env)
     with vordalpy.Batch(m.optimizeBatch(), batch_env) as batch:
         assert wait_done(batch) == VDL.BATCH_COMPLETED
+    assert len(store.rows("SELECT instance FROM workers WHERE instance <> ''")) == 1
     m.dispose()
 
 
 def test_newer_layout_is_refused(batch_env, store, run_python):
     filled_store(batch_env, store)
     with sqlite3.connect(store.path) as db:
-        db.execute("UPDATE store_meta SET value = '4' WHERE key = 'schema'")
+        db.execute("UPDATE store_meta SET value = '5' WHERE key = 'schema'")
     db.close()
     errno, message = submit_elsewhere(run_python, store)
-    assert errno == VDL.ERROR_NETWORK and "layout version 4, newer than this library knows (3)" in message
+    assert errno == VDL.ERROR_NETWORK and "layout version 5, newer than this library knows (4)" in message
     code, output = serve_once(store)
-    assert code != 0 and "layout version 4" in output
+    assert code != 0 and "layout version 5" in output
+
+
+@pytest.mark.parametrize("damage, reason", [
+    ("UPDATE store_meta SET value = 'three' WHERE key = 'schema'", "its layout version is 'three'"),
+    ("UPDATE store_meta SET value = '4 ' WHERE key = 'schema'", "its layout version is '4 '"),
+    ("UPDATE store_meta SET value = '-4' WHERE key = 'schema'", "its layout version is '-4'"),
+    ("UPDATE store_meta SET value = '' WHERE key = 'schema'", "its layout version is ''"),
+    ("UPDATE store_meta SET value = '1' WHERE key = 'schema'", "its layout version is '1'"),
+    ("DELETE FROM store_meta", "it has no layout version"),
+    ("DROP TABLE workers", "it has no table 'workers'"),
+])
+def test_damaged_layout_is_named_as_such(batch_env, store, run_python, damage, reason):
+    filled_store(batch_env, store)
+    with sqlite3.connect(store.path) as db:
+        db.execute(damage)
+    db.close()
+    errno, message = submit_elsewhere(run_python, store)
+    assert errno == VDL.ERROR_NETWORK
+    assert message == "Batch store failure: the batch store's layout is damaged: " + reason
+    code, output = serve_once(store)
+    assert code == 1 and "the batch store's layout is damaged: " + reason in output
 
 
 def test_discarded_jobs_give_their_space_back(batch_env, store):
@@ -262,9 +324,51 @@ def test_worker_under_a_file_size_limit_reports_the_store_error(batch_env, store
     limited = subprocess.run([worker_program(), "--store", store.address], capture_output=True, text=True,
                              timeout=60, preexec_fn=limited_file_size(64 * 1024))
     assert limited.returncode == 1, limited
-    assert "batch store failure" in limited.stdout and "stopped on a fault (exit code 1)" in limited.stdout
+    last = limited.stdout.splitlines()[-2:]
+    assert "batch store failure: " in last[0] and last[1].endswith("stopped on a fault (exit code 1)")
+    assert last[0].endswith("a write to the store file was refused by the process's file-size limit "
+                            "(RLIMIT_FSIZE, 65536 bytes)")
     # The job it held goes back to the queue and is solved.
     assert wait_done(batch, timeout=60) == VDL.BATCH_COMPLETED
     assert json.loads(batch.getJSONSolution())["SolutionInfo"]["ObjVal"] == -3000
     batch.dispose()
     m.dispose()
+
+
+# A submitter under a file-size limit: its job (a model of about 250 kB,
+# whose solution is as large) fits below the limit, the worker optimizeBatch
+# starts for it inherits the limit.
+LIMITED_SUBMITTER = """
+    import json, resource, time, vordalpy
+    resource.setrlimit(resource.RLIMIT_FSIZE, ({soft}, {hard}))
+    env = vordalpy.Env(params={{"OutputFlag": 0, "QSManager": {address!r}}})
+    m = vordalpy.Model(env=env)
+    x = m.addVars(100, ub=5, name="v" + "n" * 2500)
+    m.addConstr(x.sum() <= 7)
+    m.setObjective(x.sum(), vordalpy.VDL.MAXIMIZE)
+    batch = vordalpy.Batch(m.optimizeBatch(), env)
+    deadline = time.monotonic() + 60
+    while batch.BatchStatus == vordalpy.VDL.BATCH_SUBMITTED and time.monotonic() < deadline:
+        time.sleep(0.05)
+        batch.update()
+    print(json.dumps([batch.BatchStatus, batch.BatchErrorCode, batch.BatchErrorMessage]))
+"""
+KIB = 1024
+
+
+@pytest.mark.parametrize("soft, hard, status, reason", [
+    # A soft limit the worker need not keep: it is lifted.
+    (700 * KIB, resource.RLIM_INFINITY, VDL.BATCH_COMPLETED, ""),
+    # A hard one stays: the solution does not fit, ...
+    (700 * KIB, 700 * KIB, VDL.BATCH_FAILED, "The worker could not store the solution ("),
+    # ... nor does handing the job to the worker, which rewrites its row.
+    (400 * KIB, 400 * KIB, VDL.BATCH_FAILED, "The worker could not take the job: "),
+], ids=["soft", "hard-solution", "hard-claim"])
+def test_job_of_a_submitter_under_a_file_size_limit_never_waits_in_silence(store, run_python, soft, hard, status,
+                                                                            reason):
+    out = run_python(LIMITED_SUBMITTER.format(soft=soft, hard=hard, address=store.address))
+    got, code, message = json.loads(out.stdout)
+    assert got == status, message
+    if status == VDL.BATCH_FAILED:
+        assert code == VDL.ERROR_FILE_WRITE and message.startswith(reason)
+        assert f"refused by the process's file-size limit (RLIMIT_FSIZE, {hard} bytes)" in message
