@@ -109,6 +109,10 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
     // divides by zero (SIGFPE) or loops without end, past any time limit.
     if (!lp.sos.empty()) VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "misc/usesymmetry", 0);
     if (!anySos1) return;
+    // The SOS1 handler's bound cuts cut off optima where a member can be
+    // negative (max 3a - 2b - 2c + 2d, c >= a, c >= d, SOS1 {b: 10, a: 8}
+    // with b in [-1, 3] ended at 3 instead of 7).
+    VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "constraints/SOS1/boundcutsfreq", -1);
     // The SOS1 handler's own diving step sets a member that presolve fixed
     // to a non-zero value to 0 and stops the solve with an error; the
     // diving heuristics keep to the LP's branching candidates instead.
