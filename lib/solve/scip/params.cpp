@@ -126,6 +126,24 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
         VDL_SCIP_CALL(api, SCIPsetBoolParam, scip, name, 1);
 }
 
+void avoidFaultsOnBinaryProducts(Instance& inst, const SolverLp& lp) {
+    auto binary = [&](int j) {
+        const size_t c = static_cast<size_t>(j);
+        return lp.typeOf(c) == ColumnType::Integer && lp.colLower[c] >= 0.0 && lp.colUpper[c] <= 1.0;
+    };
+    auto multipliesBinary = [&](const QuadTerms& q) {
+        for (size_t k = 0; k < q.size(); ++k)
+            if (q.row[k] != q.col[k] && (binary(q.row[k]) || binary(q.col[k]))) return true;
+        return false;
+    };
+    bool found = multipliesBinary(lp.quadratic);
+    for (size_t i = 0; !found && i < lp.quadraticRows.size(); ++i) found = multipliesBinary(lp.quadraticRows[i].q);
+    // Probing a binary b of b x - b + 4x = -1.25 with x in [-0.3125 - 2.5e-10,
+    // -0.05] aggregates x wrongly and fixes b to 0, the side of the optimum
+    // lost (seen on a model that presolve() had written with such bounds).
+    if (found) VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "propagating/probing/maxprerounds", 0);
+}
+
 void presolveOff(Instance& inst) { VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingOff, 1); }
 
 void presolveDefault(Instance& inst) {
