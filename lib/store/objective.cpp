@@ -121,9 +121,36 @@ int readObjN(VDLmodel* m, const AttrDef& a, int index, double& num, const char*&
     return 0;
 }
 
+namespace {
+
+void setCoefficient(ModelState& s, int index, double num) {
+    s.cols.obj[static_cast<size_t>(index)] = num;
+    if (static_cast<size_t>(index) < s.pwlobj.size()) s.pwlobj[static_cast<size_t>(index)] = PwlObj();
+}
+
+}  // namespace
+
+void applyObj(ModelState& s, const AttrDef&, int index, double num, const std::string&) {
+    setCoefficient(s, index, num);
+}
+
+void addObjectiveCoefficient(ModelState& s, size_t j, double v) {
+    if (j >= s.pwlobj.size() || s.pwlobj[j].empty()) {
+        s.cols.obj[j] += v;
+        return;
+    }
+    PwlObj& f = s.pwlobj[j];
+    for (size_t k = 0; k < f.x.size(); ++k) f.y[k] += v * f.x[k];
+}
+
+void dropCoefficientsUnderPwlTerms(ModelState& s) {
+    for (size_t j = 0; j < std::min(s.pwlobj.size(), s.cols.obj.size()); ++j)
+        if (!s.pwlobj[j].empty()) s.cols.obj[j] = 0.0;
+}
+
 void applyObjN(ModelState& s, int objective, int index, double num, const std::string&) {
     if (objective == 0) {
-        s.cols.obj[index] = num;
+        setCoefficient(s, index, num);
         return;
     }
     auto& coeffs = s.objectives[objective].coeffs;
@@ -227,6 +254,8 @@ int VDLsetpwlobj(VDLmodel* model, int var, int npts, const double* x, const doub
         const size_t j = static_cast<size_t>(var);
         queue(s, [j, points = std::move(points)](ModelState& st) mutable {
             if (st.pwlobj.size() <= j) st.pwlobj.resize(j + 1);
+            // The term replaces the variable's coefficient.
+            if (!points.empty() && j < st.cols.obj.size()) st.cols.obj[j] = 0.0;
             st.pwlobj[j] = std::move(points);
         });
         return 0;

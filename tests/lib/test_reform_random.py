@@ -158,5 +158,6 @@ def test_piecewise_linear_objective(env, vtype, seed):
     # a continuous optimum lies at a bound or a breakpoint
     candidates = range(lo, hi + 1) if vtype == "I" else [lo, hi] + [x for x in xs if lo <= x <= hi]
     pick = min if sense == 1 else max
-    best = pick(pick(pwl_values(xs, ys, x)) + c * x for x in candidates)
+    # the term replaces the coefficient c
+    best = pick(pick(pwl_values(xs, ys, x)) for x in candidates)
     expect(m, best)
