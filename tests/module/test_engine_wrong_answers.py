@@ -120,17 +120,23 @@ SOS1_NEGATIVE_MEMBER_OPTIMUM = (
 # convex-combination form it once had, SCIP's root cuts (Gomory, MIR) cut off
 # x3 = 1 and reported x3 = 0, x5 = 1 optimal.  y is fixed at 3.2; r0 = r2 =
 # x3 x5, r1 = max(x6, x5, 1) and r3 follow.
-PWL_OBJECTIVE_CUT_OFF = """
+def norm_and_pwl_objective(y_type):
+    """x3's term (its coefficient 4.673 folded in) beside and, max, a 2-norm
+    and y, fixed at 3.2 or, semi-continuous, also 0."""
+    return f"""
 x1 = m.addVar(1, 5, vtype=VDL.INTEGER); x2 = m.addVar(-1, 2, vtype=VDL.INTEGER)
 x3 = m.addVar(vtype=VDL.BINARY); x5 = m.addVar(vtype=VDL.BINARY); x6 = m.addVar(3, 4, vtype=VDL.SEMIINT)
 r0 = m.addVar(vtype=VDL.BINARY); m.addGenConstrAnd(r0, [x3, x5])
 r1 = m.addVar(-100, 100); m.addGenConstrMax(r1, [x6, x5], constant=1)
 r2 = m.addVar(vtype=VDL.BINARY); m.addGenConstrAnd(r2, [x3, x5])
 r3 = m.addVar(-100, 1, vtype=VDL.INTEGER); m.addGenConstrNorm(r3, [r0, r2, x5], 2.0)
-y = m.addVar(3.2, 3.2); m.addConstr(y >= -3 * x2 - 0.25)
+y = m.addVar(3.2, 3.2, vtype={y_type}); m.addConstr(y >= -3 * x2 - 0.25)
 m.setObjective(1.528 * x5 - 5 * r2 - 0.65 * y, VDL.MAXIMIZE)
 m.setPWLObj(x3, [0, 0.5, 0.75, 1, 1.5], [0, 6.6715, 2.50475, 3.673, 7.0095])
 """
+
+
+PWL_OBJECTIVE_CUT_OFF = norm_and_pwl_objective("VDL.CONTINUOUS")
 PWL_OBJECTIVE_CUT_OFF_OPTIMUM = (
     [range(-1, 3), range(2), range(2), [0, 3, 4]],
     lambda x2, x3, x5, x6: 3.2 >= -3 * x2 - 0.25 and math.sqrt(2 * x3 * x5 + x5) in (0.0, 1.0),
@@ -500,18 +506,8 @@ m.addSOS(VDL.SOS_TYPE1, [x0, x2, x4, x3, x1], [6, 14, 12, 8, 7])
 m.setObjective(-5 * x0 - x3 + 2.644 * x4, VDL.MAXIMIZE)
 m.setPWLObj(x1, [0, 1], [-3, 6.733]); m.setPWLObj(x2, [0, 1], [-4.638, 5.229])
 """, 2.229, id="scip-sos1-norm-pwl-objective"),
-    # x3 = 1, x5 = 0, y = 0 with a semi-continuous y and integer x6.
-    pytest.param("""
-x1 = m.addVar(1, 5, vtype=VDL.INTEGER); x2 = m.addVar(-1, 2, vtype=VDL.INTEGER)
-x3 = m.addVar(vtype=VDL.BINARY); x5 = m.addVar(vtype=VDL.BINARY); x6 = m.addVar(3, 4, vtype=VDL.SEMIINT)
-r0 = m.addVar(vtype=VDL.BINARY); m.addGenConstrAnd(r0, [x3, x5])
-r1 = m.addVar(-100, 100); m.addGenConstrMax(r1, [x6, x5], constant=1)
-r2 = m.addVar(vtype=VDL.BINARY); m.addGenConstrAnd(r2, [x3, x5])
-r3 = m.addVar(-100, 1, vtype=VDL.INTEGER); m.addGenConstrNorm(r3, [r0, r2, x5], 2.0)
-y = m.addVar(3.2, 3.2, vtype=VDL.SEMICONT); m.addConstr(y >= -3 * x2 - 0.25)
-m.setObjective(1.528 * x5 - 5 * r2 - 0.65 * y, VDL.MAXIMIZE)
-m.setPWLObj(x3, [0, 0.5, 0.75, 1, 1.5], [0, 6.6715, 2.50475, 3.673, 7.0095])
-""", 3.673, id="scip-norm-semicontinuous-pwl-objective"),
+    # x3 = 1, x5 = 0, y = 0 with a semi-continuous y.
+    pytest.param(norm_and_pwl_objective("VDL.SEMICONT"), 3.673, id="scip-norm-semicontinuous-pwl-objective"),
     # The term replaces x's coefficient 10: maximise PWL(x) + y with PWL(1) = -3.
     pytest.param("""
 x = m.addVar(vtype=VDL.BINARY); y = m.addVar(vtype=VDL.BINARY)
