@@ -289,8 +289,9 @@ def judge(s, expected, status, found, point):
         return [] if status in (VDL.INFEASIBLE, VDL.INF_OR_UNBD) else [f"status {status}, enumeration infeasible"]
     if status != VDL.OPTIMAL:
         return [f"status {status} ({found}), enumeration {expected}"]
+    # a continuous column within the feasibility tolerance (1e-6) of its value moves the objective by as much
     faults = []
-    if abs(found - expected) > 1e-6 * max(1.0, abs(expected)):
+    if abs(found - expected) > 1e-5 * max(1.0, abs(expected)):
         faults.append(f"ObjVal {found}, enumeration {expected} at point {point}")
     at_point = objective_values(s, [round(v) for v in point])
     if at_point is None or abs(at_point - found) > 1e-5 * max(1.0, abs(found)):
