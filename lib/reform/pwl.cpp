@@ -19,11 +19,11 @@
 // segment k + 1 starting only once segment k is full.  A jump is a segment of
 // zero width whose d_k is itself binary, so y takes the first or the last
 // value at its x (at an end of the domain too).  Its relaxation is the
-// convex hull of the graph, so that branching halves the domain; SCIP's
-// cuts (Gomory, MIR and aggregation cuts at the root) have cut off the
-// optimum of small MIPs through the weaker convex-combination form
-// (x = sum l_k x_k, t = sum l_k y_k, l_k <= the binaries of the pieces at
-// point k) that objective terms had.
+// convex hull of the graph, so that branching halves the domain.  Through
+// the weaker convex-combination form that objective terms had (x = sum l_k
+// x_k, t = sum l_k y_k, l_k <= the binaries of the pieces at point k),
+// SCIP's root cuts (Gomory, MIR, aggregation) or its propagation lost the
+// optimum of small MIPs (tools/scip_faults/pwl_convex_combination.py).
 #include <algorithm>
 #include <utility>
 

@@ -140,6 +140,26 @@ void addObjectiveCoefficient(ModelState& s, size_t j, double v) {
         return;
     }
     PwlObj& f = s.pwlobj[j];
+    // Whether the last (first) piece is a jump, a repeated identical point
+    // counting once.  Beyond such a jump the term stays level: a point one
+    // unit out states that level as a piece, which then takes the slope v too.
+    auto jumpAtEnd = [&f](bool last) {
+        const size_t n = f.x.size(), end = last ? n - 1 : 0;
+        for (size_t k = 1; k < n; ++k) {
+            const size_t other = last ? n - 1 - k : k;
+            if (f.x[other] != f.x[end] || f.y[other] != f.y[end]) return f.x[other] == f.x[end];
+        }
+        return false;
+    };
+    const bool jumpLast = jumpAtEnd(true), jumpFirst = jumpAtEnd(false);
+    if (jumpLast) {
+        f.x.push_back(f.x.back() + 1.0);
+        f.y.push_back(f.y.back());
+    }
+    if (jumpFirst) {
+        f.x.insert(f.x.begin(), f.x.front() - 1.0);
+        f.y.insert(f.y.begin(), f.y.front());
+    }
     for (size_t k = 0; k < f.x.size(); ++k) f.y[k] += v * f.x[k];
 }
 
