@@ -239,8 +239,10 @@ int VDLsetobjectiven(VDLmodel* model, int index, int priority, double weight, do
  * NumQNZs); non-null arrays receive the terms. */
 int VDLgetq(VDLmodel* model, int* qnzP, int* qrow, int* qcol, double* qval);
 /* A variable's piecewise-linear objective term: npts breakpoints (x, y), x
- * non-decreasing, finite, at least two; npts 0 removes the term.  Reading:
- * *nptsP receives the count; non-null x and y receive the points. */
+ * non-decreasing, finite, at least two; npts 0 removes the term.  The term
+ * replaces the variable's coefficient in the objective (Obj becomes 0);
+ * setting Obj (or ObjN of objective 0) or a new objective removes it.
+ * Reading: *nptsP receives the count; non-null x and y receive the points. */
 int VDLsetpwlobj(VDLmodel* model, int var, int npts, const double* x, const double* y);
 int VDLgetpwlobj(VDLmodel* model, int var, int* nptsP, double* x, double* y);
 

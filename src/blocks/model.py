@@ -1237,7 +1237,9 @@ class Model(object):
       model.setPWLObj(v, [1, 2, 3], [1, 2, 4])
 
     NOTES:
-      The term replaces the variable's linear objective coefficient.
+      The term replaces the variable's linear objective coefficient, which
+      becomes 0; setting the variable's Obj attribute, or a new objective,
+      removes the term again.
     """
         _bridge.checkidle(self._cmodel)
         if not isinstance(var, Var):

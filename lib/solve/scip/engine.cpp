@@ -50,6 +50,12 @@ Instance::Instance(const Api& a) : api(a) {
         // linear presolve has aggregated x with a factor, lets a point that
         // violates the disjunction through as optimal.
         VDL_SCIP_CALL(api, SCIPsetIntParam, scip_, "constraints/bounddisjunction/maxprerounds", 0);
+        // The generalized variable bounds that OBBT derives (a column's bound
+        // as a function of others and of the objective's cutoff) cut off the
+        // optimum of small non-convex MIQPs: max c'x + z, z <= x'Qx over six
+        // bounded integers ended 22 below a feasible point.  OBBT's own
+        // bounds stay.
+        VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "propagating/obbt/creategenvbounds", 0);
         useIpoptOptions();
     } catch (...) {
         api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
@@ -368,6 +374,7 @@ private:
         if (pointSearch_) return buildPointSearch();
         applyParams(*inst_, paramEnv());
         avoidFaultsOnSos(*inst_, t_->lp);
+        avoidFaultsOnBinaryProducts(*inst_, t_->lp);
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
         else if (choice_.fullPresolve) presolveDefault(*inst_);
         if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;
