@@ -18,7 +18,7 @@ bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, st
     highs.setOptionValue("time_limit", std::max(timeLimit, 0.0));
     boundQpIterations(highs, lp);
     const RunOutcome run = runHighs(model, highs, ModelClass::QP, env, false);
-    if (statusCode(highs, run, ModelClass::QP, env) != VDL_OPTIMAL) return false;
+    if (statusCode(highs, run, ModelClass::QP, env) != VDL_OPTIMAL || !highsOptimumCertified(model, highs)) return false;
     x = highs.getSolution().col_value;
     return true;
 }

@@ -172,6 +172,10 @@ public:
             status = checkedMipStatus(highs, status);
         refuted_ = status == VDL_OPTIMAL && t_->kind == ModelClass::MIP && levels_.empty() &&
                    !solveState(model_).cbdata->takesLazy && optimumImprovable(highs);
+        // A continuous optimum stands on the certificate of HiGHS's duals.
+        const bool uncertified = status == VDL_OPTIMAL && t_->kind != ModelClass::MIP && levels_.empty() &&
+                       !solveState(model_).cbdata->takesLazy && !highsOptimumCertified(model_, highs);
+        if (uncertified) status = VDL_NUMERIC;
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
@@ -180,8 +184,8 @@ public:
         writeResults(s, std::move(r), sol);
     }
 
-    // A model HiGHS failed, or a QP that ran out of the budget it was
-    // given, is for another road to solve.
+    // A model HiGHS failed, an optimum without a certificate, or a QP that
+    // ran out of the budget it was given, is for another road to solve.
     bool unsettled() const override {
         return status_ == VDL_NUMERIC || refuted_ || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
     }

@@ -20,6 +20,7 @@
 #include "store/errors.h"
 #include "solve/scip/build.h"
 #include "solve/convexity.h"
+#include "solve/dual_bound.h"
 
 namespace vdl::scip {
 namespace {
@@ -307,6 +308,13 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
                 run = std::move(tighter);
         }
     }
+    // An optimum stands on the certificate of the method's multipliers;
+    // without one the model is for another road.
+    if (run.status == 2 && run.x &&
+        (run.rowDual.size() != in.count.size() ||
+         !optimumCertified(model, boundInput(lp, *run.x), gradientMultipliers(lp, *run.x, run.rowDual),
+                           "The interior-point method behind SCIP")))
+        run.status = VDL_NUMERIC;
     out.status = run.status;
     out.runtime = std::chrono::duration<double>(Clock::now() - start).count();
     out.barrierIterations = iterations;

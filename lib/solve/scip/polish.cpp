@@ -4,8 +4,9 @@
 // point can sit off the continuous optimum for the integer values it chose
 // (a cone with a right-hand side of 0.0025 violated by 1e-4 of its size).
 // With those values fixed, what remains is a convex QP, which HiGHS solves
-// to its own, much tighter, tolerances, or a convex QCP, which the
-// interior-point method solves.
+// to its own, much tighter, tolerances, or a convex QCP, which the conic
+// interior-point method solves (the one behind SCIP when that fails).  Each
+// optimum is taken only with its certificate.
 #include "solve/scip/engine.h"
 #include "solve/solution_check.h"
 
@@ -27,6 +28,17 @@ bool polishOnHighs(VDLmodel* model, const Translation& t, const SolverLp& fixed,
 // of SCIP's point, which the tolerance let past the cone.
 bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, double timeLimit,
                  std::vector<double>& x) {
+    const ModelState& s = *model->state;
+    const size_t n = s.kind(ElemKind::Var).count;
+    auto passes = [&](const std::vector<double>& point) {
+        const std::vector<double> user(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(n));
+        return checkSolution(s, user, t.approximationError).feasible;
+    };
+    std::vector<double> conic;
+    if (solveConvexByConic(model, fixed, timeLimit, conic) && conic.size() == x.size() && passes(conic)) {
+        x = std::move(conic);
+        return true;
+    }
     const char* why = nullptr;
     const Api* api = scipApi(&why);
     if (!api) return false;
@@ -38,11 +50,7 @@ bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, d
     } catch (const CallFailed&) {
         return false;
     }
-    if (!decided || r.status != VDL_OPTIMAL || !r.x || r.x->size() != x.size()) return false;
-    const ModelState& s = *model->state;
-    const size_t n = s.kind(ElemKind::Var).count;
-    const std::vector<double> user(r.x->begin(), r.x->begin() + static_cast<std::ptrdiff_t>(n));
-    if (!checkSolution(s, user, t.approximationError).feasible) return false;
+    if (!decided || r.status != VDL_OPTIMAL || !r.x || r.x->size() != x.size() || !passes(*r.x)) return false;
     x = std::move(*r.x);
     return true;
 }
