@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "solve/sparse_ldl.h"
 
@@ -301,11 +303,10 @@ public:
             cones_.forEachScalingSquare([&](size_t, size_t, double v) { a.value[scalingSlot_[slot++]] -= v; });
         }
         true_ = a.value;
-        double largest = 0.0;
-        for (int d : diagonal_) largest = std::max(largest, std::fabs(a.value[d]));
-        const double reg = 1e-8 * std::max(1.0, largest) * 1e-2;
-        for (size_t j = 0; j < n_ + m_; ++j) a.value[diagonal_[j]] += sign_[j] * reg;
-        ldl_.factor(a, sign_, 1e-13 * std::max(1.0, largest), 1e-7);
+        // Static regularisation keeps the equations' zero block and a flat
+        // objective factorable; refinement takes it out again.
+        for (size_t j = 0; j < n_ + m_; ++j) a.value[diagonal_[j]] += sign_[j] * 1e-9;
+        ldl_.factor(a, sign_, 1e-13, 1e-7);
         std::swap(a.value, true_);  // matrix_ holds the true values, true_ the regularised
         return true;
     }
@@ -458,6 +459,8 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
         const double size = std::max(1.0, std::min(std::fabs(pcost), std::fabs(dcost)));
         const double relgap = std::max(gap, std::fabs(pcost - dcost)) / size;
         const double tol = settings.tolerance;
+        if (std::getenv("VDL_CONIC_TRACE"))
+            std::fprintf(stderr, "it %d pcost %.9g dcost %.9g gap %.3g pres %.3g dres %.3g |x| %.3g |z| %.3g\n", it, pcost, dcost, gap, pres, dres, normInf(x), normInf(z));
         if (!std::isfinite(pres + dres + relgap)) {
             out.status = ConicStatus::Failed;
             break;
