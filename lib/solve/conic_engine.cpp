@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "solve/claims.h"
 #include "solve/conic_form.h"
 #include "solve/conic_ipm.h"
 #include "solve/dual_bound.h"
@@ -63,6 +64,49 @@ std::vector<double> quadraticDuals(const SolverLp& lp, const ConicMap& map, cons
     return qcpi;
 }
 
+// A stalled point within this residual of the rows (relative to their
+// right-hand sides) is taken as the method's answer, for its certificate to
+// decide.
+constexpr double kStalledResidual = 1e-7;
+
+// The method ended without an optimum.  Its duals, scaled to size 1, may
+// prove the model infeasible: with the objective left out, a Lagrangian
+// bound above 0 leaves no point.  A model whose objective improves along a
+// ray of its relaxation (searched with the last point's direction) is
+// unbounded when that point holds the rows, else infeasible or unbounded.
+// Anything else is for the next road.
+void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p, const ConicMap& map,
+                      const ConicSolution& sol,
+                      EngineResult& r, bool& unsettled) {
+    if (sol.x.size() != lp.numCols()) return;
+    double largest = 0.0;
+    for (double v : sol.z) largest = std::max(largest, std::fabs(v));
+    if (largest > 0.0 && std::isfinite(largest)) {
+        std::vector<double> z = sol.z;
+        for (double& v : z) v /= largest;
+        BoundInput feasibility = boundInput(lp, sol.x);
+        feasibility.objective = 0.0;
+        std::fill(feasibility.gradient.begin(), feasibility.gradient.end(), 0.0);
+        const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
+        if (lagrangianBound(feasibility, multipliersOf(lp, p, map, z), tol) > tol) {
+            logModel(model, "Conic interior point: its duals prove that the rows and bounds admit no point");
+            r.status = VDL_INFEASIBLE;
+            r.certified = true;
+            unsettled = false;
+            return;
+        }
+    }
+    const auto begun = Clock::now();
+    const double budget = std::min(timeLeft(model), 10.0);
+    if (improvingRay(model, lp, budget, &sol.x) != Verdict::Yes) return;
+    const bool holds = sol.primalResidual <= kStalledResidual;
+    logModel(model, holds ? "Conic interior point: the objective improves without limit along a ray: unbounded"
+                          : "Conic interior point: the objective improves without limit along a ray of the relaxation");
+    r.status = holds ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;
+    r.runtime += std::chrono::duration<double>(Clock::now() - begun).count();
+    unsettled = false;
+}
+
 ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, size_t userCols, size_t userRows,
                           size_t userQRows) {
     const Clock::time_point begun = Clock::now();
@@ -104,17 +148,24 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
             if (iterLimitSet) {
                 r.status = VDL_ITERATION_LIMIT;
                 out.unsettled = false;
+                return out;
             }
-            return out;
-        case ConicStatus::Failed: return out;
+            break;
+        case ConicStatus::Failed: break;
         default: break;
     }
+    // A point the method stalled at counts when it holds the rows.
+    const bool finished = sol.status == ConicStatus::Optimal ||
+                          (sol.status == ConicStatus::Stalled && sol.primalResidual <= kStalledResidual);
     // The point, moved into the columns' bounds (within the method's tolerance of them).
     std::vector<double> x = sol.x;
     for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
-    const Multipliers mult = multipliersOf(lp, map, sol.z);
+    const Multipliers mult = multipliersOf(lp, problem, map, sol.z);
     const BoundInput in = boundInput(lp, x);
-    if (!optimumCertified(model, in, mult, "The conic interior-point method")) return out;
+    if (!finished || !optimumCertified(model, in, mult, "The conic interior-point method")) {
+        settleUnfinished(model, lp, problem, map, sol, r, out.unsettled);
+        return out;
+    }
     out.unsettled = false;
     r.status = VDL_OPTIMAL;
     r.primal = true;

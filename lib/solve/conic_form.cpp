@@ -200,7 +200,7 @@ bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& m
     return true;
 }
 
-Multipliers multipliersOf(const SolverLp& lp, const ConicMap& map, const std::vector<double>& z) {
+Multipliers multipliersOf(const SolverLp& lp, const ConicProblem& p, const ConicMap& map, const std::vector<double>& z) {
     Multipliers mult;
     const size_t m = lp.numRows();
     mult.row.assign(m, 0.0);
@@ -209,12 +209,12 @@ Multipliers multipliersOf(const SolverLp& lp, const ConicMap& map, const std::ve
     const size_t q = lp.quadraticRows.size();
     mult.quadratic.assign(q, 0.0);
     mult.cone.resize(q);
+    mult.affine.resize(q);
     for (size_t k = 0; k < q; ++k) {
         const int first = map.quadStart[k];
         switch (map.quadKind[k]) {
             case ConicMap::QuadKind::LinearEqual:
             case ConicMap::QuadKind::LinearOrthant: mult.quadratic[k] = z[first]; break;
-            case ConicMap::QuadKind::Factored: mult.quadratic[k] = z[first] + z[first + 1]; break;
             default: {
                 // A cone's rows run to the next cone's first row, or to the end.
                 size_t end = z.size();
@@ -225,6 +225,15 @@ Multipliers multipliersOf(const SolverLp& lp, const ConicMap& map, const std::ve
                         break;
                     }
                 mult.cone[k].assign(z.begin() + first, z.begin() + static_cast<std::ptrdiff_t>(end));
+                if (map.quadKind[k] != ConicMap::QuadKind::Factored) break;
+                // s = h - G x over the cone's rows.
+                mult.quadratic[k] = z[first] + z[first + 1];
+                for (size_t r = static_cast<size_t>(first); r < end; ++r) {
+                    SparseRow row;
+                    for (int q = p.gStart[r]; q < p.gStart[r + 1]; ++q) row.emplace_back(p.gIndex[q], -p.gValue[q]);
+                    mult.affine[k].rows.push_back(std::move(row));
+                    mult.affine[k].constant.push_back(p.h[r]);
+                }
             }
         }
     }

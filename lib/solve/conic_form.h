@@ -53,6 +53,8 @@ struct ConicMap {
 bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& map);
 
 // The multipliers of the solver model from the duals z of its conic form.
-Multipliers multipliersOf(const SolverLp& lp, const ConicMap& map, const std::vector<double>& z);
+// A convex quadratic row's multiplier is its cone's dual over the cone's
+// affine map from `p`.
+Multipliers multipliersOf(const SolverLp& lp, const ConicProblem& p, const ConicMap& map, const std::vector<double>& z);
 
 }  // namespace vdl

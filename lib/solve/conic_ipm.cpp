@@ -459,6 +459,7 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
         const double size = std::max(1.0, std::min(std::fabs(pcost), std::fabs(dcost)));
         const double relgap = std::max(gap, std::fabs(pcost - dcost)) / size;
         const double tol = settings.tolerance;
+        out.primalResidual = pres;
         if (std::getenv("VDL_CONIC_TRACE"))
             std::fprintf(stderr, "it %d pcost %.9g dcost %.9g gap %.3g pres %.3g dres %.3g |x| %.3g |z| %.3g\n", it, pcost, dcost, gap, pres, dres, normInf(x), normInf(z));
         if (!std::isfinite(pres + dres + relgap)) {

@@ -41,6 +41,8 @@ struct ConicSolution {
     ConicStatus status = ConicStatus::Failed;
     std::vector<double> x, s, z;  // z in the dual cone, over all rows of G
     int iterations = 0;
+    // The last iterate's residual of Gx + s = h relative to h's size.
+    double primalResidual = 1e100;
 };
 
 ConicSolution solveConic(const ConicProblem& problem, const ConicSettings& settings);

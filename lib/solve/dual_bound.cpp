@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "solve/cone_rows.h"
 #include "solve/convexity.h"
@@ -48,6 +49,18 @@ void subtractCone(const Cone& cone, std::vector<double> u, ReducedCosts& rc) {
     projectOntoCone(u);
     for (size_t k = 0; k < rows.size(); ++k)
         for (const auto& [col, v] : rows[k]) rc.add(col, -v * u[k]);
+}
+
+// The same for an affine cone s = S x + e: what -u'e adds to the bound.
+double subtractAffineCone(const Multipliers::AffineCone& cone, std::vector<double> u, ReducedCosts& rc) {
+    if (u.size() != cone.rows.size()) return 0.0;
+    projectOntoCone(u);
+    double constant = 0.0;
+    for (size_t k = 0; k < u.size(); ++k) {
+        for (const auto& [col, v] : cone.rows[k]) rc.add(col, -v * u[k]);
+        constant -= u[k] * cone.constant[k];
+    }
+    return constant;
 }
 
 // A convex quadratic row times mu >= 0, linearised at x: its gradient added
@@ -131,7 +144,9 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, double dualTo
         for (size_t k = 0; k < rows.size(); ++k) {
             const QuadTerms merged = mergedTerms(rows[k].q);
             Cone cone;
-            if (merged.size() > 0 && asCone(rows[k], merged, *in.quadraticRowsOf, cone)) {
+            if (k < m.affine.size() && !m.affine[k].rows.empty()) {
+                bound += subtractAffineCone(m.affine[k], m.cone[k], rc);
+            } else if (merged.size() > 0 && asCone(rows[k], merged, *in.quadraticRowsOf, cone)) {
                 if (k < m.cone.size()) subtractCone(cone, m.cone[k], rc);
             } else if (k < m.quadratic.size() && std::isfinite(m.quadratic[k])) {
                 bound += addConvexRow(rows[k], merged, m.quadratic[k], x, rc);
@@ -139,6 +154,11 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, double dualTo
         }
     }
     if (reducedCosts) *reducedCosts = rc.r;
+    if (std::getenv("VDL_CONIC_TRACE")) {  // TRACE
+        std::fprintf(stderr, "bound before box %.12g\n", bound);
+        for (size_t j = 0; j < n; ++j) std::fprintf(stderr, " r[%zu] = %.6g x %.9g\n", j, rc.r[j], x[j]);
+        for (size_t k = 0; k < m.quadratic.size(); ++k) std::fprintf(stderr, " mu[%zu] = %.9g\n", k, m.quadratic[k]);
+    }
     // The reduced costs over the columns' boxes.
     for (size_t j = 0; j < n; ++j) {
         const double r = rc.r[j];

@@ -37,8 +37,15 @@ struct Multipliers {
     std::vector<double> quadratic;
     // Per quadratic row that is a cone: its dual in the cone's coordinates,
     // (sqrt(b) t, sqrt(a_i) x_i) or (b y + z, b y - z, 2 sqrt(a_i) x_i);
-    // empty for the others.
+    // empty for the others.  A convex quadratic row given by a factor as
+    // the affine cone s = S x + e (affine[k], from the conic form) has its
+    // dual here too, which bounds it exactly rather than linearised.
     std::vector<std::vector<double>> cone;
+    struct AffineCone {
+        std::vector<std::vector<std::pair<int, double>>> rows;  // S
+        std::vector<double> constant;                          // e
+    };
+    std::vector<AffineCone> affine;
 };
 
 // The linear part of a model as spans over its owner's arrays (a solver
