@@ -71,10 +71,10 @@ constexpr double kStalledResidual = 1e-7;
 
 // The method ended without an optimum.  Its duals, scaled to size 1, may
 // prove the model infeasible: with the objective left out, a Lagrangian
-// bound above 0 leaves no point.  A model whose objective improves along a
-// ray of its relaxation (searched with the last point's direction) is
-// unbounded when that point holds the rows, else infeasible or unbounded.
-// Anything else is for the next road.
+// bound above 0 leaves no point.  When the last point holds the rows, a
+// model whose objective improves along a ray of its relaxation (searched
+// with that point's direction) is unbounded.  Anything else is for the
+// next road.
 void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p, const ConicMap& map,
                       const ConicSolution& sol,
                       EngineResult& r, bool& unsettled) {
@@ -96,14 +96,14 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
             return;
         }
     }
+    if (sol.primalResidual > kStalledResidual) return;
     const auto begun = Clock::now();
     const double budget = std::min(timeLeft(model), 10.0);
-    if (improvingRay(model, lp, budget, &sol.x) != Verdict::Yes) return;
-    const bool holds = sol.primalResidual <= kStalledResidual;
-    logModel(model, holds ? "Conic interior point: the objective improves without limit along a ray: unbounded"
-                          : "Conic interior point: the objective improves without limit along a ray of the relaxation");
-    r.status = holds ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;
+    const bool ray = improvingRay(model, lp, budget, &sol.x) == Verdict::Yes;
     r.runtime += std::chrono::duration<double>(Clock::now() - begun).count();
+    if (!ray) return;
+    logModel(model, "Conic interior point: the objective improves without limit along a ray: unbounded");
+    r.status = VDL_UNBOUNDED;
     unsettled = false;
 }
 

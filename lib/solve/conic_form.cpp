@@ -12,6 +12,11 @@ namespace {
 
 bool infinite(double v) { return std::fabs(v) >= kInfinity; }
 
+// A cone's scaling enters the KKT system as a dense block: a cone of more
+// members, or a quadratic row whose factor spans more columns, is left to
+// the other roads.
+constexpr size_t kLargestCone = 400;
+
 // Rows of G collected by kind before they are put in K's order.
 struct RowSet {
     std::vector<std::vector<std::pair<int, double>>> rows;
@@ -40,6 +45,7 @@ bool factorRows(const QuadTerms& merged, double tol, std::vector<int>& cols,
         cols.push_back(col);
     }
     const size_t k = cols.size();
+    if (k > kLargestCone) return false;
     std::vector<double> a(k * k, 0.0);
     for (size_t t = 0; t < merged.size(); ++t) {
         const int i = at[merged.row[t]], j = at[merged.col[t]];
@@ -125,6 +131,7 @@ bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& m
         RowSet cone;
         Cone found;
         if (merged.size() > 0 && asCone(c, merged, lp, found)) {
+            if (found.squares.size() > kLargestCone) return false;
             const bool rotated = found.apex.size() == 2;
             for (SparseRow row : coneRows(found)) {
                 for (auto& entry : row) entry.second = -entry.second;

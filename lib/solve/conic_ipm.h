@@ -22,7 +22,7 @@
 namespace vdl {
 
 struct ConicSettings {
-    double tolerance = 1e-8;  // relative residuals and gap at an optimum
+    double tolerance = 1e-10;  // relative residuals and gap at an optimum
     int maxIterations = 100;
     double timeLimit = 1e100;  // seconds
     std::function<bool()> stop;  // polled once per iteration, when set

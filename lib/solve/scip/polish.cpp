@@ -25,33 +25,38 @@ bool polishOnHighs(VDLmodel* model, const Translation& t, const SolverLp& fixed,
 
 // The interior-point optimum for the fixed discrete values is the exact
 // completion of SCIP's point; its objective may be a little worse than that
-// of SCIP's point, which the tolerance let past the cone.
+// of SCIP's point, which the tolerance let past the cone.  The method behind
+// SCIP goes first: its Newton steps end on the point itself, where the
+// conic method's accuracy in directions along a cone's boundary is the
+// square root of its gap (weights 1e-6 off); the conic method solves what
+// it leaves unproven (a cone at its apex).
 bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, double timeLimit,
                  std::vector<double>& x) {
     const ModelState& s = *model->state;
     const size_t n = s.kind(ElemKind::Var).count;
     auto passes = [&](const std::vector<double>& point) {
         const std::vector<double> user(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(n));
-        return checkSolution(s, user, t.approximationError).feasible;
+        return point.size() == x.size() && checkSolution(s, user, t.approximationError).feasible;
     };
-    std::vector<double> conic;
-    if (solveConvexByConic(model, fixed, timeLimit, conic) && conic.size() == x.size() && passes(conic)) {
-        x = std::move(conic);
-        return true;
-    }
-    const char* why = nullptr;
-    const Api* api = scipApi(&why);
-    if (!api) return false;
+    const Clock::time_point begun = Clock::now();
     EngineResult r;
     bool decided = false;
-    try {
-        Instance inst(*api);
-        if (solveByNlp(model, fixed, inst, timeLimit, r, &decided)) return false;
-    } catch (const CallFailed&) {
-        return false;
+    if (const Api* api = scipApi(nullptr)) {
+        try {
+            Instance inst(*api);
+            if (solveByNlp(model, fixed, inst, timeLimit, r, &decided)) return false;
+        } catch (const CallFailed&) {
+            return false;
+        }
     }
-    if (!decided || r.status != VDL_OPTIMAL || !r.x || r.x->size() != x.size() || !passes(*r.x)) return false;
-    x = std::move(*r.x);
+    if (decided && r.status == VDL_OPTIMAL && r.x && passes(*r.x)) {
+        x = std::move(*r.x);
+        return true;
+    }
+    const double left = timeLimit - std::chrono::duration<double>(Clock::now() - begun).count();
+    std::vector<double> conic;
+    if (!solveConvexByConic(model, fixed, left, conic) || !passes(conic)) return false;
+    x = std::move(conic);
     return true;
 }
 
