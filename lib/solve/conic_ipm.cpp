@@ -369,6 +369,10 @@ Vec equilibrate(ConicProblem& p) {
     return d;
 }
 
+// An iterate whose residuals and gap are within this (relative) is worth
+// returning when the method stops short of its tolerance.
+constexpr double kUsefulMerit = 1e-6;
+
 }  // namespace
 
 ConicSolution solveConic(const ConicProblem& original, const ConicSettings& settings) {
@@ -442,6 +446,12 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
         return std::min(cap, a);
     };
 
+    // The best iterate so far, by its largest relative residual or gap:
+    // where rounding ends the progress, the answer is that iterate.
+    struct Iterate {
+        Vec x, s, z;
+        double pres = 1e100;
+    } best;
     double bestMerit = std::numeric_limits<double>::infinity();
     int sinceBest = 0;
     for (int it = 0;; ++it) {
@@ -471,9 +481,10 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
             break;
         }
         const double merit = std::max({pres, dres, relgap});
-        if (merit < bestMerit * 0.99) {
+        if (merit < bestMerit) {
+            best = {x, s, z, pres};
+            sinceBest = merit < bestMerit * 0.99 ? 0 : sinceBest + 1;
             bestMerit = merit;
-            sinceBest = 0;
         } else if (++sinceBest >= 8) {
             out.status = ConicStatus::Stalled;
             break;
@@ -526,6 +537,15 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
             z[i] += step * dz[i];
             s[i] += step * ds[i];
         }
+    }
+    const bool stopped = out.status == ConicStatus::TimeLimit || out.status == ConicStatus::Interrupted ||
+                         out.status == ConicStatus::IterationLimit;
+    if (out.status != ConicStatus::Optimal && !stopped && bestMerit <= kUsefulMerit) {
+        out.status = ConicStatus::Stalled;
+        x = std::move(best.x);
+        s = std::move(best.s);
+        z = std::move(best.z);
+        out.primalResidual = best.pres;
     }
     // Back to the rows as given: s_i = s~_i / d_i, z_i = d_i z~_i.
     for (size_t i = 0; i < m; ++i) {
