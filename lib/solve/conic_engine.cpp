@@ -88,7 +88,7 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
         feasibility.objective = 0.0;
         std::fill(feasibility.gradient.begin(), feasibility.gradient.end(), 0.0);
         const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
-        if (lagrangianBound(feasibility, multipliersOf(lp, p, map, z), tol) > tol) {
+        if (lagrangianBound(feasibility, multipliersOf(lp, p, map, z)) > tol) {
             logModel(model, "Conic interior point: its duals prove that the rows and bounds admit no point");
             r.status = VDL_INFEASIBLE;
             r.certified = true;
@@ -175,7 +175,7 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     // with QCPDual 1 otherwise.
     if (lp.quadraticRows.empty() || intParam(env, ParamId::QCPDual) == 1) {
         std::vector<double> reduced;
-        lagrangianBound(in, mult, dblParam(env, ParamId::OptimalityTol), &reduced);
+        lagrangianBound(in, mult, &reduced);
         std::vector<double> pi(userRows), rc(userCols);
         for (size_t i = 0; i < userRows; ++i) pi[i] = lp.sense * mult.row[i];
         for (size_t j = 0; j < userCols; ++j) rc[j] = lp.sense * reduced[j];

@@ -15,6 +15,13 @@ namespace {
 
 bool infinite(double v) { return std::fabs(v) >= kInfinity; }
 
+// A reduced cost within this of zero, relative to the terms that make it,
+// is zero but for rounding.  Not the optimality tolerance: along a column
+// without the bound its sign needs, any reduced cost at all lets the
+// objective go on improving (an optimum approached only as x grows without
+// limit has reduced costs of 1e-6 at x = 3000).
+constexpr double kRoundingLevel = 1e-9;
+
 // u projected onto the second-order cone {u0 >= |u1|} (self-dual).
 void projectOntoCone(std::vector<double>& u) {
     if (u.empty()) return;
@@ -118,7 +125,7 @@ BoundInput boundInput(const SolverLp& lp, const std::vector<double>& x) {
     return in;
 }
 
-double lagrangianBound(const BoundInput& in, const Multipliers& m, double dualTol, std::vector<double>* reducedCosts) {
+double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<double>* reducedCosts) {
     const size_t n = in.numCols;
     const double* x = in.x;
     ReducedCosts rc{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
@@ -166,7 +173,7 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, double dualTo
         if (r == 0.0) continue;
         if (!infinite(side)) {
             bound += r * side;
-        } else if (std::fabs(r) <= dualTol * std::max(1.0, rc.size[j])) {
+        } else if (std::fabs(r) <= kRoundingLevel * std::max(1.0, rc.size[j])) {
             bound += r * x[j];
         } else {
             return -kInfinity;
@@ -205,7 +212,7 @@ Multipliers gradientMultipliers(const SolverLp& lp, const std::vector<double>& x
 
 bool optimumCertified(VDLmodel* model, const BoundInput& in, const Multipliers& m, const char* engine) {
     const double tol = dblParam(model->state->env, ParamId::OptimalityTol);
-    const double bound = lagrangianBound(in, m, tol);
+    const double bound = lagrangianBound(in, m);
     const double objective = in.sense * in.objective;
     const double gap = objective - bound;
     if (gap <= tol * std::max(1.0, std::fabs(objective))) return true;

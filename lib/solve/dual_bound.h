@@ -66,11 +66,9 @@ struct BoundInput {
 BoundInput boundInput(const SolverLp& lp, const std::vector<double>& x);
 
 // The Lagrangian bound on the minimisation form's optimum; -infinity
-// (-kInfinity) when the multipliers prove nothing.  dualTol: the tolerance
-// on reduced costs of columns without the bound they need.  The reduced
-// costs r (of the minimisation form) go to *reducedCosts when asked.
-double lagrangianBound(const BoundInput& in, const Multipliers& m, double dualTol,
-                       std::vector<double>* reducedCosts = nullptr);
+// (-kInfinity) when the multipliers prove nothing.  The reduced costs r (of
+// the minimisation form) go to *reducedCosts when asked.
+double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<double>* reducedCosts = nullptr);
 
 // The multipliers of a method whose optimality condition for the
 // minimisation form's objective f is grad f + sum lambda_i grad g_i = (the

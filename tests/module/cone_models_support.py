@@ -13,6 +13,10 @@ and names what differs:
 - "false status": any other status where the reference has an optimum, or
   an optimum where the reference proves the model unbounded.
 
+A reference optimum at a point of size beyond 1e3 is an infimum no point
+attains (columns are bounded by 10 or anchored within 4 otherwise): such a
+comparison, like one stopped by a time limit, proves nothing.
+
 Run as a campaign: PYTHONPATH=build/dev tools/campaign cones 5000 --jobs 3
 """
 import math
@@ -110,11 +114,11 @@ def cone_model(seed):
             "sense": sense, "anchor": p}
 
 
-def solve_vordal(model, time_limit=20):
+def solve_vordal(model, time_limit=20, output=0):
     """(status, objective or None) of the model solved by vordalpy."""
     import vordalpy as vp
     from vordalpy import VDL
-    m = vp.Model(env=vp.Env(params={"OutputFlag": 0}))
+    m = vp.Model(env=vp.Env(params={"OutputFlag": output}))
     m.Params.TimeLimit = time_limit
     big = VDL.INFINITY
     x = [m.addVar(lb=-big if lo == -INF else lo, ub=big if hi == INF else hi) for lo, hi in zip(model["lb"], model["ub"])]
@@ -154,7 +158,7 @@ def solve_reference(model):
             cons.append(cp.SOC(math.sqrt(c["b"]) * x[head[0]], members))
         else:
             y, z = c["b"] * x[head[0]], x[head[1]]
-            cons.append(cp.SOC(y + z, cp.hstack([2 * members, cp.reshape(y - z, (1,))])))
+            cons.append(cp.SOC(y + z, cp.hstack([2 * members, cp.reshape(y - z, (1,), order="C")])))
 
     def quadratic(q):
         mat = np.zeros((n, n))
@@ -177,6 +181,10 @@ def solve_reference(model):
         problem.solve(solver="CLARABEL")
     except cp.error.SolverError:
         return "error", None
+    if problem.status == "optimal" and np.abs(x.value).max() > 1e3:
+        # An optimum only approached as a column grows without limit (a
+        # cone's head): no point attains it, and the reference is inexact.
+        return "unattained", problem.value
     return problem.status, problem.value
 
 
