@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 #include "solve/sparse_ldl.h"
 
@@ -470,8 +468,6 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
         const double relgap = std::max(gap, std::fabs(pcost - dcost)) / size;
         const double tol = settings.tolerance;
         out.primalResidual = pres;
-        if (std::getenv("VDL_CONIC_TRACE"))
-            std::fprintf(stderr, "it %d pcost %.9g dcost %.9g gap %.3g pres %.3g dres %.3g |x| %.3g |z| %.3g\n", it, pcost, dcost, gap, pres, dres, normInf(x), normInf(z));
         if (!std::isfinite(pres + dres + relgap)) {
             out.status = ConicStatus::Failed;
             break;

@@ -1,9 +1,9 @@
 #include "solve/dual_bound.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "solve/cone_rows.h"
 #include "solve/convexity.h"
@@ -161,11 +161,6 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
         }
     }
     if (reducedCosts) *reducedCosts = rc.r;
-    if (std::getenv("VDL_CONIC_TRACE")) {  // TRACE
-        std::fprintf(stderr, "bound before box %.12g\n", bound);
-        for (size_t j = 0; j < n; ++j) std::fprintf(stderr, " r[%zu] = %.6g x %.9g\n", j, rc.r[j], x[j]);
-        for (size_t k = 0; k < m.quadratic.size(); ++k) std::fprintf(stderr, " mu[%zu] = %.9g\n", k, m.quadratic[k]);
-    }
     // The reduced costs over the columns' boxes.
     for (size_t j = 0; j < n; ++j) {
         const double r = rc.r[j];
@@ -211,12 +206,19 @@ Multipliers gradientMultipliers(const SolverLp& lp, const std::vector<double>& x
 }
 
 bool optimumCertified(VDLmodel* model, const BoundInput& in, const Multipliers& m, const char* engine) {
+    const auto begun = std::chrono::steady_clock::now();
     const double tol = dblParam(model->state->env, ParamId::OptimalityTol);
     const double bound = lagrangianBound(in, m);
     const double objective = in.sense * in.objective;
     const double gap = objective - bound;
-    if (gap <= tol * std::max(1.0, std::fabs(objective))) return true;
     char line[200];
+    if (gap <= tol * std::max(1.0, std::fabs(objective))) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        std::snprintf(line, sizeof line, "Certificate: the duals bound the objective by %.10g (gap %.2g), in %.2g s",
+                      in.sense * bound, std::max(gap, 0.0), seconds);
+        logModel(model, line);
+        return true;
+    }
     std::snprintf(line, sizeof line,
                   "%s's optimum has no certificate: its multipliers bound the objective by %.10g, %.3g from %.10g",
                   engine, in.sense * std::max(bound, -kInfinity), gap, in.objective);
