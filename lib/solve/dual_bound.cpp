@@ -22,20 +22,15 @@ bool infinite(double v) { return std::fabs(v) >= kInfinity; }
 // limit has reduced costs of 1e-6 at x = 3000).
 constexpr double kRoundingLevel = 1e-9;
 
-// u projected onto the second-order cone {u0 >= |u1|} (self-dual).
-void projectOntoCone(std::vector<double>& u) {
+// u moved into the second-order cone {u0 >= |u1|} (self-dual) by raising
+// its head: a dual of a cone's boundary point that rounding left just
+// outside stays exact in its members, whose columns are often free, and
+// only the head's column (bounded below by 0) takes the change.
+void intoCone(std::vector<double>& u) {
     if (u.empty()) return;
     double norm = 0.0;
     for (size_t k = 1; k < u.size(); ++k) norm += u[k] * u[k];
-    norm = std::sqrt(norm);
-    if (norm <= u[0]) return;
-    if (norm <= -u[0]) {
-        std::fill(u.begin(), u.end(), 0.0);
-        return;
-    }
-    const double head = (u[0] + norm) / 2.0;
-    u[0] = head;
-    for (size_t k = 1; k < u.size(); ++k) u[k] *= head / norm;
+    u[0] = std::max(u[0], std::sqrt(norm));
 }
 
 // The reduced costs r = g - A'y - ... as they are summed, with the size of
@@ -53,7 +48,7 @@ struct ReducedCosts {
 void subtractCone(const Cone& cone, std::vector<double> u, ReducedCosts& rc) {
     const std::vector<SparseRow> rows = coneRows(cone);
     if (u.size() != rows.size()) return;
-    projectOntoCone(u);
+    intoCone(u);
     for (size_t k = 0; k < rows.size(); ++k)
         for (const auto& [col, v] : rows[k]) rc.add(col, -v * u[k]);
 }
@@ -61,7 +56,7 @@ void subtractCone(const Cone& cone, std::vector<double> u, ReducedCosts& rc) {
 // The same for an affine cone s = S x + e: what -u'e adds to the bound.
 double subtractAffineCone(const Multipliers::AffineCone& cone, std::vector<double> u, ReducedCosts& rc) {
     if (u.size() != cone.rows.size()) return 0.0;
-    projectOntoCone(u);
+    intoCone(u);
     double constant = 0.0;
     for (size_t k = 0; k < u.size(); ++k) {
         for (const auto& [col, v] : cone.rows[k]) rc.add(col, -v * u[k]);

@@ -10,7 +10,7 @@
 //   - a convex quadratic row's multiplier is taken at 0 or more, and the
 //     objective plus those rows is linearised at the point, which
 //     under-estimates it;
-//   - a cone's dual is projected into the dual cone;
+//   - a cone's dual is moved into the dual cone (its head raised);
 //   - what remains, the reduced cost r_j of each column, is bounded over
 //     the column's box by min(r_j l_j, r_j u_j).  Where the side it needs
 //     is infinite, r_j must be zero within the dual tolerance relative to
@@ -75,6 +75,14 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
 // bounds' duals), over the linear rows and then the quadratic rows as
 // written (as the interior-point method behind SCIP gives them).
 Multipliers gradientMultipliers(const SolverLp& lp, const std::vector<double>& x, const std::vector<double>& lambda);
+
+// Whether x is certified optimal by multipliers found afresh: those of the
+// LP of the objective's gradient at x over the rows, the bounds and each
+// quadratic row linearised at x (valid cuts of a convex row, and of a cone
+// at a point of its boundary other than its apex), solved on HiGHS within
+// timeLimit seconds.  For a method whose own multipliers are too inexact.
+bool certifiedByLinearisation(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit,
+                              const char* engine);
 
 // Whether the bound certifies x optimal: the minimisation form's objective
 // at x is within optimalityTol (relative to its size, at least 1) of it.

@@ -119,4 +119,10 @@ bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, st
 // optimal, its objective in *objective (highs/unbounded.cpp).
 int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective);
 
+// The row duals of the LP `lp` (continuous) in its minimisation form
+// (positive where a lower side binds), solved on a fresh HiGHS instance
+// within timeLimit seconds; false when it ends without an optimum
+// (highs/unbounded.cpp).
+bool auxiliaryLpDuals(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& rowDual);
+
 }  // namespace vdl

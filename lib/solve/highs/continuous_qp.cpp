@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "solve/dual_bound.h"
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
 
@@ -18,8 +19,12 @@ bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, st
     highs.setOptionValue("time_limit", std::max(timeLimit, 0.0));
     boundQpIterations(highs, lp);
     const RunOutcome run = runHighs(model, highs, ModelClass::QP, env, false);
-    if (statusCode(highs, run, ModelClass::QP, env) != VDL_OPTIMAL || !highsOptimumCertified(model, highs)) return false;
-    x = highs.getSolution().col_value;
+    if (statusCode(highs, run, ModelClass::QP, env) != VDL_OPTIMAL) return false;
+    const std::vector<double>& point = highs.getSolution().col_value;
+    if (!highsOptimumCertified(model, highs) &&
+        !certifiedByLinearisation(model, lp, point, std::max(0.0, timeLimit - run.runtime), "HiGHS"))
+        return false;
+    x = point;
     return true;
 }
 
