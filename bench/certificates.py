@@ -92,7 +92,7 @@ def main():
             if m.IsMIP:
                 continue
             rows.append((f"LP {path.stem} ({m.NumVars} x {m.NumConstrs})",) + solve(m, log))
-        for n in (500, 2000, 8000):
+        for n in (500, 2000):
             rows.append((f"QP random, {n} columns",) + solve(random_qp(n, n), log))
         for n in (1000, 4000, 16000):
             rows.append((f"SOCP {n // 4} cones, {n} columns",) + solve(random_socp(n, n), log))

@@ -151,7 +151,6 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
                 return out;
             }
             break;
-        case ConicStatus::Failed: break;
         default: break;
     }
     // A point the method stalled at counts when it holds the rows.

@@ -289,8 +289,8 @@ public:
     }
 
     // The matrix with the scaling H (identity on cone rows when `identity`)
-    // factored; false when the factor broke down.
-    bool factor(bool identity) {
+    // factored.
+    void factor(bool identity) {
         UpperCsc& a = matrix_;
         a.value = fixed_;
         for (size_t j = 0; j < n_; ++j) a.value[diagonal_[j]] = pDiagonal_[j];
@@ -306,7 +306,6 @@ public:
         for (size_t j = 0; j < n_ + m_; ++j) a.value[diagonal_[j]] += sign_[j] * 1e-9;
         ldl_.factor(a, sign_, 1e-13, 1e-7);
         std::swap(a.value, true_);  // matrix_ holds the true values, true_ the regularised
-        return true;
     }
 
     // b := K^-1 b, refined.
