@@ -161,7 +161,12 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
     const Multipliers mult = multipliersOf(lp, problem, map, sol.z);
     const BoundInput in = boundInput(lp, x);
-    if (!finished || !optimumCertified(model, in, mult, "The conic interior-point method")) {
+    // Where its duals prove too little (a model with no interior, whose
+    // duals grow), those of the LP linearised at its point are asked for.
+    const char* engine = "The conic interior-point method";
+    if (!finished ||
+        (!optimumCertified(model, in, mult, engine) &&
+         !certifiedByLinearisation(model, lp, x, std::min(timeLeft(model), std::max(0.5, r.runtime)), engine))) {
         settleUnfinished(model, lp, problem, map, sol, r, out.unsettled);
         return out;
     }
