@@ -22,14 +22,17 @@ import scipy.sparse as sp
 import vordalpy as vp
 from vordalpy import VDL
 
-MODELS = pathlib.Path(__file__).resolve().parents[2] / "shared" / "data" / "models"
+# The shared models next to the checkout (or in /work/shared/data/models).
+MODELS = next((p / "shared" / "data" / "models" for p in pathlib.Path(__file__).resolve().parents
+               if (p / "shared" / "data" / "models").is_dir()), pathlib.Path("/work/shared/data/models"))
 CERTIFICATE = re.compile(r"Certificate: .* in ([0-9.e+-]+) s")
 
 
 def solve(m, log):
-    m.Params.OutputFlag = 1
+    pathlib.Path(log).unlink(missing_ok=True)
     m.Params.LogToConsole = 0
     m.Params.LogFile = str(log)
+    m.Params.OutputFlag = 1
     m.optimize()
     text = pathlib.Path(log).read_text()
     seconds = [float(s) for s in CERTIFICATE.findall(text)]
@@ -49,8 +52,9 @@ def random_qp(n, seed):
     return m
 
 
-def random_socp(n, seed, rotated=False):
-    """n columns: cones of 3 members with a head each (rotated: two heads), rows over them."""
+def random_socp(n, seed, rotated=False, local=False):
+    """n columns: cones of 3 members with a head each (rotated: two heads),
+    rows over them: random columns, or (local) those of neighbouring cones."""
     rng = np.random.default_rng(seed)
     m = vp.Model(env=vp.Env(params={"OutputFlag": 0}))
     size = 5 if rotated else 4
@@ -64,7 +68,11 @@ def random_socp(n, seed, rotated=False):
             m.addConstr(block[2:] @ block[2:] <= block[0] * block[1])
         else:
             m.addConstr(block[1:] @ block[1:] <= block[0] * block[0])
-    a = sp.random(k, k * size, density=min(1.0, 6 / n), random_state=seed, format="csr")
+    if local:
+        band = sp.random(k, 2 * size, density=0.5, random_state=seed, format="csr").tocoo()
+        a = sp.csr_matrix((band.data, (band.row, (band.row * size + band.col) % (k * size))), shape=(k, k * size))
+    else:
+        a = sp.random(k, k * size, density=min(1.0, 6 / n), random_state=seed, format="csr")
     m.addConstr(a @ x <= rng.uniform(0.5, 3, k))
     m.setObjective(rng.normal(size=k * size) @ x)
     return m
@@ -94,8 +102,11 @@ def main():
             rows.append((f"LP {path.stem} ({m.NumVars} x {m.NumConstrs})",) + solve(m, log))
         for n in (500, 2000):
             rows.append((f"QP random, {n} columns",) + solve(random_qp(n, n), log))
-        for n in (1000, 4000, 16000):
-            rows.append((f"SOCP {n // 4} cones, {n} columns",) + solve(random_socp(n, n), log))
+        for n in (1000, 4000):
+            rows.append((f"SOCP {n // 4} cones, {n} columns, random rows",) + solve(random_socp(n, n), log))
+        for n in (4000, 16000, 64000):
+            rows.append((f"SOCP {n // 4} cones, {n} columns, rows over neighbours",) +
+                        solve(random_socp(n, n, local=True), log))
         for n in (1000, 5000):
             rows.append((f"rotated cones, {n} columns",) + solve(random_socp(n, n, rotated=True), log))
         for n in (50, 200):
