@@ -459,7 +459,7 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
         for (size_t j = 0; j < n; ++j) rx[j] += p.c[j];
         addGt(z, rx);
         for (size_t i = 0; i < m; ++i) rz[i] = gx[i] + s[i] - p.h[i];
-        const double gap = dot(&s[first], &z[first], m - first);
+        const double gap = dot(s.data() + first, z.data() + first, m - first);
         const double pcost = 0.5 * dot(x.data(), px.data(), n) + dot(p.c.data(), x.data(), n);
         const double dcost = -0.5 * dot(x.data(), px.data(), n) - dot(p.h.data(), z.data(), m);
         const double pres = normInf(rz) / hNorm, dres = normInf(rx) / cNorm;

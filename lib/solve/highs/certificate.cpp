@@ -14,6 +14,8 @@ bool highsOptimumCertified(VDLmodel* model, const Highs& highs) {
     const HighsLp& lp = highs.getLp();
     const HighsSolution& sol = highs.getSolution();
     const size_t n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
+    // Without columns the objective is its constant: nothing to bound.
+    if (n == 0) return true;
     if (!lp.a_matrix_.isColwise() || !sol.value_valid || !sol.dual_valid || sol.col_value.size() < n ||
         sol.row_dual.size() < m) {
         logModel(model, "HiGHS's optimum has no certificate: it gave no duals");
