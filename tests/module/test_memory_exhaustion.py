@@ -35,8 +35,9 @@ def size():
         return next(int(l.split()[1]) * 1024 for l in status if l.startswith("VmSize:"))
 
 def model(env):
+    # integer columns: a MIQCP, which only SCIP solves
     m = vp.Model("q", env)
-    x = m.addVars(3, lb=-5.0, ub=5.0)
+    x = m.addVars(3, lb=-5.0, ub=5.0, vtype=VDL.INTEGER)
     m.setObjective(x[0] + x[1] + x[2])
     m.addQConstr(x[0] * x[0] + x[1] * x[1] + x[2] * x[2] <= 3.0)
     return m

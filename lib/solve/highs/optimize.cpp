@@ -8,6 +8,7 @@
 
 #include "solve/engine.h"
 #include "solve/callback.h"
+#include "solve/dual_bound.h"
 #include "store/errors.h"
 #include "solve/highs/results.h"
 #include "solve/highs/unbounded.h"
@@ -172,6 +173,11 @@ public:
             status = checkedMipStatus(highs, status);
         refuted_ = status == VDL_OPTIMAL && t_->kind == ModelClass::MIP && levels_.empty() &&
                    !solveState(model_).cbdata->takesLazy && optimumImprovable(highs);
+        // A continuous optimum stands on the certificate of HiGHS's duals.
+        const bool uncertified = status == VDL_OPTIMAL && t_->kind != ModelClass::MIP && levels_.empty() &&
+                                 !solveState(model_).cbdata->takesLazy && !highsOptimumCertified(model_, highs) &&
+                                 !qpCertifiedAtPoint(highs);
+        if (uncertified) status = VDL_NUMERIC;
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
@@ -180,13 +186,22 @@ public:
         writeResults(s, std::move(r), sol);
     }
 
-    // A model HiGHS failed, or a QP that ran out of the budget it was
-    // given, is for another road to solve.
+    // A model HiGHS failed, an optimum without a certificate, or a QP that
+    // ran out of the budget it was given, is for another road to solve.
     bool unsettled() const override {
         return status_ == VDL_NUMERIC || refuted_ || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
     }
 
 private:
+    // A QP's duals hold only to HiGHS's dual tolerance (1e-7 absolute, far
+    // from rounding where the objective is small): those of the LP
+    // linearised at its point are asked for, within as long as the solve took.
+    bool qpCertifiedAtPoint(Highs& highs) {
+        if (t_->kind != ModelClass::QP) return false;
+        const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
+        return certifiedByLinearisation(model_, t_->lp, highs.getSolution().col_value, budget, "HiGHS");
+    }
+
     // The options this road sets over the parameters' own.
     void roadOptions() {
         Highs& highs = reused_.get();

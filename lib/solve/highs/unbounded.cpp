@@ -137,3 +137,24 @@ int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, doub
 }
 
 }  // namespace vdl
+
+namespace vdl {
+
+bool auxiliaryLpDuals(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& rowDual) {
+    Highs highs;
+    if (loadHighs(model, highs, toHighs(lp), ModelClass::LP, model->state->env)) return false;
+    highs.setOptionValue("output_flag", false);
+    highs.setOptionValue("time_limit", std::max(0.0, timeLimit));
+    // Duals for a certificate: reduced costs to rounding, not to 1e-7.
+    highs.setOptionValue("dual_feasibility_tolerance", 1e-10);
+    runHighs(model, highs, ModelClass::LP, model->state->env, false);
+    const HighsSolution& sol = highs.getSolution();
+    if (highs.getModelStatus() != HighsModelStatus::kOptimal || !sol.dual_valid ||
+        sol.row_dual.size() != lp.numRows())
+        return false;
+    rowDual.resize(lp.numRows());
+    for (size_t i = 0; i < lp.numRows(); ++i) rowDual[i] = lp.sense * sol.row_dual[i];
+    return true;
+}
+
+}  // namespace vdl

@@ -146,6 +146,7 @@ public:
             if (nlp_) {
                 bool decided = false;
                 if (int rc = solveByNlp(model_, t_->lp, *inst_, remainingTime(), nlpResult_, &decided)) return rc;
+                uncertified_ = decided && nlpResult_.status == VDL_NUMERIC;
                 if (decided) return 0;
                 nlp_ = false;
                 if (int rc = buildBranchAndBound()) return rc;
@@ -158,8 +159,19 @@ public:
         if (timeSpent_) return writeResults(*model_->state, timeLimitResult(), sol);
         if (!levels_.empty()) return writeResults(*model_->state, levelsResult(), sol);
         EngineResult r = nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
+        // Branch-and-bound gives no multipliers: its optimum of a model
+        // that takes certificates (one that came here from the conic road)
+        // has none.
+        if (!nlp_ && r.status == VDL_OPTIMAL && choice_.road == Road::ConvexCones && !pointSearch_) {
+            logModel(model_, "SCIP's branch-and-bound optimum of a continuous convex model has no certificate");
+            r.status = VDL_NUMERIC;
+            uncertified_ = true;
+        }
         writeResults(*model_->state, std::move(r), sol);
     }
+
+    // An optimum without a certificate.
+    bool unsettled() const override { return uncertified_; }
 
 private:
     double remainingTime() const { return timeLeft(model_); }
@@ -422,6 +434,7 @@ private:
     const SolverPoint* levelStart_ = nullptr;  // the running level's start (none for the first)
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
+    bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
     Translation pointModel_;    // the model without its objective, for that search
     double rayRuntime_ = 0.0;
