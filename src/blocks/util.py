@@ -293,3 +293,93 @@ def __zerodarray(element):
 def __flatelements(array):
     import numpy
     return numpy.ascontiguousarray(array).reshape(-1)
+
+
+# CSR matrices the matrix layer makes from arrays it built itself, right by
+# construction, made without SciPy's constructor, whose checks and
+# conversions cost more than a small matrix operation.  Each gives the matrix
+# SciPy's constructor gives for the same arrays: the index arrays take the
+# integer type it chooses, int32 while the shape and the values fit (the
+# values of valid arrays are below the column count and the entry count).
+# A SciPy whose matrices hold other state than the shape, the print limit
+# and the three arrays gets its constructor called.
+def __csr(data, indices, indptr, shape):
+    import numpy
+    import scipy.sparse
+    shape = (int(shape[0]), int(shape[1]))
+    largest = 2 ** 31 - 1
+    wide = (0 not in shape and max(shape) > largest) or data.size > largest
+    index_type = numpy.int64 if wide else numpy.int32
+    indices, indptr = indices.astype(index_type, copy=False), indptr.astype(index_type, copy=False)
+    fields = __csr_fields()
+    if fields is None:
+        return scipy.sparse.csr_matrix((data, indices, indptr), shape=shape)
+    matrix = scipy.sparse.csr_matrix.__new__(scipy.sparse.csr_matrix)
+    matrix.__dict__.update(fields, _shape=shape, indices=indices, indptr=indptr, data=data)
+    return matrix
+
+
+# The fields of a CSR matrix beside the shape and the arrays, read once from
+# one that SciPy made: [fields], or [None] when it has others.
+__csrfields = []
+
+
+def __csr_fields():
+    if not __csrfields:
+        import numpy
+        import scipy.sparse
+        made = scipy.sparse.csr_matrix((numpy.ones(1), numpy.zeros(1, dtype=numpy.int32),
+                                        numpy.array([0, 1], dtype=numpy.int32)), shape=(1, 1))
+        fields = {k: v for k, v in vars(made).items() if k not in ("_shape", "indices", "indptr", "data")}
+        __csrfields.append(fields if set(fields) == {"maxprint"} else None)
+    return __csrfields[0]
+
+
+# csr_matrix(A, dtype=float64, copy=True) of a 1-D or 2-D array of real
+# numbers (a 1-D one as one row): its nonzero entries in C order.
+def __csr_of_dense(A):
+    import numpy
+    M = A.reshape(1, -1) if A.ndim == 1 else A
+    rows, columns = M.nonzero()
+    data = M[rows, columns].astype(numpy.float64)
+    if M.shape[0] == 1:
+        indptr = numpy.array([0, data.size])
+    else:
+        indptr = numpy.zeros(M.shape[0] + 1, dtype=numpy.int64)
+        numpy.cumsum(numpy.bincount(rows, minlength=M.shape[0]), out=indptr[1:])
+    return __csr(data, columns, indptr, M.shape)
+
+
+# The n x n identity, as csr_matrix(scipy.sparse.eye(n)) gives it.
+def __csr_identity(n):
+    import numpy
+    return __csr(numpy.ones(n), numpy.arange(n), numpy.arange(n + 1), (n, n))
+
+
+# A.copy() of a CSR matrix.
+def __csr_copy(A):
+    import scipy.sparse
+    if type(A) is not scipy.sparse.csr_matrix:
+        return A.copy()
+    return __csr(A.data.copy(), A.indices.copy(), A.indptr.copy(), A.shape)
+
+
+# scipy.sparse.hstack(matrices, format="csr") of CSR matrices of one row
+# count: each row holds the rows of the matrices in turn, their columns
+# shifted by the columns of the matrices before.
+def __csr_hstack(matrices):
+    import numpy
+    import scipy.sparse
+    if any(type(A) is not scipy.sparse.csr_matrix for A in matrices):
+        return scipy.sparse.hstack(matrices, format="csr")
+    rows = matrices[0].shape[0]
+    columns = sum(A.shape[1] for A in matrices)
+    entries = sum(int(A.indptr[-1]) for A in matrices)
+    wide = max(rows, columns, entries) > 2 ** 31 - 1
+    indptr = numpy.empty(rows + 1, dtype=numpy.int64 if wide else numpy.int32)
+    indices = numpy.empty(entries, dtype=indptr.dtype)
+    data = numpy.empty(entries)
+    parts = [(numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
+              numpy.ascontiguousarray(A.data, dtype=numpy.float64), A.shape[1]) for A in matrices]
+    _bridge.csrhstack(parts, indptr, indices, data)
+    return __csr(data, indices, indptr, (rows, columns))

@@ -30,8 +30,35 @@ PyObject* HandleList::appendNew(PyTypeObject* cls, handles::Kind kind, PyObject*
     return handle.release();
 }
 
+namespace {
+
+// The handles count as allocations for the collector, and more of them than
+// its youngest generation's threshold set off a collection right after the
+// append.  A list still in the young generations then has each of its
+// handles visited (twice) by that collection: a million for addMVar(10**6),
+// a third of the call.  Collecting the two younger generations first, while
+// they are small, moves the list to the oldest one, which such collections
+// leave alone.  Nothing is done while the collector is off.  False with an
+// exception set.
+bool ageBeforeBulkAppend(PyObject* list, Py_ssize_t count) {
+    if (!PyGC_IsEnabled() || !PyObject_GC_IsTracked(list)) return true;
+    PyRef gc(PyImport_ImportModule("gc"));
+    PyRef thresholds(gc.p ? PyObject_CallMethod(gc.p, "get_threshold", nullptr) : nullptr);
+    if (!thresholds.p) return false;
+    const Py_ssize_t young = PyTuple_Check(thresholds.p) && PyTuple_GET_SIZE(thresholds.p) > 0
+                                 ? PyLong_AsSsize_t(PyTuple_GET_ITEM(thresholds.p, 0))
+                                 : 0;
+    if (young == -1 && PyErr_Occurred()) return false;
+    if (young <= 0 || count <= young) return true;
+    PyRef collected(PyObject_CallMethod(gc.p, "collect", "i", 1));
+    return collected.p != nullptr;
+}
+
+}  // namespace
+
 bool HandleList::appendInto(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel,
                             const buffers::Typed<PyObject*>& out) {
+    if (!ageBeforeBulkAppend(list_, out.size())) return false;
     const GcPause pause;
     for (Py_ssize_t k = 0; k < out.size(); ++k) {
         PyObject* handle = appendNew(cls, kind, cmodel);

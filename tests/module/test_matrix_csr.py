@@ -1,0 +1,131 @@
+"""The CSR matrices of compact matrix expressions, made without SciPy's
+constructor: each is the matrix SciPy's own call gives (values, index
+types, shape, fields), and the expressions built from them keep their
+values."""
+import numpy as np
+import pytest
+import scipy.sparse as sp
+
+import vordalpy as vp
+
+helper = vars(vp).__getitem__
+rng = np.random.default_rng(7)
+
+
+def same_matrix(made, expected):
+    assert type(made) is type(expected) is sp.csr_matrix
+    assert made.shape == expected.shape and set(vars(made)) == set(vars(expected))
+    for field in ("indptr", "indices", "data"):
+        a, b = getattr(made, field), getattr(expected, field)
+        assert a.dtype == b.dtype and np.array_equal(a, b, equal_nan=True), field
+
+
+def with_zeros(shape, dtype=np.float64):
+    values = rng.uniform(-2, 2, shape).astype(dtype)
+    values[rng.uniform(size=shape) < 0.4] = 0
+    return values
+
+
+DENSE = {
+    "row": with_zeros(7),
+    "matrix": with_zeros((4, 5)),
+    "transposed": with_zeros((5, 4)).T,
+    "strided": with_zeros((6, 8))[::2, 1::3],
+    "empty row": np.zeros((1, 0)),
+    "no rows": np.zeros((0, 3)),
+    "all zero": np.zeros((3, 3)),
+    "nan, -0.0, inf": np.array([[np.nan, -0.0, np.inf], [0.0, -np.inf, 1e-300]]),
+    "int": np.array([[0, 3, -2], [5, 0, 0]]),
+    "bool": np.array([True, False, True]),
+    "float32": with_zeros((3, 4), np.float32),
+    "uint8": np.array([[0, 255], [7, 0]], dtype=np.uint8),
+}
+
+
+@pytest.mark.parametrize("A", DENSE.values(), ids=DENSE.keys())
+def test_dense_arrays(A):
+    same_matrix(helper("__csr_of_dense")(A), sp.csr_matrix(A, dtype=np.float64, copy=True))
+
+
+@pytest.mark.parametrize("n", [1, 2, 9])
+def test_identity(n):
+    same_matrix(helper("__csr_identity")(n), sp.csr_matrix(sp.eye(n), dtype=np.float64, copy=True))
+
+
+def random_csr(rows, columns, density, index_type=np.int32):
+    A = sp.random(rows, columns, density=density, format="csr", random_state=rng)
+    A.indices, A.indptr = A.indices.astype(index_type), A.indptr.astype(index_type)
+    return A
+
+
+def unordered():
+    # Entries out of column order and one position stored twice, as a sum
+    # of parts can hold them.
+    return sp.csr_matrix((np.array([1.0, 2.0, 3.0, 4.0]), np.array([2, 0, 2, 1]), np.array([0, 3, 3, 4])),
+                         shape=(3, 3))
+
+
+STACKS = {
+    "two": [random_csr(4, 3, 0.5), random_csr(4, 5, 0.5)],
+    "three, one empty": [random_csr(3, 2, 0.6), random_csr(3, 4, 0.0), random_csr(3, 3, 0.6)],
+    "one row": [random_csr(1, 6, 0.5), random_csr(1, 2, 1.0)],
+    "int64 indices": [random_csr(5, 4, 0.5, np.int64), random_csr(5, 4, 0.5)],
+    "unordered": [unordered(), random_csr(3, 2, 0.7)],
+    "no entries": [random_csr(2, 3, 0.0), random_csr(2, 1, 0.0)],
+}
+
+
+@pytest.mark.parametrize("matrices", STACKS.values(), ids=STACKS.keys())
+def test_side_by_side(matrices):
+    same_matrix(helper("__csr_hstack")(matrices), sp.hstack(matrices, format="csr"))
+
+
+@pytest.mark.parametrize("A", [random_csr(4, 6, 0.4), random_csr(3, 3, 0.5, np.int64), unordered()],
+                         ids=["int32", "int64", "unordered"])
+def test_copy_and_scaled(A):
+    copied = helper("__csr_copy")(A)
+    same_matrix(copied, A.copy())
+    assert not np.shares_memory(copied.data, A.data) and not np.shares_memory(copied.indices, A.indices)
+    factors = rng.uniform(-1, 1, A.nnz)
+    same_matrix(helper("__csr")(A.data * factors, A.indices, A.indptr, A.shape),
+                sp.csr_matrix((A.data * factors, A.indices, A.indptr), shape=A.shape))
+
+
+def test_side_by_side_refuses_matrices_of_other_row_counts():
+    A, B = random_csr(2, 3, 0.5), random_csr(3, 3, 0.5)
+    out = np.empty(3, dtype=np.int32), np.empty(A.nnz + B.nnz, dtype=np.int32), np.empty(A.nnz + B.nnz)
+    with pytest.raises(ValueError, match="one row count"):
+        vp._bridge.csrhstack([(A.indptr, A.indices, A.data, 3), (B.indptr, B.indices, B.data, 3)], *out)
+
+
+@pytest.mark.parametrize("shape", [(), (1,), (4,), (1, 4), (4, 1), (1, 1)])
+def test_matrix_variable_as_expression(model, shape):
+    # The part SciPy's identity gives through the general constructor.
+    x = model.addMVar(shape)
+    made = vp.MLinExpr._from_mvar_compact(x)
+    if len(shape) == 2 and shape[0] <= 1:
+        expected = vp.MLinExpr._from_compact_affine_expr(A=sp.eye(x.size), x_left=x)
+    elif shape:
+        expected = vp.MLinExpr._from_compact_affine_expr(A=sp.eye(x.size), x_right=x)
+    else:
+        expected = vp.MLinExpr._from_compact_affine_expr(A=np.array([1.0]), x_right=vp.MVar(x._vararr.reshape(1)))
+    (A, y), = made._matmulparts
+    (B, z), = expected._matmulparts
+    same_matrix(A, B)
+    assert y._vararr.tolist() == z._vararr.tolist() and y.shape == z.shape
+    assert made._const.shape == expected._const.shape and not made._const.any()
+
+
+def test_small_operations_keep_their_values(model):
+    x, y = model.addMVar(3, ub=[1, 2, 3]), model.addMVar(3, ub=[4, 5, 6])
+    A, b = np.array([[1.0, 0.0, 2.0], [0.0, 3.0, 0.0], [4.0, 0.0, 5.0]]), np.array([1.0, -1.0, 2.0])
+    model.setObjective((x + y).sum() + (A @ x).sum(), vp.VDL.MAXIMIZE)
+    model.addConstr(2 * x - y <= b + 3)
+    model.addConstr(A[0] @ x + y[0] <= 4)
+    model.Params.OutputFlag = 0
+    model.optimize()
+    xs, ys = x.X, y.X
+    assert np.all(2 * xs - ys <= b + 3 + 1e-6) and A[0] @ xs + ys[0] <= 4 + 1e-6
+    for expr, value in [(x + y, xs + ys), (2 * x, 2 * xs), (x - y, xs - ys), (A @ x + b, A @ xs + b),
+                        (A[1] @ x - 1, A[1] @ xs - 1), (-x, -xs)]:
+        assert np.allclose(expr.getValue(), value)
