@@ -32,7 +32,7 @@ class MLinExpr(object):
         assert b.size > 0 or len(matmulparts) == 0
         for A, x in matmulparts:
             assert isinstance(A, scipy.sparse.csr_matrix)
-            assert A.data.dtype == numpy.dtype(numpy.float64)
+            assert A.data.dtype == numpy.float64
             assert A.indptr.dtype.kind in "iu"
             assert A.indices.dtype.kind in "iu"
             rows, n = A.shape

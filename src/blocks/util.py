@@ -70,6 +70,15 @@ def _matmul_shape(shape_left, shape_right, do_raise=False):
 
 def _broadcast_shapes(*shapes):
     import numpy
+    # Equal shapes of at most two dimensions that fit an array broadcast to
+    # themselves (the common case, taken without making arrays).
+    first = shapes[0] if shapes else None
+    if (type(first) is tuple and len(first) <= 2 and set(map(type, shapes)) == {tuple}
+            and shapes.count(first) == len(shapes)):
+        rows = first[0] if first else 0
+        columns = first[1] if len(first) == 2 else 0
+        if type(rows) is int and type(columns) is int and 0 <= rows < 2 ** 31 and 0 <= columns < 2 ** 31:
+            return first
     # Items of size 0: no storage, whatever the shapes.
     return numpy.broadcast(*[numpy.empty(shape, dtype=[]) for shape in shapes]).shape
 
@@ -311,7 +320,7 @@ def __csr(data, indices, indptr, shape):
     wide = (0 not in shape and max(shape) > largest) or data.size > largest
     index_type = numpy.int64 if wide else numpy.int32
     indices, indptr = indices.astype(index_type, copy=False), indptr.astype(index_type, copy=False)
-    fields = __csr_fields()
+    fields = __csrfields[0] if __csrfields else __csr_fields()
     if fields is None:
         return scipy.sparse.csr_matrix((data, indices, indptr), shape=shape)
     matrix = scipy.sparse.csr_matrix.__new__(scipy.sparse.csr_matrix)
@@ -353,7 +362,10 @@ def __csr_of_dense(A):
 # The n x n identity, as csr_matrix(scipy.sparse.eye(n)) gives it.
 def __csr_identity(n):
     import numpy
-    return __csr(numpy.ones(n), numpy.arange(n), numpy.arange(n + 1), (n, n))
+    index_type = numpy.int32 if n < 2 ** 31 - 1 else numpy.int64
+    data = numpy.empty(n)
+    data.fill(1.0)
+    return __csr(data, numpy.arange(n, dtype=index_type), numpy.arange(n + 1, dtype=index_type), (n, n))
 
 
 # A.copy() of a CSR matrix.
@@ -370,16 +382,16 @@ def __csr_copy(A):
 def __csr_hstack(matrices):
     import numpy
     import scipy.sparse
-    if any(type(A) is not scipy.sparse.csr_matrix for A in matrices):
-        return scipy.sparse.hstack(matrices, format="csr")
-    rows = matrices[0].shape[0]
-    columns = sum(A.shape[1] for A in matrices)
-    entries = sum(int(A.indptr[-1]) for A in matrices)
-    wide = max(rows, columns, entries) > 2 ** 31 - 1
-    indptr = numpy.empty(rows + 1, dtype=numpy.int64 if wide else numpy.int32)
+    rows, columns, entries, parts = matrices[0].shape[0], 0, 0, []
+    for A in matrices:
+        if type(A) is not scipy.sparse.csr_matrix:
+            return scipy.sparse.hstack(matrices, format="csr")
+        columns += A.shape[1]
+        entries += int(A.indptr[-1])
+        parts.append((numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
+                      numpy.ascontiguousarray(A.data), A.shape[1]))
+    indptr = numpy.empty(rows + 1, dtype=numpy.int64 if max(rows, columns, entries) > 2 ** 31 - 1 else numpy.int32)
     indices = numpy.empty(entries, dtype=indptr.dtype)
     data = numpy.empty(entries)
-    parts = [(numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
-              numpy.ascontiguousarray(A.data, dtype=numpy.float64), A.shape[1]) for A in matrices]
     _bridge.csrhstack(parts, indptr, indices, data)
     return __csr(data, indices, indptr, (rows, columns))

@@ -129,3 +129,15 @@ def test_small_operations_keep_their_values(model):
     for expr, value in [(x + y, xs + ys), (2 * x, 2 * xs), (x - y, xs - ys), (A @ x + b, A @ xs + b),
                         (A[1] @ x - 1, A[1] @ xs - 1), (-x, -xs)]:
         assert np.allclose(expr.getValue(), value)
+
+
+@pytest.mark.parametrize("shapes", [((3,), (3,)), ((2, 3), (2, 3), (2, 3)), ((),), ((0, 4), (0, 4)), ((5,),),
+                                    ((3,), (np.int64(3),)), ((2 ** 31, 1), (2 ** 31, 1)), ((1, 3), [1, 3])],
+                         ids=str)
+def test_equal_shapes_broadcast_as_numpy_does(shapes):
+    assert vp._broadcast_shapes(*shapes) == np.broadcast_shapes(*shapes)
+
+
+def test_a_negative_dimension_is_refused_when_shapes_are_equal():
+    with pytest.raises(ValueError, match="negative dimensions"):
+        vp._broadcast_shapes((-1,), (-1,))
