@@ -57,28 +57,43 @@ def test_numpy_probes_are_refused_as_any_private_name(cls, kind):
         assert not hasattr(handle, name)
 
 
-def test_what_the_class_and_the_instance_hold_answers_a_probe(monkeypatch):
-    handle = fresh(Var, 1)
-    monkeypatch.setattr(Var, "__array_priority__", 7, raising=False)
+def compact_class():
+    """A handle class of the tests' own, to be changed without touching the
+    module's classes."""
+    class Handle:
+        @property
+        def _typename(self):
+            return "Handle"
+
+        def __getattr__(self, name):
+            if name[0] == "_":
+                raise AttributeError("'vordalpy.%s' object has no attribute '%s'" % (self._typename, name))
+            return "library " + name
+    return bridge.compacthandleclass(Handle, "_colno")
+
+
+def test_what_the_class_and_the_instance_hold_answers_a_probe():
+    cls = compact_class()
+    handle = fresh(cls, 1)
+    assert handle.Name == "library Name" and not hasattr(handle, "__array__")
+    cls.__array_priority__ = 7
     assert handle.__array_priority__ == 7
     vars(handle)["__array__"] = "own"
     assert handle.__array__ == "own"
 
 
-def test_a_replaced_hook_or_type_name_is_honoured(monkeypatch):
-    handle = fresh(Var, 1)
-    asked = []
-    original = Var.__getattr__
-
-    def spy(self, name):
-        asked.append(name)
-        return original(self, name)
-    monkeypatch.setattr(Var, "__getattr__", spy)
-    assert not hasattr(handle, "__array__") and asked == ["__array__"]
-    monkeypatch.undo()
-    monkeypatch.setattr(Var, "_typename", property(lambda self: "Renamed"))
+def test_a_changed_type_name_and_a_subclass_hook_are_honoured():
+    cls = compact_class()
+    handle = fresh(cls, 1)
+    with pytest.raises(AttributeError, match="^'vordalpy.Handle' object has no attribute '__array__'$"):
+        handle.__array__
+    cls._typename = property(lambda self: "Renamed")
     with pytest.raises(AttributeError, match="^'vordalpy.Renamed' object has no attribute '__array__'$"):
         handle.__array__
-    monkeypatch.undo()
-    with pytest.raises(AttributeError, match="^'vordalpy.Var' object has no attribute '__array__'$"):
-        handle.__array__
+    asked = []
+
+    class Sub(cls):
+        def __getattr__(self, name):
+            asked.append(name)
+            return 1
+    assert fresh(Sub, 1).__array_struct__ == 1 and asked == ["__array_struct__"]
