@@ -33,15 +33,20 @@ PyObject* HandleList::appendNew(PyTypeObject* cls, handles::Kind kind, PyObject*
 namespace {
 
 // The handles count as allocations for the collector, and more of them than
-// its youngest generation's threshold set off a collection right after the
-// append.  A list still in the young generations then has each of its
+// its youngest generation's threshold set off a collection of it right
+// after the append.  A list still in that generation then has each of its
 // handles visited (twice) by that collection: a million for addMVar(10**6),
-// a third of the call.  Collecting the two younger generations first, while
-// they are small, moves the list to the oldest one, which such collections
-// leave alone.  Nothing is done while the collector is off.  False with an
-// exception set.
+// a fifth of the call.  Collecting the youngest generation first, while it
+// is small, moves the list on to the next one, which that collection leaves
+// alone (the next generation's own, ten times rarer, still visits it once).
+// Older generations are not collected here: moving everything young into
+// the oldest one sets off a full collection soon after.  Below kBulkAppend
+// handles the visit costs less than this step; nothing is done while the
+// collector is off.  False with an exception set.
+constexpr Py_ssize_t kBulkAppend = 10'000;
+
 bool ageBeforeBulkAppend(PyObject* list, Py_ssize_t count) {
-    if (!PyGC_IsEnabled() || !PyObject_GC_IsTracked(list)) return true;
+    if (count < kBulkAppend || !PyGC_IsEnabled() || !PyObject_GC_IsTracked(list)) return true;
     PyRef gc(PyImport_ImportModule("gc"));
     PyRef thresholds(gc.p ? PyObject_CallMethod(gc.p, "get_threshold", nullptr) : nullptr);
     if (!thresholds.p) return false;
@@ -50,7 +55,7 @@ bool ageBeforeBulkAppend(PyObject* list, Py_ssize_t count) {
                                  : 0;
     if (young == -1 && PyErr_Occurred()) return false;
     if (young <= 0 || count <= young) return true;
-    PyRef collected(PyObject_CallMethod(gc.p, "collect", "i", 1));
+    PyRef collected(PyObject_CallMethod(gc.p, "collect", "i", 0));
     return collected.p != nullptr;
 }
 
