@@ -241,16 +241,29 @@ class MVar(object):
             raise ValueError("Input operand does not have enough dimensions")
         return NotImplemented
 
+    # A Python number (one that converts to a float) only moves the
+    # constants: the new expression of the variables takes it in place,
+    # where the expression's own operator would first copy that expression
+    # (as its result must not share with it).
+
     def __add__(self, other):
+        if __isplainnumber(other):
+            return self._toexpr().__iadd__(float(other))
         return self._toexpr() + other
 
     def __radd__(self, other):
+        if __isplainnumber(other):
+            return self._toexpr().__iadd__(float(other))
         return other + self._toexpr()
 
     def __sub__(self, other):
+        if __isplainnumber(other):
+            return self._toexpr().__iadd__(-1.0 * other)
         return self._toexpr() - other
 
     def __rsub__(self, other):
+        if __isplainnumber(other):
+            return self._toexpr().__imul__(-1.0).__iadd__(float(other))
         return other - self._toexpr()
 
     def __rmul__(self, other):

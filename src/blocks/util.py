@@ -8,6 +8,11 @@ def __isscalar(value):
     return True
 
 
+# A float, or an int that converts to one.
+def __isplainnumber(value):
+    return type(value) is float or (type(value) is int and -2 ** 63 <= value < 2 ** 63)
+
+
 def __simpleexpr(expr):
     # The matrix expression classes come from later work; a class this
     # module does not bind matches nothing.

@@ -1,7 +1,8 @@
-"""The CSR matrices of compact matrix expressions, made without SciPy's
-constructor: each is the matrix SciPy's own call gives (values, index
-types, shape, fields), and the expressions built from them keep their
-values."""
+"""Small matrix operations on their short roads: the CSR matrices of
+compact expressions made without SciPy's constructor are the matrices
+SciPy's own calls give (values, index types, shape, fields), a number
+added to a matrix variable gives what the expression's operator gives, and
+the expressions keep their values."""
 import numpy as np
 import pytest
 import scipy.sparse as sp
@@ -141,3 +142,30 @@ def test_equal_shapes_broadcast_as_numpy_does(shapes):
 def test_a_negative_dimension_is_refused_when_shapes_are_equal():
     with pytest.raises(ValueError, match="negative dimensions"):
         vp._broadcast_shapes((-1,), (-1,))
+
+
+NUMBERS = [2, -3.5, True, np.float64(1.5), float("nan"), 10 ** 30, 10 ** 400, 2 ** 63]
+SIDES = {
+    "x + c": (lambda x, c: x + c, lambda e, c: e + c),
+    "c + x": (lambda x, c: c + x, lambda e, c: c + e),
+    "x - c": (lambda x, c: x - c, lambda e, c: e - c),
+    "c - x": (lambda x, c: c - x, lambda e, c: c - e),
+}
+
+
+def outcome(compute):
+    try:
+        result = compute()
+    except Exception as e:  # noqa: BLE001  (the error is the outcome compared)
+        return type(e), str(e)
+    return type(result), result.shape, repr(result), result._is_compact
+
+
+@pytest.mark.parametrize("ops", SIDES.values(), ids=SIDES.keys())
+@pytest.mark.parametrize("shape", [(3,), (2, 3), ()], ids=str)
+def test_number_and_matrix_variable_as_the_expression_operator(model, shape, ops):
+    x = model.addMVar(shape, name="x")
+    model.update()
+    on_variable, on_expression = ops
+    for c in NUMBERS:
+        assert outcome(lambda: on_variable(x, c)) == outcome(lambda: on_expression(x._toexpr(), c)), c
