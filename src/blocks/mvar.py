@@ -249,7 +249,8 @@ class MVar(object):
     def __add__(self, other):
         if __isplainnumber(other):
             return self._toexpr().__iadd__(float(other))
-        return self._toexpr() + other
+        total = __mvarsum(self, other, 1.0)
+        return self._toexpr() + other if total is None else total
 
     def __radd__(self, other):
         if __isplainnumber(other):
@@ -259,7 +260,8 @@ class MVar(object):
     def __sub__(self, other):
         if __isplainnumber(other):
             return self._toexpr().__iadd__(-1.0 * other)
-        return self._toexpr() - other
+        difference = __mvarsum(self, other, -1.0)
+        return self._toexpr() - other if difference is None else difference
 
     def __rsub__(self, other):
         if __isplainnumber(other):

@@ -400,3 +400,23 @@ def __csr_hstack(matrices):
     data = numpy.empty(entries)
     _bridge.csrhstack(parts, indptr, indices, data)
     return __csr(data, indices, indptr, (rows, columns))
+
+
+# x + y (sign 1) or x - y (sign -1) of two matrix variables of one shape
+# that a compact expression takes: as the expressions' sum makes it, one
+# part [I | sign I] over the variables of x and then y, zero constants.
+# None for any other operands.
+def __mvarsum(x, y, sign):
+    import numpy
+    if not (type(x) is MVar and type(y) is MVar and MLinExpr._keep_compact == 1):
+        return None
+    shape = x._vararr.shape
+    n = x._vararr.size
+    if shape != y._vararr.shape or n == 0 or not MLinExpr._allows_compact(shape):
+        return None
+    columns = numpy.arange(2 * n).reshape(2, n).T.reshape(-1)
+    data = numpy.empty(2 * n)
+    data[0::2], data[1::2] = 1.0, sign
+    A = __csr(data, columns, numpy.arange(0, 2 * n + 1, 2), (n, 2 * n))
+    variables = MVar(numpy.concatenate([x._vararr.reshape(-1), y._vararr.reshape(-1)]))
+    return MLinExpr(matmulparts=[(A, variables)], b=numpy.zeros(shape))

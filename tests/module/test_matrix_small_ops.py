@@ -169,3 +169,21 @@ def test_number_and_matrix_variable_as_the_expression_operator(model, shape, ops
     on_variable, on_expression = ops
     for c in NUMBERS:
         assert outcome(lambda: on_variable(x, c)) == outcome(lambda: on_expression(x._toexpr(), c)), c
+
+
+def parts_of(expr):
+    return [(A.shape, A.indptr.tolist(), A.indices.tolist(), A.data.tolist(), A.indices.dtype, x._vararr.tolist())
+            for A, x in expr._matmulparts]
+
+
+@pytest.mark.parametrize("shape", [(3,), (1, 3), (3, 1), (), (1, 1), (2, 3), (0,)], ids=str)
+@pytest.mark.parametrize("sign", [1, -1])
+def test_sum_of_matrix_variables_as_the_expressions_sum(model, shape, sign):
+    x, y = model.addMVar(shape), model.addMVar(shape)
+    made = x + y if sign == 1 else x - y
+    expected = x._toexpr() + y if sign == 1 else x._toexpr() - y
+    assert made._is_compact == expected._is_compact and made.shape == expected.shape
+    if made._is_compact:
+        assert parts_of(made) == parts_of(expected)
+        assert made._const.tolist() == expected._const.tolist() and made._const.dtype == expected._const.dtype
+    assert repr(made) == repr(expected)

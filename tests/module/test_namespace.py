@@ -746,7 +746,8 @@ BLOCKS = {
             ("__csr_of_dense", "one", "the CSR matrix of a dense array's nonzero entries"),
             ("__csr_identity", "one", "the identity as a CSR matrix"),
             ("__csr_copy", "one", "the copy of a CSR matrix"),
-            ("__csr_hstack", "one", "CSR matrices of one row count side by side"))],
+            ("__csr_hstack", "one", "CSR matrices of one row count side by side"),
+            ("__mvarsum", "args", "the sum or difference of two matrix variables of one shape"))],
     ],
     "column": [
         ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [
