@@ -356,11 +356,9 @@ def __csr_of_dense(A):
     M = A.reshape(1, -1) if A.ndim == 1 else A
     rows, columns = M.nonzero()
     data = M[rows, columns].astype(numpy.float64)
-    if M.shape[0] == 1:
-        indptr = numpy.array([0, data.size])
-    else:
-        indptr = numpy.zeros(M.shape[0] + 1, dtype=numpy.int64)
-        numpy.cumsum(numpy.bincount(rows, minlength=M.shape[0]), out=indptr[1:])
+    # The rows come in increasing order: row r starts where the first entry
+    # of a row r or later is.
+    indptr = numpy.searchsorted(rows, numpy.arange(M.shape[0] + 1))
     return __csr(data, columns, indptr, M.shape)
 
 
