@@ -2571,7 +2571,6 @@ class Model(object):
       zeros and repeated positions included); the library merges them.
     """
         import numpy
-        import scipy.sparse
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
         m, n = A.shape
@@ -2583,7 +2582,7 @@ class Model(object):
             raise VordalError(-1, "Incompatible 'sense' argument length")
         if len(b) != m:
             raise VordalError(-1, "Incompatible 'rhs' argument length")
-        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
+        A = __as_csr(A)
         if x.ndim != 1:
             raise ValueError("Buffer has wrong number of dimensions (expected 1, got %d)" % x.ndim)
         colmap = __indexarray(x._vararr, 1, self._cmodel)

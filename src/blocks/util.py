@@ -371,6 +371,22 @@ def __csr_identity(n):
     return __csr(data, numpy.arange(n, dtype=index_type), numpy.arange(n + 1, dtype=index_type), (n, n))
 
 
+# csr_matrix(A, dtype=float64, copy=False) for reading A's arrays.  A float64
+# CSR matrix whose arrays pass SciPy's format check with nothing to trim
+# comes back from it with the same arrays, and is read as it is; anything
+# else goes through SciPy, which converts it or raises (or warns) as it does.
+def __as_csr(A):
+    import numpy
+    import scipy.sparse
+    if type(A) is scipy.sparse.csr_matrix:
+        indptr, indices, data = A.indptr, A.indices, A.data
+        if (data.dtype == numpy.float64 and indptr.dtype.kind == "i" and indices.dtype.kind == "i"
+                and data.ndim == 1 and indices.ndim == 1 and indptr.ndim == 1 and len(indptr) == A.shape[0] + 1
+                and indptr[0] == 0 and len(indices) == len(data) and indptr[-1] == len(indices)):
+            return A
+    return scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
+
+
 # A.copy() of a CSR matrix.
 def __csr_copy(A):
     import scipy.sparse

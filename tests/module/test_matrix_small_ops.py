@@ -187,3 +187,39 @@ def test_sum_of_matrix_variables_as_the_expressions_sum(model, shape, sign):
         assert parts_of(made) == parts_of(expected)
         assert made._const.tolist() == expected._const.tolist() and made._const.dtype == expected._const.dtype
     assert repr(made) == repr(expected)
+
+
+def trailing_entries():
+    # One stored entry beyond the last row's end, which SciPy trims.
+    A = sp.csr_matrix(np.eye(2))
+    A.indices, A.data = np.append(A.indices, 0).astype(A.indices.dtype), np.append(A.data, 5.0)
+    return A
+
+
+CONVERTED = {
+    "float64 csr": lambda: random_csr(4, 5, 0.5),
+    "int64 indices": lambda: random_csr(3, 3, 0.5, np.int64),
+    "int data": lambda: sp.csr_matrix(np.array([[1, 0], [0, 2]])),
+    "csc": lambda: sp.csc_matrix(np.eye(3)),
+    "coo": lambda: sp.coo_matrix(np.eye(2)),
+    "dense": lambda: np.array([[0.0, 1.5], [2.0, 0.0]]),
+    "trailing entries": trailing_entries,
+}
+
+
+@pytest.mark.parametrize("make", CONVERTED.values(), ids=CONVERTED.keys())
+def test_matrix_read_as_scipy_converts_it(make):
+    A = make()
+    made, expected = helper("__as_csr")(A), sp.csr_matrix(A, dtype=np.float64, copy=False)
+    assert made.shape == expected.shape
+    for field in ("indptr", "indices", "data"):
+        assert np.array_equal(getattr(made, field), getattr(expected, field)), field
+
+
+def test_a_damaged_matrix_is_refused_as_scipy_refuses_it(model):
+    x = model.addMVar(2)
+    A = sp.csr_matrix(np.eye(2))
+    A.indptr = np.array([0, 1], dtype=A.indptr.dtype)
+    with pytest.raises(ValueError, match="^index pointer size 2 should be 3$"):
+        model.addMConstr(A, x, "<", [1.0, 1.0])
+    assert model.NumConstrs == 0

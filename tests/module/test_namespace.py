@@ -745,6 +745,7 @@ BLOCKS = {
             ("__csr_fields", "noargs", "the fields of SciPy's CSR matrices beside the shape and the arrays"),
             ("__csr_of_dense", "one", "the CSR matrix of a dense array's nonzero entries"),
             ("__csr_identity", "one", "the identity as a CSR matrix"),
+            ("__as_csr", "one", "a matrix as a float64 CSR matrix, read as it is where it is one already"),
             ("__csr_copy", "one", "the copy of a CSR matrix"),
             ("__csr_hstack", "one", "CSR matrices of one row count side by side"),
             ("__mvarsum", "args", "the sum or difference of two matrix variables of one shape"))],
