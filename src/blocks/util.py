@@ -333,11 +333,8 @@ def __csr(data, indices, indptr, shape):
     return matrix
 
 
-# The fields of a CSR matrix beside the shape and the arrays, read once from
-# one that SciPy made: [fields], or [None] when it has others.
-__csrfields = []
-
-
+# The fields of a CSR matrix beside the shape and the arrays, read once (into
+# __csrfields) from one that SciPy made; None when it has others.
 def __csr_fields():
     if not __csrfields:
         import numpy
@@ -434,3 +431,7 @@ def __mvarsum(x, y, sign):
     A = __csr(data, columns, numpy.arange(0, 2 * n + 1, 2), (n, 2 * n))
     variables = MVar(numpy.concatenate([x._vararr.reshape(-1), y._vararr.reshape(-1)]))
     return MLinExpr(matmulparts=[(A, variables)], b=numpy.zeros(shape))
+
+
+# What __csr_fields found: [fields], or [None]; empty until it is first asked.
+__csrfields = []
