@@ -350,13 +350,15 @@ def __csr_fields():
 # numbers (a 1-D one as one row): its nonzero entries in C order.
 def __csr_of_dense(A):
     import numpy
-    M = A.reshape(1, -1) if A.ndim == 1 else A
-    rows, columns = M.nonzero()
-    data = M[rows, columns].astype(numpy.float64)
+    if A.ndim == 1:
+        columns = A.nonzero()[0]
+        return __csr(A[columns].astype(numpy.float64), columns, numpy.array([0, columns.size]), (1, A.size))
+    rows, columns = A.nonzero()
+    data = A[rows, columns].astype(numpy.float64)
     # The rows come in increasing order: row r starts where the first entry
     # of a row r or later is.
-    indptr = numpy.searchsorted(rows, numpy.arange(M.shape[0] + 1))
-    return __csr(data, columns, indptr, M.shape)
+    indptr = numpy.searchsorted(rows, numpy.arange(A.shape[0] + 1))
+    return __csr(data, columns, indptr, A.shape)
 
 
 # The n x n identity, as csr_matrix(scipy.sparse.eye(n)) gives it.
