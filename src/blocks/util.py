@@ -8,9 +8,16 @@ def __isscalar(value):
     return True
 
 
-# A float, or an int that converts to one.
-def __isplainnumber(value):
-    return type(value) is float or (type(value) is int and -2 ** 63 <= value < 2 ** 63)
+# What a number or a float64 array of the matrix variable x's shape adds to
+# the constants of x's expression, leaving its shape: the number as a float,
+# or the array; None for any other operand.
+def __constantterm(x, other):
+    import numpy
+    if type(other) is float or (type(other) is int and -2 ** 63 <= other < 2 ** 63):
+        return float(other)
+    if type(other) is numpy.ndarray and other.dtype == numpy.float64 and other.shape == x.shape:
+        return other
+    return None
 
 
 def __simpleexpr(expr):

@@ -161,13 +161,17 @@ def outcome(compute):
     return type(result), result.shape, repr(result), result._is_compact
 
 
+@pytest.mark.filterwarnings("ignore::numpy.exceptions.ComplexWarning")
 @pytest.mark.parametrize("ops", SIDES.values(), ids=SIDES.keys())
 @pytest.mark.parametrize("shape", [(3,), (2, 3), ()], ids=str)
-def test_number_and_matrix_variable_as_the_expression_operator(model, shape, ops):
+def test_number_or_array_and_matrix_variable_as_the_expression_operator(model, shape, ops):
     x = model.addMVar(shape, name="x")
     model.update()
     on_variable, on_expression = ops
-    for c in NUMBERS:
+    arrays = [np.full(shape, 1.5), np.arange(x.size, dtype=np.float64).reshape(shape), np.full(shape, -0.0),
+              np.ones(shape, dtype=np.int64), np.ones((2,) + shape), np.ones(shape, dtype=complex),
+              np.ones(shape, dtype=np.float32)]
+    for c in NUMBERS + arrays:
         assert outcome(lambda: on_variable(x, c)) == outcome(lambda: on_expression(x._toexpr(), c)), c
 
 

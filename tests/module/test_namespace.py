@@ -719,7 +719,7 @@ BLOCKS = {
     ],
     "util": [
         ("__isscalar", Fn("one")),
-        ("__isplainnumber", Extra(Fn("one", None), "a float or an int that converts to one, for operators' fast paths")),
+        ("__constantterm", Extra(Fn("args", None), "what a number or an array adds to a matrix variable's constants")),
         ("__simpleexpr", Fn("one")),
         *[(name, Fn("args"))
           for name in ("_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes", "_extract_varlike_cindex",
