@@ -90,6 +90,10 @@ PyObject* csrHstack(PyObject*, PyObject* const* a, Py_ssize_t n) {
     if (!indptr.load(a[1], "indptr") || !indices.load(a[2], "indices") || !data.load(a[3], true, "data"))
         return nullptr;
     const Py_ssize_t rows = indptr.size() - 1;
+    if (rows < 0) {
+        PyErr_SetString(PyExc_ValueError, "indptr must hold at least one entry");
+        return nullptr;
+    }
     const Py_ssize_t count = PyList_GET_SIZE(a[0]);
     std::vector<std::unique_ptr<Block>> blocks;
     Py_ssize_t entries = 0;
@@ -102,7 +106,7 @@ PyObject* csrHstack(PyObject*, PyObject* const* a, Py_ssize_t n) {
     } catch (const std::exception&) {
         return PyErr_NoMemory();
     }
-    if (rows < 0 || entries != indices.size() || entries != data.size()) {
+    if (entries != indices.size() || entries != data.size()) {
         PyErr_SetString(PyExc_ValueError, "the output arrays must fit the rows and the entries");
         return nullptr;
     }
