@@ -36,9 +36,6 @@ struct EngineResult {
     bool quadraticRows = false;
     // The other solutions found, best first (a MIP's pool).
     std::vector<PoolSolution> found;
-    // SolCount when the engine counts solutions it keeps no values of;
-    // absent, the pool's size.
-    std::optional<double> solutionCount;
 
     // The bound on the optimum (ObjBound, PoolObjBound), possibly infinite;
     // absent when not reported.

@@ -146,7 +146,6 @@ void reportObjectiveValues(const ModelState& s, const Translation& t, const Solv
     r.objective = r.objectiveValues[0];
     // The other solutions of the last run are valued by a blend of objectives.
     r.found.clear();
-    r.solutionCount.reset();
     r.bound.reset();
     r.gap = false;
     r.rc.reset();

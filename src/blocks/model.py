@@ -628,7 +628,7 @@ class Model(object):
       belongs to the model: it stops working when discardConcurrentEnvs()
       is called or the model is disposed, and disposing it frees nothing.
     """
-        return __solveenv(self, num, _bridge.VDLgetconcurrentenv, self._concurrentenvs)
+        return __solveenv(self, num, 0, self._concurrentenvs)
 
     def discardConcurrentEnvs(self):
         """
@@ -650,7 +650,9 @@ class Model(object):
       model.optimize()
       model.discardConcurrentEnvs()
     """
-        _bridge.VDLdiscardconcurrentenvs(self._cmodel)
+        code = _bridge.VDLdiscardconcurrentenvs(self._cmodel)
+        if code:
+            raise VordalError(code, self)
         __dropsolveenvs(self._concurrentenvs)
 
     def getMultiobjEnv(self, num):
@@ -684,7 +686,7 @@ class Model(object):
       discardMultiobjEnvs() is called or the model is disposed, and
       disposing it frees nothing.
     """
-        return __solveenv(self, num, _bridge.VDLgetmultiobjenv, self._multiobjenvs)
+        return __solveenv(self, num, 1, self._multiobjenvs)
 
     def discardMultiobjEnvs(self):
         """
@@ -706,7 +708,9 @@ class Model(object):
       model.optimize()
       model.discardMultiobjEnvs()
     """
-        _bridge.VDLdiscardmultiobjenvs(self._cmodel)
+        code = _bridge.VDLdiscardmultiobjenvs(self._cmodel)
+        if code:
+            raise VordalError(code, self)
         __dropsolveenvs(self._multiobjenvs)
 
     def optimize(self, callback=None):

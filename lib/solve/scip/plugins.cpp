@@ -117,13 +117,27 @@ Retcode afterEvent(Plugins& d, Scip* scip) {
     return kOkay;
 }
 
+// Whether a candidate of this objective would be a new incumbent.
+bool improves(const Plugins& d, Scip* scip, double objective) {
+    const double best = d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
+    if (std::fabs(best) >= kInfinity) return true;
+    const int sense = d.api.SCIPgetObjsense(scip);  // 1 minimising, -1 maximising
+    return sense * (best - objective) > 1e-9 * std::max(1.0, std::fabs(best));
+}
+
 // Shows the candidate x (sol null: the current LP or pseudo solution),
 // which every other constraint accepts, to the callback as a MIPSOL event
-// once; whether the lazy rows handed in cut it off.
+// once; whether the lazy rows handed in cut it off.  MIPSOL is for new
+// incumbents: a heuristic's candidate no better than the incumbent is not
+// shown and is turned away, since lazy rows the callback never had the
+// chance to hand in might cut it off (an optimum is no worse without it).
+// An LP solution at a node is always shown: turning it away would leave the
+// node unresolved.
 bool rejectedByCallback(Plugins& d, Scip* scip, Sol* sol, const std::vector<double>& x) {
     if (!d.sink.wantsEvents()) return false;
     if (auto seen = d.shown.find(x); seen != d.shown.end()) return seen->second;
     const double objective = d.api.SCIPgetSolOrigObj(scip, sol);
+    if (sol && !improves(d, scip, objective)) return true;
     EventSink& c = d.sink;
     startEvent(c);
     c.cb.solution = x;
