@@ -92,9 +92,11 @@ void recordFormatted(H* handle, std::string& message, const char* fmt, va_list a
 
 void prepareThreadForExceptions() {
     // This library's thread-local data is one block, made with this slot.
+    // Both reads are kept: the runtime declares its getter free of effects.
     const void* volatile touched = lastRefusal.handle;
+    const void* volatile made = abi::__cxa_get_globals();
     (void)touched;
-    (void)abi::__cxa_get_globals();
+    (void)made;
 }
 
 int fail(VDLenv* env, int code, const char* fmt, ...) {
