@@ -178,8 +178,12 @@ void boundPenalty(ModelState& r, const std::vector<Penalty>& penalties, bool squ
             q.q.col.push_back(p.column);
             q.q.val.push_back(p.weight);
         }
+        // The minimum is found within the engine's tolerance, and a convex
+        // quadratic row held at exactly that value leaves a sliver of
+        // points that presolve can lose, calling the relaxation
+        // infeasible: the row allows one feasibility tolerance more.
         q.sense = '<';
-        q.rhs = minimum;
+        q.rhs = minimum + dblParam(r.env, ParamId::FeasibilityTol) * std::max(1.0, std::fabs(minimum));
         q.name = "FeasRelaxObj";
         r.qconstrs.push_back(std::move(q));
         return;

@@ -1772,7 +1772,9 @@ class Model(object):
 
     RETURN VALUE:
       The objective value of the relaxation model when minrelax is True,
-      0 otherwise.
+      0 otherwise.  With vrelax and crelax both False nothing is relaxed:
+      the model is left as it is, its objective included, and 0 is
+      returned.
 
     EXAMPLE:
       model.feasRelaxS(0, False, False, True)
@@ -1817,7 +1819,9 @@ class Model(object):
 
     RETURN VALUE:
       The objective value of the relaxation model when minrelax is True,
-      0 otherwise.
+      0 otherwise.  With no variables and no constraints given (None or
+      empty lists) nothing is relaxed: the model is left as it is, its
+      objective included, and 0 is returned.
 
     EXAMPLE:
       model.feasRelax(0, True, None, None, None, constrs, [1.0] * len(constrs))
