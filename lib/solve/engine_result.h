@@ -51,6 +51,13 @@ struct EngineResult {
     std::optional<std::vector<double>> vbasis, cbasis;
     // The sensitivity ranges can be read from the engine's instance.
     bool sensitivityDue = false;
+
+    // Certificates of an infeasible or unbounded LP, checked (InfUnbdInfo):
+    // the Farkas multipliers of the rows with the violation they prove
+    // (FarkasDual, FarkasProof), an improving ray (UnbdRay).
+    std::optional<std::vector<double>> farkasDual;
+    double farkasProof = 0.0;
+    std::optional<std::vector<double>> unbdRay;
 };
 
 // The attributes of `r` written into `sol` (which starts empty): status,

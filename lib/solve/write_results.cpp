@@ -34,6 +34,11 @@ void writeResults(const ModelState& s, EngineResult r, Solution& sol) {
         sol.setModel("PoolObjBound", *r.bound);
     }
     if (r.gap) sol.setModel("MIPGap", r.primal ? mipGap(r.objective, r.bound.value_or(kInfinity)) : kInfinity);
+    if (r.farkasDual) {
+        sol.setElement("FarkasDual", std::move(*r.farkasDual));
+        sol.setModel("FarkasProof", r.farkasProof);
+    }
+    if (r.unbdRay) sol.setElement("UnbdRay", std::move(*r.unbdRay));
     if (!r.primal || !r.x) return;
 
     std::vector<double>& x = *r.x;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace vdl {
 namespace {
@@ -51,12 +52,12 @@ struct Reach {
 
 }  // namespace
 
-bool rayProvesInfeasible(Highs& highs, double feasTol) {
+std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol) {
     const HighsLp& lp = highs.getLp();
     const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
     std::vector<double> y(m);
     bool has = false;
-    if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return false;
+    if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return std::nullopt;
     const HighsSparseMatrix& a = lp.a_matrix_;
     std::vector<double> r(n, 0.0), size(n, 0.0);  // A'y, and the sum of its terms' sizes
     auto entry = [&](size_t row, size_t col, double value) {
@@ -74,8 +75,58 @@ bool rayProvesInfeasible(Highs& highs, double feasTol) {
     for (size_t i = 0; i < m; ++i) rows.add(y[i], lp.row_lower_[i], lp.row_upper_[i], 0.0);
     for (size_t j = 0; j < n; ++j) cols.add(r[j], lp.col_lower_[j], lp.col_upper_[j], 1e-9 * size[j]);
     const double slack = feasTol * (rows.weight + cols.weight);
-    if (infinite(rows.low) && infinite(rows.high)) return false;
-    return rows.high + slack < cols.low || cols.high + slack < rows.low;
+    if (infinite(rows.low) && infinite(rows.high)) return std::nullopt;
+    if (rows.high + slack < cols.low) return FarkasCertificate{std::move(y), cols.low - rows.high};
+    if (cols.high + slack < rows.low) {
+        for (double& v : y) v = 0.0 - v;
+        return FarkasCertificate{std::move(y), rows.low - cols.high};
+    }
+    return std::nullopt;
+}
+
+bool rayProvesInfeasible(Highs& highs, double feasTol) { return farkasCertificate(highs, feasTol).has_value(); }
+
+std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol) {
+    const HighsLp& lp = highs.getLp();
+    const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
+    std::vector<double> d(n);
+    bool has = false;
+    if (n == 0 || highs.getPrimalRay(has, d.data()) != HighsStatus::kOk || !has) return std::nullopt;
+    double largest = 0.0;
+    for (double v : d) largest = std::max(largest, std::fabs(v));
+    if (!(largest > 0.0) || !std::isfinite(largest)) return std::nullopt;
+    for (double& v : d) v /= largest;
+    // Each bound and row holds along d, within feasTol of the size of what it measures.
+    for (size_t j = 0; j < n; ++j)
+        if ((!infinite(lp.col_lower_[j]) && d[j] < -feasTol) || (!infinite(lp.col_upper_[j]) && d[j] > feasTol))
+            return std::nullopt;
+    std::vector<double> ad(m, 0.0), size(m, 0.0);
+    const HighsSparseMatrix& a = lp.a_matrix_;
+    auto entry = [&](size_t row, size_t col, double value) {
+        ad[row] += value * d[col];
+        size[row] += std::fabs(value * d[col]);
+    };
+    if (a.isColwise()) {
+        for (size_t j = 0; j < n; ++j)
+            for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) entry(static_cast<size_t>(a.index_[k]), j, a.value_[k]);
+    } else {
+        for (size_t i = 0; i < m; ++i)
+            for (HighsInt k = a.start_[i]; k < a.start_[i + 1]; ++k) entry(i, static_cast<size_t>(a.index_[k]), a.value_[k]);
+    }
+    for (size_t i = 0; i < m; ++i) {
+        const double tol = feasTol * std::max(1.0, size[i]);
+        if ((!infinite(lp.row_lower_[i]) && ad[i] < -tol) || (!infinite(lp.row_upper_[i]) && ad[i] > tol))
+            return std::nullopt;
+    }
+    // The objective improves along d by more than rounding.
+    const double sense = lp.sense_ == ObjSense::kMinimize ? 1.0 : -1.0;
+    double change = 0.0, weight = 0.0;
+    for (size_t j = 0; j < n; ++j) {
+        change += sense * lp.col_cost_[j] * d[j];
+        weight += std::fabs(lp.col_cost_[j] * d[j]);
+    }
+    if (!(change < -1e-9 * std::max(1.0, weight))) return std::nullopt;
+    return d;
 }
 
 bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly) {
