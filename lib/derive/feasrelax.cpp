@@ -178,12 +178,14 @@ void boundPenalty(ModelState& r, const std::vector<Penalty>& penalties, bool squ
             q.q.col.push_back(p.column);
             q.q.val.push_back(p.weight);
         }
-        // The minimum is found within the engine's tolerance, and a convex
-        // quadratic row held at exactly that value leaves a sliver of
-        // points that presolve can lose, calling the relaxation
-        // infeasible: the row allows one feasibility tolerance more.
+        // A convex quadratic row held at exactly its minimum touches the
+        // relaxation's points in a sliver that SCIP's presolve has lost,
+        // calling the relaxation infeasible (with 1e-9 of the minimum more;
+        // 1e-8 kept the points): the row allows a tenth of a feasibility
+        // tolerance more, relative to the minimum, which moves the optimum
+        // of the model's own objective by about the square root of that.
         q.sense = '<';
-        q.rhs = minimum + dblParam(r.env, ParamId::FeasibilityTol) * std::max(1.0, std::fabs(minimum));
+        q.rhs = minimum + 0.1 * dblParam(r.env, ParamId::FeasibilityTol) * std::max(1.0, std::fabs(minimum));
         q.name = "FeasRelaxObj";
         r.qconstrs.push_back(std::move(q));
         return;

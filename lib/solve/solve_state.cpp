@@ -14,7 +14,8 @@ namespace {
 // Environment `num` of the list, made on first request (with those before
 // it) as a copy of the model's environment; 0 or the refusal: a bad model
 // or a negative number, a multi-objective number past the model's
-// objectives (a level per objective at most), and while another thread
+// objectives, those set since the update included (a level per objective
+// at most), and while another thread
 // solves the model (a multi-objective solve reads its list).  Out of
 // memory, the copies made by this call go again.
 int envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list, VDLenv** envP) {
@@ -22,7 +23,7 @@ int envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list, VDL
     if (int rc = checkModel(model)) return rc;
     if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
     if (num < 0) return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Environment number %d is negative", num);
-    const size_t objectives = std::max<size_t>(1, model->state->objectives.size());
+    const size_t objectives = std::max<size_t>({1, model->state->objectives.size(), model->state->objectivesQueued});
     if (list == &SolveState::multiobjEnvs && static_cast<size_t>(num) >= objectives)
         return fail(model, VDL_ERROR_INVALID_ARGUMENT,
                     "Multi-objective environment %d is past the model's %zu objective(s)", num, objectives);
