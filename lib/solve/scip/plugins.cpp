@@ -137,12 +137,14 @@ bool rejectedByCallback(Plugins& d, Scip* scip, Sol* sol, const std::vector<doub
     if (!d.sink.wantsEvents()) return false;
     if (auto seen = d.shown.find(x); seen != d.shown.end()) return seen->second;
     const double objective = d.api.SCIPgetSolOrigObj(scip, sol);
-    if (sol && !improves(d, scip, objective)) return true;
+    const bool improving = improves(d, scip, objective);
+    if (sol && !improving) return true;
     EventSink& c = d.sink;
     startEvent(c);
     c.cb.solution = x;
     c.cb.values[kMipSolObj] = objective;
-    c.cb.values[kMipSolObjBst] = d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
+    // The best with this one, unless lazy rows cut it off, as on HiGHS.
+    c.cb.values[kMipSolObjBst] = improving ? objective : d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
     c.cb.values[kMipSolObjBnd] = d.inst.fromScip(d.api.SCIPgetDualbound(scip));
     c.cb.values[kMipSolNodCnt] = static_cast<double>(d.api.SCIPgetNNodes(scip));
     // With this one, unless lazy rows cut it off.
