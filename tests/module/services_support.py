@@ -167,7 +167,8 @@ print(json.dumps({"value": value, "type": type(value).__name__, "vars": m.NumVar
 """
 
 # Seeded LPs with 6 columns and 5 rows, each made infeasible (two rows that
-# cross) or unbounded (a free direction that improves); numpy checks each
+# cross, or a row without entries whose side excludes 0) or unbounded (a free
+# column in no row whose cost improves), with and without presolve; numpy checks each
 # certificate the library gives: Farkas multipliers y with y'Ax <= h over
 # the rows and y'Ax >= h + FarkasProof over the bounds, or a ray along which
 # every row and bound holds and the objective improves.
@@ -200,15 +201,18 @@ for seed in range(40):
     point = [0.0 if lo == -math.inf and hi == math.inf else (hi if lo == -math.inf else lo) for lo, hi in zip(lb, ub)]
     rhs = list(A @ np.array(point))
     c = rng.integers(-3, 4, size=n).astype(float)
-    if seed % 2 == 0:
+    if seed % 4 == 0:
         # infeasible: row 0 and a copy of it whose side excludes its values
         A = np.vstack([A, A[0]]); senses = ["<"] + senses[1:] + [">"]; rhs = rhs + [rhs[0] + 1 + seed % 3]
+    elif seed % 4 == 2:
+        A = np.vstack([A, np.zeros(n)]); senses = senses + [">"]; rhs = rhs + [2.0]
     else:
         # unbounded: one free column in no row, with a cost
         A = np.hstack([A, np.zeros((k, 1))]); lb.append(-math.inf); ub.append(math.inf)
         c = np.append(c, 1.0 + seed % 3)
     m = vp.Model("l", env)
     m.Params.InfUnbdInfo = 1
+    m.Params.Presolve = seed % 3 - 1
     xs = [m.addVar(lb=-VDL.INFINITY if lo == -math.inf else lo, ub=VDL.INFINITY if hi == math.inf else hi)
           for lo, hi in zip(lb, ub)]
     for row, s, b in zip(A, senses, rhs):

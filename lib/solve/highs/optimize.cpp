@@ -211,8 +211,25 @@ private:
         const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
         if (static_cast<size_t>(highs.getNumCol()) != n || static_cast<size_t>(highs.getNumRow()) != m) return;
         const double tol = dblParam(s.env, ParamId::FeasibilityTol);
+        // HiGHS's ray of the run, else of a run of the simplex method alone
+        // (presolve may settle a model without one).
+        std::optional<Highs> plain;
+        auto plainRun = [&]() -> Highs& {
+            plain.emplace();
+            HighsModel hm;
+            hm.lp_ = highs.getLp();
+            if (loadHighs(model_, *plain, std::move(hm), ModelClass::LP, s.env) == 0) {
+                plain->setOptionValue("output_flag", false);
+                plain->setOptionValue("time_limit", timeLeft(model_));
+                settlingOptions(*plain, ModelClass::LP);
+                runHighs(model_, *plain, ModelClass::LP, s.env, false);
+            }
+            return *plain;
+        };
         if (r.status == VDL_INFEASIBLE) {
-            if (auto farkas = farkasCertificate(highs, tol)) {
+            std::optional<FarkasCertificate> farkas = farkasCertificate(highs, tol);
+            if (!farkas) farkas = farkasCertificate(plainRun(), tol);
+            if (farkas) {
                 r.farkasDual = std::move(farkas->y);
                 r.farkasProof = farkas->violation;
             } else {
@@ -220,6 +237,7 @@ private:
             }
         } else if (r.status == VDL_UNBOUNDED) {
             r.unbdRay = checkedPrimalRay(highs, tol);
+            if (!r.unbdRay) r.unbdRay = checkedPrimalRay(plainRun(), tol);
             if (!r.unbdRay) logModel(model_, "No checked improving ray of the unbounded model: UnbdRay not available");
         }
     }

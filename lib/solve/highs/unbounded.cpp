@@ -50,11 +50,56 @@ struct Reach {
     }
 };
 
+// A row without entries whose sides exclude 0 is its own certificate, one
+// HiGHS reads off without a ray.
+std::optional<FarkasCertificate> emptyRowCertificate(const HighsLp& lp, double feasTol) {
+    const auto m = static_cast<size_t>(lp.num_row_);
+    std::vector<bool> used(m, false);
+    const HighsSparseMatrix& a = lp.a_matrix_;
+    for (HighsInt k = 0; k < a.numNz(); ++k)
+        if (a.isColwise() && a.value_[k] != 0.0) used[static_cast<size_t>(a.index_[k])] = true;
+    if (!a.isColwise())
+        for (size_t i = 0; i < m; ++i)
+            for (HighsInt k = a.start_[i]; k < a.start_[i + 1]; ++k) used[i] = used[i] || a.value_[k] != 0.0;
+    for (size_t i = 0; i < m; ++i) {
+        if (used[i]) continue;
+        const double lower = lp.row_lower_[i], upper = lp.row_upper_[i];
+        if (lower <= feasTol && upper >= -feasTol) continue;
+        std::vector<double> y(m, 0.0);
+        y[i] = lower > feasTol ? -1.0 : 1.0;
+        return FarkasCertificate{std::move(y), lower > feasTol ? lower : -upper};
+    }
+    return std::nullopt;
+}
+
+// A column in no row whose cost improves towards an infinite bound is a ray
+// by itself, one HiGHS reads off without a ray; empty when there is none.
+std::vector<double> emptyColumnRay(const HighsLp& lp) {
+    const auto n = static_cast<size_t>(lp.num_col_);
+    std::vector<bool> used(n, false);
+    const HighsSparseMatrix& a = lp.a_matrix_;
+    for (HighsInt k = 0; k < a.numNz(); ++k)
+        if (!a.isColwise() && a.value_[k] != 0.0) used[static_cast<size_t>(a.index_[k])] = true;
+    if (a.isColwise())
+        for (size_t j = 0; j < n; ++j)
+            for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) used[j] = used[j] || a.value_[k] != 0.0;
+    const double sense = lp.sense_ == ObjSense::kMinimize ? 1.0 : -1.0;
+    for (size_t j = 0; j < n; ++j) {
+        const double cost = sense * lp.col_cost_[j];
+        if (used[j] || cost == 0.0 || !infinite(cost < 0.0 ? lp.col_upper_[j] : lp.col_lower_[j])) continue;
+        std::vector<double> d(n, 0.0);
+        d[j] = cost < 0.0 ? 1.0 : -1.0;
+        return d;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol) {
     const HighsLp& lp = highs.getLp();
     const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
+    if (auto empty = emptyRowCertificate(lp, feasTol)) return empty;
     std::vector<double> y(m);
     bool has = false;
     if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return std::nullopt;
@@ -89,9 +134,10 @@ bool rayProvesInfeasible(Highs& highs, double feasTol) { return farkasCertificat
 std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol) {
     const HighsLp& lp = highs.getLp();
     const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
-    std::vector<double> d(n);
-    bool has = false;
-    if (n == 0 || highs.getPrimalRay(has, d.data()) != HighsStatus::kOk || !has) return std::nullopt;
+    std::vector<double> d = emptyColumnRay(lp);
+    bool has = !d.empty();
+    if (!has) d.assign(n, 0.0);
+    if (n == 0 || (!has && (highs.getPrimalRay(has, d.data()) != HighsStatus::kOk || !has))) return std::nullopt;
     double largest = 0.0;
     for (double v : d) largest = std::max(largest, std::fabs(v));
     if (!(largest > 0.0) || !std::isfinite(largest)) return std::nullopt;
