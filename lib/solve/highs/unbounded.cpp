@@ -50,17 +50,24 @@ struct Reach {
     }
 };
 
+// Calls entry(row, column, value) for each entry of the LP's matrix.
+template <typename F>
+void forEachEntry(const HighsLp& lp, F&& entry) {
+    const HighsSparseMatrix& a = lp.a_matrix_;
+    const auto outer = static_cast<size_t>(a.isColwise() ? lp.num_col_ : lp.num_row_);
+    for (size_t o = 0; o < outer; ++o)
+        for (HighsInt k = a.start_[o]; k < a.start_[o + 1]; ++k) {
+            const auto inner = static_cast<size_t>(a.index_[k]);
+            a.isColwise() ? entry(inner, o, a.value_[k]) : entry(o, inner, a.value_[k]);
+        }
+}
+
 // A row without entries whose sides exclude 0 is its own certificate, one
 // HiGHS reads off without a ray.
 std::optional<FarkasCertificate> emptyRowCertificate(const HighsLp& lp, double feasTol) {
     const auto m = static_cast<size_t>(lp.num_row_);
     std::vector<bool> used(m, false);
-    const HighsSparseMatrix& a = lp.a_matrix_;
-    for (HighsInt k = 0; k < a.numNz(); ++k)
-        if (a.isColwise() && a.value_[k] != 0.0) used[static_cast<size_t>(a.index_[k])] = true;
-    if (!a.isColwise())
-        for (size_t i = 0; i < m; ++i)
-            for (HighsInt k = a.start_[i]; k < a.start_[i + 1]; ++k) used[i] = used[i] || a.value_[k] != 0.0;
+    forEachEntry(lp, [&](size_t row, size_t, double value) { used[row] = used[row] || value != 0.0; });
     for (size_t i = 0; i < m; ++i) {
         if (used[i]) continue;
         const double lower = lp.row_lower_[i], upper = lp.row_upper_[i];
@@ -77,12 +84,7 @@ std::optional<FarkasCertificate> emptyRowCertificate(const HighsLp& lp, double f
 std::vector<double> emptyColumnRay(const HighsLp& lp) {
     const auto n = static_cast<size_t>(lp.num_col_);
     std::vector<bool> used(n, false);
-    const HighsSparseMatrix& a = lp.a_matrix_;
-    for (HighsInt k = 0; k < a.numNz(); ++k)
-        if (!a.isColwise() && a.value_[k] != 0.0) used[static_cast<size_t>(a.index_[k])] = true;
-    if (a.isColwise())
-        for (size_t j = 0; j < n; ++j)
-            for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) used[j] = used[j] || a.value_[k] != 0.0;
+    forEachEntry(lp, [&](size_t, size_t col, double value) { used[col] = used[col] || value != 0.0; });
     const double sense = lp.sense_ == ObjSense::kMinimize ? 1.0 : -1.0;
     for (size_t j = 0; j < n; ++j) {
         const double cost = sense * lp.col_cost_[j];
@@ -103,19 +105,12 @@ std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol)
     std::vector<double> y(m);
     bool has = false;
     if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return std::nullopt;
-    const HighsSparseMatrix& a = lp.a_matrix_;
     std::vector<double> r(n, 0.0), size(n, 0.0);  // A'y, and the sum of its terms' sizes
     auto entry = [&](size_t row, size_t col, double value) {
         r[col] += value * y[row];
         size[col] += std::fabs(value * y[row]);
     };
-    if (a.isColwise()) {
-        for (size_t j = 0; j < n; ++j)
-            for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) entry(static_cast<size_t>(a.index_[k]), j, a.value_[k]);
-    } else {
-        for (size_t i = 0; i < m; ++i)
-            for (HighsInt k = a.start_[i]; k < a.start_[i + 1]; ++k) entry(i, static_cast<size_t>(a.index_[k]), a.value_[k]);
-    }
+    forEachEntry(lp, entry);
     Reach rows, cols;
     for (size_t i = 0; i < m; ++i) rows.add(y[i], lp.row_lower_[i], lp.row_upper_[i], 0.0);
     for (size_t j = 0; j < n; ++j) cols.add(r[j], lp.col_lower_[j], lp.col_upper_[j], 1e-9 * size[j]);
@@ -147,18 +142,11 @@ std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol
         if ((!infinite(lp.col_lower_[j]) && d[j] < -feasTol) || (!infinite(lp.col_upper_[j]) && d[j] > feasTol))
             return std::nullopt;
     std::vector<double> ad(m, 0.0), size(m, 0.0);
-    const HighsSparseMatrix& a = lp.a_matrix_;
     auto entry = [&](size_t row, size_t col, double value) {
         ad[row] += value * d[col];
         size[row] += std::fabs(value * d[col]);
     };
-    if (a.isColwise()) {
-        for (size_t j = 0; j < n; ++j)
-            for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) entry(static_cast<size_t>(a.index_[k]), j, a.value_[k]);
-    } else {
-        for (size_t i = 0; i < m; ++i)
-            for (HighsInt k = a.start_[i]; k < a.start_[i + 1]; ++k) entry(i, static_cast<size_t>(a.index_[k]), a.value_[k]);
-    }
+    forEachEntry(lp, entry);
     for (size_t i = 0; i < m; ++i) {
         const double tol = feasTol * std::max(1.0, size[i]);
         if ((!infinite(lp.row_lower_[i]) && ad[i] < -tol) || (!infinite(lp.row_upper_[i]) && ad[i] > tol))
