@@ -669,7 +669,8 @@ class Model(object):
         for n objective priorities.
 
     RETURN VALUE:
-      The multi-objective environment (an Env object), or None.
+      The multi-objective environment (an Env object), or None for a num
+      at or past the model's number of objectives.
 
     EXAMPLE:
       env0 = model.getMultiobjEnv(0)
@@ -684,7 +685,9 @@ class Model(object):
       SolutionLimit, ...) ends that pass only, keeping its best point.
       The Env object belongs to the model: it stops working when
       discardMultiobjEnvs() is called or the model is disposed, and
-      disposing it frees nothing.
+      disposing it frees nothing.  Called from another thread while the
+      model is solved, it raises ERROR_OPTIMIZATION_IN_PROGRESS, as do the
+      discard calls.
     """
         return __solveenv(self, num, 1, self._multiobjenvs)
 
