@@ -110,9 +110,14 @@ private:
         last.runtime += spent;
     }
 
-    // HiGHS's time_limit for `left` more seconds: its limit reads its run
-    // clock, which adds up over the levels' runs.
-    double timeLimit(double left) const { return left < kInfinity ? highs_.getRunTime() + left : kHighsInf; }
+    // HiGHS's time_limit for `left` more seconds: the simplex method's limit
+    // reads the instance's run clock, which adds up over the levels' runs;
+    // the MIP solver's reads a clock of its own, started with each run (a
+    // MIP level given the run clock's time as well overran TimeLimit).
+    double timeLimit(double left) const {
+        if (left >= kInfinity) return kHighsInf;
+        return kind_ == ModelClass::MIP ? left : highs_.getRunTime() + left;
+    }
 
     std::vector<KeptRow> kept_;
     VDLmodel* model_;
