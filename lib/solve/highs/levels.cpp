@@ -7,7 +7,6 @@
 // for them, and so does the level after it.
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
