@@ -73,8 +73,9 @@ std::vector<ModelState> pwlDomainParts(ModelState whole) {
         f.y.assign(g.params.begin() + static_cast<std::ptrdiff_t>(n), g.params.end());
         const int x = g.vars[0], y = g.resvar;
         const double first = f.x.front(), last = f.x.back();
-        bool anyOpen = false;
-        for (const Part& p : parts) anyOpen = anyOpen || p.state.cols.lb[x] <= -kInfinity || p.state.cols.ub[x] >= kInfinity;
+        const bool anyOpen = std::any_of(parts.begin(), parts.end(), [x](const Part& p) {
+            return p.state.cols.lb[x] <= -kInfinity || p.state.cols.ub[x] >= kInfinity;
+        });
         if (!anyOpen) continue;
         if (splits++ == kMaxSplits) break;
         std::vector<Part> next;
