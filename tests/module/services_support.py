@@ -111,18 +111,23 @@ print(json.dumps({"z": m.ObjVal, "rc": x2.RC, "vbasis": x2.VBasis,
                   "ranges": [x2.SALBLow, x2.SALBUp, x2.SAUBLow, x2.SAUBUp], "moves": moves}))
 """
 
-# y = f(x) with breakpoints (1, -1), (2, -3), (3, 2), x in [1, 3], and a row
-# y <= -4: f >= -3 everywhere (its end pieces rise outwards), so the row and
-# the constraint alone are infeasible, without x's bounds.
+# y = f(x) with breakpoints (1, -1), (2, -3), (3, 2), x in [1, 3]: f >= -3
+# everywhere (its end pieces rise outwards), so a row y <= -4 and the
+# constraint alone are infeasible, without x's bounds; a row y >= 10 is
+# reached beyond either end (x = -4.5 or 4.6), so both of x's bounds belong.
 IIS_PWL = """
-m = vp.Model("p", env)
-x = m.addVar(lb=1, ub=3, name="x"); y = m.addVar(lb=-10, ub=10, name="y")
-m.addGenConstrPWL(x, y, [1, 2, 3], [-1, -3, 2], name="pwl")
-m.addConstr(y <= -4, name="row")
-m.computeIIS()
-print(json.dumps({"rows": [c.ConstrName for c in m.getConstrs() if c.IISConstr],
-                  "pwl": m.getGenConstrs()[0].IISGenConstr,
-                  "bounds": [v.VarName for v in m.getVars() if v.IISLB or v.IISUB], "minimal": m.IISMinimal}))
+out = []
+for side in ("<", ">"):
+    m = vp.Model("p", env)
+    x = m.addVar(lb=1, ub=3, name="x"); y = m.addVar(lb=-10, ub=10, name="y")
+    m.addGenConstrPWL(x, y, [1, 2, 3], [-1, -3, 2], name="pwl")
+    m.addLConstr(y, side, -4 if side == "<" else 10, name="row")
+    m.computeIIS()
+    out.append({"rows": [c.ConstrName for c in m.getConstrs() if c.IISConstr],
+                "pwl": m.getGenConstrs()[0].IISGenConstr,
+                "bounds": [[v.VarName, v.IISLB, v.IISUB] for v in m.getVars() if v.IISLB or v.IISUB],
+                "minimal": m.IISMinimal})
+print(json.dumps(out))
 """
 
 # An infeasible QCP relaxed with a quadratic penalty held at its minimum:

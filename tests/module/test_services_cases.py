@@ -58,7 +58,9 @@ def check_fixed_column(result):
 
 
 def check_iis_pwl(result):
-    assert result == {"rows": ["row"], "pwl": 1, "bounds": [], "minimal": 1}
+    below, above = result
+    assert below == {"rows": ["row"], "pwl": 1, "bounds": [], "minimal": 1}
+    assert above == {"rows": ["row"], "pwl": 1, "bounds": [["x", 1, 1]], "minimal": 1}
 
 
 def check_quadratic_relaxation(result):
