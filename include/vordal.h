@@ -402,8 +402,11 @@ int VDLtunemodel(VDLmodel* model);
 int VDLgettuneresult(VDLmodel* model, int i);
 /* Per-solve environments, copies of the model's environment made on first
  * request and freed by the discard calls or with the model; null for a bad
- * model or a negative number.  Their parameters are stored; the HiGHS engine
- * runs neither concurrent nor multi-objective solves. */
+ * model, a negative number, a multi-objective number past the model's
+ * objectives, out of memory, or while another thread solves the model (whose
+ * discard calls are refused with VDL_ERROR_OPTIMIZATION_IN_PROGRESS).  Their
+ * parameters are stored; the HiGHS engine runs neither concurrent nor
+ * multi-objective solves. */
 VDLenv* VDLgetconcurrentenv(VDLmodel* model, int num);
 int VDLdiscardconcurrentenvs(VDLmodel* model);
 VDLenv* VDLgetmultiobjenv(VDLmodel* model, int num);

@@ -628,7 +628,7 @@ class Model(object):
       belongs to the model: it stops working when discardConcurrentEnvs()
       is called or the model is disposed, and disposing it frees nothing.
     """
-        return __solveenv(self, num, _bridge.VDLgetconcurrentenv, self._concurrentenvs)
+        return __solveenv(self, num, 0, self._concurrentenvs)
 
     def discardConcurrentEnvs(self):
         """
@@ -650,7 +650,9 @@ class Model(object):
       model.optimize()
       model.discardConcurrentEnvs()
     """
-        _bridge.VDLdiscardconcurrentenvs(self._cmodel)
+        code = _bridge.VDLdiscardconcurrentenvs(self._cmodel)
+        if code:
+            raise VordalError(code, self)
         __dropsolveenvs(self._concurrentenvs)
 
     def getMultiobjEnv(self, num):
@@ -667,7 +669,8 @@ class Model(object):
         for n objective priorities.
 
     RETURN VALUE:
-      The multi-objective environment (an Env object), or None.
+      The multi-objective environment (an Env object), or None for a num
+      at or past the model's number of objectives.
 
     EXAMPLE:
       env0 = model.getMultiobjEnv(0)
@@ -682,9 +685,11 @@ class Model(object):
       SolutionLimit, ...) ends that pass only, keeping its best point.
       The Env object belongs to the model: it stops working when
       discardMultiobjEnvs() is called or the model is disposed, and
-      disposing it frees nothing.
+      disposing it frees nothing.  Called from another thread while the
+      model is solved, it raises ERROR_OPTIMIZATION_IN_PROGRESS, as do the
+      discard calls.
     """
-        return __solveenv(self, num, _bridge.VDLgetmultiobjenv, self._multiobjenvs)
+        return __solveenv(self, num, 1, self._multiobjenvs)
 
     def discardMultiobjEnvs(self):
         """
@@ -706,7 +711,9 @@ class Model(object):
       model.optimize()
       model.discardMultiobjEnvs()
     """
-        _bridge.VDLdiscardmultiobjenvs(self._cmodel)
+        code = _bridge.VDLdiscardmultiobjenvs(self._cmodel)
+        if code:
+            raise VordalError(code, self)
         __dropsolveenvs(self._multiobjenvs)
 
     def optimize(self, callback=None):
@@ -1768,7 +1775,9 @@ class Model(object):
 
     RETURN VALUE:
       The objective value of the relaxation model when minrelax is True,
-      0 otherwise.
+      0 otherwise.  With vrelax and crelax both False nothing is relaxed:
+      the model is left as it is, its objective included, and 0 is
+      returned.
 
     EXAMPLE:
       model.feasRelaxS(0, False, False, True)
@@ -1813,7 +1822,9 @@ class Model(object):
 
     RETURN VALUE:
       The objective value of the relaxation model when minrelax is True,
-      0 otherwise.
+      0 otherwise.  With no variables and no constraints given (None or
+      empty lists) nothing is relaxed: the model is left as it is, its
+      objective included, and 0 is returned.
 
     EXAMPLE:
       model.feasRelax(0, True, None, None, None, constrs, [1.0] * len(constrs))

@@ -367,10 +367,31 @@ private:
         r.primal = true;
         r.objective = objective;
         r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
-        r.solutionCount = std::max(1, api.SCIPgetNSols(scip));
         x.resize(s.kind(ElemKind::Var).count);
         r.x = std::move(x);
+        r.found = otherSolutions(best);
         return r;
+    }
+
+    // The solutions SCIP stored besides `best`, best first, over the user's
+    // columns, as many as the pool can take.
+    std::vector<PoolSolution> otherSolutions(Sol* best) const {
+        const Api& api = inst_->api;
+        Scip* scip = inst_->get();
+        const ModelState& s = *model_->state;
+        const size_t capacity = static_cast<size_t>(
+            std::min(intParam(paramEnv(), ParamId::PoolSolutions), intParam(paramEnv(), ParamId::SolutionLimit)));
+        std::vector<PoolSolution> found;
+        Sol** sols = api.SCIPgetSols(scip);
+        const int count = sols ? api.SCIPgetNSols(scip) : 0;
+        for (int k = 0; k < count && found.size() + 1 < capacity; ++k) {
+            if (sols[k] == best) continue;
+            std::vector<double> x = solutionValues(api, scip, sols[k], problem_.vars, t_->lp.numCols());
+            const double objective = objectiveAt(t_->lp, x);
+            x.resize(s.kind(ElemKind::Var).count);
+            found.push_back(PoolSolution{std::move(x), objective});
+        }
+        return found;
     }
 
     // The model left once the discrete values are fixed holds every
