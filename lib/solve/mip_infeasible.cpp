@@ -18,8 +18,9 @@ int statusOf(const Solution& sol) { return static_cast<int>(*sol.modelValue("Sta
 
 // The road of the second opinion: the other engine where it takes the
 // model (HiGHS takes a MIP that went to SCIP for its callback, re-solving
-// with the lazy rows), else SCIP on the other side of its presolve.  False when there is
-// none (SCIP cannot be loaded).
+// with the lazy rows; SCIP without presolve takes HiGHS's claim), else SCIP
+// on the other side of its presolve.  False when there is none (SCIP cannot
+// be loaded).
 bool secondRoad(VDLmodel* model, const EngineChoice& first, bool firstSafer, EngineChoice& second, bool& safer) {
     second = first;
     if (first.road == Road::CallbackMip) {
@@ -40,8 +41,13 @@ bool secondRoad(VDLmodel* model, const EngineChoice& first, bool firstSafer, Eng
         return true;
     }
     if (!scip::scipApi(nullptr)) return false;
+    // Not SCIP's presolve: it reduces rows as HiGHS's presolve and root
+    // propagation do (a column fixed by one row and substituted into
+    // another leaves that row short sides, and so a tolerance far below the
+    // original row's), and both have called feasible models infeasible
+    // together.  SCIP's search keeps the rows as given.
     second.engine = EngineId::Scip;
-    safer = false;
+    safer = true;
     return true;
 }
 

@@ -91,6 +91,25 @@ SLIVER_OPTIMUM = ([range(2), range(-3, 7), range(-3, 7), range(-3, 7)],
                                           and min(3, 1 + n1 / 4) + 0.5 * b0 + 0.25 * n1 >= 4.5 - 1e-6),
                   lambda b0, n0, n1, n2: -1.5 * n1 + min(3, 1 + n1 / 4) + 2 * n2, "max")
 
+# Two equality rows over one continuous column x, a binary b and an integer
+# n; f (fixed at 1) stands for the fixed columns that make the rows' sides
+# large.  HiGHS's presolve and its root propagation, and SCIP's presolve,
+# fix x by the second row and leave the first with short sides, whose
+# tolerance misses b = 1 by 4e-7: all three called the model infeasible,
+# though b = 1, n = 0 meets both rows within 4e-11 (x from the first row).
+LONG_SIDES = """
+x = m.addVar(-5, VDL.INFINITY); b = m.addVar(vtype=VDL.BINARY)
+n = m.addVar(0, VDL.INFINITY, vtype=VDL.INTEGER); f = m.addVar(1, 1)
+m.addConstr(8060359.870561602 * f - 53870 * x + 0.09137 * b + 14 * n == 8307814.4690898415)
+m.addConstr(1694622.35 * f - 4.59 * x == 1694643.4343918297)
+"""
+
+
+def long_sides_feasible(b, n):
+    x = (8307814.4690898415 - 8060359.870561602 - 0.09137 * b - 14 * n) / -53870
+    return x >= -5 and abs(1694622.35 - 4.59 * x - 1694643.4343918297) <= 1e-9
+
+
 # name, model body, its enumeration (domains, feasible, objective, sense)
 # SCIP's SOS1 bound cuts, where a member can be negative (x3), cut off
 # x1 = x4 = 3 and reported x1 = x4 = 1 optimal.  x1 >= 1 leaves x0, x2, x3,
@@ -315,6 +334,8 @@ m.setObjectiveN(x4 + 0.5 * b0 + 0.25 * n1, 1, priority=2)
     pytest.param(ABS_MAX_SOS2, ABS_MAX_SOS2_OPTIMUM, id="scip-abs-max-sos2-pwl-objective"),
     pytest.param(MIQCP_CONVEX_MAXIMUM, MIQCP_CONVEX_MAXIMUM_OPTIMUM, id="scip-obbt-generalized-bounds"),
     pytest.param(PROBED_BINARY_PRODUCT, PROBED_BINARY_PRODUCT_OPTIMUM, id="scip-probing-binary-product"),
+    pytest.param(LONG_SIDES, ([range(2), range(3)], long_sides_feasible, lambda b, n: 0.0, "min"),
+                 id="highs-and-scip-presolve-short-sides-called-infeasible"),
 ]
 
 
