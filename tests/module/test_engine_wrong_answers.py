@@ -556,3 +556,46 @@ def test_infeasible_mip_confirmed_by_second_opinion(model, with_callback):
     model.setObjective(x[0] + x[1] + x[2], VDL.MAXIMIZE)
     model.optimize((lambda m, where: None) if with_callback else None)
     assert (model.Status, model.SolCount) == (VDL.INFEASIBLE, 0)
+
+
+# A plain MILP on which HiGHS's presolve at a restart of its search cut off
+# the optimum and reported n44 = 5 (-46.941) optimal.  Its optimum, from an
+# exact rational LP at each integer point (n41 in -2..5, n44 in -5..11, n47 =
+# 2 n41 - 4 by the first row), is RESTART_OPTIMUM below.
+RESTART_COLUMNS = {"x6": (-5, 3, "C"), "x12": (0, math.inf, "C"), "x20": (-math.inf, 5, "C"),
+                   "x25": (0, math.inf, "C"), "x29": (-5, 5, "C"), "n41": (-2, 5, "I"),
+                   "n44": (-math.inf, math.inf, "I"), "n47": (-math.inf, math.inf, "I")}
+RESTART_ROWS = [
+    ({"n41": -2, "n47": 1}, -4, -4),
+    ({"x12": -0.05273, "x20": -2578, "x25": -100.5, "x29": -3850}, -8313.044043713715, -8313.044043713715),
+    ({"x6": -0.07512, "x12": 404000, "x25": 160800, "n47": 35950}, 1978013.1794125277, 1978013.1794125277),
+    ({"x29": -0.02142, "n41": 26.6}, -0.19762732300042493, math.inf),
+    ({"x20": 2.268, "x29": 10560, "n44": -21970}, -math.inf, -37012.65795399848),
+]
+RESTART_OBJECTIVE = {"x6": -11.046, "x29": -9.226, "n41": 5.951, "n44": 7.639, "n47": 1.467}
+RESTART_OPTIMUM = {"x6": 3.0, "x12": 0.0, "x20": -4.484942956716254, "x25": 13.195356994854029,
+                   "x29": 4.817946391726075, "n41": 0, "n44": 4, "n47": -4}
+
+
+def linear_text(coefficients):
+    return " + ".join("%r * %s" % (a, name) for name, a in coefficients.items())
+
+
+def test_plain_milp_optimum_cut_off_at_a_restart(run_python):
+    point = RESTART_OPTIMUM
+    for coefficients, lo, hi in RESTART_ROWS:
+        activity = sum(a * point[name] for name, a in coefficients.items())
+        assert lo - 1e-9 <= activity <= hi + 1e-9
+    body = "".join("%s = m.addVar(%r, %r, vtype=%r)\n" % (name, max(lo, -1e100), min(hi, 1e100), vtype)
+                   for name, (lo, hi, vtype) in RESTART_COLUMNS.items())
+    for coefficients, lo, hi in RESTART_ROWS:
+        if lo == hi:
+            body += "m.addConstr(%s == %r)\n" % (linear_text(coefficients), lo)
+        else:
+            body += "m.addConstr(%s %s %r)\n" % (linear_text(coefficients), ">=" if hi == math.inf else "<=",
+                                                  lo if hi == math.inf else hi)
+    body += "m.setObjective(%s)\n" % linear_text(RESTART_OBJECTIVE)
+    proc = run_python(HEADER + body + FOOTER)
+    status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
+    optimum = sum(c * point[name] for name, c in RESTART_OBJECTIVE.items())
+    assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-6))
