@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "derive/derive.h"
 #include "solve/integer_bounds.h"
@@ -16,18 +17,29 @@ namespace {
 
 int statusOf(const Solution& sol) { return static_cast<int>(*sol.modelValue("Status")); }
 
-// The road of the second opinion: the other engine where it takes the
-// model (HiGHS takes a MIP that went to SCIP for its callback, re-solving
-// with the lazy rows; SCIP without presolve takes HiGHS's claim), else SCIP
-// on the other side of its presolve.  False when there is none (SCIP cannot
-// be loaded).
-bool secondRoad(VDLmodel* model, const EngineChoice& first, bool firstSafer, EngineChoice& second, bool& safer) {
-    second = first;
+// One road of a second opinion: the choice solved again, on its safer side
+// when `safer`.
+struct OpinionRoad {
+    EngineChoice choice;
+    bool safer = false;
+};
+
+// The roads of the second opinion, tried in turn: the other engine where it
+// takes the model (HiGHS takes a MIP that went to SCIP for its callback,
+// re-solving with the lazy rows), else SCIP on the other side of its
+// presolve.  HiGHS's claim goes to SCIP with its presolve and then without
+// it, since each side alone has confirmed HiGHS's wrong claims: SCIP's
+// presolve reduces rows as HiGHS's presolve and root propagation do (a
+// column fixed by one row and substituted into another leaves that row
+// short sides, and a tolerance far below the original row's), and SCIP's
+// propagation without presolve has cut off the points of other models.
+// None when SCIP cannot be loaded.
+std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first, bool firstSafer) {
+    OpinionRoad second{first, false};
     if (first.road == Road::CallbackMip) {
-        second.engine = EngineId::Highs;
-        second.road = Road::LazyResolve;
-        safer = false;
-        return true;
+        second.choice.engine = EngineId::Highs;
+        second.choice.road = Road::LazyResolve;
+        return {second};
     }
     if (first.engine == EngineId::Scip) {
         // The other side of SCIP's presolve: off where it ran, on where the
@@ -35,20 +47,16 @@ bool secondRoad(VDLmodel* model, const EngineChoice& first, bool firstSafer, Eng
         // off (its search without presolve has called feasible models
         // infeasible too: root propagation of linear rows and an abs
         // expression together).
-        second.fullPresolve = firstSafer || intParam(model->state->env, ParamId::Presolve) == 0 ||
-                              scipPresolveCutsOff(*model->state, first.shape);
-        safer = !second.fullPresolve;
-        return true;
+        second.choice.fullPresolve = firstSafer || intParam(model->state->env, ParamId::Presolve) == 0 ||
+                                     scipPresolveCutsOff(*model->state, first.shape);
+        second.safer = !second.choice.fullPresolve;
+        return {second};
     }
-    if (!scip::scipApi(nullptr)) return false;
-    // Not SCIP's presolve: it reduces rows as HiGHS's presolve and root
-    // propagation do (a column fixed by one row and substituted into
-    // another leaves that row short sides, and so a tolerance far below the
-    // original row's), and both have called feasible models infeasible
-    // together.  SCIP's search keeps the rows as given.
-    second.engine = EngineId::Scip;
-    safer = true;
-    return true;
+    if (!scip::scipApi(nullptr)) return {};
+    second.choice.engine = EngineId::Scip;
+    second.choice.fullPresolve = true;
+    OpinionRoad third{second.choice, true};
+    return {second, third};
 }
 
 // solveOnce on `choice`, ending within `seconds` (and TimeLimit); 0 or the
@@ -107,52 +115,65 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
     if (statusOf(sol) != VDL_INFEASIBLE || sol.statusCertified || !choice.integer() ||
         choice.shape.multipleObjectives || emptyIntegerRange(*model->state))
         return;
-    EngineChoice second;
-    bool safer = false;
-    if (!secondRoad(model, choice, firstSafer, second, safer)) return;
-    const std::string road =
-        std::string(engineName(second.engine)) + (safer ? " without presolve" : second.fullPresolve ? " with presolve" : "");
+    const std::vector<OpinionRoad> roads = opinionRoads(model, choice, firstSafer);
+    if (roads.empty()) return;
+    const std::string first = engineName(choice.engine);
     const double firstRuntime = *sol.modelValue("Runtime");
-    logModel(model, "Second opinion: " + std::string(engineName(choice.engine)) + " called the MIP infeasible; " +
-                        road + " solves it again");
-    Solution opinion;
-    CheckFinding finding;
-    const bool failed = solveWithin(model, second, safer, std::max(1.0, firstRuntime), opinion, finding) != 0;
-    double runtime = firstRuntime + (failed ? 0.0 : *opinion.modelValue("Runtime"));
-    const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
-    const bool point = !failed && finding.feasible && *opinion.modelValue("SolCount") > 0;
-    // Under a Cutoff, "no point better than it" confirms.
-    if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
-        sol.setModel("Runtime", runtime);
-        return;
-    }
-    if (point) {
-        logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible, but " + road +
-                            " found a point that passes the check");
-        if (verdict != VDL_OPTIMAL && timeLeft(model) > 0.0) {
-            // The second opinion's own time ran out: the model is feasible, so
-            // it is solved on that road for what TimeLimit leaves.
-            Solution onward;
-            CheckFinding onwardFinding;
-            if (solveWithin(model, second, safer, kInfinity, onward, onwardFinding) == 0) {
-                runtime += *onward.modelValue("Runtime");
-                if (onwardFinding.feasible && *onward.modelValue("SolCount") > 0) opinion = std::move(onward);
-            }
+    double runtime = firstRuntime;
+    // Any road's checked point refutes the claim; a road that confirms it
+    // leaves the next one to look for a point all the same.
+    std::string confirmedBy, undecided;
+    bool infeasibleOrUnbounded = false;
+    for (const OpinionRoad& second : roads) {
+        const std::string road = std::string(engineName(second.choice.engine)) +
+                                 (second.safer ? " without presolve" : second.choice.fullPresolve ? " with presolve" : "");
+        logModel(model, "Second opinion: " + first + " called the MIP infeasible; " + road + " solves it again");
+        Solution opinion;
+        CheckFinding finding;
+        const bool failed =
+            solveWithin(model, second.choice, second.safer, std::max(1.0, firstRuntime), opinion, finding) != 0;
+        runtime += failed ? 0.0 : *opinion.modelValue("Runtime");
+        const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
+        // Under a Cutoff, "no point better than it" confirms.
+        if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
+            confirmedBy = road;
+            continue;
         }
-        sol = std::move(opinion);
+        if (!failed && finding.feasible && *opinion.modelValue("SolCount") > 0) {
+            logModel(model, first + " called the MIP infeasible, but " + road + " found a point that passes the check");
+            if (verdict != VDL_OPTIMAL && timeLeft(model) > 0.0) {
+                // The second opinion's own time ran out: the model is feasible, so
+                // it is solved on that road for what TimeLimit leaves.
+                Solution onward;
+                CheckFinding onwardFinding;
+                if (solveWithin(model, second.choice, second.safer, kInfinity, onward, onwardFinding) == 0) {
+                    runtime += *onward.modelValue("Runtime");
+                    if (onwardFinding.feasible && *onward.modelValue("SolCount") > 0) opinion = std::move(onward);
+                }
+            }
+            sol = std::move(opinion);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
+        infeasibleOrUnbounded = infeasibleOrUnbounded || verdict == VDL_INF_OR_UNBD;
+        undecided += (undecided.empty() ? "" : ", ") + road + " (status " + std::to_string(verdict) + ")";
+    }
+    if (!confirmedBy.empty()) {
+        if (!undecided.empty())
+            logModel(model, first + " called the MIP infeasible; " + confirmedBy + " confirmed it, " + undecided +
+                                " found no point");
         sol.setModel("Runtime", runtime);
         return;
     }
-    if (verdict == VDL_INF_OR_UNBD &&
+    if (infeasibleOrUnbounded &&
         infeasibleWithoutObjective(model, std::min(timeLeft(model), std::max(1.0, firstRuntime)), runtime)) {
-        logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible; " + road +
+        logModel(model, first + " called the MIP infeasible; " + undecided +
                             " said infeasible or unbounded, and the model without its objective has no point");
         sol.setModel("Runtime", runtime);
         return;
     }
-    logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible, and " + road +
-                        " neither confirmed it nor found a point (status " + std::to_string(verdict) +
-                        "): infeasible or unbounded");
+    logModel(model, first + " called the MIP infeasible, and " + undecided +
+                        " neither confirmed it nor found a point: infeasible or unbounded");
     dropSolution(sol, VDL_INF_OR_UNBD);
     sol.setModel("Runtime", runtime);
 }

@@ -15,14 +15,14 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
               bool* unsettled = nullptr);
 
 // When `sol` says a MIP is INFEASIBLE (from a solve on `choice`, on its
-// safer side when `safer`), solves it again on a second road:
-// SCIP where HiGHS said it, HiGHS where SCIP said it of a MIP HiGHS takes
-// (one sent to SCIP for its callback), else SCIP on the other side of its
-// presolve (scipPresolveCutsOff), within
+// safer side when `safer`), solves it again on other roads in turn: SCIP
+// with and then without its presolve where HiGHS said it, HiGHS where SCIP
+// said it of a MIP HiGHS takes (one sent to SCIP for its callback), else
+// SCIP on the other side of its presolve (scipPresolveCutsOff), each within
 // as long as the first solve took (at least a second) and TimeLimit.  A
-// point of the second road that passes the check wins (solved on to the end
-// of TimeLimit when the second opinion's time ran out first); the second
-// road's INFEASIBLE (or CUTOFF) confirms; anything else (its failure
+// point of any road that passes the check wins (solved on to the end of
+// TimeLimit when that road's time ran out first); a road's INFEASIBLE (or
+// CUTOFF) confirms when no road finds a point; anything else (failures
 // included) leaves INF_OR_UNBD, logged.  An integer column without an
 // integer in its bounds, or a Farkas certificate of the rows and bounds,
 // proves the claim without a second opinion.
