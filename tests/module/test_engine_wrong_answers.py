@@ -3,7 +3,8 @@ SCIP's propagation without its presolve): a worse optimum reported OPTIMAL,
 or a feasible model called INFEASIBLE.  Each is solved in its own interpreter
 (a crash fails one row) and checked against its optimum found by enumerating
 the integer points; continuous columns are fixed by the integer ones through
-equations."""
+equations.  Plain MILPs given as data are checked against a point of theirs
+known to be optimal."""
 import itertools
 import json
 import math
@@ -558,44 +559,80 @@ def test_infeasible_mip_confirmed_by_second_opinion(model, with_callback):
     assert (model.Status, model.SolCount) == (VDL.INFEASIBLE, 0)
 
 
-# A plain MILP on which HiGHS's presolve at a restart of its search cut off
-# the optimum and reported n44 = 5 (-46.941) optimal.  Its optimum, from an
+# Plain MILPs given as data, each with its optimum: the point's objective
+# (the point meets every row within 1e-9 of its size).  Columns are
+# name: (lower, upper, type), rows (coefficients, lower side, upper side).
+# On the first, HiGHS's presolve at a restart of its search cut off the
+# optimum and reported n44 = 5 (-46.941) optimal; its optimum comes from an
 # exact rational LP at each integer point (n41 in -2..5, n44 in -5..11, n47 =
-# 2 n41 - 4 by the first row), is RESTART_OPTIMUM below.
-RESTART_COLUMNS = {"x6": (-5, 3, "C"), "x12": (0, math.inf, "C"), "x20": (-math.inf, 5, "C"),
-                   "x25": (0, math.inf, "C"), "x29": (-5, 5, "C"), "n41": (-2, 5, "I"),
-                   "n44": (-math.inf, math.inf, "I"), "n47": (-math.inf, math.inf, "I")}
-RESTART_ROWS = [
-    ({"n41": -2, "n47": 1}, -4, -4),
-    ({"x12": -0.05273, "x20": -2578, "x25": -100.5, "x29": -3850}, -8313.044043713715, -8313.044043713715),
-    ({"x6": -0.07512, "x12": 404000, "x25": 160800, "n47": 35950}, 1978013.1794125277, 1978013.1794125277),
-    ({"x29": -0.02142, "n41": 26.6}, -0.19762732300042493, math.inf),
-    ({"x20": 2.268, "x29": 10560, "n44": -21970}, -math.inf, -37012.65795399848),
-]
-RESTART_OBJECTIVE = {"x6": -11.046, "x29": -9.226, "n41": 5.951, "n44": 7.639, "n47": 1.467}
-RESTART_OPTIMUM = {"x6": 3.0, "x12": 0.0, "x20": -4.484942956716254, "x25": 13.195356994854029,
-                   "x29": 4.817946391726075, "n41": 0, "n44": 4, "n47": -4}
+# 2 n41 - 4 by the first row).
+RESTART = dict(
+    columns={"x6": (-5, 3, "C"), "x12": (0, math.inf, "C"), "x20": (-math.inf, 5, "C"), "x25": (0, math.inf, "C"),
+             "x29": (-5, 5, "C"), "n41": (-2, 5, "I"), "n44": (-math.inf, math.inf, "I"),
+             "n47": (-math.inf, math.inf, "I")},
+    rows=[({"n41": -2, "n47": 1}, -4, -4),
+          ({"x12": -0.05273, "x20": -2578, "x25": -100.5, "x29": -3850}, -8313.044043713715, -8313.044043713715),
+          ({"x6": -0.07512, "x12": 404000, "x25": 160800, "n47": 35950}, 1978013.1794125277, 1978013.1794125277),
+          ({"x29": -0.02142, "n41": 26.6}, -0.19762732300042493, math.inf),
+          ({"x20": 2.268, "x29": 10560, "n44": -21970}, -math.inf, -37012.65795399848)],
+    objective={"x6": -11.046, "x29": -9.226, "n41": 5.951, "n44": 7.639, "n47": 1.467},
+    point={"x6": 3.0, "x12": 0.0, "x20": -4.484942956716254, "x25": 13.195356994854029, "x29": 4.817946391726075,
+           "n41": 0, "n44": 4, "n47": -4})
+# Feasible (no objective): HiGHS (its presolve, and its root propagation)
+# and SCIP's search without presolve called it infeasible, SCIP's presolve
+# found the point.  Most columns are fixed; without them, or folded into
+# one, the faults go.
+FIXED_COLUMNS = dict(
+    columns={"x0": (2.2544768961395505, 2.2544768961395505, "C"), "x2": (-2.0, 10.0, "I"), "x3": (-math.inf, 5.0, "C"),
+             "x4": (3.0, 3.0, "I"), "x6": (0.0, 3.0, "C"), "x7": (4.0, 4.0, "I"), "x10": (0.0, 0.0, "I"),
+             "x17": (-1.0, -1.0, "I"), "x19": (5.0, 5.0, "I"), "x20": (0.0, 0.0, "I"), "x22": (0.0, 5.0, "I"),
+             "x23": (0.0, 0.0, "I"), "x24": (1.0, 1.0, "I"), "x25": (0.46255815746327084, 0.46255815746327084, "C"),
+             "x29": (-math.inf, math.inf, "I"), "x31": (-1.0, -1.0, "I"), "x34": (0.0, 0.0, "I"),
+             "x35": (-2.0, 5.0, "C"), "x36": (-5.0, -5.0, "I"), "x39": (4.0, 4.0, "I"), "x44": (4.0, 4.0, "I")},
+    rows=[({"x0": 466700.0, "x3": -268000.0, "x6": 0.0201, "x10": 0.2118, "x19": -0.2327, "x29": 7.216,
+            "x31": -2.888, "x39": 93.78}, -242695.05001898904, -241210.15794244455),
+          ({"x4": -161200.0, "x6": -108.4, "x7": -0.883, "x19": 15.66, "x22": -3.264, "x34": -53430.0,
+            "x39": -250.7}, -484567.62723818736, -484567.62723818736),
+          ({"x6": 2171.0, "x20": -6233.0, "x22": 40.58}, 718.629576611749, 2471.75277825959),
+          ({"x2": -0.03193, "x17": -28000.0, "x23": 13000.0, "x25": -0.2419, "x31": 119400.0, "x35": -1.571},
+           -91397.98709459476, -91397.98709459476),
+          ({"x6": -0.09678, "x7": -2454.0, "x24": -3696.0, "x25": -324.5, "x36": -0.02928, "x39": -148.2,
+            "x44": -662400.0}, -2663854.7803305597, -2663854.7803305597)],
+    objective={},
+    point={"x0": 2.2544768961395505, "x2": 0.0, "x3": 5.0, "x4": 3.0, "x6": 0.27493762165452335, "x7": 4.0,
+           "x10": 0.0, "x17": -1.0, "x19": 5.0, "x20": 0.0, "x22": 3.0, "x23": 0.0, "x24": 1.0,
+           "x25": 0.46255815746327084, "x29": 6409.0, "x31": -1.0, "x34": 0.0, "x35": -1.3525131912933122,
+           "x36": -5.0, "x39": 4.0, "x44": 4.0})
 
 
 def linear_text(coefficients):
-    return " + ".join("%r * %s" % (a, name) for name, a in coefficients.items())
+    return " + ".join("%r * %s" % (a, name) for name, a in coefficients.items()) or "0"
 
 
-def test_plain_milp_optimum_cut_off_at_a_restart(run_python):
-    point = RESTART_OPTIMUM
-    for coefficients, lo, hi in RESTART_ROWS:
-        activity = sum(a * point[name] for name, a in coefficients.items())
-        assert lo - 1e-9 <= activity <= hi + 1e-9
-    body = "".join("%s = m.addVar(%r, %r, vtype=%r)\n" % (name, max(lo, -1e100), min(hi, 1e100), vtype)
-                   for name, (lo, hi, vtype) in RESTART_COLUMNS.items())
-    for coefficients, lo, hi in RESTART_ROWS:
+def model_text(columns, rows, objective):
+    """The lines that build the model in the child's interpreter."""
+    text = "".join("%s = m.addVar(%r, %r, vtype=%r)\n" % (name, max(lo, -1e100), min(hi, 1e100), vtype)
+                   for name, (lo, hi, vtype) in columns.items())
+    for coefficients, lo, hi in rows:
         if lo == hi:
-            body += "m.addConstr(%s == %r)\n" % (linear_text(coefficients), lo)
+            text += "m.addConstr(%s == %r)\n" % (linear_text(coefficients), lo)
+        elif math.isinf(lo) or math.isinf(hi):
+            text += "m.addConstr(%s %s %r)\n" % (linear_text(coefficients), ">=" if math.isinf(hi) else "<=",
+                                                  hi if math.isinf(lo) else lo)
         else:
-            body += "m.addConstr(%s %s %r)\n" % (linear_text(coefficients), ">=" if hi == math.inf else "<=",
-                                                  lo if hi == math.inf else hi)
-    body += "m.setObjective(%s)\n" % linear_text(RESTART_OBJECTIVE)
-    proc = run_python(HEADER + body + FOOTER)
+            text += "m.addRange(%s, %r, %r)\n" % (linear_text(coefficients), lo, hi)
+    return text + "m.setObjective(%s)\n" % linear_text(objective)
+
+
+@pytest.mark.parametrize("case", [pytest.param(RESTART, id="highs-restart-presolve-worse-optimum"),
+                                  pytest.param(FIXED_COLUMNS, id="highs-and-scip-search-called-infeasible")])
+def test_engine_answers_match_a_known_optimum(run_python, case):
+    point = case["point"]
+    for coefficients, lo, hi in case["rows"]:
+        activity = sum(a * point[name] for name, a in coefficients.items())
+        tolerance = 1e-9 * max(1.0, *(abs(side) for side in (lo, hi) if not math.isinf(side)))
+        assert lo - tolerance <= activity <= hi + tolerance
+    proc = run_python(HEADER + model_text(case["columns"], case["rows"], case["objective"]) + FOOTER)
     status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
-    optimum = sum(c * point[name] for name, c in RESTART_OBJECTIVE.items())
+    optimum = sum(c * point[name] for name, c in case["objective"].items())
     assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-6))
