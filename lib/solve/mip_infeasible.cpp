@@ -27,13 +27,15 @@ struct OpinionRoad {
 // The roads of the second opinion, tried in turn: the other engine where it
 // takes the model (HiGHS takes a MIP that went to SCIP for its callback,
 // re-solving with the lazy rows), else SCIP on the other side of its
-// presolve.  HiGHS's claim goes to SCIP with its presolve and then without
+// presolve.  HiGHS's claim goes to SCIP without its presolve and then with
 // it, since each side alone has confirmed HiGHS's wrong claims: SCIP's
 // presolve reduces rows as HiGHS's presolve and root propagation do (a
 // column fixed by one row and substituted into another leaves that row
 // short sides, and a tolerance far below the original row's), and SCIP's
 // propagation without presolve has cut off the points of other models.
-// None when SCIP cannot be loaded.
+// The search without presolve comes first: where HiGHS called a plain MILP
+// infeasible, SCIP's presolve has also cut off its optimum, a worse point
+// then reported optimal.  None when SCIP cannot be loaded.
 std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first, bool firstSafer) {
     OpinionRoad second{first, false};
     if (first.road == Road::CallbackMip) {
@@ -55,8 +57,8 @@ std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first
     if (!scip::scipApi(nullptr)) return {};
     second.choice.engine = EngineId::Scip;
     second.choice.fullPresolve = true;
-    OpinionRoad third{second.choice, true};
-    return {second, third};
+    OpinionRoad withoutPresolve{second.choice, true};
+    return {withoutPresolve, second};
 }
 
 // solveOnce on `choice`, ending within `seconds` (and TimeLimit); 0 or the

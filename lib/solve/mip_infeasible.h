@@ -16,7 +16,7 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
 
 // When `sol` says a MIP is INFEASIBLE (from a solve on `choice`, on its
 // safer side when `safer`), solves it again on other roads in turn: SCIP
-// with and then without its presolve where HiGHS said it, HiGHS where SCIP
+// without and then with its presolve where HiGHS said it, HiGHS where SCIP
 // said it of a MIP HiGHS takes (one sent to SCIP for its callback), else
 // SCIP on the other side of its presolve (scipPresolveCutsOff), each within
 // as long as the first solve took (at least a second) and TimeLimit.  A

@@ -164,8 +164,8 @@ ANNOUNCED = {
         'Objective level 1 of 2 (priority 2): objective 0 "first"',
         'Objective level 2 of 2 (priority 1): objective 1 "second", objective 2 "third" weight 0.5']),
     "second opinion": (infeasible_mip, [
-        "Second opinion: HiGHS called the MIP infeasible; SCIP with presolve solves it again",
-        "Second opinion: HiGHS called the MIP infeasible; SCIP without presolve solves it again"]),
+        "Second opinion: HiGHS called the MIP infeasible; SCIP without presolve solves it again",
+        "Second opinion: HiGHS called the MIP infeasible; SCIP with presolve solves it again"]),
     "computeIIS": (iis, ["IIS: 3 linear constraints (irreducible)"]),
     "presolve": (presolve, ["Presolve (HiGHS): 4 columns, 3 rows reduced to 0 columns, 0 rows"]),
     "duplicate columns": (duplicate_columns, [
