@@ -125,10 +125,19 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
     // Any road's checked point refutes the claim; a road that confirms it
     // leaves the next one to look for a point all the same.
     std::string confirmedBy, undecided;
+    const auto leftUndecided = [&](const std::string& road, const std::string& why) {
+        undecided += (undecided.empty() ? "" : ", ") + road + " (" + why + ")";
+    };
     bool infeasibleOrUnbounded = false;
     for (const OpinionRoad& second : roads) {
         const std::string road = std::string(engineName(second.choice.engine)) +
                                  (second.safer ? " without presolve" : second.choice.fullPresolve ? " with presolve" : "");
+        // TimeLimit bounds the second opinion too: a road without time left
+        // is not started.
+        if (timeLeft(model) <= 0.0) {
+            leftUndecided(road, "no time left");
+            continue;
+        }
         logModel(model, "Second opinion: " + first + " called the MIP infeasible; " + road + " solves it again");
         Solution opinion;
         CheckFinding finding;
@@ -158,7 +167,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             return;
         }
         infeasibleOrUnbounded = infeasibleOrUnbounded || verdict == VDL_INF_OR_UNBD;
-        undecided += (undecided.empty() ? "" : ", ") + road + " (status " + std::to_string(verdict) + ")";
+        leftUndecided(road, "status " + std::to_string(verdict));
     }
     if (!confirmedBy.empty()) {
         if (!undecided.empty())
