@@ -4,10 +4,12 @@ or a feasible model called INFEASIBLE.  Each is solved in its own interpreter
 (a crash fails one row) and checked against its optimum found by enumerating
 the integer points; continuous columns are fixed by the integer ones through
 equations.  Plain MILPs given as data are checked against a point of theirs
-known to be optimal."""
+known to be optimal, larger ones read from files against their optimum from
+pyscipopt alone without presolve and highspy alone, which agree."""
 import itertools
 import json
 import math
+import pathlib
 
 import pytest
 
@@ -636,3 +638,27 @@ def test_engine_answers_match_a_known_optimum(run_python, case):
     status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
     optimum = sum(c * point[name] for name, c in case["objective"].items())
     assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-6))
+
+
+# Generated MILPs written as LP files (their range rows as the equality rows
+# and range columns vordalpy makes of them), each with its optimum: found by
+# pyscipopt alone without presolve and by highspy alone on the rows as
+# two-sided rows, whose points meet every row within 1e-11 of its size.
+MILP_FILES = pathlib.Path(__file__).parent / "data" / "milp"
+
+
+@pytest.mark.parametrize("name, optimum", [
+    # HiGHS's presolve called it infeasible; SCIP with its presolve then
+    # reported a worse point (-489.166) optimal, SCIP without it the optimum.
+    pytest.param("milp_2579.lp", -487.5006762, id="highs-infeasible-scip-presolve-worse-optimum"),
+    # HiGHS reports 18830.836 optimal, with and without its presolve: the
+    # bound of its root node falls below the optimum before any branching.
+    # The same rows without the range columns it solves right.
+    pytest.param("milp_280.lp", 21959.5600551, id="highs-range-columns-worse-optimum", marks=pytest.mark.xfail(
+        strict=True, reason="HiGHS's root node cuts off the optimum of this model; no road refutes its OPTIMAL")),
+])
+def test_milp_files_reach_their_optimum(run_python, name, optimum):
+    program = HEADER + "m = vp.read(%r, env)\nm.Params.TimeLimit = 20\n" % str(MILP_FILES / name) + FOOTER
+    status, objective = json.loads(run_python(program).stdout.strip().splitlines()[-1])
+    # Within the engines' default relative gap.
+    assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, rel=1e-4))
