@@ -5,7 +5,8 @@ or a feasible model called INFEASIBLE.  Each is solved in its own interpreter
 the integer points; continuous columns are fixed by the integer ones through
 equations.  Plain MILPs given as data are checked against a point of theirs
 known to be optimal, larger ones read from files against their optimum from
-pyscipopt alone without presolve and highspy alone, which agree."""
+pyscipopt alone without presolve and highspy alone, which agree (or, without
+an objective, a point of theirs)."""
 import itertools
 import json
 import math
@@ -643,11 +644,15 @@ def test_engine_answers_match_a_known_optimum(run_python, case):
 # Generated MILPs written as LP files (their range rows as the equality rows
 # and range columns vordalpy makes of them), each with its optimum: found by
 # pyscipopt alone without presolve and by highspy alone on the rows as
-# two-sided rows, whose points meet every row within 1e-11 of its size.
+# two-sided rows, whose points meet every row within 1e-11 of its size, or
+# (without an objective) a point that meets every row within 1e-10.
 MILP_FILES = pathlib.Path(__file__).parent / "data" / "milp"
 
 
 @pytest.mark.parametrize("name, optimum", [
+    # Two equality rows with coefficients from 0.09 to 9e5 (the larger case
+    # of LONG_SIDES above): HiGHS's presolve and SCIP's called it infeasible.
+    pytest.param("milp_674.lp", 0.0, id="highs-and-scip-presolve-called-infeasible"),
     # HiGHS's presolve called it infeasible; SCIP with its presolve then
     # reported a worse point (-489.166) optimal, SCIP without it the optimum.
     pytest.param("milp_2579.lp", -487.5006762, id="highs-infeasible-scip-presolve-worse-optimum"),
