@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "derive/derive.h"
+#include "solve/claims.h"
 #include "solve/integer_bounds.h"
 #include "solve/private_solve.h"
 #include "solve/scip/api.h"
@@ -111,20 +112,41 @@ bool infeasibleWithoutObjective(VDLmodel* model, double seconds, double& runtime
     return statusOf(answer) == VDL_INFEASIBLE;
 }
 
+// Whether the objective of the model's relaxation improves without limit
+// along a ray, asked within `seconds`: a MIP with a point is then unbounded
+// (its integers step along the ray's rational multiple).  Its run time is
+// added to `runtime`.
+bool relaxationImproves(VDLmodel* model, double seconds, double& runtime) {
+    KeepErrorMessage keep(model);
+    const auto begun = std::chrono::steady_clock::now();
+    Translation t;
+    const bool ray = translate(model, t, Purpose::Solve) == 0 && improvingRay(model, t.lp, seconds) == Verdict::Yes;
+    runtime += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    return ray;
+}
+
 }  // namespace
 
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool firstSafer, Solution& sol) {
-    if (statusOf(sol) != VDL_INFEASIBLE || sol.statusCertified || !choice.integer() ||
-        choice.shape.multipleObjectives || emptyIntegerRange(*model->state))
+    const int claimed = statusOf(sol);
+    if ((claimed != VDL_INFEASIBLE && claimed != VDL_INF_OR_UNBD) || sol.statusCertified || !choice.integer() ||
+        choice.shape.multipleObjectives)
         return;
+    if (emptyIntegerRange(*model->state)) {
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
+        return;
+    }
     const std::vector<OpinionRoad> roads = opinionRoads(model, choice, firstSafer);
     if (roads.empty()) return;
-    const std::string first = engineName(choice.engine);
+    // "HiGHS called the MIP infeasible" (or "infeasible or unbounded").
+    const std::string first = std::string(engineName(choice.engine)) + " called the MIP infeasible" +
+                              (claimed == VDL_INF_OR_UNBD ? " or unbounded" : "");
     const double firstRuntime = *sol.modelValue("Runtime");
     double runtime = firstRuntime;
     // Any road's checked point refutes the claim; a road that confirms it
     // leaves the next one to look for a point all the same.
     std::string confirmedBy, undecided;
+    Solution confirmation;
     const auto leftUndecided = [&](const std::string& road, const std::string& why) {
         undecided += (undecided.empty() ? "" : ", ") + road + " (" + why + ")";
     };
@@ -138,7 +160,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             leftUndecided(road, "no time left");
             continue;
         }
-        logModel(model, "Second opinion: " + first + " called the MIP infeasible; " + road + " solves it again");
+        logModel(model, "Second opinion: " + first + "; " + road + " solves it again");
         Solution opinion;
         CheckFinding finding;
         const bool failed =
@@ -148,11 +170,17 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         // Under a Cutoff, "no point better than it" confirms.
         if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
             confirmedBy = road;
+            confirmation = std::move(opinion);
             continue;
         }
         if (!failed && finding.feasible && *opinion.modelValue("SolCount") > 0) {
-            logModel(model, first + " called the MIP infeasible, but " + road + " found a point that passes the check");
-            if (verdict != VDL_OPTIMAL && timeLeft(model) > 0.0) {
+            logModel(model, first + ", but " + road + " found a point that passes the check");
+            const bool settled = verdict == VDL_OPTIMAL || verdict == VDL_UNBOUNDED;
+            if (!settled && claimed == VDL_INF_OR_UNBD &&
+                relaxationImproves(model, std::min(timeLeft(model), std::max(1.0, firstRuntime)), runtime)) {
+                logModel(model, "The objective improves without limit along a ray of the relaxation: unbounded");
+                opinion.setModel("Status", VDL_UNBOUNDED);
+            } else if (!settled && timeLeft(model) > 0.0) {
                 // The second opinion's own time ran out: the model is feasible, so
                 // it is solved on that road for what TimeLimit leaves.
                 Solution onward;
@@ -171,20 +199,21 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
     }
     if (!confirmedBy.empty()) {
         if (!undecided.empty())
-            logModel(model, first + " called the MIP infeasible; " + confirmedBy + " confirmed it, " + undecided +
-                                " found no point");
+            logModel(model, first + "; " + confirmedBy + " found it infeasible, " + undecided + " found no point");
+        // A claim of "infeasible or unbounded" is settled as the road's INFEASIBLE.
+        if (claimed == VDL_INF_OR_UNBD) sol = std::move(confirmation);
         sol.setModel("Runtime", runtime);
         return;
     }
     if (infeasibleOrUnbounded &&
         infeasibleWithoutObjective(model, std::min(timeLeft(model), std::max(1.0, firstRuntime)), runtime)) {
-        logModel(model, first + " called the MIP infeasible; " + undecided +
+        logModel(model, first + "; " + undecided +
                             " said infeasible or unbounded, and the model without its objective has no point");
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
         sol.setModel("Runtime", runtime);
         return;
     }
-    logModel(model, first + " called the MIP infeasible, and " + undecided +
-                        " neither confirmed it nor found a point: infeasible or unbounded");
+    logModel(model, first + ", and " + undecided + " neither confirmed it nor found a point: infeasible or unbounded");
     dropSolution(sol, VDL_INF_OR_UNBD);
     sol.setModel("Runtime", runtime);
 }

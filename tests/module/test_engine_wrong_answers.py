@@ -667,3 +667,14 @@ def test_milp_files_reach_their_optimum(run_python, name, optimum):
     status, objective = json.loads(run_python(program).stdout.strip().splitlines()[-1])
     # Within the engines' default relative gap.
     assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, rel=1e-4))
+
+
+def test_milp_called_infeasible_or_unbounded_is_settled(run_python):
+    """HiGHS's presolve calls this MILP infeasible or unbounded.  It has a
+    point (the generator's, every row met) and highspy alone finds its
+    relaxation unbounded, so it is unbounded (a feasible MIP of rational
+    data with an unbounded relaxation is): the second opinion's point and
+    the relaxation's checked ray settle it."""
+    program = HEADER + "m = vp.read(%r, env)\nm.Params.TimeLimit = 20\n" % str(MILP_FILES / "milp_969.lp") + FOOTER
+    status, _ = json.loads(run_python(program).stdout.strip().splitlines()[-1])
+    assert status == VDL.UNBOUNDED
