@@ -276,14 +276,23 @@ std::vector<std::vector<double>> curvedStarts(const SolverLp& lp, const QuadTerm
     return starts;
 }
 
+// Whether d (in [-1, 1]) improves the objective's quadratic part by more
+// than rounding: sense * d'Qd below 0 by more than 1e-7 of its terms' sizes,
+// which are not far below Q's own (a direction of an LP's rounding).
+bool formImproves(const QuadTerms& q, int sense, double largest, const std::vector<double>& d) {
+    const auto [form, size] = formAt(q, d);
+    return sense * form < -1e-7 * size && size > 1e-6 * largest;
+}
+
 // Whether a non-convex objective improves without limit along a direction
 // d of the cone `cone` (the recession cone's LP, its first columns d):
 // along x + t d the objective is f(x) + t grad f(x)'d + t^2 d'Qd, so once
-// sense * d'Qd < 0 it improves without limit from any point x.  From each
-// start d0 the LP min sense * grad(d0'Qd0)'d over the cone is solved a few
-// times over (for a maximised convex or minimised concave form each step
-// improves the form, which the linearisation bounds); Yes at a d (within
-// [-1, 1]) whose form improves by more than rounding, else Unknown.
+// sense * d'Qd < 0 it improves without limit from any point x.  A start d0
+// that improves is tried as it is (the LP with d fixed at d0 tells whether
+// the cone holds it); from each start the LP min sense * grad(d0'Qd0)'d
+// over the cone is then solved a few times over (for a maximised convex or
+// minimised concave form each step improves the form, which the
+// linearisation bounds).  Yes at a d that improves, else Unknown.
 Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double timeLimit, const std::vector<double>* x) {
     constexpr int kSteps = 4;
     const auto begun = std::chrono::steady_clock::now();
@@ -291,26 +300,34 @@ Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double tim
     const size_t n = lp.numCols();
     double largest = 0.0;
     for (double v : q.val) largest = std::max(largest, std::fabs(v));
+    auto solve = [&](SolverLp& aux, std::vector<double>* point) {
+        const double left = timeLimit - secondsSince(begun);
+        return left > 0.0 && solveAuxiliaryLp(model, aux, left, nullptr, point) == VDL_OPTIMAL;
+    };
+    cone.sense = 1;
     for (std::vector<double> d : curvedStarts(lp, q, x)) {
+        bool within = true;  // of each direction's own bounds
+        for (size_t j = 0; j < n; ++j) within = within && cone.colLower[j] <= d[j] && d[j] <= cone.colUpper[j];
+        if (within && formImproves(q, lp.sense, largest, d)) {
+            SolverLp fixed = cone;
+            std::copy(d.begin(), d.end(), fixed.colLower.begin());
+            std::copy(d.begin(), d.end(), fixed.colUpper.begin());
+            if (solve(fixed, nullptr)) return Verdict::Yes;
+        }
         for (int step = 0; step < kSteps; ++step) {
             std::fill(cone.cost.begin(), cone.cost.end(), 0.0);
             for (size_t k = 0; k < q.size(); ++k) {
                 cone.cost[q.row[k]] += lp.sense * q.val[k] * d[q.col[k]];
                 cone.cost[q.col[k]] += lp.sense * q.val[k] * d[q.row[k]];
             }
-            cone.sense = 1;
             std::vector<double> point;
-            const double left = timeLimit - secondsSince(begun);
-            if (left <= 0.0) return Verdict::Unknown;
-            if (solveAuxiliaryLp(model, cone, left, nullptr, &point) != VDL_OPTIMAL || point.size() < n) break;
+            if (!solve(cone, &point) || point.size() < n) break;
             point.resize(n);
-            // A direction of the LP's rounding (terms far below Q's own
-            // size) is no ray.
-            const auto [form, size] = formAt(q, point);
-            if (lp.sense * form < -1e-7 * size && size > 1e-6 * largest) return Verdict::Yes;
+            if (formImproves(q, lp.sense, largest, point)) return Verdict::Yes;
             if (point == d) break;
             d = std::move(point);
         }
+        if (secondsSince(begun) >= timeLimit) return Verdict::Unknown;
     }
     return Verdict::Unknown;
 }

@@ -307,13 +307,15 @@ BUILDERS = {"farkas": build_farkas, "semi-zero": build_semi_zero, "ray": build_r
 
 def worse_than(m, reference):
     """Why the optimum (of the first level, with several objectives) is
-    worse than the known point by more than the MIP gap, or None."""
+    worse than the known point by more than the MIP gap, or None.  The
+    levels after the first may take from it what its kept row allows: 1e-6
+    (AbsTol), on SCIP 10 FeasibilityTol relative to its value."""
     if reference[0] != "levels":
         return worse_than_known_point(m, reference)
     _, first, x0, sense = reference
     at = lambda point: sum(w * dot(c, point) for c, w in first)
     value, objective = at(x0), at(m.getAttr("X", m.getVars())[:len(x0)])
-    slack = 1e-6 * max(1.0, abs(value)) + 1e-4 * abs(value)
+    slack = 2e-5 * max(1.0, abs(value)) + 1e-4 * abs(value)
     if sense * (objective - value) > slack:
         return f"first level {objective}, worse than {value} at the known point"
     return None
