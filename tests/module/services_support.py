@@ -84,11 +84,11 @@ print(json.dumps({"count": m.SolCount, "pool": pool, "best": best}))
 """
 
 # A fixed column (LB = UB = 1) at its lower bound: max 4 x0 + 4 x1 - 5 x2
-# with -5 x2 <= -3 and x0 = 6.15.  highspy solves the model again with the
+# with -5 x2 <= -3 and x0 = 6.15.  pyscipopt solves the model again with the
 # bound moved: within the range the optimum moves by the reduced cost, past
 # it by less.
 FIXED_COLUMN = """
-import highspy
+import pyscipopt
 m = vp.Model("f", env)
 x0 = m.addVar(ub=10); x1 = m.addVar(lb=-VDL.INFINITY, ub=9); x2 = m.addVar(lb=1, ub=1)
 m.addConstr(-5 * x2 <= -3); m.addConstr(x0 == 6.15)
@@ -96,15 +96,12 @@ m.setObjective(4 * x0 + 4 * x1 - 5 * x2 + 1, VDL.MAXIMIZE)
 m.optimize()
 
 def optimum(lb2, ub2):
-    h = highspy.Highs(); h.setOptionValue("output_flag", False)
-    inf = highspy.kHighsInf
-    h.addVars(3, np.array([0, -inf, lb2]), np.array([10, 9, ub2]))
-    h.changeColsCost(3, np.array([0, 1, 2], dtype=np.int32), np.array([4.0, 4.0, -5.0]))
-    h.addRow(-inf, -3, 1, np.array([2], dtype=np.int32), np.array([-5.0]))
-    h.addRow(6.15, 6.15, 1, np.array([0], dtype=np.int32), np.array([1.0]))
-    h.changeObjectiveSense(highspy.ObjSense.kMaximize); h.changeObjectiveOffset(1.0)
-    h.run()
-    return h.getInfo().objective_function_value if h.getModelStatus() == highspy.HighsModelStatus.kOptimal else None
+    s = pyscipopt.Model(); s.hideOutput()
+    y0 = s.addVar(lb=0, ub=10); y1 = s.addVar(lb=None, ub=9); y2 = s.addVar(lb=lb2, ub=ub2)
+    s.addCons(-5 * y2 <= -3); s.addCons(y0 == 6.15)
+    s.setObjective(4 * y0 + 4 * y1 - 5 * y2 + 1, "maximize")
+    s.optimize()
+    return s.getObjVal() if s.getStatus() == "optimal" else None
 
 moves = {"lb": [[t, optimum(t, 1.0)] for t in (0.9, 0.7, 0.5)], "ub": [[t, optimum(1.0, t)] for t in (1.5, 100.0)]}
 print(json.dumps({"z": m.ObjVal, "rc": x2.RC, "vbasis": x2.VBasis,

@@ -47,7 +47,7 @@ def check_fixed_column(result):
     """x2 is held at its lower bound 1 by its cost: its lower bound ranges
     down to 0.6, where the row -5 x2 <= -3 binds, and up to its upper bound;
     its upper bound from 1 up without end.  Within the ranges the optimum
-    moves by the reduced cost, as highspy's solves show."""
+    moves by the reduced cost, as pyscipopt's solves show."""
     assert (result["z"], result["rc"], result["vbasis"]) == (pytest.approx(56.6), pytest.approx(-5.0), -1)
     assert result["ranges"][:3] == pytest.approx([0.6, 1.0, 1.0]) and result["ranges"][3] >= VDL.INFINITY
     for t, optimum in result["moves"]["lb"]:
