@@ -58,17 +58,6 @@ const Translation* checkedTranslation(VDLmodel* model, const Translation& t, std
     return translate(model, *again, Purpose::Solve) == 0 ? &*again : nullptr;
 }
 
-// Whether an integer column of `lp` has a finite bound past 2^53, which
-// HiGHS is handed as infinite.
-bool hugeIntegerBound(const SolverLp& lp) {
-    for (size_t j = 0; j < lp.type.size(); ++j)
-        if (lp.type[j] == ColumnType::Integer &&
-            ((lp.colLower[j] < -kLargestIntegerBound && !infinite(lp.colLower[j])) ||
-             (lp.colUpper[j] > kLargestIntegerBound && !infinite(lp.colUpper[j]))))
-            return true;
-    return false;
-}
-
 // An engine that leaves the model infeasible-or-unbounded (SCIP's presolve,
 // HiGHS's levels) has said nothing of its rows: when they and the bounds
 // admit no point by a checked Farkas certificate, the model is infeasible,
@@ -93,6 +82,25 @@ bool settleInfeasibleOrUnbounded(VDLmodel* model, const SolverLp& lp, Solution& 
 // or value that reaches it is where an engine ran out of numbers, not an
 // optimum.
 constexpr double kEnginesInfinity = 1e20;
+
+// Whether an engine solves a relaxation of `lp`: a finite column bound or
+// row side at or beyond the engines' infinity, which they take as
+// infinite, or (on HiGHS's MIP search, `highsMip`) an integer column's
+// bound past 2^53, handed over as infinite (engine.h).  The relaxation's
+// unboundedness says nothing of the model's.
+bool boundsLeftOut(const SolverLp& lp, bool highsMip) {
+    auto past = [](double v, double limit) { return std::fabs(v) >= limit && !infinite(v); };
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        const double limit =
+            highsMip && lp.type[j] == ColumnType::Integer ? kLargestIntegerBound : kEnginesInfinity;
+        if (past(lp.colLower[j], limit) || past(lp.colUpper[j], limit)) return true;
+    }
+    auto side = [&](double v) { return past(v, kEnginesInfinity); };
+    return std::any_of(lp.rowLower.begin(), lp.rowLower.end(), side) ||
+           std::any_of(lp.rowUpper.begin(), lp.rowUpper.end(), side) ||
+           std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(),
+                       [&](const QConstr& c) { return side(c.rhs); });
+}
 
 bool atEnginesInfinity(const Solution& sol) {
     for (const char* attr : {"ObjVal", "ObjBound"})
@@ -149,7 +157,7 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 
 bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol) {
-    const int status = static_cast<int>(*sol.modelValue("Status"));
+    int status = static_cast<int>(*sol.modelValue("Status"));
     // A ray of the relaxation says nothing of integer points: a MIP is
     // unbounded only with a point that passes the check (SCIP has called
     // MIPs without an integer point unbounded).
@@ -158,25 +166,24 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         logModel(model, "The engine called the MIP unbounded without a point of it: infeasible or unbounded");
         dropSolution(sol, VDL_INF_OR_UNBD);
         finding = CheckFinding();
-        return false;
+        status = VDL_INF_OR_UNBD;
     }
     const bool optimum = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
     const bool unbounded = status == VDL_UNBOUNDED || status == VDL_INF_OR_UNBD;
     if (!optimum && !unbounded) return false;
     const bool atInfinity = optimum && atEnginesInfinity(sol);
     const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
-    // HiGHS solves a MIP without its integer bounds past 2^53 (engine.h):
-    // its claim that the model is unbounded holds only with a ray that
-    // keeps them.
-    const bool relaxed = unbounded && choice.engine == EngineId::Highs && choice.integer();
-    if (status != VDL_INF_OR_UNBD && !relaxed && !quadratic && !atInfinity) return false;
+    // An engine's claim that the model is unbounded holds for the model
+    // only with a ray that keeps the bounds it left out (boundsLeftOut).
+    if (!unbounded && !quadratic && !atInfinity) return false;
     std::optional<Translation> again;
     const Translation* t = checkedTranslation(model, given, again);
     if (!t) return false;
     const SolverLp& lp = t->lp;
     if (status == VDL_INF_OR_UNBD && settleInfeasibleOrUnbounded(model, lp, sol)) return false;
-    const bool boundsLeftOut = relaxed && hugeIntegerBound(lp);
-    if (status == VDL_INF_OR_UNBD ? !boundsLeftOut : !quadratic && !atInfinity && !boundsLeftOut) return false;
+    const bool relaxed =
+        unbounded && boundsLeftOut(lp, choice.engine == EngineId::Highs && choice.integer());
+    if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !relaxed) return false;
     // A model whose columns all have finite bounds has no ray.
     const bool bounded = std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
                          std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);

@@ -60,9 +60,12 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 // dropped.  With several objectives the ray is one of a level's blended
 // objective over the rows keeping the levels before it.  Returns true when
 // the claim is refuted without a status to replace it (an UNBOUNDED
-// quadratic model with no improving direction, an optimum at the engine's
-// infinity without a ray, an optimum of HiGHS's QP method that fails
-// optimalAt): the road's answer is then not the model's.
+// quadratic model with no improving direction, an UNBOUNDED or
+// INF_OR_UNBD model whose finite bounds or sides the engine took as
+// infinite (1e20 and beyond) with no improving direction that keeps them,
+// an optimum at the engine's infinity without a ray, an optimum of HiGHS's
+// QP method that fails optimalAt): the road's answer is then not the
+// model's.
 bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol);
 
