@@ -126,7 +126,10 @@ def several_objectives(m):
 
 def infeasible_mip(m):
     x = m.addVars(2, vtype="I")
-    m.addConstr(2 * x[0] + 2 * x[1] == 3)  # no integer point: gcd 2 does not divide 3
+    # No integer point: 2 x0 + 2 x1 is even.  Split in two rows, which the
+    # lattice test of a single row does not take, the engines settle it.
+    m.addConstr(2 * x[0] + 2 * x[1] >= 3)
+    m.addConstr(2 * x[0] + 2 * x[1] <= 3.5)
     m.optimize()
 
 

@@ -113,6 +113,7 @@ public:
         // any other model's arrays HiGHS takes over.
         handedOver_ = t.kind != ModelClass::QP;
         if (int rc = loadForResolve(model_, reused_.kept(), t, handedOver_)) return rc;
+        if (t.kind == ModelClass::MIP) relaxHugeIntegerBounds(reused_.get());
         // HiGHS's active-set QP method can cycle without end: it gets a
         // budget of its own, and a QP it fails goes to another road.
         budgeted_ = t.kind == ModelClass::QP && dblParam(s.env, ParamId::IterationLimit) >= kInfinity;

@@ -12,12 +12,26 @@ namespace {
 
 bool infinite(double v) { return v <= -kHighsInf || v >= kHighsInf; }
 
-// Solves `lp` as an LP within timeLimit seconds; its model status.
-// With `certified`, an infeasible verdict counts only when HiGHS's dual ray
-// proves it (rayProvesInfeasible); else the status is kUnknown.
-HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, double* objective,
-                                bool certified = false) {
+// The continuous relaxation of `lp`: integrality dropped, and the domain
+// {0} union [l, u] of a semi-continuous or semi-integer column widened to
+// its hull, so that its zero is a value the relaxation keeps.
+void relaxDiscrete(HighsLp& lp) {
+    for (size_t j = 0; j < lp.integrality_.size(); ++j) {
+        const HighsVarType type = lp.integrality_[j];
+        if (type != HighsVarType::kSemiContinuous && type != HighsVarType::kSemiInteger) continue;
+        lp.col_lower_[j] = std::min(lp.col_lower_[j], 0.0);
+        lp.col_upper_[j] = std::max(lp.col_upper_[j], 0.0);
+    }
     lp.integrality_.clear();
+}
+
+// Solves the relaxation of `lp` as an LP within timeLimit seconds; its
+// model status.  With `certified`, an infeasible verdict counts only when
+// HiGHS's dual ray proves it (rayProvesInfeasible); else the status is
+// kUnknown.
+HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, double* objective,
+                                bool certified = false, std::vector<double>* x = nullptr) {
+    relaxDiscrete(lp);
     Highs highs;
     HighsModel hm;
     hm.lp_ = std::move(lp);
@@ -26,6 +40,7 @@ HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, d
     highs.setOptionValue("time_limit", std::max(0.0, timeLimit));
     runHighs(model, highs, ModelClass::LP, model->state->env, false);
     if (objective) *objective = highs.getInfo().objective_function_value;
+    if (x) *x = highs.getSolution().col_value;
     const HighsModelStatus status = highs.getModelStatus();
     if (certified && status == HighsModelStatus::kInfeasible &&
         !rayProvesInfeasible(highs, dblParam(model->state->env, ParamId::FeasibilityTol)))
@@ -189,6 +204,10 @@ Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit)
     }
 }
 
+Verdict relaxationFeasible(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    return relaxationFeasible(model, toHighs(lp).lp_, timeLimit);
+}
+
 bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* env, RunOutcome& run,
                        double timeLimit) {
     // Rows without entries (no columns, or an unconstrained LP) make the
@@ -213,8 +232,9 @@ bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDL
     return again;
 }
 
-int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective) {
-    switch (solveAuxiliary(model, toHighs(lp).lp_, timeLimit, objective)) {
+int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective,
+                     std::vector<double>* x) {
+    switch (solveAuxiliary(model, toHighs(lp).lp_, timeLimit, objective, false, x)) {
         case HighsModelStatus::kOptimal: return VDL_OPTIMAL;
         case HighsModelStatus::kInfeasible: return VDL_INFEASIBLE;
         default: return VDL_NUMERIC;

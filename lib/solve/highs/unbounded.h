@@ -42,7 +42,8 @@ bool rayProvesInfeasible(Highs& highs, double feasTol);
 // the objective improves along it.  None without a ray or when it fails.
 std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol);
 
-// Whether the rows and bounds of `lp` (integrality ignored) admit a point;
+// Whether the rows and bounds of `lp` (integrality ignored, the zero of a
+// semi-continuous or semi-integer column kept) admit a point;
 // No only with a Farkas certificate (rayProvesInfeasible).
 Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit);
 
