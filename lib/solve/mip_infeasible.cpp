@@ -112,17 +112,34 @@ bool infeasibleWithoutObjective(VDLmodel* model, double seconds, double& runtime
     return statusOf(answer) == VDL_INFEASIBLE;
 }
 
-// Whether the objective of the model's relaxation improves without limit
-// along a ray, asked within `seconds`: a MIP with a point is then unbounded
-// (its integers step along the ray's rational multiple).  Its run time is
+// What `ask` says of the model's relaxation (its translation), asked within
+// `seconds`; Unknown where the model cannot be translated.  Its run time is
 // added to `runtime`.
-bool relaxationImproves(VDLmodel* model, double seconds, double& runtime) {
+template <typename Ask>
+Verdict askRelaxation(VDLmodel* model, double seconds, double& runtime, Ask ask) {
     KeepErrorMessage keep(model);
     const auto begun = std::chrono::steady_clock::now();
     Translation t;
-    const bool ray = translate(model, t, Purpose::Solve) == 0 && improvingRay(model, t.lp, seconds) == Verdict::Yes;
+    const Verdict verdict = translate(model, t, Purpose::Solve) == 0 ? ask(t.lp, seconds) : Verdict::Unknown;
     runtime += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-    return ray;
+    return verdict;
+}
+
+// Whether the objective of the relaxation improves without limit along a
+// ray: a MIP with a point is then unbounded (its integers step along the
+// ray's rational multiple).
+bool relaxationImproves(VDLmodel* model, double seconds, double& runtime) {
+    return askRelaxation(model, seconds, runtime, [model](const SolverLp& lp, double limit) {
+               return improvingRay(model, lp, limit);
+           }) == Verdict::Yes;
+}
+
+// Whether the relaxation's rows and bounds admit no point by a checked
+// Farkas certificate: then neither does the MIP.
+bool relaxationInfeasible(VDLmodel* model, double seconds, double& runtime) {
+    return askRelaxation(model, seconds, runtime, [model](const SolverLp& lp, double limit) {
+               return relaxationFeasible(model, lp, limit);
+           }) == Verdict::No;
 }
 
 }  // namespace
@@ -136,13 +153,24 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
         return;
     }
+    double runtime = *sol.modelValue("Runtime");
+    // Each check and road may take as long as the first solve took (at
+    // least a second), within TimeLimit.
+    const double perRoad = std::max(1.0, runtime);
+    const auto checkTime = [&] { return std::min(timeLeft(model), perRoad); };
+    if (relaxationInfeasible(model, checkTime(), runtime)) {
+        logModel(model, std::string(engineName(choice.engine)) +
+                            " called the MIP infeasible; its rows and bounds admit no point (Farkas certificate)");
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
+        sol.statusCertified = true;
+        sol.setModel("Runtime", runtime);
+        return;
+    }
     const std::vector<OpinionRoad> roads = opinionRoads(model, choice, firstSafer);
     if (roads.empty()) return;
     // "HiGHS called the MIP infeasible" (or "infeasible or unbounded").
     const std::string first = std::string(engineName(choice.engine)) + " called the MIP infeasible" +
                               (claimed == VDL_INF_OR_UNBD ? " or unbounded" : "");
-    const double firstRuntime = *sol.modelValue("Runtime");
-    double runtime = firstRuntime;
     // Any road's checked point refutes the claim; a road that confirms it
     // leaves the next one to look for a point all the same.
     std::string confirmedBy, undecided;
@@ -164,7 +192,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         Solution opinion;
         CheckFinding finding;
         const bool failed =
-            solveWithin(model, second.choice, second.safer, std::max(1.0, firstRuntime), opinion, finding) != 0;
+            solveWithin(model, second.choice, second.safer, perRoad, opinion, finding) != 0;
         runtime += failed ? 0.0 : *opinion.modelValue("Runtime");
         const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
         // Under a Cutoff, "no point better than it" confirms.
@@ -177,7 +205,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             logModel(model, first + ", but " + road + " found a point that passes the check");
             const bool settled = verdict == VDL_OPTIMAL || verdict == VDL_UNBOUNDED;
             if (!settled && claimed == VDL_INF_OR_UNBD &&
-                relaxationImproves(model, std::min(timeLeft(model), std::max(1.0, firstRuntime)), runtime)) {
+                relaxationImproves(model, checkTime(), runtime)) {
                 logModel(model, "The objective improves without limit along a ray of the relaxation: unbounded");
                 opinion.setModel("Status", VDL_UNBOUNDED);
             } else if (!settled && timeLeft(model) > 0.0) {
@@ -206,7 +234,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         return;
     }
     if (infeasibleOrUnbounded &&
-        infeasibleWithoutObjective(model, std::min(timeLeft(model), std::max(1.0, firstRuntime)), runtime)) {
+        infeasibleWithoutObjective(model, checkTime(), runtime)) {
         logModel(model, first + "; " + undecided +
                             " said infeasible or unbounded, and the model without its objective has no point");
         if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);

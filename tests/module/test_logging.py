@@ -133,6 +133,17 @@ def infeasible_mip(m):
     m.optimize()
 
 
+def lp_infeasible_mip(m):
+    # The rows alone admit no point: a Farkas certificate settles it, and no
+    # second opinion runs.
+    x = m.addVars(3, vtype="I", lb=-vordalpy.VDL.INFINITY)
+    m.addConstr(x[0] + x[1] - x[2] >= 4)
+    m.addConstr(x[0] + x[1] - x[2] <= 3)
+    m.setObjective(x[0] - x[1])
+    m.optimize()
+    assert m.Status == vordalpy.VDL.INFEASIBLE
+
+
 def iis(m):
     y = m.addVars(2)
     m.addConstr(y[0] + y[1] >= 5)
@@ -169,6 +180,8 @@ ANNOUNCED = {
     "second opinion": (infeasible_mip, [
         "Second opinion: HiGHS called the MIP infeasible; SCIP without presolve solves it again",
         "Second opinion: HiGHS called the MIP infeasible; SCIP with presolve solves it again"]),
+    "Farkas certificate of a MIP": (lp_infeasible_mip, [
+        "HiGHS called the MIP infeasible; its rows and bounds admit no point (Farkas certificate)"]),
     "computeIIS": (iis, ["IIS: 3 linear constraints (irreducible)"]),
     "presolve": (presolve, ["Presolve (HiGHS): 4 columns, 3 rows reduced to 0 columns, 0 rows"]),
     "duplicate columns": (duplicate_columns, [
