@@ -201,6 +201,14 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             confirmation = std::move(opinion);
             continue;
         }
+        // A certified UNBOUNDED (a point and an improving ray) refutes an
+        // infeasible claim as a point does.
+        if (!failed && verdict == VDL_UNBOUNDED && opinion.statusCertified) {
+            logModel(model, first + ", but " + road + " found a point and an improving ray: unbounded");
+            sol = std::move(opinion);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
         if (!failed && finding.feasible && *opinion.modelValue("SolCount") > 0) {
             logModel(model, first + ", but " + road + " found a point that passes the check");
             const bool settled = verdict == VDL_OPTIMAL || verdict == VDL_UNBOUNDED;
