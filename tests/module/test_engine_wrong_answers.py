@@ -539,6 +539,18 @@ x = m.addVar(vtype=VDL.BINARY); y = m.addVar(vtype=VDL.BINARY)
 m.setObjective(10 * x + y, VDL.MAXIMIZE)
 m.setPWLObj(x, [0, 1], [0, -3])
 """, 1.0, id="pwl-objective-replaces-coefficient"),
+    # An or of one operand beside a product of binaries and an indicator
+    # (SCIP, without presolve): SCIP took a = 1 with b = 0 and reported -4.
+    # The indicator keeps d = 0, so the objective is 3b - 4a - 4 + 4 with
+    # a = b: -1.
+    pytest.param("""
+a, b, c, d = (m.addVar(vtype=VDL.BINARY) for _ in range(4))
+w = m.addVar(); u = m.addVar(-4, 2); v = m.addVar(0, 4)
+m.addConstr(4 * a + v >= 4); m.addConstr(-a + v >= -1); m.addConstr(-b + 2 * c + 2 * d - w <= -1)
+m.addGenConstrIndicator(d, True, w <= 0)
+m.addGenConstrOr(a, [b])
+m.setObjective(3 * b - 3 * d + u + v + 2 * c * d)
+""", -1.0, id="scip-or-of-one-operand"),
 ]
 
 
