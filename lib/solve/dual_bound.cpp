@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "solve/cone_rows.h"
 #include "solve/convexity.h"
+#include "solve/dual_repair.h"
 #include "solve/solve.h"
 #include "store/errors.h"
 
@@ -203,11 +205,17 @@ Multipliers gradientMultipliers(const SolverLp& lp, const std::vector<double>& x
 bool optimumCertified(VDLmodel* model, const BoundInput& in, const Multipliers& m, const char* engine) {
     const auto begun = std::chrono::steady_clock::now();
     const double tol = dblParam(model->state->env, ParamId::OptimalityTol);
-    const double bound = lagrangianBound(in, m);
     const double objective = in.sense * in.objective;
+    const double allowed = tol * std::max(1.0, std::fabs(objective));
+    double bound = lagrangianBound(in, m);
+    // Duals that leave a reduced cost of rounding size on a column without
+    // the bound it needs prove nothing as they are: mended, they may.
+    if (objective - bound > allowed)
+        if (const std::optional<Multipliers> mended = mendedMultipliers(in, m, tol))
+            bound = std::max(bound, lagrangianBound(in, *mended));
     const double gap = objective - bound;
     char line[200];
-    if (gap <= tol * std::max(1.0, std::fabs(objective))) {
+    if (gap <= allowed) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         std::snprintf(line, sizeof line, "Certificate: the duals bound the objective by %.10g (gap %.2g), in %.2g s",
                       in.sense * bound, std::max(gap, 0.0), seconds);
