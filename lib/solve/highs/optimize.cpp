@@ -146,7 +146,7 @@ public:
         }
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
             statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE)
-            confirmInfeasible(model_, highs, t_->kind, model_->state->env, run_, timeLeft(model_));
+            confirmInfeasible(model_, highs, t_->kind, model_->state->env, run_, timeLeft(model_), &farkas_);
         if (levels_.empty() && !lazy) {
             const int status = statusCode(highs, run_, t_->kind, model_->state->env);
             if (status == VDL_INF_OR_UNBD || (status == VDL_NUMERIC && t_->kind != ModelClass::MIP))
@@ -205,7 +205,7 @@ private:
 
     // An infeasible or unbounded LP of the user's rows and columns alone
     // gets HiGHS's dual or primal ray, each reported once it is checked.
-    void reportCertificates(Highs& highs, EngineResult& r) const {
+    void reportCertificates(Highs& highs, EngineResult& r) {
         if (t_->kind != ModelClass::LP || t_->auxiliaries || !levels_.empty()) return;
         const ModelState& s = *model_->state;
         const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
@@ -227,7 +227,8 @@ private:
             return *plain;
         };
         if (r.status == VDL_INFEASIBLE) {
-            std::optional<FarkasCertificate> farkas = farkasCertificate(highs, tol);
+            std::optional<FarkasCertificate> farkas = farkas_;
+            if (!farkas) farkas = farkasCertificate(model_, highs, tol, timeLeft(model_));
             if (!farkas) farkas = farkasCertificate(plainRun(), tol);
             if (farkas) {
                 r.farkasDual = std::move(farkas->y);
@@ -389,6 +390,7 @@ private:
     bool budgeted_ = false;  // the QP runs within our iteration budget
     int settled_ = 0;        // the status the checks of a failed run settled on
     bool refuted_ = false;   // the claimed optimum refuted (optimumImprovable)
+    std::optional<FarkasCertificate> farkas_;  // the checked ray that confirmed an infeasible run
     int status_ = 0;         // the status reported
 };
 
