@@ -180,7 +180,7 @@ public:
         if (uncertified) status = VDL_NUMERIC;
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
-        r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
+        r.certified = (settled_ == VDL_INFEASIBLE || farkas_) && status == VDL_INFEASIBLE;
         if (!levels_.empty()) reportObjectiveValues(s, *t_, levelsX_, r);
         reportAcceptedSolution(lazy_, r);
         if (intParam(s.env, ParamId::InfUnbdInfo) == 1) reportCertificates(highs, r);
