@@ -140,9 +140,17 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
         y[i] = v;
         bound += v * side;
     }
-    for (size_t j = 0; j < n; ++j)
-        for (int k = in.start[j]; k < in.start[j + 1]; ++k)
-            if (y[in.index[k]] != 0.0) rc.add(j, -in.value[k] * y[in.index[k]]);
+    // Summed per column without a branch on y (mostly zero, unpredictably).
+    for (size_t j = 0; j < n; ++j) {
+        double sum = 0.0, size = 0.0;
+        for (int k = in.start[j]; k < in.start[j + 1]; ++k) {
+            const double term = in.value[k] * y[in.index[k]];
+            sum -= term;
+            size += std::fabs(term);
+        }
+        rc.r[j] += sum;
+        rc.size[j] += size;
+    }
     if (in.quadraticRowsOf) {
         const std::vector<QConstr>& rows = in.quadraticRowsOf->quadraticRows;
         for (size_t k = 0; k < rows.size(); ++k) {

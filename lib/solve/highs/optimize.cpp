@@ -105,6 +105,18 @@ class HighsEngine : public Engine {
 public:
     HighsEngine(VDLmodel* model, bool safer) : model_(model), safer_(safer), reused_(coldIf(model, safer)) {}
 
+    // The matrix the kept instance holds, for a warm re-solve that passes
+    // only changes (warm.h): the translation need not build it again.
+    void prepare(Translation& t) const override {
+        const SolveState& state = solveState(model_);
+        if (!state.highs) return;
+        const KeptHighs& kept = *state.highs;
+        const HighsSparseMatrix& a = kept.highs.getLp().a_matrix_;
+        if (!kept.holdsGiven || !a.isColwise() || intParam(model_->state->env, ParamId::LPWarmStart) == 0) return;
+        t.held = Translation::HeldMatrix{a.start_.data(), a.index_.data(), a.value_.data(),
+                                         static_cast<size_t>(a.num_col_), static_cast<size_t>(a.num_row_)};
+    }
+
     int load(Translation& t) override {
         t_ = &t;
         const ModelState& s = *model_->state;
