@@ -10,7 +10,8 @@ on the workloads where a claim is checked before it is reported.
             basis optimal (0 simplex iterations): a random sparse LP of
             20,000 columns and 5,000 rows, and 25fv47; goal <= 1.1
   etamacro  the etamacro LP solved cold (its optimum is certified from
-            HiGHS's duals); no goal of its own, today 6x
+            HiGHS's duals, some of which leave a reduced cost of rounding
+            size on a free column); no goal of its own
 
 Every measurement runs in a fresh interpreter and times only the solve (the
 model is read or built first); HiGHS runs on one thread on both sides
