@@ -1,5 +1,6 @@
 #include "solve/dual_repair.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>

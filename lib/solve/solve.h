@@ -2,10 +2,10 @@
 // translation of the updated model into the solver model an engine takes,
 // and the frame of every long call.  HiGHS's side is in highs/highs_run.h.
 #pragma once
-#include <optional>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
