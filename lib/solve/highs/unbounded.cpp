@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace vdl {
@@ -115,11 +116,26 @@ std::vector<double> emptyColumnRay(const HighsLp& lp) {
 
 std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol) {
     const HighsLp& lp = highs.getLp();
-    const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
     if (auto empty = emptyRowCertificate(lp, feasTol)) return empty;
-    std::vector<double> y(m);
+    std::vector<double> y(static_cast<size_t>(lp.num_row_));
     bool has = false;
-    if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return std::nullopt;
+    if (y.empty() || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return std::nullopt;
+    return checkedFarkas(lp, std::move(y), feasTol);
+}
+
+std::optional<FarkasCertificate> farkasCertificate(VDLmodel* model, Highs& highs, double feasTol, double timeLimit) {
+    const HighsLp& lp = highs.getLp();
+    if (auto empty = emptyRowCertificate(lp, feasTol)) return empty;
+    std::optional<std::vector<double>> y = dualRayOf(model, highs, timeLimit);
+    if (!y) return std::nullopt;
+    return checkedFarkas(lp, std::move(*y), feasTol);
+}
+
+namespace {
+
+// The check of y as it is, in either orientation: one pass over the matrix.
+std::optional<FarkasCertificate> farkasAsGiven(const HighsLp& lp, std::vector<double> y, double feasTol) {
+    const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
     std::vector<double> r(n, 0.0), size(n, 0.0);  // A'y, and the sum of its terms' sizes
     auto entry = [&](size_t row, size_t col, double value) {
         r[col] += value * y[row];
@@ -135,6 +151,30 @@ std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol)
     if (cols.high + slack < rows.low) {
         for (double& v : y) v = 0.0 - v;
         return FarkasCertificate{std::move(y), rows.low - cols.high};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FarkasCertificate> checkedFarkas(const HighsLp& lp, std::vector<double> y, double feasTol) {
+    if (y.size() != static_cast<size_t>(lp.num_row_)) return std::nullopt;
+    if (auto proof = farkasAsGiven(lp, y, feasTol)) return proof;
+    // A simplex ray may hold multipliers of rounding size on a side that is
+    // infinite, which make the rows' reach infinite.  Dropped (and the check
+    // made afresh with what is left), they may prove what the ray meant.
+    double largest = 0.0;
+    for (double v : y) largest = std::max(largest, std::fabs(v));
+    for (const double orientation : {1.0, -1.0}) {
+        std::vector<double> z(y.size());
+        bool dropped = false;
+        for (size_t i = 0; i < y.size(); ++i) {
+            z[i] = orientation * y[i];
+            const double side = z[i] > 0.0 ? lp.row_upper_[i] : lp.row_lower_[i];
+            if (z[i] != 0.0 && infinite(side) && std::fabs(z[i]) <= 1e-9 * largest) z[i] = 0.0, dropped = true;
+        }
+        if (!dropped) continue;
+        if (auto proof = farkasAsGiven(lp, std::move(z), feasTol)) return proof;
     }
     return std::nullopt;
 }
@@ -209,15 +249,26 @@ Verdict relaxationFeasible(VDLmodel* model, const SolverLp& lp, double timeLimit
 }
 
 bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* env, RunOutcome& run,
-                       double timeLimit) {
+                       double timeLimit, std::optional<FarkasCertificate>* proof) {
     // Rows without entries (no columns, or an unconstrained LP) make the
     // model infeasible exactly when one excludes 0 or a column's bounds
     // cross, as HiGHS reads them off; asking it for a ray of such a model
     // would only reset its status.
     if (highs.getLp().a_matrix_.numNz() == 0) return false;
-    if (rayProvesInfeasible(highs, dblParam(env, ParamId::FeasibilityTol))) return false;
     const auto begun = std::chrono::steady_clock::now();
     const double firstRuntime = run.runtime;
+    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count(); };
+    std::optional<FarkasCertificate> farkas =
+        farkasCertificate(model, highs, dblParam(env, ParamId::FeasibilityTol), timeLimit);
+    if (farkas) {
+        run.runtime = firstRuntime + spent();
+        char line[120];
+        std::snprintf(line, sizeof line, "Infeasible: HiGHS's dual ray is a Farkas certificate (violation %.3g), in %.2g s",
+                      farkas->violation, spent());
+        logModel(model, line);
+        if (proof) *proof = std::move(farkas);
+        return false;
+    }
     const double budget = std::min(timeLeft(model), std::max(0.5, run.runtime));
     bool again = false;
     if (relaxationFeasible(model, highs.getLp(), budget) == Verdict::Yes) {
@@ -228,7 +279,7 @@ bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDL
         run = runHighs(model, highs, kind, env);
         again = true;
     }
-    run.runtime = firstRuntime + std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    run.runtime = firstRuntime + spent();
     return again;
 }
 
