@@ -9,7 +9,8 @@ import pytest
 
 import vordalpy
 from model_support import add_var
-from optimize_support import (INFEASIBLE, KNAPSACK, LP, MILP, NONCONVEX, QP, UNBOUNDED, VDL, bridge, make, raises)  # noqa: F401
+from optimize_support import (INFEASIBLE, KNAPSACK, LP, MILP, MODELS, NONCONVEX, QP, UNBOUNDED, VDL, bridge, make,  # noqa: F401
+                              raises)
 from solve_support import Recorder, address
 
 MODELMAP = vars(vordalpy)["__modelmap"]
@@ -45,6 +46,25 @@ def test_milp_solution_bound_and_gap(make):
     assert m.MIPGap == pytest.approx(0.0, abs=1e-6)
     assert values(m, "X", m.getVars()) == pytest.approx([4.0, 0.0])
     assert values(m, "Slack", m.getConstrs()) == pytest.approx([0.0, 2.0])
+
+
+@pytest.mark.parametrize("name, optimum", [("lseu.mps", 1120.0), ("afiro.mps", -464.7531428571)])
+def test_threads_changed_between_solves(run_python, name, optimum):
+    """HiGHS's pool of workers is started at a thread's first run with the
+    count asked then; a later Threads (more or fewer) still solves, as the
+    first solve did.  In a child process: the pool belongs to the thread."""
+    program = f"""
+import vordalpy
+env = vordalpy.Env(params={{"OutputFlag": 0}})
+m = vordalpy.read({str(MODELS / name)!r}, env)
+for threads in (0, 1, 2, 0):
+    m.Params.Threads = threads
+    m.reset()
+    m.optimize()
+    print(m.Status, round(m.ObjVal, 6))
+"""
+    lines = run_python(program).stdout.split("\n")[:4]
+    assert lines == [f"{VDL.OPTIMAL} {round(optimum, 6)}"] * 4
 
 
 def test_convex_qp_primal_and_dual(make):

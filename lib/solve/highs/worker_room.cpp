@@ -30,6 +30,7 @@ namespace vdl {
 namespace {
 
 thread_local bool poolStarted = false;
+thread_local int poolThreads = 0;  // the count the pool was started with
 
 // Thread-local data of a library loaded at run time (this one, HiGHS's) is
 // made on its first use in each thread, and a thread that finds no memory
@@ -83,9 +84,17 @@ void tryThreads(int count) {
 }  // namespace
 
 void ensureWorkerRoom(const Highs& highs) {
-    if (poolStarted) return;
-    // The count HiGHS's scheduler takes for the option's default of 0.
     const int option = static_cast<int>(highs.getOptions().threads);
+    // HiGHS refuses a run whose thread count differs from its pool's (its
+    // model status then "Not Set"): a Threads set after this thread's first
+    // run starts the pool again with the new count.  No run is in progress
+    // on this thread here.
+    if (poolStarted && (option <= 0 || option == poolThreads)) return;
+    if (poolStarted) {
+        Highs::resetThreadScheduler(true);
+        poolStarted = false;
+    }
+    // The count HiGHS's scheduler takes for the option's default of 0.
     int threads = option > 0 ? option : static_cast<int>(highs::parallel::available_core_count());
     const size_t perWorker = defaultStackSize() + kArenaReservation;
     if (option <= 0 && threads > 1 && addressHeadroom() < kPoolMargin + static_cast<size_t>(threads - 1) * perWorker)
@@ -99,6 +108,7 @@ void ensureWorkerRoom(const Highs& highs) {
     // The pool HiGHS's own run would start, with the same count.
     highs::parallel::initialize_scheduler(threads);
     poolStarted = true;
+    poolThreads = threads;
 }
 
 }  // namespace vdl
