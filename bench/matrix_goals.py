@@ -1,4 +1,4 @@
-"""The build goals against highspy 1.15.1, every row of the table in one run.
+"""The build goals against highspy 1.16.0, every row of the table in one run.
 
   vars      10^6 variables: addMVar + update against Highs.addVars;
             time ratio <= 2.0
@@ -18,6 +18,13 @@
             100 and 10,000 customers: the time per element at 10,000 over
             the time per element at 100 must stay <= 1.3 (flat); every
             build follows a warm-up build of 10 customers in its process
+  sqp       random sparse convex QPs (Q = F'F + 0.1 I) of 1,500, 3,000,
+            6,000 and 10,000 columns solved, against highspy's passHessian
+            and run (convex_sparse.py); time ratio <= 1.2
+  grid      the singular Hessian of a 500 x 500 grid set and handed over
+            (TimeLimit 0), against passHessian and run (time_limit 0): the
+            time vordalpy adds to highspy's, the convexity test above all,
+            <= 1 s
 
 Every measurement runs in a fresh interpreter (its peak resident memory is
 its own); the rounds are interleaved (each round runs every measurement of
@@ -29,7 +36,7 @@ Several builds of the module can be compared in one run, each given as
 label=directory (the directory holding the built module); the default is
 the module found on the current path.  --rows picks some of the rows:
 
-    pip install highspy==1.15.1        # the bench extra, for benchmarks only
+    pip install highspy==1.16.0        # the bench extra, for benchmarks only
     PYTHONPATH=build/dev python bench/matrix_goals.py [rounds] [label=dir ...] [--rows vars,qhand,...]
 """
 import argparse
@@ -38,6 +45,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import convex_sparse  # noqa: E402
 import matrix_build  # noqa: E402
 from build_models import Highspy, Vordalpy  # noqa: E402
 from matrix_build import NVARS, QDIM, measured  # noqa: E402
@@ -124,6 +132,8 @@ CASES = {
         "fac": lambda: vdl_facility(False),
         "facopt": lambda: vdl_facility(True),
         **{f"scale{n}": (lambda n=n: scalar_build(Vordalpy, n)) for n in SCALE_CUSTOMERS},
+        **{f"sqp{n}": (lambda n=n: convex_sparse.vdl_sqp(n)) for n in convex_sparse.SQP_SIZES},
+        "grid": convex_sparse.vdl_grid,
     },
     "highs": {
         "vars": matrix_build.highs_vars,
@@ -132,6 +142,8 @@ CASES = {
         "fac": lambda: highs_facility(False),
         "facopt": lambda: highs_facility(True),
         **{f"scale{n}": (lambda n=n: scalar_build(Highspy, n)) for n in SCALE_CUSTOMERS},
+        **{f"sqp{n}": (lambda n=n: convex_sparse.highs_sqp(n)) for n in convex_sparse.SQP_SIZES},
+        "grid": convex_sparse.highs_grid,
     },
 }
 
@@ -139,8 +151,8 @@ CASES = {
 # ---------------------------------------------------------------- metrics
 # Each line of the table: (text, vordalpy case, highspy case, metric, goal).
 # A metric maps the medians of one side to (value, cell text); "ratio"
-# metrics meet their goal by vordalpy's value over highspy's, the others by
-# vordalpy's value itself.
+# goals are met by vordalpy's value over highspy's, "added" goals by
+# vordalpy's value less highspy's, the others by vordalpy's value itself.
 
 def seconds(result, case):
     t = result[case][0]
@@ -175,6 +187,10 @@ ROWS = {
     "bytes": [("bytes per variable, addMVar(10**6)", "vars", "vars", per_variable, ("value", 120))],
     "scale": [(f"time per element, scalar facility {SCALE_CUSTOMERS[0]} -> {SCALE_CUSTOMERS[1]} customers",
                None, None, growth, ("value", 1.3))],
+    "sqp": [(f"random sparse convex QP F'F + 0.1 I, {n:,} columns, solved", f"sqp{n}", f"sqp{n}", seconds,
+             ("ratio", 1.2)) for n in convex_sparse.SQP_SIZES],
+    "grid": [("500 x 500 grid Hessian set and handed over (TimeLimit 0)", "grid", "grid", seconds,
+              ("added", 1.0))],
 }
 SCALE_CASES = [f"scale{n}" for n in SCALE_CUSTOMERS]
 
@@ -222,11 +238,13 @@ def table(rows, labels, result, rounds):
             theirs = side("highspy", highs_case, metric)
             ours = [side(label, vdl_case, metric) for label in labels]
             ratios = [o[0] / theirs[0] if o and theirs else None for o in ours]
-            judged = ratios if kind == "ratio" else [o[0] if o else None for o in ours]
-            unit = " B" if metric is per_variable else ""
+            judged = (ratios if kind == "ratio" else
+                      [o[0] - theirs[0] if o and theirs else None for o in ours] if kind == "added" else
+                      [o[0] if o else None for o in ours])
+            unit = " B" if metric is per_variable else " s" if kind == "added" else ""
             cells = [text, *[o[1] if o else "failed" for o in ours], theirs[1] if theirs else "failed",
                      *[f"{r:.2f}" if r is not None and kind == "ratio" else "-" for r in ratios],
-                     f"{'ratio ' if kind == 'ratio' else ''}<= {goal}{unit}",
+                     f"{kind + ' ' if kind != 'value' else ''}<= {goal}{unit}",
                      *["-" if j is None else "met" if j <= goal else "not met" for j in judged]]
             lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines)

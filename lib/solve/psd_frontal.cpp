@@ -11,6 +11,8 @@
 namespace vdl {
 namespace {
 
+constexpr size_t kClearedWhole = 96;
+
 // An update waiting on the stack: the supernode that passed it up and where
 // it starts; it is square over that supernode's rows below its columns.
 struct Pending {
@@ -60,8 +62,12 @@ bool shiftedPositiveDefinite(const Hessian& h, const FactorPlan& plan, double si
         const size_t k = columns(s), m = height(s);
         const int* rows = plan.rows.data() + plan.rowStart[s];
         for (size_t t = 0; t < m; ++t) pos[rows[t]] = static_cast<int>(t);
+        // The lower triangle starts at zero; a small front is cleared whole at once.
         front.resize(m * m);
-        for (size_t c = 0; c < m; ++c) std::fill(front.data() + c * m + c, front.data() + (c + 1) * m, 0.0);
+        if (m <= kClearedWhole)
+            std::fill(front.begin(), front.end(), 0.0);
+        else
+            for (size_t c = 0; c < m; ++c) std::fill(front.data() + c * m + c, front.data() + (c + 1) * m, 0.0);
         for (size_t c = 0; c < k; ++c) {
             const int j = first + static_cast<int>(c);
             double* column = front.data() + c * m;

@@ -60,7 +60,7 @@ private:
 QuotientGraph::QuotientGraph(const SymmetricGraph& g)
     : n_(g.n), pe_(g.n, 0), len_(g.n, 0), elen_(g.n, 0), nv_(g.n, 1), degree_(g.n, 0), kind_(g.n, Kind::Variable),
       w_(g.n, 0), head_(static_cast<size_t>(g.n) + 1, -1), next_(g.n, -1), prev_(g.n, -1), mergedInto_(g.n, -1),
-      hashOf_(g.n, 0), hashHead_(g.n, -1), hashNext_(g.n, -1), mark_(g.n, 0) {
+      hashOf_(g.n, 0), hashNext_(g.n, -1), mark_(g.n, 0) {
     const int denseDegree = std::max(16, static_cast<int>(10.0 * std::sqrt(static_cast<double>(n_))));
     for (int v = 0; v < n_; ++v)
         if (g.start[v + 1] - g.start[v] > denseDegree) {
@@ -276,29 +276,32 @@ void QuotientGraph::updateVariables(int p, size_t begin, size_t end, int& degme,
         len_[i] = static_cast<int>(out - first) + (room ? 1 : 0);
         const int64_t bound = std::min<int64_t>(static_cast<int64_t>(degree_[i]) + degme - nvi, outside + degme - nvi);
         degree_[i] = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(bound, n_)));
-        hashOf_[i] = static_cast<int>((hash + static_cast<uint64_t>(p)) % static_cast<uint64_t>(n_));
+        hashOf_[i] = static_cast<int>((hash + static_cast<uint64_t>(p)) % 2147483647u);
     }
 }
 
 // Variables of the new element with the same lists are merged into one.
+// They are found through a hash table of their own, sized to them, so that
+// it stays in cache.
 void QuotientGraph::mergeIndistinguishable(size_t begin, size_t end) {
+    size_t slots = 1;
+    while (slots < 2 * (end - begin)) slots *= 2;
+    hashHead_.assign(slots, -1);
     for (size_t k = begin; k < end; ++k) {
         const int i = iw_[k];
         if (kind_[i] != Kind::Variable) continue;
-        hashNext_[i] = hashHead_[hashOf_[i]];
-        hashHead_[hashOf_[i]] = i;
+        const size_t slot = hashOf_[i] & (slots - 1);
+        hashNext_[i] = hashHead_[slot];
+        hashHead_[slot] = i;
     }
-    for (size_t k = begin; k < end; ++k) {
-        const int bucketOf = iw_[k];
-        if (kind_[bucketOf] != Kind::Variable) continue;
-        int i = hashHead_[hashOf_[bucketOf]];
-        hashHead_[hashOf_[bucketOf]] = -1;
-        for (; i != -1; i = hashNext_[i]) {
+    for (size_t slot = 0; slot < slots; ++slot) {
+        for (int i = hashHead_[slot]; i != -1; i = hashNext_[i]) {
+            if (hashNext_[i] == -1) break;
             ++markStamp_;
             for (int t = pe_[i]; t < pe_[i] + len_[i]; ++t) mark_[iw_[t]] = markStamp_;
             int before = i;
             for (int j = hashNext_[i]; j != -1; j = hashNext_[j]) {
-                if (!sameLists(i, j)) {
+                if (hashOf_[j] != hashOf_[i] || !sameLists(i, j)) {
                     before = j;
                     continue;
                 }
