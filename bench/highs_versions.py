@@ -37,9 +37,7 @@ print(json.dumps({"time": spent, "status": h.modelStatusToString(h.getModelStatu
 
 VORDALPY_CHILD = """
 import json, sys, time, vordalpy
-env = vordalpy.Env(empty=True)
-env.OutputFlag = 0
-env.start()
+env = vordalpy.Env(params={"OutputFlag": 0})
 model = vordalpy.read(sys.argv[1], env=env)
 start = time.perf_counter()
 model.optimize()

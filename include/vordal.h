@@ -239,8 +239,10 @@ int VDLsetobjectiven(VDLmodel* model, int index, int priority, double weight, do
  * NumQNZs); non-null arrays receive the terms. */
 int VDLgetq(VDLmodel* model, int* qnzP, int* qrow, int* qcol, double* qval);
 /* A variable's piecewise-linear objective term: npts breakpoints (x, y), x
- * non-decreasing, finite, at least two; npts 0 removes the term.  Reading:
- * *nptsP receives the count; non-null x and y receive the points. */
+ * non-decreasing, finite, at least two; npts 0 removes the term.  The term
+ * replaces the variable's coefficient in the objective (Obj becomes 0);
+ * setting Obj (or ObjN of objective 0) or a new objective removes it.
+ * Reading: *nptsP receives the count; non-null x and y receive the points. */
 int VDLsetpwlobj(VDLmodel* model, int var, int npts, const double* x, const double* y);
 int VDLgetpwlobj(VDLmodel* model, int var, int* nptsP, double* x, double* y);
 
@@ -400,8 +402,11 @@ int VDLtunemodel(VDLmodel* model);
 int VDLgettuneresult(VDLmodel* model, int i);
 /* Per-solve environments, copies of the model's environment made on first
  * request and freed by the discard calls or with the model; null for a bad
- * model or a negative number.  Their parameters are stored; the HiGHS engine
- * runs neither concurrent nor multi-objective solves. */
+ * model, a negative number, a multi-objective number past the model's
+ * objectives, out of memory, or while another thread solves the model (whose
+ * discard calls are refused with VDL_ERROR_OPTIMIZATION_IN_PROGRESS).  Their
+ * parameters are stored; the HiGHS engine runs neither concurrent nor
+ * multi-objective solves. */
 VDLenv* VDLgetconcurrentenv(VDLmodel* model, int num);
 int VDLdiscardconcurrentenvs(VDLmodel* model);
 VDLenv* VDLgetmultiobjenv(VDLmodel* model, int num);

@@ -23,6 +23,14 @@ int VDLcbvectorsize(void* cbdata, int* sizeP);
  * not live. */
 void* VDLgetcallbackdata(VDLmodel* model);
 
+/* VDLgetconcurrentenv (multiobj 0) or VDLgetmultiobjenv (multiobj 1) with
+ * the code of a refusal: VDL_ERROR_INVALID_ARGUMENT for a negative number or
+ * a multi-objective number past the model's objectives (no such
+ * environment), VDL_ERROR_OPTIMIZATION_IN_PROGRESS while another thread
+ * solves the model, VDL_ERROR_OUT_OF_MEMORY (the environments made by the
+ * call are dropped again).  *envP is NULL on failure. */
+int VDLgetsolveenv(VDLmodel* model, int multiobj, int num, VDLenv** envP);
+
 /* Solves a fixed two-variable LP (max x + y s.t. x + 2y <= 4, 3x + y <= 6,
  * x, y >= 0, optimum 2.8) with HiGHS inside the library and gives its optimal
  * objective, so that a broken engine installation is found by the first

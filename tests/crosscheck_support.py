@@ -104,6 +104,8 @@ def gen_value(kind, args, extra, x):
 
 def objective_value(spec, x):
     lin, quad, const = spec.objective
+    # a column's piecewise-linear term replaces its linear coefficient
+    lin = {j: a for j, a in lin.items() if j not in spec.pwl}
     value = linear_value(lin, x) + quad_value(quad, x) + const
     return value + sum(pwl_value(xs, ys, x[j]) for j, (xs, ys) in spec.pwl.items())
 

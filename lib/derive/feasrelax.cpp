@@ -178,8 +178,14 @@ void boundPenalty(ModelState& r, const std::vector<Penalty>& penalties, bool squ
             q.q.col.push_back(p.column);
             q.q.val.push_back(p.weight);
         }
+        // A convex quadratic row held at exactly its minimum touches the
+        // relaxation's points in a sliver that SCIP's presolve has lost,
+        // calling the relaxation infeasible (with 1e-9 of the minimum more;
+        // 1e-8 kept the points): the row allows a tenth of a feasibility
+        // tolerance more, relative to the minimum, which moves the optimum
+        // of the model's own objective by about the square root of that.
         q.sense = '<';
-        q.rhs = minimum;
+        q.rhs = minimum + 0.1 * dblParam(r.env, ParamId::FeasibilityTol) * std::max(1.0, std::fabs(minimum));
         q.name = "FeasRelaxObj";
         r.qconstrs.push_back(std::move(q));
         return;

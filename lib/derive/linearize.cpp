@@ -9,6 +9,7 @@
 #include <map>
 
 #include "store/build.h"
+#include "store/objective.h"
 #include "derive/derive.h"
 
 namespace vdl {
@@ -87,7 +88,7 @@ int linearizedState(VDLmodel* model, ModelState& d) {
     std::vector<int> ind;
     std::vector<double> val;
     lin.linearize(d.qobj, ind, val);
-    for (size_t k = 0; k < ind.size(); ++k) d.cols.obj[ind[k]] += val[k];
+    for (size_t k = 0; k < ind.size(); ++k) addObjectiveCoefficient(d, static_cast<size_t>(ind[k]), val[k]);
 
     // A quadratic constraint left without quadratic terms moves to the
     // linear rows; the others keep their order and stored values.

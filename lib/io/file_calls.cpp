@@ -5,6 +5,7 @@
 
 #include "store/env.h"
 #include "store/errors.h"
+#include "store/objective.h"
 #include "io/attr_file.h"
 #include "io/file.h"
 #include "io/formats.h"
@@ -114,6 +115,7 @@ void adopt(ModelState& s, ModelState& read) {
     s.genconstrs = std::move(read.genconstrs);
     s.objectives = std::move(read.objectives);
     s.pwlobj = std::move(read.pwlobj);
+    dropCoefficientsUnderPwlTerms(s);
     applyUpdate(s);
 }
 

@@ -10,24 +10,20 @@
 // piece's line, t >= y_k + s_k (x - x_k), and the optimisation pushes t onto
 // the function.  No binaries, and the variable may be unbounded.
 //
-// Otherwise the convex-combination formulation over the breakpoints, with
-// the domain's ends [lb, ub] added as breakpoints where the bounds reach
-// beyond the first or last one (so those bounds must be finite):
-//     x = sum l_k x_k,  t = sum l_k y_k,  sum l_k = 1,  l_k >= 0,
-//     sum z_s = 1 over the pieces s of positive width, z_s binary, and
-//     l_k <= sum of z_s over the pieces that have point k as an end.
-// A jump is no piece, so at its x the first or the last value there is
-// taken (values between them are not); where a jump lies at an end of the
-// domain, its outer value is a choice of its own beside the pieces.
-//
-// Piecewise-linear constraints y = f(x) (addPwlGraph) use the incremental
-// form over the same extended breakpoints, whose relaxation is the convex
-// hull of the graph, so that branching halves the domain:
+// Otherwise, as for piecewise-linear constraints y = f(x) (addPwlGraph),
+// the incremental form over the breakpoints, with the domain's ends
+// [lb, ub] added as breakpoints where the bounds reach beyond the first or
+// last one (so those bounds must be finite):
 //     x = x_0 + sum d_k (x_(k+1) - x_k),  y = y_0 + sum d_k (y_(k+1) - y_k),
 //     0 <= d_k <= 1,  d_(k+1) <= z_k <= d_k,  z_k binary,
 // segment k + 1 starting only once segment k is full.  A jump is a segment of
 // zero width whose d_k is itself binary, so y takes the first or the last
-// value at its x.
+// value at its x (at an end of the domain too).  Its relaxation is the
+// convex hull of the graph, so that branching halves the domain.  Through
+// the weaker convex-combination form that objective terms had (x = sum l_k
+// x_k, t = sum l_k y_k, l_k <= the binaries of the pieces at point k),
+// SCIP's root cuts (Gomory, MIR, aggregation) or its propagation lost the
+// optimum of small MIPs (tools/scip_faults/pwl_convex_combination.py).
 #include <algorithm>
 #include <utility>
 
@@ -89,42 +85,6 @@ int extendToDomain(SolverModel& sm, int col, Pieces& p) {
         p.y.push_back(p.y.back() + p.slopeRight * (hi - p.x.back()));
         p.x.push_back(hi);
     }
-    return 0;
-}
-
-int addConvexCombination(SolverModel& sm, int col, int t, Pieces p) {
-    if (int rc = extendToDomain(sm, col, p)) return rc;
-    const size_t n = p.size();
-    std::vector<int> piece(n, -1);  // binary of the piece from point k to k + 1, -1 for a jump
-    std::vector<Term> oneChoice;
-    for (size_t k = 0; k + 1 < n; ++k)
-        if (p.x[k + 1] > p.x[k]) {
-            piece[k] = sm.addBinary();
-            oneChoice.push_back({piece[k], 1.0});
-        }
-    std::vector<Term> weights, xs{{col, -1.0}}, ts{{t, -1.0}};
-    for (size_t k = 0; k < n; ++k) {
-        const int l = sm.addColumn(0.0, 1.0, false);
-        weights.push_back({l, 1.0});
-        xs.push_back({l, p.x[k]});
-        ts.push_back({l, p.y[k]});
-        std::vector<Term> link{{l, 1.0}};
-        if (k > 0 && piece[k - 1] >= 0) link.push_back({piece[k - 1], -1.0});
-        if (k + 1 < n && piece[k] >= 0) link.push_back({piece[k], -1.0});
-        // A point on no piece is a jump's value at an end of the domain: a
-        // choice of its own when it is the first or last value at its x.
-        const bool firstAtX = k == 0 || p.x[k - 1] < p.x[k], lastAtX = k + 1 == n || p.x[k + 1] > p.x[k];
-        if (link.size() == 1 && (firstAtX || lastAtX)) {
-            const int alone = sm.addBinary();
-            oneChoice.push_back({alone, 1.0});
-            link.push_back({alone, -1.0});
-        }
-        sm.addLessEqual(std::move(link), 0.0);
-    }
-    sm.addEqual(std::move(weights), 1.0);
-    sm.addEqual(std::move(xs), 0.0);
-    sm.addEqual(std::move(ts), 0.0);
-    sm.addEqual(std::move(oneChoice), 1.0);
     return 0;
 }
 
@@ -196,7 +156,7 @@ int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign) {
         addEpigraph(sm, col, t, p, sign >= 0 ? 1 : -1);
         return 0;
     }
-    return addConvexCombination(sm, col, t, p);
+    return addPwlGraph(sm, col, t, f);
 }
 
 }  // namespace vdl

@@ -1,6 +1,7 @@
 // The ray LP over the solver model's recession cone, and the check of an
 // engine's terminal claim against it (claims.h).
 #include "solve/claims.h"
+#include "solve/cone_rows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,38 +79,6 @@ private:
     SolverLp lp_;
     std::vector<std::tuple<int, int, double>> entries_;  // column, row, value
 };
-
-// A cone sum a_i x_i^2 <= b t^2 (or b y z) over merged terms: the squares
-// with their a_i, the one negative term's columns and its b; none when the
-// row is not of that form (as qconstrIsCone decides on the user's model).
-struct Cone {
-    std::vector<std::pair<int, double>> squares;
-    std::vector<int> apex;
-    double b = 0.0;
-};
-
-bool asCone(const QConstr& c, const QuadTerms& merged, const SolverLp& lp, Cone& cone) {
-    if (c.sense != '<' || c.rhs != 0.0) return false;
-    if (std::any_of(c.lval.begin(), c.lval.end(), [](double v) { return v != 0.0; })) return false;
-    for (size_t k = 0; k < merged.size(); ++k) {
-        const int i = merged.row[k], j = merged.col[k];
-        const double v = merged.val[k];
-        if (v > 0.0 && i == j) {
-            cone.squares.emplace_back(i, v);
-        } else if (v < 0.0 && cone.apex.empty()) {
-            cone.apex = i == j ? std::vector<int>{i} : std::vector<int>{i, j};
-            cone.b = -v;
-        } else {
-            return false;
-        }
-    }
-    if (cone.apex.empty()) return false;
-    for (int j : cone.apex)
-        if (lp.colLower[j] < 0.0 || std::any_of(cone.squares.begin(), cone.squares.end(),
-                                                [&](const auto& s) { return s.first == j; }))
-            return false;
-    return true;
-}
 
 // The inner cone sum sqrt(a_i) u_i <= sqrt(b) d_k for each apex column k,
 // u_i >= |d_i|: within it (sum a_i d_i^2 <= b d_y d_z, or b d_t^2).  With a

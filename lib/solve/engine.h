@@ -11,13 +11,14 @@
 
 namespace vdl {
 
-enum class EngineId { Highs, Scip };
+enum class EngineId { Highs, Scip, Conic };
 
 // The model classes, each with the engine that solves it.
 enum class Road {
     Linear,                // HiGHS
     MixedIntegerLinear,    // HiGHS
     ConvexQuadratic,       // HiGHS: continuous, convex quadratic objective
+    ConvexCones,           // the conic interior-point method: continuous convex quadratic rows and cones
     QuadraticConstraints,  // SCIP
     IntegerQuadratic,      // SCIP: integer variables with a quadratic objective
     QuadraticLevels,       // SCIP: a quadratic objective among several, its level kept by a quadratic row
@@ -100,6 +101,12 @@ EngineTakes scipTakes();
 // an LP or QP), or SCIP's branch-and-bound without presolve.
 std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, bool safer = false);                         // highs/optimize.cpp
 std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer = false);  // scip/engine.cpp
+std::unique_ptr<Engine> makeConicEngine(VDLmodel* model);                                                 // conic_engine.cpp
+
+// The continuous convex model `lp` solved by the conic interior-point
+// method within timeLimit seconds: its certified optimum in x (every
+// column), or false when none (conic_engine.cpp).
+bool solveConvexByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x);
 
 // The continuous convex QP `lp` (no discrete columns) solved on HiGHS
 // within timeLimit seconds, without output or user events: its optimum in x,
@@ -111,5 +118,11 @@ bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, st
 // status (OPTIMAL, INFEASIBLE, or NUMERIC for anything else) and, when
 // optimal, its objective in *objective (highs/unbounded.cpp).
 int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective);
+
+// The row duals of the LP `lp` (continuous) in its minimisation form
+// (positive where a lower side binds), solved on a fresh HiGHS instance
+// within timeLimit seconds; false when it ends without an optimum
+// (highs/unbounded.cpp).
+bool auxiliaryLpDuals(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& rowDual);
 
 }  // namespace vdl

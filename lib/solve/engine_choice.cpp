@@ -20,6 +20,7 @@ struct RoadInfo {
 };
 
 const RoadInfo kRoads[] = {
+    {Road::ConvexCones, EngineId::Conic, "continuous convex quadratic constraints or cones"},
     {Road::QuadraticConstraints, EngineId::Scip, "quadratic constraints"},
     {Road::NormConstraints, EngineId::Scip, "2-norm or 0-norm general constraints"},
     {Road::NonConvexObjective, EngineId::Scip, "non-convex quadratic objective, solved globally"},
@@ -121,7 +122,9 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
     const int nonConvexRow = firstNonConvexQConstr(model, psdTol);
 
     out.convex = convexObjective && nonConvexRow < 0;
-    out.road = shape.quadraticRows             ? Road::QuadraticConstraints
+    // A continuous convex model with quadratic rows has a conic form.
+    const bool conic = out.convex && !out.integer() && !shape.multipleObjectives && !norms;
+    out.road = shape.quadraticRows             ? (conic ? Road::ConvexCones : Road::QuadraticConstraints)
                : norms                         ? Road::NormConstraints
                : !convexObjective              ? Road::NonConvexObjective
                : qobj && out.integer()         ? Road::IntegerQuadratic
@@ -143,7 +146,7 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
                     "set NonConvex to 2 to solve it globally",
                     qconstrLabel(s, nonConvexRow).c_str());
     }
-    const char* engine = out.engine == EngineId::Scip ? "SCIP" : "HiGHS";
+    const char* engine = out.engine == EngineId::Scip ? "SCIP" : out.engine == EngineId::Conic ? "conic interior point" : "HiGHS";
     logModel(model, std::string("Engine: ") + engine + " (" + info.why + ")");
     return 0;
 }

@@ -36,9 +36,6 @@ struct EngineResult {
     bool quadraticRows = false;
     // The other solutions found, best first (a MIP's pool).
     std::vector<PoolSolution> found;
-    // SolCount when the engine counts solutions it keeps no values of;
-    // absent, the pool's size.
-    std::optional<double> solutionCount;
 
     // The bound on the optimum (ObjBound, PoolObjBound), possibly infinite;
     // absent when not reported.
@@ -54,6 +51,13 @@ struct EngineResult {
     std::optional<std::vector<double>> vbasis, cbasis;
     // The sensitivity ranges can be read from the engine's instance.
     bool sensitivityDue = false;
+
+    // Certificates of an infeasible or unbounded LP, checked (InfUnbdInfo):
+    // the Farkas multipliers of the rows with the violation they prove
+    // (FarkasDual, FarkasProof), an improving ray (UnbdRay).
+    std::optional<std::vector<double>> farkasDual;
+    double farkasProof = 0.0;
+    std::optional<std::vector<double>> unbdRay;
 };
 
 // The attributes of `r` written into `sol` (which starts empty): status,

@@ -15,11 +15,13 @@
 #include <cmath>
 
 #include "derive/derive.h"
+#include "reform/solver_model.h"
 #include "solve/iis.h"
 #include "solve/private_solve.h"
 #include "store/attrs.h"
 #include "store/env.h"
 #include "store/errors.h"
+#include "store/genconstr_kinds.h"
 
 namespace vdl {
 namespace {
@@ -34,6 +36,85 @@ enum class Answer { Infeasible, Feasible, Unknown };
 
 using Clock = std::chrono::steady_clock;
 
+Answer answerOf(const Solution& solution) {
+    const auto& results = solution.model;
+    const auto status = results.find(attrId("Status")), count = results.find(attrId("SolCount"));
+    const int code = status == results.end() ? 0 : static_cast<int>(status->second);
+    // Without an objective nothing is unbounded: INF_OR_UNBD is infeasible.
+    if (code == VDL_INFEASIBLE || code == VDL_INF_OR_UNBD) return Answer::Infeasible;
+    if (code == VDL_OPTIMAL || code == VDL_UNBOUNDED || (count != results.end() && count->second > 0))
+        return Answer::Feasible;
+    return Answer::Unknown;
+}
+
+// A piecewise-linear constraint continues its end pieces up to the bounds
+// of x, which its exact form needs finite.  With a bound of x dropped, the
+// model is the union of its parts: x within the breakpoints (the constraint
+// kept), and beyond each end of them towards the missing bound, where the
+// constraint is the end piece's line, a linear row.  The model is
+// infeasible when every part is; at most 3^kMaxSplits parts.
+constexpr size_t kMaxSplits = 4;
+
+std::vector<ModelState> pwlDomainParts(ModelState whole) {
+    struct Part {
+        ModelState state;
+        std::vector<size_t> lined;  // constraints replaced by a line
+    };
+    std::vector<Part> parts;
+    parts.push_back({std::move(whole), {}});
+    size_t splits = 0;
+    const size_t count = parts.front().state.genconstrs.size();
+    for (size_t i = 0; i < count; ++i) {
+        const GenConstr& g = parts.front().state.genconstrs[i];
+        if (g.type != kGenPwl || g.resvar < 0 || g.vars.empty() || g.params.size() < 2) continue;
+        const size_t n = g.params.size() / 2;
+        PwlObj f;
+        f.x.assign(g.params.begin(), g.params.begin() + static_cast<std::ptrdiff_t>(n));
+        f.y.assign(g.params.begin() + static_cast<std::ptrdiff_t>(n), g.params.end());
+        const int x = g.vars[0], y = g.resvar;
+        const double first = f.x.front(), last = f.x.back();
+        const bool anyOpen = std::any_of(parts.begin(), parts.end(), [x](const Part& p) {
+            return p.state.cols.lb[x] <= -kInfinity || p.state.cols.ub[x] >= kInfinity;
+        });
+        if (!anyOpen) continue;
+        if (splits++ == kMaxSplits) break;
+        std::vector<Part> next;
+        for (Part& p : parts) {
+            Columns& c = p.state.cols;
+            const bool left = c.lb[x] <= -kInfinity, right = c.ub[x] >= kInfinity;
+            if (!left && !right) {
+                next.push_back(std::move(p));
+                continue;
+            }
+            // Beyond an end: y = f(end) + slope (x - end), a row y - slope x = f(end) - slope end.
+            auto beyond = [&](bool leftSide) {
+                Part q = p;
+                const double end = leftSide ? first : last;
+                const double slope = leftSide ? pwlValue(f, end) - pwlValue(f, end - 1.0)
+                                              : pwlValue(f, end + 1.0) - pwlValue(f, end);
+                (leftSide ? q.state.cols.ub[x] : q.state.cols.lb[x]) = end;
+                appendRow(q.state, {y, x}, {1.0, -slope}, '=', pwlValue(f, end) - slope * end,
+                          Name("PWLEnd_" + std::to_string(i)));
+                q.lined.push_back(i);
+                next.push_back(std::move(q));
+            };
+            if (left) beyond(true);
+            if (right) beyond(false);
+            if (left) c.lb[x] = first;
+            if (right) c.ub[x] = last;
+            next.push_back(std::move(p));
+        }
+        parts = std::move(next);
+    }
+    std::vector<ModelState> out;
+    for (Part& p : parts) {
+        for (size_t i : p.lined) p.state.kind(ElemKind::GenConstr).markDeleted(i, p.state.genconstrs.size());
+        applyUpdate(p.state);
+        out.push_back(std::move(p.state));
+    }
+    return out;
+}
+
 // The model without the dropped members, and the solves that ask about it.
 class Oracle {
 public:
@@ -42,22 +123,34 @@ public:
     }
 
     // Whether the model without `dropped` is infeasible, within `seconds`;
-    // 0 or an error of the solve, recorded on the model.
+    // 0 or an error of the solve, recorded on the model.  A model that no
+    // engine takes once members are dropped is undecided: its members stay.
     int ask(const std::vector<Member>& dropped, double seconds, Answer& answer) {
-        if (int rc = setParams(env_.get(), {{ParamId::TimeLimit, {std::max(0.0, seconds), {}}}}, false))
-            return fail(model_, rc, "Could not limit the time of the IIS search's solves");
-        // The interior-point path proves no infeasibility and may stop at
-        // its iteration limit: SCIP answers by branch-and-bound.
-        Solution solution;
-        if (int rc = solvePrivately(model_, without(dropped), env_.get(), true, solution)) return rc;
-        const auto& results = solution.model;
-        const auto status = results.find(attrId("Status")), count = results.find(attrId("SolCount"));
-        const int code = status == results.end() ? 0 : static_cast<int>(status->second);
-        // Without an objective nothing is unbounded: INF_OR_UNBD is infeasible.
-        if (code == VDL_INFEASIBLE || code == VDL_INF_OR_UNBD) answer = Answer::Infeasible;
-        else if (code == VDL_OPTIMAL || code == VDL_UNBOUNDED || (count != results.end() && count->second > 0))
-            answer = Answer::Feasible;
-        else answer = Answer::Unknown;
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(std::min(seconds, 1e9)));
+        answer = Answer::Infeasible;
+        for (ModelState& part : pwlDomainParts(without(dropped))) {
+            const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+            if (int rc = setParams(env_.get(), {{ParamId::TimeLimit, {std::max(0.0, left), {}}}}, false))
+                return fail(model_, rc, "Could not limit the time of the IIS search's solves");
+            // The interior-point path proves no infeasibility and may stop at
+            // its iteration limit: SCIP answers by branch-and-bound.
+            Solution solution;
+            std::string message = model_->error;
+            const int rc = solvePrivately(model_, std::move(part), env_.get(), true, solution);
+            if (rc == VDL_ERROR_NOT_SUPPORTED && !dropped.empty()) {
+                model_->error = std::move(message);
+                answer = Answer::Unknown;
+                continue;
+            }
+            if (rc) return rc;
+            const Answer a = answerOf(solution);
+            if (a == Answer::Feasible) {
+                answer = a;
+                return 0;
+            }
+            if (a == Answer::Unknown) answer = a;
+        }
         return 0;
     }
 

@@ -1,6 +1,7 @@
 // The parameters of one level of a multi-objective solve (solve/levels.h).
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 #include "solve/engine.h"
 #include "solve/levels.h"
@@ -35,6 +36,15 @@ double LevelParams::timeLeft() const {
     if (!ownTimeFirst_) return solveLeft;
     const double own = std::chrono::duration<double>(deadline_ - std::chrono::steady_clock::now()).count();
     return std::max(0.0, std::min(solveLeft, own));
+}
+
+void LevelParams::holdRowsWithin(double tol) {
+    tol = std::max(tol, kFinestRowTol);
+    for (ParamId id : {ParamId::FeasibilityTol, ParamId::IntFeasTol}) {
+        if (!(tol < dblParam(env(), id))) continue;
+        if (setParams(env_.get(), {{id, {tol, {}}}}, false)) throw std::runtime_error("Tolerance out of range");
+        anyOwn_ = true;
+    }
 }
 
 bool LevelParams::ownLimit(int status) const {

@@ -62,9 +62,11 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
     } over{cb};
     LevelsOutcome total;
     size_t objectivesDone = 0;
+    double rowTol = kInfinity;  // the feasibility tolerance the kept rows need
     for (size_t k = 0; k < levels.size(); ++k) {
         const ObjectiveLevel& level = levels[k];
         LevelParams params(model, k);
+        params.holdRowsWithin(rowTol);
         cb.levelObjectives = level.objectives;
         cb.stopLevel = false;
         logLevel(model, k, levels.size(), level);
@@ -92,7 +94,9 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
         if (k + 1 == levels.size() || !done || solveState(model).terminate.load()) break;
 
         const double z = levelValue(level, *total.x);
-        const double allowed = std::max({level.absTol, level.relTol * std::fabs(z), solver.leastAllowed(z)});
+        const double scale = std::max(1.0, std::fabs(z));
+        const double allowed = std::max({level.absTol, level.relTol * std::fabs(z), 10.0 * kFinestRowTol * scale});
+        rowTol = std::min(rowTol, allowed / (10.0 * scale));
         const double limit = z - level.offset;
         solver.keep(level, sense == 1 ? -kInfinity : limit - allowed, sense == 1 ? limit + allowed : kInfinity,
                     *total.x);
@@ -104,12 +108,38 @@ LevelRun TranslatedLevels::solve(const ObjectiveLevel& level, const LevelParams&
     t_.lp.cost = level.cost;
     t_.lp.offset = level.offset;
     t_.lp.quadratic = level.quadratic;
-    return solve_(t_, start_, params);
+    LevelRun run = solve_(t_, start_, params);
+    if (run.error || run.status != VDL_INFEASIBLE || (keptRows_.empty() && keptQuadraticRows_.empty())) return run;
+    widenKeptRows();
+    const double spent = run.runtime;
+    run = solve_(t_, start_, params);
+    run.runtime += spent;
+    return run;
+}
+
+// The last level's point proves the kept rows leave one: a level's value
+// found within the engine's tolerance (at a coarser one than this level
+// runs with) cut off every point the finer tolerance admits.
+void TranslatedLevels::widenKeptRows() {
+    auto slack = [this](double value) { return feasTol_ * std::max(1.0, std::fabs(value)); };
+    for (size_t i : keptRows_) {
+        double& lo = t_.lp.rowLower[i];
+        double& hi = t_.lp.rowUpper[i];
+        if (lo > -kInfinity) lo -= slack(lo);
+        if (hi < kInfinity) hi += slack(hi);
+    }
+    for (size_t i : keptQuadraticRows_) {
+        QConstr& row = t_.lp.quadraticRows[i];
+        row.rhs += (row.sense == '<' ? 1.0 : -1.0) * slack(row.rhs);
+    }
+    keptRows_.clear();
+    keptQuadraticRows_.clear();
 }
 
 void TranslatedLevels::keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>& x) {
     start_ = x;
     if (level.quadratic.size() == 0) {
+        keptRows_.push_back(t_.lp.numRows());
         appendRow(t_.lp, level.cost, lo, hi);
         return;
     }
@@ -122,10 +152,9 @@ void TranslatedLevels::keep(const ObjectiveLevel& level, double lo, double hi, c
     row.q = level.quadratic;
     row.sense = lo <= -kInfinity ? '<' : '>';
     row.rhs = lo <= -kInfinity ? hi : lo;
+    keptQuadraticRows_.push_back(t_.lp.quadraticRows.size());
     t_.lp.quadraticRows.push_back(std::move(row));
 }
-
-double TranslatedLevels::leastAllowed(double z) const { return 10.0 * feasTol_ * std::max(1.0, std::fabs(z)); }
 
 void reportObjectiveValues(const ModelState& s, const Translation& t, const SolverPoint& solverX,
                            EngineResult& r) {
@@ -146,7 +175,6 @@ void reportObjectiveValues(const ModelState& s, const Translation& t, const Solv
     r.objective = r.objectiveValues[0];
     // The other solutions of the last run are valued by a blend of objectives.
     r.found.clear();
-    r.solutionCount.reset();
     r.bound.reset();
     r.gap = false;
     r.rc.reset();

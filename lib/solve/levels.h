@@ -3,7 +3,15 @@
 // level's allowed degradation,
 //     max(absTol, relTol * |z|)   (the largest tolerances of the level),
 // above z when minimising (below when maximising) by a row the engine adds,
-// while the next levels are solved.  A MULTIOBJ event follows every level;
+// while the next levels are solved.  The next levels run with feasibility
+// tolerances (FeasibilityTol, IntFeasTol) of at most a tenth of that width
+// relative to |z|, so that the row holds as the user asked and its width is
+// ten tolerances (a sliver one tolerance wide has led engines astray); the
+// finest tolerance is kFinestRowTol, so a row is at least ten of those wide.
+// A level the kept rows leave without a point (a level's optimum found
+// within the engine's tolerance may lie past what the next level can reach
+// at a finer one) runs again with the kept rows widened by the model's
+// FeasibilityTol, relative to their values.  A MULTIOBJ event follows every level;
 // the loop stops at the first level that does not end optimal (or stopped
 // by cbStopOneMultiObj on a solution), or when the solve is terminated.  The
 // solve's point is the last one a level found: a level that ends without
@@ -47,6 +55,9 @@ public:
     // Whether a run ending with this status was stopped by one of the
     // level's own limits (its TimeLimit only when it ends before the solve's).
     bool ownLimit(int status) const;
+    // Lowers the level's FeasibilityTol and IntFeasTol to `tol` where they
+    // are larger (the tolerance the kept rows need).
+    void holdRowsWithin(double tol);
 
 private:
     bool own(ParamId id) const { return own_[static_cast<int>(id)]; }
@@ -80,21 +91,17 @@ public:
     // one side infinite; x is the level's solution (it holds the row), the
     // start of the next level.
     virtual void keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>& x) = 0;
-    // The least degradation the engine needs: a level solved to z within
-    // the engine's tolerance on its rows may put z below what the next
-    // level can reach.
-    virtual double leastAllowed(double z) const {
-        (void)z;
-        return 0.0;
-    }
 };
+
+// The finest feasibility tolerance the kept rows are held to.
+constexpr double kFinestRowTol = 1e-9;
 
 // The levels solved by an engine that builds a fresh problem for each run:
 // the translation with the level's objective and the rows kept so far (a
-// quadratic level's row is a quadratic row), each level allowed at least ten
-// times the engine's feasibility tolerance feasTol (relative to |z|).  Each
-// run gets the last level's point (the solver model's columns) as its start,
-// none for the first.
+// quadratic level's row is a quadratic row).  Each run gets the last level's
+// point (the solver model's columns) as its start, none for the first; a
+// run the kept rows leave infeasible runs again with them widened by feasTol
+// (the model's FeasibilityTol) relative to their values.
 class TranslatedLevels : public LevelSolver {
 public:
     using SolveFn = std::function<LevelRun(Translation&, const SolverPoint& start, const LevelParams&)>;
@@ -102,13 +109,15 @@ public:
         : t_(base), feasTol_(feasTol), solve_(std::move(solve)) {}
     LevelRun solve(const ObjectiveLevel& level, const LevelParams& params) override;
     void keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>& x) override;
-    double leastAllowed(double z) const override;
 
 private:
+    void widenKeptRows();
+
     Translation t_;
     double feasTol_;
     SolveFn solve_;
     SolverPoint start_;
+    std::vector<size_t> keptRows_, keptQuadraticRows_;  // indices in t_.lp
 };
 
 // Runs the levels (by decreasing priority) with the model's callback; the

@@ -28,8 +28,9 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     cb.takesCuts = cb.takesProceed = cb.proceed = false;
     cb.lazyRows.clear();
     cb.cuts.clear();
-    std::unique_ptr<Engine> engine =
-        choice.engine == EngineId::Scip ? makeScipEngine(model, choice, safer) : makeHighsEngine(model, safer);
+    std::unique_ptr<Engine> engine = choice.engine == EngineId::Scip    ? makeScipEngine(model, choice, safer)
+                                     : choice.engine == EngineId::Conic ? makeConicEngine(model)
+                                                                        : makeHighsEngine(model, safer);
     Translation t;
     t.objectiveChecked = true;
     engine->prepare(t);
@@ -46,20 +47,31 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
 namespace {
 
 // The road a model takes when its own road ends unsettled: a continuous
-// convex QP goes from HiGHS to SCIP (its interior-point path, then
-// branch-and-bound) at once, an LP or MIP with one objective once HiGHS's
-// safer road failed too.  False when none remains.
+// convex LP or QP goes from HiGHS to the conic interior-point method (a QP
+// at once, an LP once HiGHS's safer road failed too), and from there to
+// SCIP (its interior-point path, then branch-and-bound); a MIP with one
+// objective goes to SCIP once HiGHS's safer road failed.  False when none
+// remains.
 bool nextRoad(const EngineChoice& choice, bool safer, EngineChoice& next) {
-    const bool road = choice.road == Road::ConvexQuadratic ||
-                      (safer && (choice.road == Road::Linear || choice.road == Road::MixedIntegerLinear));
-    if (choice.engine != EngineId::Highs || !road || choice.shape.multipleObjectives || !scip::scipApi(nullptr))
-        return false;
+    if (choice.shape.multipleObjectives) return false;
     next = choice;
+    const bool continuous = choice.road == Road::ConvexQuadratic || choice.road == Road::Linear;
+    if (choice.engine == EngineId::Highs && continuous && (safer || choice.road == Road::ConvexQuadratic)) {
+        next.engine = EngineId::Conic;
+        return true;
+    }
+    const bool road = choice.engine == EngineId::Conic ||
+                      (safer && choice.engine == EngineId::Highs && choice.road == Road::MixedIntegerLinear);
+    if (!road || !scip::scipApi(nullptr)) return false;
     next.engine = EngineId::Scip;
     return true;
 }
 
-// One solve, handed on to the next road when its road ends unsettled; the
+const char* engineName(EngineId e) {
+    return e == EngineId::Scip ? "SCIP" : e == EngineId::Conic ? "the conic interior-point method" : "HiGHS";
+}
+
+// One solve, handed on to the next road while its road ends unsettled; the
 // run times add up, and `used` is the road of the last solve.  When no road
 // settles the model, its status is NUMERIC.
 int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding,
@@ -68,9 +80,10 @@ int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Soluti
     bool unsettled = false;
     if (int rc = solveOnce(model, choice, safer, sol, finding, &unsettled)) return rc;
     EngineChoice next;
-    if (unsettled && nextRoad(choice, safer, next)) {
-        logModel(model, "HiGHS did not settle the model (status " +
-                            std::to_string(static_cast<int>(*sol.modelValue("Status"))) + "): solving on SCIP instead");
+    while (unsettled && nextRoad(used, safer, next)) {
+        logModel(model, std::string(engineName(used.engine)) + " did not settle the model (status " +
+                            std::to_string(static_cast<int>(*sol.modelValue("Status"))) + "): solving on " +
+                            engineName(next.engine) + " instead");
         const double spent = *sol.modelValue("Runtime");
         sol = Solution();
         used = next;

@@ -332,21 +332,24 @@ CheckFinding settleSolution(const ModelState& s, const std::vector<double>& appr
         for (size_t k = 0; k < objN->second.size() && k < s.objectives.size(); ++k)
             objN->second[k] = userObjective(s, k, x);
 
-    // SolCount may count solutions the engine kept no values of: only
-    // those dropped here come off it.
-    size_t dropped = 0;
+    // The pool keeps the other solutions that pass the check, best first by
+    // the user's objective after the reported one; SolCount counts them.
     std::vector<PoolSolution> kept;
     for (size_t i = 0; i < sol.pool.size(); ++i) {
         PoolSolution& p = sol.pool[i];
-        if (i > 0 && !checkSolution(s, p.x, approximationError).feasible) {
-            ++dropped;
-            continue;
-        }
+        if (i > 0 && !checkSolution(s, p.x, approximationError).feasible) continue;
         p.objective = userObjective(s, 0, p.x);
         kept.push_back(std::move(p));
     }
+    if (kept.size() > 2) {
+        const double sense = s.modelSense;
+        std::stable_sort(kept.begin() + 1, kept.end(), [sense](const PoolSolution& a, const PoolSolution& b) {
+            return sense * a.objective < sense * b.objective;
+        });
+    }
     sol.pool = std::move(kept);
-    if (double* count = sol.modelValue("SolCount"); count && dropped) *count -= static_cast<double>(dropped);
+    if (double* count = sol.modelValue("SolCount"); count && *count > 0)
+        *count = static_cast<double>(sol.pool.size());
     return finding;
 }
 

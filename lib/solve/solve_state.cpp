@@ -1,5 +1,7 @@
 // The per-model solve state and the calls that manage it without solving:
 // VDLreset and the concurrent and multi-objective environments.
+#include <algorithm>
+
 #include "store/attrs.h"
 #include "solve/callback.h"
 #include "store/errors.h"
@@ -9,28 +11,42 @@
 namespace vdl {
 namespace {
 
-// Environment `num` of the list, made on first request as a copy of the
-// model's environment; null for a bad model or a negative number, and while
-// another thread solves the model (a multi-objective solve reads its
-// list).
-VDLenv* envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list) {
-    if (checkModel(model) || refuseOtherThreadWhileSolving(model)) return nullptr;
-    if (num < 0) {
-        fail(model, VDL_ERROR_INVALID_ARGUMENT, "Environment number %d is negative", num);
-        return nullptr;
-    }
+// Environment `num` of the list, made on first request (with those before
+// it) as a copy of the model's environment; 0 or the refusal: a bad model
+// or a negative number, a multi-objective number past the model's
+// objectives, those set since the update included (a level per objective
+// at most), and while another thread
+// solves the model (a multi-objective solve reads its list).  Out of
+// memory, the copies made by this call go again.
+int envOf(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list, VDLenv** envP) {
+    *envP = nullptr;
+    if (int rc = checkModel(model)) return rc;
+    if (int rc = refuseOtherThreadWhileSolving(model)) return rc;
+    if (num < 0) return fail(model, VDL_ERROR_INVALID_ARGUMENT, "Environment number %d is negative", num);
+    const size_t objectives = std::max<size_t>({1, model->state->objectives.size(), model->state->objectivesQueued});
+    if (list == &SolveState::multiobjEnvs && static_cast<size_t>(num) >= objectives)
+        return fail(model, VDL_ERROR_INVALID_ARGUMENT,
+                    "Multi-objective environment %d is past the model's %zu objective(s)", num, objectives);
+    std::vector<OwnedEnv>& envs = solveState(model).*list;
+    const size_t had = envs.size();
     try {
-        std::vector<OwnedEnv>& envs = solveState(model).*list;
         while (envs.size() <= static_cast<size_t>(num)) {
             OwnedEnv copy(copyEnv(model->state->env, model));
-            if (!copy) return nullptr;
+            if (!copy) throw std::bad_alloc();
             envs.push_back(std::move(copy));
         }
-        return envs[num].get();
     } catch (const std::bad_alloc&) {
-        fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
-        return nullptr;
+        envs.erase(envs.begin() + static_cast<std::ptrdiff_t>(had), envs.end());
+        return fail(model, VDL_ERROR_OUT_OF_MEMORY, "Out of memory");
     }
+    *envP = envs[num].get();
+    return 0;
+}
+
+VDLenv* envOrNull(VDLmodel* model, int num, std::vector<OwnedEnv> SolveState::*list) {
+    VDLenv* env = nullptr;
+    envOf(model, num, list, &env);
+    return env;
 }
 
 int discard(VDLmodel* model, std::vector<OwnedEnv> SolveState::*list) {
@@ -130,11 +146,18 @@ int VDLreset(VDLmodel* model, int clearall) {
     return 0;
 }
 
-VDLenv* VDLgetconcurrentenv(VDLmodel* model, int num) { return envOf(model, num, &SolveState::concurrentEnvs); }
+VDLenv* VDLgetconcurrentenv(VDLmodel* model, int num) { return envOrNull(model, num, &SolveState::concurrentEnvs); }
 
 int VDLdiscardconcurrentenvs(VDLmodel* model) { return discard(model, &SolveState::concurrentEnvs); }
 
-VDLenv* VDLgetmultiobjenv(VDLmodel* model, int num) { return envOf(model, num, &SolveState::multiobjEnvs); }
+VDLenv* VDLgetmultiobjenv(VDLmodel* model, int num) { return envOrNull(model, num, &SolveState::multiobjEnvs); }
+
+int VDLgetsolveenv(VDLmodel* model, int multiobj, int num, VDLenv** envP) {
+    VDLenv* env = nullptr;
+    const int rc = envOf(model, num, multiobj ? &SolveState::multiobjEnvs : &SolveState::concurrentEnvs, &env);
+    if (envP) *envP = env;
+    return rc;
+}
 
 int VDLdiscardmultiobjenvs(VDLmodel* model) { return discard(model, &SolveState::multiobjEnvs); }
 

@@ -42,7 +42,7 @@ void searchCandidates(std::vector<Candidate>& c) {
 // HiGHS's settings by model class; every SCIP model is solved by a search.
 std::vector<Candidate> candidatesFor(EngineId engine, ModelClass kind) {
     std::vector<Candidate> c = {{"current settings", {}}, {"presolve off", {{ParamId::Presolve, 0}}}};
-    if (engine == EngineId::Scip || kind == ModelClass::MIP) {
+    if (engine != EngineId::Highs || kind == ModelClass::MIP) {
         searchCandidates(c);
     } else if (kind == ModelClass::LP) {
         c.push_back({"primal simplex", {{ParamId::Method, 0}}});
@@ -212,12 +212,12 @@ int tuneModel(VDLmodel* model) {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;
         Translation t;
-        if (choice.engine == EngineId::Scip) t.takes = scipTakes();
+        if (choice.engine != EngineId::Highs) t.takes = scipTakes();
         if (int rc = translate(model, t, Purpose::Tune)) return rc;
         // The trials of a model that SCIP solves, or that has several
         // objectives, solve the model as it is; the translation tells the
         // model class and checks what the engine refuses.
-        if (choice.engine == EngineId::Scip || choice.shape.multipleObjectives)
+        if (choice.engine != EngineId::Highs || choice.shape.multipleObjectives)
             tuneWith(model, candidatesFor(choice.engine, t.kind), modelTrial(model));
         else
             tuneWith(model, candidatesFor(EngineId::Highs, t.kind), highsTrial(model, t));

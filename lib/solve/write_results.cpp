@@ -34,6 +34,11 @@ void writeResults(const ModelState& s, EngineResult r, Solution& sol) {
         sol.setModel("PoolObjBound", *r.bound);
     }
     if (r.gap) sol.setModel("MIPGap", r.primal ? mipGap(r.objective, r.bound.value_or(kInfinity)) : kInfinity);
+    if (r.farkasDual) {
+        sol.setElement("FarkasDual", std::move(*r.farkasDual));
+        sol.setModel("FarkasProof", r.farkasProof);
+    }
+    if (r.unbdRay) sol.setElement("UnbdRay", std::move(*r.unbdRay));
     if (!r.primal || !r.x) return;
 
     std::vector<double>& x = *r.x;
@@ -54,12 +59,13 @@ void writeResults(const ModelState& s, EngineResult r, Solution& sol) {
     if (r.cbasis) sol.setElement("CBasis", std::move(*r.cbasis));
     sol.sensitivityDue = r.sensitivityDue;
 
-    // A solve stops at SolutionLimit solutions; those an engine found before
-    // the stop took effect are not counted.
-    const double limit = intParam(s.env, ParamId::SolutionLimit);
-    const auto capacity = static_cast<size_t>(std::min<double>(intParam(s.env, ParamId::PoolSolutions), limit));
+    // SolCount counts the pool, every solution of which can be read: at
+    // most PoolSolutions, and at most SolutionLimit (a solve stops there;
+    // those an engine found before the stop took effect are not counted).
+    const auto capacity = static_cast<size_t>(
+        std::min(intParam(s.env, ParamId::PoolSolutions), intParam(s.env, ParamId::SolutionLimit)));
     sol.pool = finalPool(PoolSolution{std::move(x), r.objective}, std::move(r.found), capacity);
-    sol.setModel("SolCount", std::min(limit, r.solutionCount.value_or(static_cast<double>(sol.pool.size()))));
+    sol.setModel("SolCount", static_cast<double>(sol.pool.size()));
 }
 
 }  // namespace vdl

@@ -425,8 +425,8 @@ const AttrDef kTable[] = {
     // variables
     field("LB", T::Double, K::Var, ColumnField<double, &Columns::lb>::read, ColumnField<double, &Columns::lb>::apply),
     field("UB", T::Double, K::Var, ColumnField<double, &Columns::ub>::read, ColumnField<double, &Columns::ub>::apply),
-    field("Obj", T::Double, K::Var, ColumnField<double, &Columns::obj>::read,
-          ColumnField<double, &Columns::obj>::apply, false, nullptr, finiteCoefficient),
+    field("Obj", T::Double, K::Var, ColumnField<double, &Columns::obj>::read, applyObj, false, nullptr,
+          finiteCoefficient),
     field("VType", T::Char, K::Var, ColumnField<char, &Columns::vtype>::read,
           ColumnField<char, &Columns::vtype>::apply, false, kVTypes),
     field("VarName", T::String, K::Var, readName<VarNames::read, kVarPrefix>, VarNames::apply, true),

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cxxabi.h>
 
 #include "store/env.h"
 #include "store/utf8.h"
@@ -19,7 +20,7 @@ struct Refusal {
 };
 thread_local Refusal lastRefusal;
 // Made now for the loading thread: see solve/highs/worker_room.cpp.
-[[maybe_unused]] const bool refusalSlotMade = (lastRefusal.handle = nullptr, true);
+[[maybe_unused]] const bool refusalSlotMade = (prepareThreadForExceptions(), true);
 
 bool busyElsewhere(VDLenv* env) { return envSolvingElsewhere(env); }
 bool busyElsewhere(VDLmodel* model) { return solvingElsewhere(model); }
@@ -88,6 +89,15 @@ void recordFormatted(H* handle, std::string& message, const char* fmt, va_list a
 }
 
 }  // namespace
+
+void prepareThreadForExceptions() {
+    // This library's thread-local data is one block, made with this slot.
+    // Both reads are kept: the runtime declares its getter free of effects.
+    const void* volatile touched = lastRefusal.handle;
+    const void* volatile made = abi::__cxa_get_globals();
+    (void)touched;
+    (void)made;
+}
 
 int fail(VDLenv* env, int code, const char* fmt, ...) {
     va_list args;

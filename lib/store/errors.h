@@ -33,12 +33,19 @@ private:
 int failUnexpected(VDLmodel* model, bool outOfMemory);
 int failUnexpected(VDLenv* env, bool outOfMemory);
 
+// Makes the C++ runtime's exception data of the calling thread.  The
+// runtime, loaded with the module, makes a thread's data at the thread's
+// first exception; a thread whose first exception is an allocation failure
+// then finds no memory for it, and the system's loader ends the process.
+void prepareThreadForExceptions();
+
 // Runs f, turning an exception into an error code recorded on the model or
 // environment; f must leave the handle unchanged when it throws (the adders
 // truncate back to their start sizes).  Every entry point runs its work
 // through it: no exception leaves the library.
 template <typename H, typename F>
 int guarded(H* handle, F&& f) {
+    prepareThreadForExceptions();
     try {
         return f();
     } catch (const std::bad_alloc&) {

@@ -121,9 +121,56 @@ int readObjN(VDLmodel* m, const AttrDef& a, int index, double& num, const char*&
     return 0;
 }
 
+namespace {
+
+void setCoefficient(ModelState& s, int index, double num) {
+    s.cols.obj[static_cast<size_t>(index)] = num;
+    if (static_cast<size_t>(index) < s.pwlobj.size()) s.pwlobj[static_cast<size_t>(index)] = PwlObj();
+}
+
+}  // namespace
+
+void applyObj(ModelState& s, const AttrDef&, int index, double num, const std::string&) {
+    setCoefficient(s, index, num);
+}
+
+void addObjectiveCoefficient(ModelState& s, size_t j, double v) {
+    if (j >= s.pwlobj.size() || s.pwlobj[j].empty()) {
+        s.cols.obj[j] += v;
+        return;
+    }
+    PwlObj& f = s.pwlobj[j];
+    // Whether the last (first) piece is a jump, a repeated identical point
+    // counting once.  Beyond such a jump the term stays level: a point one
+    // unit out states that level as a piece, which then takes the slope v too.
+    auto jumpAtEnd = [&f](bool last) {
+        const size_t n = f.x.size(), end = last ? n - 1 : 0;
+        for (size_t k = 1; k < n; ++k) {
+            const size_t other = last ? n - 1 - k : k;
+            if (f.x[other] != f.x[end] || f.y[other] != f.y[end]) return f.x[other] == f.x[end];
+        }
+        return false;
+    };
+    const bool jumpLast = jumpAtEnd(true), jumpFirst = jumpAtEnd(false);
+    if (jumpLast) {
+        f.x.push_back(f.x.back() + 1.0);
+        f.y.push_back(f.y.back());
+    }
+    if (jumpFirst) {
+        f.x.insert(f.x.begin(), f.x.front() - 1.0);
+        f.y.insert(f.y.begin(), f.y.front());
+    }
+    for (size_t k = 0; k < f.x.size(); ++k) f.y[k] += v * f.x[k];
+}
+
+void dropCoefficientsUnderPwlTerms(ModelState& s) {
+    for (size_t j = 0; j < std::min(s.pwlobj.size(), s.cols.obj.size()); ++j)
+        if (!s.pwlobj[j].empty()) s.cols.obj[j] = 0.0;
+}
+
 void applyObjN(ModelState& s, int objective, int index, double num, const std::string&) {
     if (objective == 0) {
-        s.cols.obj[index] = num;
+        setCoefficient(s, index, num);
         return;
     }
     auto& coeffs = s.objectives[objective].coeffs;
@@ -227,6 +274,8 @@ int VDLsetpwlobj(VDLmodel* model, int var, int npts, const double* x, const doub
         const size_t j = static_cast<size_t>(var);
         queue(s, [j, points = std::move(points)](ModelState& st) mutable {
             if (st.pwlobj.size() <= j) st.pwlobj.resize(j + 1);
+            // The term replaces the variable's coefficient.
+            if (!points.empty() && j < st.cols.obj.size()) st.cols.obj[j] = 0.0;
             st.pwlobj[j] = std::move(points);
         });
         return 0;

@@ -16,6 +16,17 @@ size_t referableObjectives(const ModelState& s);
 // returns 0 or a code recorded on the model.
 int selectedObjective(VDLmodel* model, const AttrDef& a, bool forWrite, int* objective);
 
+// A variable's piecewise-linear objective term replaces its coefficient
+// in objective 0: setting a term makes the coefficient 0, setting the
+// coefficient (Obj, or ObjN of objective 0) removes the term.
+void applyObj(ModelState& s, const AttrDef& a, int index, double num, const std::string& str);
+// Adds v x_j to objective 0: to the column's term where it has one (v x_k
+// added to each breakpoint's value), else to its coefficient.
+void addObjectiveCoefficient(ModelState& s, size_t j, double v);
+// The coefficients of objective 0 of the columns that have a term made 0,
+// for models built from a file that gives both.
+void dropCoefficientsUnderPwlTerms(ModelState& s);
+
 // ObjN (per variable) and ObjNCon: objective 0 is Obj and ObjCon.
 int readObjN(VDLmodel* m, const AttrDef& a, int index, double& num, const char*& str);
 void applyObjN(ModelState& s, int objective, int index, double num, const std::string& str);

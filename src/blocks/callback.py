@@ -306,15 +306,19 @@ def __busycall(model, call):
         _bridge.unmarkbusy(model._cmodel)
 
 
-# An Env over one of the model's per-solve environments (getter: the
-# library call), remembered in `handedout` so that it can be invalidated when
-# the library drops the environment.
-def __solveenv(model, num, getter, handedout):
+# An Env over one of the model's per-solve environments (the concurrent ones,
+# or the multi-objective ones when `multiobj`), remembered in `handedout` so
+# that it can be invalidated when the library drops the environment.  None
+# when the library has no such environment; its other refusals (another
+# thread solving the model, memory) are raised.
+def __solveenv(model, num, multiobj, handedout):
     if num < 0:
         raise VordalError(-1, "Environment number must be non-negative")
-    cenv = getter(model._cmodel, num)
-    if cenv is None:
+    code, cenv = _bridge.VDLgetsolveenv(model._cmodel, multiobj, num)
+    if code == VDL.ERROR_INVALID_ARGUMENT:
         return None
+    if code:
+        raise VordalError(code, model)
     env = Env(cenv=cenv)
     handedout.append(env)
     return env

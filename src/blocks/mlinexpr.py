@@ -32,9 +32,9 @@ class MLinExpr(object):
         assert b.size > 0 or len(matmulparts) == 0
         for A, x in matmulparts:
             assert isinstance(A, scipy.sparse.csr_matrix)
-            assert A.data.dtype == numpy.dtype(numpy.float64)
-            assert numpy.issubdtype(A.indptr.dtype, numpy.integer)
-            assert numpy.issubdtype(A.indices.dtype, numpy.integer)
+            assert A.data.dtype == numpy.float64
+            assert A.indptr.dtype.kind in "iu"
+            assert A.indices.dtype.kind in "iu"
             rows, n = A.shape
             assert isinstance(x, MVar)
             assert x.shape == (n,)
@@ -101,7 +101,7 @@ class MLinExpr(object):
             return
         A_parts = [A for A, x in self._matmulparts]
         x_parts = [x._vararr for A, x in self._matmulparts]
-        A_all = scipy.sparse.hstack(A_parts, format="csr")
+        A_all = __csr_hstack(A_parts)
         x_all = MVar(numpy.concatenate(x_parts))
         self._matmulparts = [(A_all, x_all)]
 
@@ -181,7 +181,12 @@ class MLinExpr(object):
         if not MLinExpr._allows_compact(x.shape):
             raise ValueError(side + " variable's shape " + str(x.shape) + " is not compact")
         flat = MVar(x._vararr.reshape(-1))
-        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=True)
+        if type(A) is numpy.ndarray and A.dtype.kind in "biuf" and A.ndim <= 2:
+            A = __csr_of_dense(A)
+        elif type(A) is scipy.sparse.csr_matrix and A.dtype == numpy.float64:
+            A = __csr_copy(A)
+        else:
+            A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=True)
         if side == "Left":
             A.sort_indices()
         if x.ndim == 2 and x.shape[broadcast_axis] > 1:
@@ -341,22 +346,18 @@ class MLinExpr(object):
 
     @classmethod
     def _from_mvar_compact(cls, x):
+        # The identity times the variables in C order: what
+        # _from_compact_affine_expr makes of scipy.sparse.eye(x.size) and x
+        # (x on the left of it for a (1, n) shape, whose part is index
+        # sorted; a 0-D x taken as one element), made directly.
         import numpy
-        import scipy.sparse
         s = x.shape
         if 0 in s:
             return MLinExpr.zeros(s)
-        if len(s) == 0:
-            single = x.copy()
-            single._vararr = numpy.reshape(single._vararr, (1,))
-            return cls._from_compact_affine_expr(A=numpy.array([1.0]), x_right=single)
-        if len(s) == 1:
-            return cls._from_compact_affine_expr(A=scipy.sparse.eye(s[0]), x_right=x)
-        assert len(s) == 2
-        if s[0] <= 1:
-            return cls._from_compact_affine_expr(A=scipy.sparse.eye(s[1]), x_left=x)
-        assert s[1] <= 1
-        return cls._from_compact_affine_expr(A=scipy.sparse.eye(s[0]), x_right=x)
+        A = __csr_identity(x.size)
+        if len(s) == 2 and s[0] <= 1:
+            A.sort_indices()
+        return cls(matmulparts=[(A, MVar(x._vararr.reshape(-1)))], b=numpy.zeros(s))
 
     @classmethod
     def _from_mvar_full(cls, fromobj):
@@ -613,7 +614,7 @@ class MLinExpr(object):
             # part matrices and vectors are never changed in place.
             parts = [(matrices[0], variables[0])]
         elif matrices and n > 0:
-            parts = [(scipy.sparse.hstack(matrices, format="csr"),
+            parts = [(__csr_hstack(matrices),
                       MVar(numpy.concatenate([x._vararr for x in variables])))]
         return MLinExpr(matmulparts=parts, b=const)
 
@@ -832,9 +833,8 @@ class MLinExpr(object):
         # The single part's matrix replaced by one with scaled values: part
         # matrices may be shared with other expressions (and the caller's
         # matrix given to _add_matmul_part), so none is changed in place.
-        import scipy.sparse
         A, x = self._matmulparts[0]
-        scaled = scipy.sparse.csr_matrix((A.data * factors, A.indices, A.indptr), shape=A.shape)
+        scaled = __csr(A.data * factors, A.indices, A.indptr, A.shape)
         self._matmulparts = [(scaled, x)]
 
     def _imul_compact_ndarray(self, arr):
@@ -1284,7 +1284,7 @@ class MLinExpr(object):
         if self._matmulparts:
             self._concat_matmulparts()
             A, x = self._matmulparts[0]
-            parts = [(A.copy(), x.copy())]
+            parts = [(__csr_copy(A), x.copy())]
         return MLinExpr(matmulparts=parts, b=self._const.copy())
 
     def _copy_full(self):

@@ -628,7 +628,7 @@ class Model(object):
       belongs to the model: it stops working when discardConcurrentEnvs()
       is called or the model is disposed, and disposing it frees nothing.
     """
-        return __solveenv(self, num, _bridge.VDLgetconcurrentenv, self._concurrentenvs)
+        return __solveenv(self, num, 0, self._concurrentenvs)
 
     def discardConcurrentEnvs(self):
         """
@@ -650,7 +650,9 @@ class Model(object):
       model.optimize()
       model.discardConcurrentEnvs()
     """
-        _bridge.VDLdiscardconcurrentenvs(self._cmodel)
+        code = _bridge.VDLdiscardconcurrentenvs(self._cmodel)
+        if code:
+            raise VordalError(code, self)
         __dropsolveenvs(self._concurrentenvs)
 
     def getMultiobjEnv(self, num):
@@ -667,7 +669,8 @@ class Model(object):
         for n objective priorities.
 
     RETURN VALUE:
-      The multi-objective environment (an Env object), or None.
+      The multi-objective environment (an Env object), or None for a num
+      at or past the model's number of objectives.
 
     EXAMPLE:
       env0 = model.getMultiobjEnv(0)
@@ -682,9 +685,11 @@ class Model(object):
       SolutionLimit, ...) ends that pass only, keeping its best point.
       The Env object belongs to the model: it stops working when
       discardMultiobjEnvs() is called or the model is disposed, and
-      disposing it frees nothing.
+      disposing it frees nothing.  Called from another thread while the
+      model is solved, it raises ERROR_OPTIMIZATION_IN_PROGRESS, as do the
+      discard calls.
     """
-        return __solveenv(self, num, _bridge.VDLgetmultiobjenv, self._multiobjenvs)
+        return __solveenv(self, num, 1, self._multiobjenvs)
 
     def discardMultiobjEnvs(self):
         """
@@ -706,7 +711,9 @@ class Model(object):
       model.optimize()
       model.discardMultiobjEnvs()
     """
-        _bridge.VDLdiscardmultiobjenvs(self._cmodel)
+        code = _bridge.VDLdiscardmultiobjenvs(self._cmodel)
+        if code:
+            raise VordalError(code, self)
         __dropsolveenvs(self._multiobjenvs)
 
     def optimize(self, callback=None):
@@ -1237,7 +1244,9 @@ class Model(object):
       model.setPWLObj(v, [1, 2, 3], [1, 2, 4])
 
     NOTES:
-      The term replaces the variable's linear objective coefficient.
+      The term replaces the variable's linear objective coefficient, which
+      becomes 0; setting the variable's Obj attribute, or a new objective,
+      removes the term again.
     """
         _bridge.checkidle(self._cmodel)
         if not isinstance(var, Var):
@@ -1766,7 +1775,9 @@ class Model(object):
 
     RETURN VALUE:
       The objective value of the relaxation model when minrelax is True,
-      0 otherwise.
+      0 otherwise.  With vrelax and crelax both False nothing is relaxed:
+      the model is left as it is, its objective included, and 0 is
+      returned.
 
     EXAMPLE:
       model.feasRelaxS(0, False, False, True)
@@ -1811,7 +1822,9 @@ class Model(object):
 
     RETURN VALUE:
       The objective value of the relaxation model when minrelax is True,
-      0 otherwise.
+      0 otherwise.  With no variables and no constraints given (None or
+      empty lists) nothing is relaxed: the model is left as it is, its
+      objective included, and 0 is returned.
 
     EXAMPLE:
       model.feasRelax(0, True, None, None, None, constrs, [1.0] * len(constrs))
@@ -2569,7 +2582,6 @@ class Model(object):
       zeros and repeated positions included); the library merges them.
     """
         import numpy
-        import scipy.sparse
         if self._cmodel is None:
             raise VordalError(0, "Model has already been freed")
         m, n = A.shape
@@ -2581,7 +2593,7 @@ class Model(object):
             raise VordalError(-1, "Incompatible 'sense' argument length")
         if len(b) != m:
             raise VordalError(-1, "Incompatible 'rhs' argument length")
-        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
+        A = __as_csr(A)
         if x.ndim != 1:
             raise ValueError("Buffer has wrong number of dimensions (expected 1, got %d)" % x.ndim)
         colmap = __indexarray(x._vararr, 1, self._cmodel)

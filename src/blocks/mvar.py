@@ -241,16 +241,35 @@ class MVar(object):
             raise ValueError("Input operand does not have enough dimensions")
         return NotImplemented
 
+    # A number, or a float64 array of the variables' shape, only moves the
+    # constants: the new expression of the variables takes it in place,
+    # where the expression's own operator would first copy that expression
+    # (as its result must not share with it).
+
     def __add__(self, other):
-        return self._toexpr() + other
+        constant = __constantterm(self, other)
+        if constant is not None:
+            return self._toexpr().__iadd__(constant)
+        total = __mvarsum(self, other, 1.0)
+        return self._toexpr() + other if total is None else total
 
     def __radd__(self, other):
+        constant = __constantterm(self, other)
+        if constant is not None:
+            return self._toexpr().__iadd__(constant)
         return other + self._toexpr()
 
     def __sub__(self, other):
-        return self._toexpr() - other
+        constant = __constantterm(self, other)
+        if constant is not None:
+            return self._toexpr().__iadd__(-1.0 * constant)
+        difference = __mvarsum(self, other, -1.0)
+        return self._toexpr() - other if difference is None else difference
 
     def __rsub__(self, other):
+        constant = __constantterm(self, other)
+        if constant is not None:
+            return self._toexpr().__imul__(-1.0).__iadd__(constant)
         return other - self._toexpr()
 
     def __rmul__(self, other):

@@ -8,6 +8,18 @@ def __isscalar(value):
     return True
 
 
+# What a number or a float64 array of the matrix variable x's shape adds to
+# the constants of x's expression, leaving its shape: the number as a float,
+# or the array; None for any other operand.
+def __constantterm(x, other):
+    import numpy
+    if type(other) is float or (type(other) is int and -2 ** 63 <= other < 2 ** 63):
+        return float(other)
+    if type(other) is numpy.ndarray and other.dtype == numpy.float64 and other.shape == x.shape:
+        return other
+    return None
+
+
 def __simpleexpr(expr):
     # The matrix expression classes come from later work; a class this
     # module does not bind matches nothing.
@@ -70,6 +82,15 @@ def _matmul_shape(shape_left, shape_right, do_raise=False):
 
 def _broadcast_shapes(*shapes):
     import numpy
+    # Equal shapes of at most two dimensions that fit an array broadcast to
+    # themselves (the common case, taken without making arrays).
+    first = shapes[0] if shapes else None
+    if (type(first) is tuple and len(first) <= 2 and set(map(type, shapes)) == {tuple}
+            and shapes.count(first) == len(shapes)):
+        rows = first[0] if first else 0
+        columns = first[1] if len(first) == 2 else 0
+        if type(rows) is int and type(columns) is int and 0 <= rows < 2 ** 31 and 0 <= columns < 2 ** 31:
+            return first
     # Items of size 0: no storage, whatever the shapes.
     return numpy.broadcast(*[numpy.empty(shape, dtype=[]) for shape in shapes]).shape
 
@@ -293,3 +314,133 @@ def __zerodarray(element):
 def __flatelements(array):
     import numpy
     return numpy.ascontiguousarray(array).reshape(-1)
+
+
+# CSR matrices the matrix layer makes from arrays it built itself, right by
+# construction, made without SciPy's constructor, whose checks and
+# conversions cost more than a small matrix operation.  Each gives the matrix
+# SciPy's constructor gives for the same arrays: the index arrays take the
+# integer type it chooses, int32 while the shape and the values fit (the
+# values of valid arrays are below the column count and the entry count).
+# A SciPy whose matrices hold other state than the shape, the print limit
+# and the three arrays gets its constructor called.
+def __csr(data, indices, indptr, shape):
+    import numpy
+    import scipy.sparse
+    shape = (int(shape[0]), int(shape[1]))
+    largest = 2 ** 31 - 1
+    wide = (0 not in shape and max(shape) > largest) or data.size > largest
+    index_type = numpy.int64 if wide else numpy.int32
+    indices, indptr = indices.astype(index_type, copy=False), indptr.astype(index_type, copy=False)
+    fields = __csrfields[0] if __csrfields else __csr_fields()
+    if fields is None:
+        return scipy.sparse.csr_matrix((data, indices, indptr), shape=shape)
+    matrix = scipy.sparse.csr_matrix.__new__(scipy.sparse.csr_matrix)
+    matrix.__dict__.update(fields, _shape=shape, indices=indices, indptr=indptr, data=data)
+    return matrix
+
+
+# The fields of a CSR matrix beside the shape and the arrays, read once (into
+# __csrfields) from one that SciPy made; None when it has others.
+def __csr_fields():
+    if not __csrfields:
+        import numpy
+        import scipy.sparse
+        made = scipy.sparse.csr_matrix((numpy.ones(1), numpy.zeros(1, dtype=numpy.int32),
+                                        numpy.array([0, 1], dtype=numpy.int32)), shape=(1, 1))
+        fields = {k: v for k, v in vars(made).items() if k not in ("_shape", "indices", "indptr", "data")}
+        __csrfields.append(fields if set(fields) == {"maxprint"} else None)
+    return __csrfields[0]
+
+
+# csr_matrix(A, dtype=float64, copy=True) of a 1-D or 2-D array of real
+# numbers (a 1-D one as one row): its nonzero entries in C order.
+def __csr_of_dense(A):
+    import numpy
+    if A.ndim == 1:
+        columns = A.nonzero()[0]
+        return __csr(A[columns].astype(numpy.float64), columns, numpy.array([0, columns.size]), (1, A.size))
+    rows, columns = A.nonzero()
+    data = A[rows, columns].astype(numpy.float64)
+    # The rows come in increasing order: row r starts where the first entry
+    # of a row r or later is.
+    indptr = numpy.searchsorted(rows, numpy.arange(A.shape[0] + 1))
+    return __csr(data, columns, indptr, A.shape)
+
+
+# The n x n identity, as csr_matrix(scipy.sparse.eye(n)) gives it.
+def __csr_identity(n):
+    import numpy
+    index_type = numpy.int32 if n < 2 ** 31 - 1 else numpy.int64
+    data = numpy.empty(n)
+    data.fill(1.0)
+    return __csr(data, numpy.arange(n, dtype=index_type), numpy.arange(n + 1, dtype=index_type), (n, n))
+
+
+# csr_matrix(A, dtype=float64, copy=False) for reading A's arrays.  A float64
+# CSR matrix whose arrays pass SciPy's format check with nothing to trim
+# comes back from it with the same arrays, and is read as it is; anything
+# else goes through SciPy, which converts it or raises (or warns) as it does.
+def __as_csr(A):
+    import numpy
+    import scipy.sparse
+    if type(A) is scipy.sparse.csr_matrix:
+        indptr, indices, data = A.indptr, A.indices, A.data
+        if (data.dtype == numpy.float64 and indptr.dtype.kind == "i" and indices.dtype.kind == "i"
+                and data.ndim == 1 and indices.ndim == 1 and indptr.ndim == 1 and len(indptr) == A.shape[0] + 1
+                and indptr[0] == 0 and len(indices) == len(data) and indptr[-1] == len(indices)):
+            return A
+    return scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
+
+
+# A.copy() of a CSR matrix.
+def __csr_copy(A):
+    import scipy.sparse
+    if type(A) is not scipy.sparse.csr_matrix:
+        return A.copy()
+    return __csr(A.data.copy(), A.indices.copy(), A.indptr.copy(), A.shape)
+
+
+# scipy.sparse.hstack(matrices, format="csr") of CSR matrices of one row
+# count: each row holds the rows of the matrices in turn, their columns
+# shifted by the columns of the matrices before.
+def __csr_hstack(matrices):
+    import numpy
+    import scipy.sparse
+    rows, columns, entries, parts = matrices[0].shape[0], 0, 0, []
+    for A in matrices:
+        if type(A) is not scipy.sparse.csr_matrix:
+            return scipy.sparse.hstack(matrices, format="csr")
+        columns += A.shape[1]
+        entries += int(A.indptr[-1])
+        parts.append((numpy.ascontiguousarray(A.indptr), numpy.ascontiguousarray(A.indices),
+                      numpy.ascontiguousarray(A.data), A.shape[1]))
+    indptr = numpy.empty(rows + 1, dtype=numpy.int64 if max(rows, columns, entries) > 2 ** 31 - 1 else numpy.int32)
+    indices = numpy.empty(entries, dtype=indptr.dtype)
+    data = numpy.empty(entries)
+    _bridge.csrhstack(parts, indptr, indices, data)
+    return __csr(data, indices, indptr, (rows, columns))
+
+
+# x + y (sign 1) or x - y (sign -1) of two matrix variables of one shape
+# that a compact expression takes: as the expressions' sum makes it, one
+# part [I | sign I] over the variables of x and then y, zero constants.
+# None for any other operands.
+def __mvarsum(x, y, sign):
+    import numpy
+    if not (type(x) is MVar and type(y) is MVar and MLinExpr._keep_compact == 1):
+        return None
+    shape = x._vararr.shape
+    n = x._vararr.size
+    if shape != y._vararr.shape or n == 0 or not MLinExpr._allows_compact(shape):
+        return None
+    columns = numpy.arange(2 * n).reshape(2, n).T.reshape(-1)
+    data = numpy.empty(2 * n)
+    data[0::2], data[1::2] = 1.0, sign
+    A = __csr(data, columns, numpy.arange(0, 2 * n + 1, 2), (n, 2 * n))
+    variables = MVar(numpy.concatenate([x._vararr.reshape(-1), y._vararr.reshape(-1)]))
+    return MLinExpr(matmulparts=[(A, variables)], b=numpy.zeros(shape))
+
+
+# What __csr_fields found: [fields], or [None]; empty until it is first asked.
+__csrfields = []

@@ -76,7 +76,8 @@ class vordal(object):
         code, cmodel = _bridge.VDLreadmodel(env._cenv, __filenametobytes(modelname))
         if code:
             print(__geterrormsg(env))
-            raise VordalError(0, "Unable to read model")
+            # Running out of memory is no fault of the file: its code is kept.
+            raise VordalError(code if code == VDL.ERROR_OUT_OF_MEMORY else 0, "Unable to read model")
         if cmodel is None:
             return None
         return Model(cmodel=cmodel, env=env)

@@ -44,9 +44,16 @@ struct Fields {
 Handle* asHandle(PyObject* o) { return reinterpret_cast<Handle*>(o); }
 Fields* fieldsOf(PyObject* o) { return reinterpret_cast<Fields*>(reinterpret_cast<char*>(o) + sizeof(Handle)); }
 
+constexpr int kNumpyProbes = 5;
+
 struct ClassInfo {
     PyTypeObject* cls;
     PyObject* indexName;
+    PyObject* ownHook;  // the class statement's __getattr__, or null
+    // The texts of the errors raised for NumPy's probes, made at first use,
+    // and the _typename they were made with.
+    mutable PyObject* refusals[kNumpyProbes];
+    mutable PyObject* refusalsTypeName;
 };
 
 // The classes made by compacthandleclass, each held for the process: the
@@ -63,7 +70,18 @@ struct Names {
     PyObject* getstate = PyUnicode_InternFromString("__getstate__");
     PyObject* getattribute = PyUnicode_InternFromString("__getattribute__");
     PyObject* weakref = PyUnicode_InternFromString("__weakref__");
-    bool ok() const { return cmodel && getattrHook && dict && getstate && getattribute && weakref; }
+    PyObject* typeName = PyUnicode_InternFromString("_typename");
+    // What NumPy asks an operand of its scalars' and arrays' operators for.
+    PyObject* numpyProbes[kNumpyProbes] = {
+        PyUnicode_InternFromString("__array_ufunc__"),     PyUnicode_InternFromString("__array_priority__"),
+        PyUnicode_InternFromString("__array_interface__"), PyUnicode_InternFromString("__array_struct__"),
+        PyUnicode_InternFromString("__array__"),
+    };
+    bool ok() const {
+        for (PyObject* probe : numpyProbes)
+            if (!probe) return false;
+        return cmodel && getattrHook && dict && getstate && getattribute && weakref && typeName;
+    }
 };
 
 const Names& names() {
@@ -179,10 +197,61 @@ PyObject* callBound(PyObject* attr, PyObject* o, PyObject* arg) {
     return result;
 }
 
+// The position of `name` among NumPy's probes, or -1 (at once for a name
+// that does not start as "__a" and is shorter than the shortest probe, as
+// the handles' own names are).
+int numpyProbe(PyObject* name) {
+    if (!PyUnicode_Check(name) || PyUnicode_GET_LENGTH(name) < 9 || PyUnicode_READ_CHAR(name, 2) != 'a') return -1;
+    const Names& n = names();
+    for (int k = 0; k < kNumpyProbes; ++k)
+        if (sameName(name, n.numpyProbes[k])) return k;
+    return -1;
+}
+
+// NumPy asks each operand of an operator with one of its scalars for several
+// attributes (dropping the errors) before it falls back to its generic path;
+// on a handle each miss ran the class's __getattr__ hook and built two
+// errors, ten times the cost of the operation itself.  While the instance
+// has no dictionary, its class has no such attribute and the hook is the
+// class statement's own, the error the hook raises for a private name is
+// raised directly: "'vordalpy.<_typename>' object has no attribute
+// '<name>'" (_typename read as the hook reads it, the text kept while it
+// reads the same).  True with the error (or a failure) set; false where the
+// general path answers.
+bool refusedNumpyProbe(PyObject* o, PyObject* name) {
+    const int probe = numpyProbe(name);
+    PyTypeObject* t = Py_TYPE(o);
+    const ClassInfo* found = probe < 0 ? nullptr : exactInfo(t);
+    if (!found || asHandle(o)->dict || lookupInMro(t, name) || PyErr_Occurred() ||
+        lookupInMro(t, names().getattrHook) != found->ownHook)
+        return PyErr_Occurred() != nullptr;
+    PyObject* typeName = PyObject_GetAttr(o, names().typeName);
+    if (!typeName) return true;
+    // The property ran Python code, which may have made another class and
+    // moved the table: its entry is looked up again.
+    const ClassInfo& info = *exactInfo(t);
+    const int same = info.refusalsTypeName ? PyObject_RichCompareBool(typeName, info.refusalsTypeName, Py_EQ) : 0;
+    if (same < 0) {
+        Py_DECREF(typeName);
+        return true;
+    }
+    if (!same) {
+        for (PyObject*& kept : info.refusals) Py_CLEAR(kept);
+        Py_XSETREF(info.refusalsTypeName, Py_NewRef(typeName));
+    }
+    if (!info.refusals[probe])
+        info.refusals[probe] = PyUnicode_FromFormat("'vordalpy.%S' object has no attribute '%U'", typeName, name);
+    Py_DECREF(typeName);
+    if (!info.refusals[probe]) return true;
+    PyErr_SetObject(PyExc_AttributeError, info.refusals[probe]);
+    return true;
+}
+
 // The attribute slot of a compact class: its instances' fields, then the
 // ordinary lookup, then the class's __getattr__ hook, as Python runs it for
 // a class with one.
 PyObject* getattro(PyObject* o, PyObject* name) {
+    if (refusedNumpyProbe(o, name)) return nullptr;
     PyObject* result = fieldOrGeneric(o, name);
     if (result || !PyErr_ExceptionMatches(PyExc_AttributeError)) return result;
     PyObject* hook = lookupInMro(Py_TYPE(o), names().getattrHook);
@@ -311,13 +380,14 @@ PyMemberDef kMembers[] = {
 // goes into the dictionary without taking the attribute slot, which reads
 // the fields and runs it on a miss.  (__setattr__ takes its slot: stores
 // from Python code go to the dictionary, as the class's own code says.)
-bool copyMembers(PyTypeObject* from, PyObject* to) {
+bool copyMembers(PyTypeObject* from, PyObject* to, PyObject** ownHook) {
     PyObject *key, *value;
     Py_ssize_t pos = 0;
     const Names& n = names();
     while (PyDict_Next(from->tp_dict, &pos, &key, &value)) {
         if (sameName(key, n.dict) || sameName(key, n.weakref)) continue;
         const bool hook = sameName(key, n.getattrHook);
+        if (hook) *ownHook = value;
         const int rc = hook ? PyDict_SetItem(reinterpret_cast<PyTypeObject*>(to)->tp_dict, key, value)
                             : PyObject_SetAttr(to, key, value);
         if (rc < 0) return false;
@@ -358,19 +428,21 @@ PyObject* compactHandleClass(PyObject*, PyObject* const* a, Py_ssize_t n) {
     Py_XDECREF(dotted);
     PyObject* indexName = Py_NewRef(a[1]);
     PyUnicode_InternInPlace(&indexName);
-    if (!cls || !copyMembers(from, cls)) {
+    PyObject* ownHook = nullptr;
+    if (!cls || !copyMembers(from, cls, &ownHook)) {
         Py_XDECREF(cls);
         Py_DECREF(indexName);
         return nullptr;
     }
     try {
-        classes().push_back({reinterpret_cast<PyTypeObject*>(cls), indexName});
+        classes().push_back({reinterpret_cast<PyTypeObject*>(cls), indexName, ownHook, {}, nullptr});
     } catch (const std::exception&) {
         Py_DECREF(cls);
         Py_DECREF(indexName);
         return PyErr_NoMemory();
     }
     Py_INCREF(cls);  // the list's reference
+    Py_XINCREF(ownHook);
     return cls;
 }
 

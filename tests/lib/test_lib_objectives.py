@@ -121,7 +121,8 @@ def test_deleting_variables_renumbers_the_objective(model):
     call(model, "VDLsetpwlobj", model, 2, 2, [0.0, 1.0], [1.0, 0.0])
     call(model, "VDLdelvars", model, 1, [1])
     update(model)
-    assert objective(model) == ([1.0, 3.0], 0.0, [(0, 1, 1.0)], 1)
+    # column 2's term replaced its coefficient 3
+    assert objective(model) == ([1.0, 0.0], 0.0, [(0, 1, 1.0)], 1)
     select(model, 1)
     assert attr_list(model, "VDLgetdblattrlist", "ObjN", 2) == [0.0, 6.0]
     assert call(model, "VDLgetpwlobj", model, 1) == (2, [0.0, 1.0], [1.0, 0.0])

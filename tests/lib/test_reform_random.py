@@ -7,6 +7,7 @@ import random
 import pytest
 
 from reform_support import OPTIMAL, add, add_sos, call, dbl, model, solve
+from pwl_support import pwl_values
 from solve_support import INFEASIBLE, INF_OR_UNBD
 
 SEEDS = range(12)
@@ -121,28 +122,6 @@ def test_sos(env, sostype, seed):
     expect(m, best)
 
 
-def pwl_values(xs, ys, x):
-    """Every value the piecewise-linear function takes at x (two at a jump),
-    the first and last pieces continued beyond the breakpoints; a repeated
-    point counts once."""
-    points = [p for k, p in enumerate(zip(xs, ys)) if k == 0 or p != (xs[k - 1], ys[k - 1])]
-    xs, ys = [p[0] for p in points], [p[1] for p in points]
-    if len(xs) == 1:
-        return [ys[0]]
-
-    def slope(k):
-        return (ys[k + 1] - ys[k]) / (xs[k + 1] - xs[k]) if xs[k + 1] > xs[k] else 0.0
-    if x < xs[0]:
-        return [ys[0] + slope(0) * (x - xs[0])]
-    if x > xs[-1]:
-        return [ys[-1] + slope(len(xs) - 2) * (x - xs[-1])]
-    found = [y for xk, y in zip(xs, ys) if xk == x]
-    if found:
-        return [found[0], found[-1]]
-    k = max(i for i in range(len(xs)) if xs[i] < x)
-    return [ys[k] + slope(k) * (x - xs[k])]
-
-
 @pytest.mark.parametrize("seed", range(24))
 @pytest.mark.parametrize("vtype", ["I", "C"])
 def test_piecewise_linear_objective(env, vtype, seed):
@@ -158,5 +137,6 @@ def test_piecewise_linear_objective(env, vtype, seed):
     # a continuous optimum lies at a bound or a breakpoint
     candidates = range(lo, hi + 1) if vtype == "I" else [lo, hi] + [x for x in xs if lo <= x <= hi]
     pick = min if sense == 1 else max
-    best = pick(pick(pwl_values(xs, ys, x)) + c * x for x in candidates)
+    # the term replaces the coefficient c
+    best = pick(pick(pwl_values(xs, ys, x)) for x in candidates)
     expect(m, best)

@@ -133,7 +133,7 @@ def test_per_solve_environments(models, get, discard):
     assert getattr(bridge, get)(m, 0) is not first  # a new capsule ...
     assert bridge.VDLgetintparaminfo(first, b"OutputFlag")[0] == 0  # ... over a live environment
     assert getattr(bridge, get)(m, -1) is None and getattr(bridge, get)(None, 0) is None
-    assert bridge.VDLsetintparam(getattr(bridge, get)(m, 2), b"Threads", 2) == 0
+    assert bridge.VDLsetintparam(getattr(bridge, get)(m, 0), b"Threads", 2) == 0
     assert getattr(bridge, discard)(m) == 0
     assert bridge.VDLgetintparaminfo(first, b"OutputFlag")[0] != 0  # dropped: the handle is refused
     kept = getattr(bridge, get)(m, 0)

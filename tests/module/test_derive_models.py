@@ -258,6 +258,18 @@ def test_linearize_keeps_products_it_cannot_replace(make, derived):
     assert lin.getAttr("Obj", lin.getVars()) == [0.0, 0.0, 4.0, 0.0]
 
 
+def test_linearize_folds_a_square_into_the_pwl_term_it_replaces(make, derived):
+    """min f(b) - 5 b^2 with f 1 or 4 at its jump at 0 and level at 4 beyond
+    it: b^2 becomes b, which goes into b's term (the term replaces b's
+    coefficient), the level beyond the jump included: -1 at b = 1."""
+    m = make([0.0], vtype=b"B", q=[(0, 0, -5.0)])
+    m.setPWLObj(m.getVars()[0], [0, 0], [1, 4])
+    m.update()
+    assert objval(m) == pytest.approx(-1.0)
+    lin = derived(m.linearize())
+    assert (lin.NumQNZs, lin.getVars()[0].Obj) == (0, 0.0)
+    assert objval(lin) == pytest.approx(-1.0)
+
 def test_linearize_turns_a_binary_quadratic_constraint_linear(make, derived):
     m = make([1.0, 1.0], vtype=b"BB", sense=-1)
     code = bridge.VDLaddqconstr(m._cmodel, 1, [0], [1.0], 1, [0], [1], [1.0], b"<", 1.0, b"q")

@@ -92,6 +92,128 @@ SLIVER_OPTIMUM = ([range(2), range(-3, 7), range(-3, 7), range(-3, 7)],
                   lambda b0, n0, n1, n2: -1.5 * n1 + min(3, 1 + n1 / 4) + 2 * n2, "max")
 
 # name, model body, its enumeration (domains, feasible, objective, sense)
+# SCIP's SOS1 bound cuts, where a member can be negative (x3), cut off
+# x1 = x4 = 3 and reported x1 = x4 = 1 optimal.  x1 >= 1 leaves x0, x2, x3,
+# x5 at 0; x5 is enumerated at the ends of its range, where its convex
+# objective is largest.
+SOS1_NEGATIVE_MEMBER = """
+x0 = m.addVar(0, 2, vtype=VDL.INTEGER); x1 = m.addVar(1, 5, vtype=VDL.INTEGER); x2 = m.addVar(vtype=VDL.BINARY)
+x3 = m.addVar(-1, 3, vtype=VDL.INTEGER); x4 = m.addVar(-3, 3); x5 = m.addVar(0, 6)
+m.addSOS(VDL.SOS_TYPE1, [x3, x1, x2], [10, 8, 11]); m.addSOS(VDL.SOS_TYPE1, [x5, x1, x0], [5, 12, 2])
+m.addGenConstrMax(x4, [x1, x0], constant=-1)
+m.setObjective(2 * x0 + 3 * x1 - x2 - 2 * x3 - 2 * x4 + 4 * x5 + x5 * x5 + 2 * x0 * x2 - 3 * x2 * x3, VDL.MAXIMIZE)
+"""
+
+
+def sos1_negative_member_objective(x0, x1, x2, x3, x5):
+    x4 = max(x1, x0, -1)
+    return 2 * x0 + 3 * x1 - x2 - 2 * x3 - 2 * x4 + 4 * x5 + x5 * x5 + 2 * x0 * x2 - 3 * x2 * x3
+
+
+SOS1_NEGATIVE_MEMBER_OPTIMUM = (
+    [range(3), range(1, 6), range(2), range(-1, 4), [0, 6]],
+    lambda x0, x1, x2, x3, x5: (max(x1, x0, -1) <= 3 and at_most_nonzero([x3, x1, x2])
+                                and at_most_nonzero([x5, x1, x0])),
+    sos1_negative_member_objective, "max")
+
+# A non-convex piecewise-linear objective term of a binary (x3): through the
+# convex-combination form it once had, SCIP's root cuts (Gomory, MIR) cut off
+# x3 = 1 and reported x3 = 0, x5 = 1 optimal.  y is fixed at 3.2; r0 = r2 =
+# x3 x5, r1 = max(x6, x5, 1) and r3 follow.
+def norm_and_pwl_objective(y_type):
+    """x3's term (its coefficient 4.673 folded in) beside and, max, a 2-norm
+    and y, fixed at 3.2 or, semi-continuous, also 0."""
+    return f"""
+x1 = m.addVar(1, 5, vtype=VDL.INTEGER); x2 = m.addVar(-1, 2, vtype=VDL.INTEGER)
+x3 = m.addVar(vtype=VDL.BINARY); x5 = m.addVar(vtype=VDL.BINARY); x6 = m.addVar(3, 4, vtype=VDL.SEMIINT)
+r0 = m.addVar(vtype=VDL.BINARY); m.addGenConstrAnd(r0, [x3, x5])
+r1 = m.addVar(-100, 100); m.addGenConstrMax(r1, [x6, x5], constant=1)
+r2 = m.addVar(vtype=VDL.BINARY); m.addGenConstrAnd(r2, [x3, x5])
+r3 = m.addVar(-100, 1, vtype=VDL.INTEGER); m.addGenConstrNorm(r3, [r0, r2, x5], 2.0)
+y = m.addVar(3.2, 3.2, vtype={y_type}); m.addConstr(y >= -3 * x2 - 0.25)
+m.setObjective(1.528 * x5 - 5 * r2 - 0.65 * y, VDL.MAXIMIZE)
+m.setPWLObj(x3, [0, 0.5, 0.75, 1, 1.5], [0, 6.6715, 2.50475, 3.673, 7.0095])
+"""
+
+
+PWL_OBJECTIVE_CUT_OFF = norm_and_pwl_objective("VDL.CONTINUOUS")
+PWL_OBJECTIVE_CUT_OFF_OPTIMUM = (
+    [range(-1, 3), range(2), range(2), [0, 3, 4]],
+    lambda x2, x3, x5, x6: 3.2 >= -3 * x2 - 0.25 and math.sqrt(2 * x3 * x5 + x5) in (0.0, 1.0),
+    lambda x2, x3, x5, x6: 1.528 * x5 - 5 * x3 * x5 - 0.65 * 3.2 + pwl([0, 1], [0, 3.673], x3), "max")
+
+# Seven bounded integer columns under abs, and, or, max, a 2-norm and SOS2,
+# with a non-convex piecewise-linear objective term on x6: SCIP reported a
+# worse point optimal (18.994), or ran to its time limit with the term beside
+# a linear coefficient.
+ABS_MAX_SOS2 = """
+x0 = m.addVar(2, 8, vtype=VDL.INTEGER); x1 = m.addVar(0, 1, vtype=VDL.INTEGER)
+x2 = m.addVar(vtype=VDL.BINARY); x3 = m.addVar(1, 7, vtype=VDL.INTEGER)
+x4 = m.addVar(-3, 1, vtype=VDL.INTEGER); x5 = m.addVar(vtype=VDL.BINARY)
+x6 = m.addVar(-5, -3, vtype=VDL.INTEGER)
+r0 = m.addVar(-VDL.INFINITY, VDL.INFINITY); r1 = m.addVar(vtype=VDL.BINARY)
+r2 = m.addVar(vtype=VDL.BINARY); r3 = m.addVar(-VDL.INFINITY, VDL.INFINITY, vtype=VDL.INTEGER)
+r4 = m.addVar(0, VDL.INFINITY)
+m.addGenConstrAbs(r0, x1); m.addGenConstrAnd(r1, [x5, x2]); m.addGenConstrOr(r2, [x5, x2])
+m.addGenConstrMax(r3, [r0, x4, x2]); m.addGenConstrNorm(r4, [x6, x3, x0], 2.0)
+m.addSOS(VDL.SOS_TYPE2, [x6, x2, x4, x1, x3], [13, 2, 11, 16, 15])
+m.setObjective(-0.498 * x1 + 4.351 * x2 + 4 * x3 - x5 - 4 * r0 - 0.965 * r1 - 4 * r3 - 1.26, VDL.MINIMIZE)
+m.setPWLObj(x6, [-5, -4, -3, 1], [20.775, 16.254, 11.083, -6.635])
+"""
+
+
+def sos2_allows(values):
+    """At most two non-zero values, and two only when adjacent (values in weight order)."""
+    nonzero = [k for k, v in enumerate(values) if v != 0]
+    return len(nonzero) <= 1 or (len(nonzero) == 2 and nonzero[1] == nonzero[0] + 1)
+
+
+ABS_MAX_SOS2_OPTIMUM = (
+    [range(2, 9), range(2), range(2), range(1, 8), range(-3, 2), range(2), range(-5, -2)],
+    lambda x0, x1, x2, x3, x4, x5, x6: sos2_allows([x2, x4, x6, x3, x1]),
+    lambda x0, x1, x2, x3, x4, x5, x6: (-0.498 * x1 + 4.351 * x2 + 4 * x3 - x5 - 4 * abs(x1) - 0.965 * (x5 and x2)
+                                        - 4 * max(abs(x1), x4, x2) - 1.26
+                                        + pwl([-5, -4, -3, 1], [20.775, 16.254, 11.083, -6.635], x6)), "min")
+
+# Maximising a convex quadratic over six bounded integers with linear and
+# non-convex quadratic rows: the generalized variable bounds of SCIP's OBBT
+# cut off x = (2, 1, 1, 1, 1, 1) and reported 74.46 optimal.
+MIQCP_Q = {(0, 0): 9, (0, 2): 6, (0, 4): 8, (0, 5): 2, (2, 2): 6, (2, 4): -4, (2, 5): -10, (4, 4): 4, (4, 5): 8,
+           (5, 5): 6, (0, 1): 2, (0, 3): 4, (1, 1): 1, (1, 2): 2, (1, 3): 4, (1, 5): -2, (2, 3): 4, (3, 3): 4,
+           (3, 5): -4}
+MIQCP_CONVEX_MAXIMUM = f"""
+Q = {MIQCP_Q!r}
+x = [m.addVar(lb, ub, vtype=VDL.INTEGER) for lb, ub in [(-2, 3), (0, 1), (-1, 4), (0, 3), (-1, 1), (0, 1)]]
+m.setObjective(3.85 - 6 * x[0] - 2.39 * x[1] + 3 * x[3] + 5 * x[5]
+               + quicksum(v * x[i] * x[j] for (i, j), v in Q.items()), VDL.MAXIMIZE)
+m.addConstr(-3 * x[2] + 2 * x[4] + 2 * x[0] + 5 * x[5] - x[1] + 2 * x[3] >= 7)
+m.addConstr(-3 * x[2] + 3 * x[1] + x[3] + 3 * x[5] - 5 * x[0] - 3 * x[4] >= -11)
+m.addConstr(-x[1] + x[5] - 3 * x[2] + x[3] - 3 * x[4] + 4 * x[0] == 3)
+m.addQConstr(1.56 * x[0] * x[5] - 1.09 * x[1] * x[2] - 1.36 * x[2] * x[5] >= 0.67)
+m.addQConstr(2 * x[3] * x[5] - 3 * x[2] * x[5] - 0.91 * x[0] * x[3] - 1.77 * x[1] * x[4] >= -4.59)
+m.Params.NonConvex = 2; m.Params.MIPGap = 0
+"""
+MIQCP_CONVEX_MAXIMUM_OPTIMUM = (
+    [range(-2, 4), range(2), range(-1, 5), range(4), range(-1, 2), range(2)],
+    lambda *x: (-3 * x[2] + 2 * x[4] + 2 * x[0] + 5 * x[5] - x[1] + 2 * x[3] >= 7
+                and -3 * x[2] + 3 * x[1] + x[3] + 3 * x[5] - 5 * x[0] - 3 * x[4] >= -11
+                and -x[1] + x[5] - 3 * x[2] + x[3] - 3 * x[4] + 4 * x[0] == 3
+                and 1.56 * x[0] * x[5] - 1.09 * x[1] * x[2] - 1.36 * x[2] * x[5] >= 0.67
+                and 2 * x[3] * x[5] - 3 * x[2] * x[5] - 0.91 * x[0] * x[3] - 1.77 * x[1] * x[4] >= -4.59),
+    lambda *x: (3.85 - 6 * x[0] - 2.39 * x[1] + 3 * x[3] + 5 * x[5]
+                + sum(v * x[i] * x[j] for (i, j), v in MIQCP_Q.items())), "max")
+
+# SCIP's presolve probing b aggregated x wrongly (its lower bound 2.5e-10
+# below the -0.3125 that b = 0 gives) and fixed b to 0.  x follows from b.
+PROBED_BINARY_PRODUCT = """
+b = m.addVar(vtype=VDL.BINARY); x = m.addVar(-0.31250000025, -0.05); v = m.addVar(-VDL.INFINITY, VDL.INFINITY)
+m.addQConstr(b * x - b + 4 * x == -1.25); m.addConstr(v <= 324)
+m.setObjective(5 * b + v, VDL.MAXIMIZE)
+"""
+PROBED_BINARY_PRODUCT_OPTIMUM = (
+    [range(2)], lambda b: -0.31250000025 <= (b - 1.25) / (b + 4) <= -0.05, lambda b: 5 * b + 324, "max")
+
+
 CASES = [
     pytest.param("""
 x0 = m.addVar(0, 1, vtype=VDL.INTEGER); x1 = m.addVar(vtype=VDL.BINARY)
@@ -188,6 +310,11 @@ m.ModelSense = VDL.MAXIMIZE
 m.setObjectiveN(-3 * x2 + x4 + 2 * n2, 0, priority=1)
 m.setObjectiveN(x4 + 0.5 * b0 + 0.25 * n1, 1, priority=2)
 """, SLIVER_OPTIMUM, id="highs-no-presolve-root-pruned-level-worse-optimum"),
+    pytest.param(SOS1_NEGATIVE_MEMBER, SOS1_NEGATIVE_MEMBER_OPTIMUM, id="scip-sos1-bound-cuts-negative-member"),
+    pytest.param(PWL_OBJECTIVE_CUT_OFF, PWL_OBJECTIVE_CUT_OFF_OPTIMUM, id="scip-pwl-objective-root-cuts"),
+    pytest.param(ABS_MAX_SOS2, ABS_MAX_SOS2_OPTIMUM, id="scip-abs-max-sos2-pwl-objective"),
+    pytest.param(MIQCP_CONVEX_MAXIMUM, MIQCP_CONVEX_MAXIMUM_OPTIMUM, id="scip-obbt-generalized-bounds"),
+    pytest.param(PROBED_BINARY_PRODUCT, PROBED_BINARY_PRODUCT_OPTIMUM, id="scip-probing-binary-product"),
 ]
 
 
@@ -198,6 +325,203 @@ def test_engine_answers_match_enumeration(run_python, body, reference):
     proc = run_python(HEADER + body + FOOTER)
     status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
     assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-6))
+
+
+# Models whose optimum an independent solve gave (pyscipopt alone, on the
+# model as stated, or on the original the model derives from): each once
+# reported OPTIMAL at a worse point.
+def lp_file(text):
+    return f"""
+with open("case.lp", "w") as f:
+    f.write({text!r})
+m = vp.read("case.lp", env)
+m.Params.TimeLimit = 20
+"""
+
+
+# A plain MILP with range rows and free integers (HiGHS's presolve, 1.15.1).
+MILP_RANGES_LP = """\
+Maximize
+ obj: 13 x0 - 2 x1 - 3 x2 - 18 x3 - x4 - 3 x5 + 16 x6 + 11 x7
+   - 4 x8 - 12 x9 - 5 x10 - 8 x11 - 14 x12 - 11 x13 + 19 x14 - 11 x15
+   - 3 x16 - 19 x17 + 15 x18 - 7 x19 + 2 x20 - 16 x21 + 2 x22 + 7 x23
+   - 7 x24 - 17 x25 + 15 x26 - 16 x27 + 11 x28 + 8 x29 + x30 + 10 x31
+   + 15 x32 + 10 x33 - 15 x34
+Subject To
+ r0: x25 - 8 x30 - 5 x27 <= -20.64612491148644
+ r1: - 3 x20 + 8 x21 - 3 x1 - 6 x15 <= 17
+ r2: 0.675 x21 + 6 x0 + 3.67 x18 + 4.039 x32 + 1.9 x17 + 5 x10 - x1 + C35 = -109.18603474549326
+ r3: - 2.455 x10 - 7 x11 >= 87.185
+ r4: - 7 x31 + 2.216 x0 + 2.041 x18 - 3 x9 - x29 - 2.215 x11 - 8 x21 + C36 = -58.361346228240365
+ r5: - 5 x19 - 2 x2 <= 35.44625506781169
+ r6: - x30 + 3.725 x34 - x31 + 1.64 x4 - 6 x16 + 2.7 x29 - 2 x5 - x9 <= -55.91
+ r7: - 3 x0 - 4.061 x24 - 6 x16 - 2 x8 - 3 x22 - 6 x26 + 2 x10 >= -27.331825217935908
+ r8: 2 x21 + x5 + 5 x15 >= -25.83028227270364
+ r9: 4.532 x24 <= 42.92307333329883
+ r10: - 8 x29 - 3 x30 - 1.589 x34 + 5 x19 + 0.927 x18 - 1.183 x32 >= -37.84717714626174
+ r11: 2.528 x23 - x12 + 2 x32 + 6 x24 + 4 x15 - 4 x34 + 8 x7 >= -4.910921649657668
+ r12: - 3.894 x6 + C37 = -36.17628373088388
+ r13: 1.571 x13 - 9 x4 + 3 x23 - 5 x6 + 3.82 x26 + 1.259 x32 <= -59.971000000000004
+ r14: - 2.724 x29 = 0
+ r15: 7 x24 - 9 x4 - 2.602 x17 + 3.36 x15 - 4.913 x11 + C38 = 71.87744890829877
+ r16: 8 x2 + 3 x0 + 3 x34 + 4 x3 - 2.412 x13 >= 60.42307433503161
+ r17: - 2 x32 + x34 + 9 x0 <= -43
+ r18: - 6 x6 - 2.059 x28 + 9 x20 >= -23.53380940826234
+ r19: - x6 + 1.45 x10 + 4 x26 - 0.604 x20 - 0.353 x31 - 0.703 x32 <= -27.314
+ r20: 4 x25 - 0.686 x21 - 0.627 x11 + C39 = 18.40282600276317
+ r21: x17 - 2.76 x12 - 6 x31 + 6 x0 - 4 x21 + C40 = -74.4707913007678
+ r22: - 3.005 x32 - 1.343 x26 + 1.263 x30 + C41 = 33.526161939962314
+ r23: 4 x25 + 6 x24 - 9 x32 + C42 = 140.98598472386175
+ r24: 6 x23 - 1.646 x16 - 8 x15 - 1.716 x6 - 2 x13 - 6 x3 + 9 x1 - 8 x25 >= -35.16
+ r25: 7 x31 + x0 + 4.402 x4 + C43 = 49.141296842292995
+ r26: 3 x5 + x9 >= 78
+ r27: x20 - 6 x13 - 9 x17 + 2.185 x12 <= 12.100877358669383
+ r28: 3 x11 + 4.298 x26 - 9 x7 - 3 x22 + 0.612 x20 <= -29.536000000000005
+ r29: - 3.495 x20 - 7 x30 >= -31.475
+ r30: 2 x18 + 2.923 x24 + 7 x26 + 4.535 x1 <= 21.17866233557354
+ r31: - 5 x27 - 1.189 x32 + x10 + 5 x2 - 0.205 x9 + 7 x0 <= -45.42994481009192
+ r32: x0 + x1 + x2 + x3 + x4 + x5 + x6 + x7
+   + x8 + x9 + x10 + x11 + x12 + x13 + x14 + x15
+   + x16 + x17 + x18 + x19 + x20 + x21 + x22 + x23
+   + x24 + x25 + x26 + x27 + x28 + x29 + x30 + x31
+   + x32 + x33 + x34 + C44 = 1000
+Bounds
+ -inf <= x0 <= 10
+ 0 <= x2 <= 3
+ 0 <= x4 <= 4
+ 0 <= x5 <= 22
+ -5 <= x6 <= inf
+ -3 <= x7 <= -1
+ -inf <= x9 <= 22
+ -inf <= x10 <= 11
+ x11 = -10
+ x12 = 0
+ x13 = 0
+ -inf <= x15 <= 10
+ x19 free
+ -4 <= x21 <= 0
+ 0 <= x22 <= 3
+ 0 <= x23 <= 23
+ 0 <= x25 <= 6
+ -inf <= x26 <= 7
+ -inf <= x27 <= 3
+ 0 <= x28 <= 8
+ 0 <= x30 <= 6
+ -12 <= x32 <= -6
+ -9 <= x33 <= 18
+ 0 <= x34 <= 9
+ 0 <= C35 <= 6.2927336515805905
+ 0 <= C36 <= 4.481863847358284
+ 0 <= C37 <= 7.4156865172116255
+ 0 <= C38 <= 4.7118126918280865
+ 0 <= C39 <= 7.747203872518156
+ 0 <= C40 <= 2.4022390250186874
+ 0 <= C41 <= 4.958664601984232
+ 0 <= C42 <= 7.8321542981526875
+ 0 <= C43 <= 5.943874043432153
+ 0 <= C44 <= 2000
+Generals
+ x0 x2 x3 x4 x5 x7 x8 x9 x10 x11
+ x15 x19 x21 x22 x23 x27 x28 x30 x33 x34
+Binaries
+ x1 x14 x16 x17 x18 x29
+End
+"""
+
+# SOS1 sets with a member that can be negative, abs, max and an indicator
+# (SCIP's SOS1 bound cuts): 3 at x1 = x4 = 3.
+SOS_GENERAL_LP = """\
+Maximize
+ obj: 2 x0 + 3 x1 - x2 - 2 x3 - 2 x4 + 4 x5 + [ 2 x5 ^ 2 + 4 x0 * x2
+   - 6 x2 * x3 ] / 2
+Subject To
+ R0: - 3 x2 - x5 <= 0
+ QC0: x2 - x5 + [ x5 * x3 - x5 * x4 ] <= 0
+Bounds
+ 0 <= x0 <= 2
+ 1 <= x1 <= 5
+ -1 <= x3 <= 3
+ -3 <= x4 <= 3
+ 0 <= x5 <= 6
+Generals
+ x0 x1 x3
+Binaries
+ x2
+Semi-Continuous
+ x4
+SOS
+ s0: S1 :: x3 : 10 x1 : 8 x2 : 11
+ s1: S1 :: x5 : 5 x1 : 12 x0 : 2
+General Constraints
+ GC0: MAX | x4 | x1 x0 | | -1 | | 
+ GC1: ABS | x5 | x0 | | | | 
+ GC2: INDICATOR | x2 | x2 x3 | 2 1 | 0 0 | < | 
+End
+"""
+
+KNOWN_OPTIMA = [
+    pytest.param(lp_file(MILP_RANGES_LP) + "m.Params.MIPGap = 0\n", 69.0798687115, id="highs-milp-ranges"),
+    pytest.param(lp_file(SOS_GENERAL_LP), 3.0, id="scip-sos1-general-constraints-file"),
+    # The presolved model of a non-convex MIQCP, whose original optimum
+    # (486.32) maps into it.
+    pytest.param("""
+spec = [(0, 1, 'B'), (-4, 1, 'C'), (0, 12, 'C'), (0, 9, 'C'), (0, 12, 'I'), (1, 8, 'C'),
+        (0, 1, 'B'), (0, 1, 'B'), (0, 5, 'I'), (0, 12, 'I'), (0, 11, 'C')]
+x = [m.addVar(lb, ub, vtype=t) for lb, ub, t in spec]
+m.addConstr(-x[6] - 4 * x[5] >= -11.0); m.addConstr(-5 * x[1] - 4 * x[9] + 4 * x[6] + 3 * x[2] <= 24.89)
+m.addConstr(-5 * x[1] - 5 * x[5] - 2 * x[10] <= -27.14); m.addConstr(x[9] <= 2)
+m.addConstr(2 * x[6] - x[7] + 2 * x[9] - 2 * x[1] + 4 * x[2] - x[0] == 45.62)
+m.addQConstr(x[10] + x[4] * x[5] == 30.32); m.addQConstr(x[8] + x[0] * x[2] <= 17.88)
+m.addQConstr(-x[8] + x[8] * x[1] == -5.25)
+m.setObjective(-x[0] + 6 * x[2] + 5 * x[3] + 5 * x[4] - 2 * x[5] + 3 * x[6] - 6 * x[7] + 5 * x[8] - 3 * x[10]
+               + 3 * x[3] * x[4] + 1, VDL.MAXIMIZE)
+m.Params.NonConvex = 2
+m = m.presolve()
+""", 486.32, id="scip-presolved-non-convex"),
+    # The sum of row violations of an infeasible MIQP (a MILP once the
+    # penalty is the objective): 0.2 + 1.62 + 3.44 + 5.0 at its best point.
+    pytest.param("""
+spec = [(0, 1, 'B'), (0, 4, 'C'), (-3, 11, 'I'), (-4, VDL.INFINITY, 'I'), (-9, 3, 'C'), (-1, 9, 'C'),
+        (-1, 6, 'I'), (-3, 2, 'C'), (0, 5, 'C'), (0, 1, 'B'), (0, 6, 'I')]
+x = [m.addVar(lb, ub, vtype=t) for lb, ub, t in spec]
+rows = [({5: -3, 9: 2, 0: -5}, '<', -23.21), ({8: 4, 5: 4, 2: -1}, '<', 44.36),
+        ({8: -2, 3: 5, 4: -1, 0: 2, 2: 5, 9: -4}, '>', -10.03), ({2: -1, 0: -5, 3: 4, 1: -4}, '=', 5.8),
+        ({9: 1, 7: 1, 0: 5}, '<', 0.38), ({9: 4, 8: 3, 6: -4, 10: -2, 1: 5}, '=', -15.44),
+        ({7: -3, 10: 3}, '>', 13.86), ({0: 2, 6: -3}, '<', 4), ({6: -1}, '<', 0), ({0: 2, 6: -4}, '>', 7)]
+for lin, sense, rhs in rows:
+    e = quicksum(c * x[j] for j, c in lin.items())
+    m.addConstr(e <= rhs if sense == '<' else e >= rhs if sense == '>' else e == rhs)
+m.setObjective(2 * x[0] + 3 * x[2] - 4 * x[3] - 3 * x[4] + 4 * x[5] - 6 * x[6] - 6 * x[7] + 6 * x[8] - x[10]
+               - 4 * x[4] * x[4] - 4 * x[8] * x[8] - 4, VDL.MAXIMIZE)
+m.feasRelaxS(0, False, False, True)
+""", 10.26, id="feasrelax-milp"),
+    # Piecewise-linear objective terms of binaries beside SOS1 and a 2-norm
+    # (x2 = 1, the rest 0), each term with its variable's coefficient folded in.
+    pytest.param("""
+x0 = m.addVar(-1, 0, vtype=VDL.INTEGER); x1 = m.addVar(vtype=VDL.BINARY); x2 = m.addVar(vtype=VDL.BINARY)
+x3 = m.addVar(-5, 1, vtype=VDL.INTEGER); x4 = m.addVar(vtype=VDL.BINARY); r0 = m.addVar(0, 100)
+m.addGenConstrNorm(r0, [x3, x0, x1], 2.0)
+m.addConstr(-2.56 * x2 - 5 * x1 + 3 * x0 - 3.66 * r0 >= -16.634); m.addConstr(5 * r0 + x3 <= 13.311)
+m.addSOS(VDL.SOS_TYPE1, [x0, x2, x4, x3, x1], [6, 14, 12, 8, 7])
+m.setObjective(-5 * x0 - x3 + 2.644 * x4, VDL.MAXIMIZE)
+m.setPWLObj(x1, [0, 1], [-3, 6.733]); m.setPWLObj(x2, [0, 1], [-4.638, 5.229])
+""", 2.229, id="scip-sos1-norm-pwl-objective"),
+    # x3 = 1, x5 = 0, y = 0 with a semi-continuous y.
+    pytest.param(norm_and_pwl_objective("VDL.SEMICONT"), 3.673, id="scip-norm-semicontinuous-pwl-objective"),
+    # The term replaces x's coefficient 10: maximise PWL(x) + y with PWL(1) = -3.
+    pytest.param("""
+x = m.addVar(vtype=VDL.BINARY); y = m.addVar(vtype=VDL.BINARY)
+m.setObjective(10 * x + y, VDL.MAXIMIZE)
+m.setPWLObj(x, [0, 1], [0, -3])
+""", 1.0, id="pwl-objective-replaces-coefficient"),
+]
+
+
+@pytest.mark.parametrize("body, optimum", KNOWN_OPTIMA)
+def test_engine_answers_match_known_optimum(run_python, body, optimum):
+    proc = run_python(HEADER + body + FOOTER)
+    status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
+    assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-6, rel=1e-8))
 
 
 # A MIP that is infeasible (an even sum cannot be odd) stays INFEASIBLE once

@@ -13,7 +13,10 @@ def references(tmp_path_factory):
     return {name: run_operation(name, None, folder)[1] for name in OPERATIONS}
 
 
-@pytest.mark.parametrize("extra_mb", [20, 100])
+# At 45 MB the room HiGHS's workers need was once counted for half of them
+# (the process ended as its pool failed to start), at 120 MB without their
+# allocator arenas (the same, at times).
+@pytest.mark.parametrize("extra_mb", [20, 45, 100, 120])
 @pytest.mark.parametrize("name", OPERATIONS)
 def test_operation_under_an_address_space_limit(references, tmp_path, name, extra_mb):
     assert references[name].startswith("ok")
@@ -35,8 +38,9 @@ def size():
         return next(int(l.split()[1]) * 1024 for l in status if l.startswith("VmSize:"))
 
 def model(env):
+    # integer columns: a MIQCP, which only SCIP solves
     m = vp.Model("q", env)
-    x = m.addVars(3, lb=-5.0, ub=5.0)
+    x = m.addVars(3, lb=-5.0, ub=5.0, vtype=VDL.INTEGER)
     m.setObjective(x[0] + x[1] + x[2])
     m.addQConstr(x[0] * x[0] + x[1] * x[1] + x[2] * x[2] <= 3.0)
     return m

@@ -719,6 +719,7 @@ BLOCKS = {
     ],
     "util": [
         ("__isscalar", Fn("one")),
+        ("__constantterm", Extra(Fn("args", None), "what a number or an array adds to a matrix variable's constants")),
         ("__simpleexpr", Fn("one")),
         *[(name, Fn("args"))
           for name in ("_axis_to_axeslist", "_matmul_shape", "_broadcast_shapes", "_extract_varlike_cindex",
@@ -737,7 +738,16 @@ BLOCKS = {
             ("__variable_values", "one", "solution values of variables, each read in its own model"),
             ("__scaledvars", "args", "a matrix variable times a numeric array, one LinExpr per element"),
             ("__zerodarray", "one", "one element as a 0-D object array"),
-            ("__flatelements", "one", "the elements of an object array in C order for the element kernels"))],
+            ("__flatelements", "one", "the elements of an object array in C order for the element kernels"),
+            ("__csr", "args", "a CSR matrix of arrays the matrix layer built, made without SciPy's checks"),
+            ("__csr_fields", "noargs", "the fields of SciPy's CSR matrices beside the shape and the arrays"),
+            ("__csr_of_dense", "one", "the CSR matrix of a dense array's nonzero entries"),
+            ("__csr_identity", "one", "the identity as a CSR matrix"),
+            ("__as_csr", "one", "a matrix as a float64 CSR matrix, read as it is where it is one already"),
+            ("__csr_copy", "one", "the copy of a CSR matrix"),
+            ("__csr_hstack", "one", "CSR matrices of one row count side by side"),
+            ("__mvarsum", "args", "the sum or difference of two matrix variables of one shape"))],
+        ("__csrfields", Extra(Value(lambda v: type(v) is list), "the fields of SciPy's CSR matrices, read once")),
     ],
     "column": [
         ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [

@@ -224,7 +224,7 @@ def test_per_solve_environments(make, get, discard):
     assert first._cenv is None and again._cenv is None
     with pytest.raises(vordalpy.VordalError):
         first.setParam("Threads", 1)
-    kept = getattr(m, get)(1)
+    kept = getattr(m, get)(0)
     m.dispose()
     assert kept._cenv is None
 

@@ -509,7 +509,7 @@ def test_terminate_interrupts_scip(model):
 
 
 @pytest.mark.parametrize("build, line", [
-    (ball, "Engine: SCIP (quadratic constraints)"),
+    (ball, "Engine: conic interior point (continuous convex quadratic constraints or cones)"),
     (bilinear_objective, "Engine: SCIP (non-convex quadratic objective, solved globally)"),
     (miqp, "Engine: SCIP (discrete variables with a quadratic objective)"),
     (two_norm, "Engine: SCIP (2-norm or 0-norm general constraints)"),
@@ -583,7 +583,7 @@ def test_without_the_scip_library(run_python, monkeypatch):
         x = m.addVar(ub=2, obj=-1)
         m.optimize()
         print(m.ObjVal)
-        m.addQConstr(x * x <= 1)
+        m.addQConstr(x * x >= 1)  # not convex: solved globally by SCIP alone
         try:
             m.optimize()
         except vordalpy.VordalError as e:
@@ -605,7 +605,7 @@ def test_a_library_that_is_not_scip_is_closed_again(run_python, monkeypatch):
         m = vordalpy.Model()
         m.Params.OutputFlag = 0
         x = m.addVar(ub=2)
-        m.addQConstr(x * x <= 1)
+        m.addQConstr(x * x >= 1)
         try:
             m.optimize()
         except vordalpy.VordalError as e:

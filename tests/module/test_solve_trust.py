@@ -149,7 +149,8 @@ DEGENERATE = {
 
 
 def on_scip(m):
-    # an empty quadratic row holds everywhere and takes the model to SCIP
+    # an empty quadratic row holds everywhere and takes the model to the road
+    # of quadratic rows: the conic method for a continuous model, else SCIP
     m.addQConstr(vordalpy.QuadExpr() <= 0)
 
 
@@ -164,7 +165,8 @@ def test_degenerate_models(model, tmp_path, case, road):
     model.Params.OutputFlag = 1
     model.Params.LogToConsole = 0
     model.optimize()
-    engine = "SCIP" if road or model.NumQConstrs else "HiGHS"
+    quadratic = road or model.NumQConstrs
+    engine = "HiGHS" if not quadratic else "SCIP" if model.IsMIP else "conic interior point"
     assert f"Engine: {engine} (" in (tmp_path / "solve.log").read_text()
     assert model.Status == status
     if objective is None:

@@ -240,11 +240,12 @@ CASES = {
     "pwl objective concave maximised": pwl_objective_case(
         [0, 1, 3], [0, 2, 3], VDL.MAXIMIZE, (-5, 5), ([-5, 0, 1, 3, 5], [-10, 0, 2, 3, 4]),
         [-5, -1, 0, 0.5, 1, 2, 3, 5], {(-10.0, 4.0, "C"): 1}, 2),
-    # With a jump at 1, where minimising takes the lower value: weights on
-    # the six extended points, a binary per piece of positive width.
+    # With a jump at 1, where minimising takes the lower value: the
+    # incremental form over the six extended points, a fill per segment (the
+    # jump's binary) and a binary for each full segment but the last.
     "pwl objective with a jump": pwl_objective_case(
         [0, 1, 1, 3], [0, 2, 1, 3], VDL.MINIMIZE, (-1, 4), ([-1, 0, 1, 1, 3, 4], [-2, 0, 2, 1, 3, 4]),
-        [-1, 0, 0.5, 1, 2, 4], {(-2.0, 4.0, "C"): 1, FRACTION: 6, BIN: 4}, 10),
+        [-1, 0, 0.5, 1, 2, 4], {(-2.0, 4.0, "C"): 1, FRACTION: 4, BIN: 4}, 9),
 }
 
 

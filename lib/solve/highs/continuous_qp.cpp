@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "solve/dual_bound.h"
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
 
@@ -19,7 +20,11 @@ bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, st
     boundQpIterations(highs, lp);
     const RunOutcome run = runHighs(model, highs, ModelClass::QP, env, false);
     if (statusCode(highs, run, ModelClass::QP, env) != VDL_OPTIMAL) return false;
-    x = highs.getSolution().col_value;
+    const std::vector<double>& point = highs.getSolution().col_value;
+    if (!highsOptimumCertified(model, highs) &&
+        !certifiedByLinearisation(model, lp, point, std::max(0.0, timeLimit - run.runtime), "HiGHS"))
+        return false;
+    x = point;
     return true;
 }
 

@@ -78,6 +78,10 @@ int loadHighs(VDLmodel* model, Highs& highs, const SolverLp& lp, ModelClass kind
 // at the iteration limit without an optimum.
 void boundQpIterations(Highs& highs, const SolverLp& lp);
 
+// Whether HiGHS's optimum of the continuous LP or QP it holds is certified
+// by its duals (dual_bound.h); logs why not (certificate.cpp).
+bool highsOptimumCertified(VDLmodel* model, const Highs& highs);
+
 // Solves level by level on the loaded model, each level's optimum kept
 // (within its tolerances) by a row while the next levels are solved; stops
 // at the first level that does not solve to optimality (solve/levels.h).

@@ -121,7 +121,6 @@ void reportAcceptedSolution(const LazyOutcome& lazy, EngineResult& r) {
     r.x.reset();
     r.rowActivity.reset();
     r.found.clear();
-    r.solutionCount.reset();
     if (r.primal) r.x = lazy.best;
 }
 

@@ -7,7 +7,6 @@
 // for them, and so does the level after it.
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
@@ -83,19 +82,6 @@ public:
         }
     }
 
-    // Without presolve HiGHS 1.15.1's MIP search has pruned the root node
-    // of a level whose kept row left a sliver one feasibility tolerance wide
-    // (with a semi-continuous column), and called a worse point optimal: a
-    // MIP's kept rows then leave ten tolerances, relative to |z|.
-    double leastAllowed(double z) const override {
-        std::string presolve;
-        double tol = 0.0;
-        if (kind_ != ModelClass::MIP || highs_.getOptionValue("presolve", presolve) != HighsStatus::kOk ||
-            presolve != "off" || highs_.getOptionValue("mip_feasibility_tolerance", tol) != HighsStatus::kOk)
-            return 0.0;
-        return 10.0 * tol * std::max(1.0, std::fabs(z));
-    }
-
     RunOutcome last;  // the last level's run
 
 private:
@@ -108,9 +94,10 @@ private:
     // level's value on a point that used its feasibility tolerance (seen
     // without presolve: -2.9999975 where every exact point gives at most -3),
     // so the row at that value cut off every exact point.  The kept rows get
-    // one tolerance, relative to their value, more, and the level runs again.
+    // one of the model's tolerances, relative to their value, more, and the
+    // level runs again.
     void widenAndRerun(const VDLenv* env) {
-        const double feasTol = dblParam(env, ParamId::FeasibilityTol);
+        const double feasTol = dblParam(model_->state->env, ParamId::FeasibilityTol);
         for (const KeptRow& r : kept_) {
             const double value = r.lo > -kInfinity ? r.lo : r.hi;
             const double slack = feasTol * std::max(1.0, std::fabs(value));
@@ -122,9 +109,14 @@ private:
         last.runtime += spent;
     }
 
-    // HiGHS's time_limit for `left` more seconds: its limit reads its run
-    // clock, which adds up over the levels' runs.
-    double timeLimit(double left) const { return left < kInfinity ? highs_.getRunTime() + left : kHighsInf; }
+    // HiGHS's time_limit for `left` more seconds: the simplex method's limit
+    // reads the instance's run clock, which adds up over the levels' runs;
+    // the MIP solver's reads a clock of its own, started with each run (a
+    // MIP level given the run clock's time as well overran TimeLimit).
+    double timeLimit(double left) const {
+        if (left >= kInfinity) return kHighsInf;
+        return kind_ == ModelClass::MIP ? left : highs_.getRunTime() + left;
+    }
 
     std::vector<KeptRow> kept_;
     VDLmodel* model_;

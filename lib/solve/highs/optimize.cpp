@@ -8,6 +8,7 @@
 
 #include "solve/engine.h"
 #include "solve/callback.h"
+#include "solve/dual_bound.h"
 #include "store/errors.h"
 #include "solve/highs/results.h"
 #include "solve/highs/unbounded.h"
@@ -172,21 +173,75 @@ public:
             status = checkedMipStatus(highs, status);
         refuted_ = status == VDL_OPTIMAL && t_->kind == ModelClass::MIP && levels_.empty() &&
                    !solveState(model_).cbdata->takesLazy && optimumImprovable(highs);
+        // A continuous optimum stands on the certificate of HiGHS's duals.
+        const bool uncertified = status == VDL_OPTIMAL && t_->kind != ModelClass::MIP && levels_.empty() &&
+                                 !solveState(model_).cbdata->takesLazy && !highsOptimumCertified(model_, highs) &&
+                                 !qpCertifiedAtPoint(highs);
+        if (uncertified) status = VDL_NUMERIC;
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
         if (!levels_.empty()) reportObjectiveValues(s, *t_, levelsX_, r);
         reportAcceptedSolution(lazy_, r);
+        if (intParam(s.env, ParamId::InfUnbdInfo) == 1) reportCertificates(highs, r);
         writeResults(s, std::move(r), sol);
     }
 
-    // A model HiGHS failed, or a QP that ran out of the budget it was
-    // given, is for another road to solve.
+    // A model HiGHS failed, an optimum without a certificate, or a QP that
+    // ran out of the budget it was given, is for another road to solve.
     bool unsettled() const override {
         return status_ == VDL_NUMERIC || refuted_ || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
     }
 
 private:
+    // A QP's duals hold only to HiGHS's dual tolerance (1e-7 absolute, far
+    // from rounding where the objective is small): those of the LP
+    // linearised at its point are asked for, within as long as the solve took.
+    bool qpCertifiedAtPoint(Highs& highs) {
+        if (t_->kind != ModelClass::QP) return false;
+        const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
+        return certifiedByLinearisation(model_, t_->lp, highs.getSolution().col_value, budget, "HiGHS");
+    }
+
+    // An infeasible or unbounded LP of the user's rows and columns alone
+    // gets HiGHS's dual or primal ray, each reported once it is checked.
+    void reportCertificates(Highs& highs, EngineResult& r) const {
+        if (t_->kind != ModelClass::LP || t_->auxiliaries || !levels_.empty()) return;
+        const ModelState& s = *model_->state;
+        const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
+        if (static_cast<size_t>(highs.getNumCol()) != n || static_cast<size_t>(highs.getNumRow()) != m) return;
+        const double tol = dblParam(s.env, ParamId::FeasibilityTol);
+        // HiGHS's ray of the run, else of a run of the simplex method alone
+        // (presolve may settle a model without one).
+        std::optional<Highs> plain;
+        auto plainRun = [&]() -> Highs& {
+            plain.emplace();
+            HighsModel hm;
+            hm.lp_ = highs.getLp();
+            if (loadHighs(model_, *plain, std::move(hm), ModelClass::LP, s.env) == 0) {
+                plain->setOptionValue("output_flag", false);
+                plain->setOptionValue("time_limit", timeLeft(model_));
+                settlingOptions(*plain, ModelClass::LP);
+                runHighs(model_, *plain, ModelClass::LP, s.env, false);
+            }
+            return *plain;
+        };
+        if (r.status == VDL_INFEASIBLE) {
+            std::optional<FarkasCertificate> farkas = farkasCertificate(highs, tol);
+            if (!farkas) farkas = farkasCertificate(plainRun(), tol);
+            if (farkas) {
+                r.farkasDual = std::move(farkas->y);
+                r.farkasProof = farkas->violation;
+            } else {
+                logModel(model_, "No checked Farkas certificate of the infeasible model: FarkasDual not available");
+            }
+        } else if (r.status == VDL_UNBOUNDED) {
+            r.unbdRay = checkedPrimalRay(highs, tol);
+            if (!r.unbdRay) r.unbdRay = checkedPrimalRay(plainRun(), tol);
+            if (!r.unbdRay) logModel(model_, "No checked improving ray of the unbounded model: UnbdRay not available");
+        }
+    }
+
     // The options this road sets over the parameters' own.
     void roadOptions() {
         Highs& highs = reused_.get();

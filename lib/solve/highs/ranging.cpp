@@ -8,6 +8,7 @@
 // equality row cannot move at all.
 #include "store/solving_side.h"
 #include "solve/highs/kept.h"
+#include "solve/highs/results.h"
 
 namespace vdl {
 namespace {
@@ -23,12 +24,14 @@ struct Range {
 
 // The ranges of the lower and upper side of element k with value `value`:
 // the active side from HiGHS's bound ranging, the other from the value out.
-void rangeSides(size_t k, HighsBasisStatus status, double value, const HighsRangingRecord& dn,
+// HiGHS ranges the element's value; a side of a fixed element cannot pass
+// the other side (the model would have no point), so it stops at the value.
+void rangeSides(size_t k, HighsBasisStatus status, double value, bool fixed, const HighsRangingRecord& dn,
                 const HighsRangingRecord& up, Range& lower, Range& upper) {
     lower.set(k, -kHighsInf, value);
     upper.set(k, value, kHighsInf);
-    if (status == HighsBasisStatus::kLower) lower.set(k, dn.value_[k], up.value_[k]);
-    if (status == HighsBasisStatus::kUpper) upper.set(k, dn.value_[k], up.value_[k]);
+    if (status == HighsBasisStatus::kLower) lower.set(k, dn.value_[k], fixed ? value : up.value_[k]);
+    if (status == HighsBasisStatus::kUpper) upper.set(k, fixed ? value : dn.value_[k], up.value_[k]);
 }
 
 void storeRanging(Highs& highs, size_t n, size_t m, Solution& sol) {
@@ -37,16 +40,17 @@ void storeRanging(Highs& highs, size_t n, size_t m, Solution& sol) {
     const HighsBasis& basis = highs.getBasis();
     const HighsSolution& x = highs.getSolution();
     Range cost(n), lb(n), ub(n), rhs(m);
+    const HighsLp& lp = highs.getLp();
     for (size_t j = 0; j < n; ++j) {
         cost.set(j, r.col_cost_dn.value_[j], r.col_cost_up.value_[j]);
-        rangeSides(j, basis.col_status[j], x.col_value[j], r.col_bound_dn, r.col_bound_up, lb, ub);
+        rangeSides(j, columnStatus(highs, j), x.col_value[j], lp.col_lower_[j] == lp.col_upper_[j], r.col_bound_dn,
+                   r.col_bound_up, lb, ub);
     }
     // A row has one right-hand side: the range of its active side, or, for
     // a basic row, of the side its sense names.
-    const HighsLp& lp = highs.getLp();
     Range rowLower(m), rowUpper(m);
     for (size_t i = 0; i < m; ++i) {
-        rangeSides(i, basis.row_status[i], x.row_value[i], r.row_bound_dn, r.row_bound_up, rowLower, rowUpper);
+        rangeSides(i, basis.row_status[i], x.row_value[i], false, r.row_bound_dn, r.row_bound_up, rowLower, rowUpper);
         const bool upperSide = basis.row_status[i] == HighsBasisStatus::kUpper ||
                                (basis.row_status[i] != HighsBasisStatus::kLower && lp.row_upper_[i] < kHighsInf);
         const Range& side = upperSide ? rowUpper : rowLower;

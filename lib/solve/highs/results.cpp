@@ -24,6 +24,17 @@ std::vector<double> head(const std::vector<double>& v, size_t n) { return std::v
 
 }  // namespace
 
+HighsBasisStatus columnStatus(const Highs& highs, size_t j) {
+    const HighsBasisStatus status = highs.getBasis().col_status[j];
+    const HighsLp& lp = highs.getLp();
+    const HighsSolution& x = highs.getSolution();
+    const bool bound = status == HighsBasisStatus::kLower || status == HighsBasisStatus::kUpper;
+    if (!bound || lp.col_lower_[j] != lp.col_upper_[j] || !x.dual_valid || j >= x.col_dual.size()) return status;
+    // A positive cost of moving up (in the minimising sense) holds it below.
+    const double held = lp.sense_ == ObjSense::kMaximize ? -x.col_dual[j] : x.col_dual[j];
+    return held > 0.0 ? HighsBasisStatus::kLower : held < 0.0 ? HighsBasisStatus::kUpper : status;
+}
+
 EngineResult highsResult(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run,
                          int status) {
     const ModelClass kind = t.kind;
@@ -74,7 +85,7 @@ EngineResult highsResult(const ModelState& s, const Highs& highs, const Translat
     if (kind == ModelClass::LP && !t.auxiliaries && basis.valid && basis.col_status.size() >= n &&
         basis.row_status.size() >= m) {
         std::vector<double> vb(n), cb(m);
-        for (size_t j = 0; j < n; ++j) vb[j] = basisCode(basis.col_status[j], false);
+        for (size_t j = 0; j < n; ++j) vb[j] = basisCode(columnStatus(highs, j), false);
         for (size_t i = 0; i < m; ++i) cb[i] = basisCode(basis.row_status[i], true);
         r.vbasis = std::move(vb);
         r.cbasis = std::move(cb);

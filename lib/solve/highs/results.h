@@ -12,4 +12,10 @@ namespace vdl {
 EngineResult highsResult(const ModelState& s, const Highs& highs, const Translation& t, const RunOutcome& run,
                          int status);
 
+// The status of column j of the solved instance, with the bound a fixed
+// column (lower == upper) sits at decided by its reduced cost: HiGHS marks
+// such a column at either bound, but the one the cost holds it to is the
+// bound whose move changes the optimum (HiGHS's mark where the cost is 0).
+HighsBasisStatus columnStatus(const Highs& highs, size_t j);
+
 }  // namespace vdl

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace vdl {
 namespace {
@@ -49,33 +50,117 @@ struct Reach {
     }
 };
 
+// Calls entry(row, column, value) for each entry of the LP's matrix.
+template <typename F>
+void forEachEntry(const HighsLp& lp, F&& entry) {
+    const HighsSparseMatrix& a = lp.a_matrix_;
+    const auto outer = static_cast<size_t>(a.isColwise() ? lp.num_col_ : lp.num_row_);
+    for (size_t o = 0; o < outer; ++o)
+        for (HighsInt k = a.start_[o]; k < a.start_[o + 1]; ++k) {
+            const auto inner = static_cast<size_t>(a.index_[k]);
+            a.isColwise() ? entry(inner, o, a.value_[k]) : entry(o, inner, a.value_[k]);
+        }
+}
+
+// A row without entries whose sides exclude 0 is its own certificate, one
+// HiGHS reads off without a ray.
+std::optional<FarkasCertificate> emptyRowCertificate(const HighsLp& lp, double feasTol) {
+    const auto m = static_cast<size_t>(lp.num_row_);
+    std::vector<bool> used(m, false);
+    forEachEntry(lp, [&](size_t row, size_t, double value) { used[row] = used[row] || value != 0.0; });
+    for (size_t i = 0; i < m; ++i) {
+        if (used[i]) continue;
+        const double lower = lp.row_lower_[i], upper = lp.row_upper_[i];
+        if (lower <= feasTol && upper >= -feasTol) continue;
+        std::vector<double> y(m, 0.0);
+        y[i] = lower > feasTol ? -1.0 : 1.0;
+        return FarkasCertificate{std::move(y), lower > feasTol ? lower : -upper};
+    }
+    return std::nullopt;
+}
+
+// A column in no row whose cost improves towards an infinite bound is a ray
+// by itself, one HiGHS reads off without a ray; empty when there is none.
+std::vector<double> emptyColumnRay(const HighsLp& lp) {
+    const auto n = static_cast<size_t>(lp.num_col_);
+    std::vector<bool> used(n, false);
+    forEachEntry(lp, [&](size_t, size_t col, double value) { used[col] = used[col] || value != 0.0; });
+    const double sense = lp.sense_ == ObjSense::kMinimize ? 1.0 : -1.0;
+    for (size_t j = 0; j < n; ++j) {
+        const double cost = sense * lp.col_cost_[j];
+        if (used[j] || cost == 0.0 || !infinite(cost < 0.0 ? lp.col_upper_[j] : lp.col_lower_[j])) continue;
+        std::vector<double> d(n, 0.0);
+        d[j] = cost < 0.0 ? 1.0 : -1.0;
+        return d;
+    }
+    return {};
+}
+
 }  // namespace
 
-bool rayProvesInfeasible(Highs& highs, double feasTol) {
+std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol) {
     const HighsLp& lp = highs.getLp();
     const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
+    if (auto empty = emptyRowCertificate(lp, feasTol)) return empty;
     std::vector<double> y(m);
     bool has = false;
-    if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return false;
-    const HighsSparseMatrix& a = lp.a_matrix_;
+    if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return std::nullopt;
     std::vector<double> r(n, 0.0), size(n, 0.0);  // A'y, and the sum of its terms' sizes
     auto entry = [&](size_t row, size_t col, double value) {
         r[col] += value * y[row];
         size[col] += std::fabs(value * y[row]);
     };
-    if (a.isColwise()) {
-        for (size_t j = 0; j < n; ++j)
-            for (HighsInt k = a.start_[j]; k < a.start_[j + 1]; ++k) entry(static_cast<size_t>(a.index_[k]), j, a.value_[k]);
-    } else {
-        for (size_t i = 0; i < m; ++i)
-            for (HighsInt k = a.start_[i]; k < a.start_[i + 1]; ++k) entry(i, static_cast<size_t>(a.index_[k]), a.value_[k]);
-    }
+    forEachEntry(lp, entry);
     Reach rows, cols;
     for (size_t i = 0; i < m; ++i) rows.add(y[i], lp.row_lower_[i], lp.row_upper_[i], 0.0);
     for (size_t j = 0; j < n; ++j) cols.add(r[j], lp.col_lower_[j], lp.col_upper_[j], 1e-9 * size[j]);
     const double slack = feasTol * (rows.weight + cols.weight);
-    if (infinite(rows.low) && infinite(rows.high)) return false;
-    return rows.high + slack < cols.low || cols.high + slack < rows.low;
+    if (infinite(rows.low) && infinite(rows.high)) return std::nullopt;
+    if (rows.high + slack < cols.low) return FarkasCertificate{std::move(y), cols.low - rows.high};
+    if (cols.high + slack < rows.low) {
+        for (double& v : y) v = 0.0 - v;
+        return FarkasCertificate{std::move(y), rows.low - cols.high};
+    }
+    return std::nullopt;
+}
+
+bool rayProvesInfeasible(Highs& highs, double feasTol) { return farkasCertificate(highs, feasTol).has_value(); }
+
+std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol) {
+    const HighsLp& lp = highs.getLp();
+    const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
+    std::vector<double> d = emptyColumnRay(lp);
+    bool has = !d.empty();
+    if (!has) d.assign(n, 0.0);
+    if (n == 0 || (!has && (highs.getPrimalRay(has, d.data()) != HighsStatus::kOk || !has))) return std::nullopt;
+    double largest = 0.0;
+    for (double v : d) largest = std::max(largest, std::fabs(v));
+    if (!(largest > 0.0) || !std::isfinite(largest)) return std::nullopt;
+    for (double& v : d) v /= largest;
+    // Each bound and row holds along d, within feasTol of the size of what it measures.
+    for (size_t j = 0; j < n; ++j)
+        if ((!infinite(lp.col_lower_[j]) && d[j] < -feasTol) || (!infinite(lp.col_upper_[j]) && d[j] > feasTol))
+            return std::nullopt;
+    std::vector<double> ad(m, 0.0), size(m, 0.0);
+    auto entry = [&](size_t row, size_t col, double value) {
+        ad[row] += value * d[col];
+        size[row] += std::fabs(value * d[col]);
+    };
+    forEachEntry(lp, entry);
+    for (size_t i = 0; i < m; ++i) {
+        const double tol = feasTol * std::max(1.0, size[i]);
+        if ((!infinite(lp.row_lower_[i]) && ad[i] < -tol) || (!infinite(lp.row_upper_[i]) && ad[i] > tol))
+            return std::nullopt;
+    }
+    // The objective improves along d by more than rounding.
+    const double sense = lp.sense_ == ObjSense::kMinimize ? 1.0 : -1.0;
+    double change = 0.0, weight = 0.0;
+    for (size_t j = 0; j < n; ++j) {
+        change += sense * lp.col_cost_[j] * d[j];
+        weight += std::fabs(lp.col_cost_[j] * d[j]);
+    }
+    if (!(change < -1e-9 * std::max(1.0, weight))) return std::nullopt;
+    return d;
 }
 
 bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly) {
@@ -134,6 +219,27 @@ int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, doub
         case HighsModelStatus::kInfeasible: return VDL_INFEASIBLE;
         default: return VDL_NUMERIC;
     }
+}
+
+}  // namespace vdl
+
+namespace vdl {
+
+bool auxiliaryLpDuals(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& rowDual) {
+    Highs highs;
+    if (loadHighs(model, highs, toHighs(lp), ModelClass::LP, model->state->env)) return false;
+    highs.setOptionValue("output_flag", false);
+    highs.setOptionValue("time_limit", std::max(0.0, timeLimit));
+    // Duals for a certificate: reduced costs to rounding, not to 1e-7.
+    highs.setOptionValue("dual_feasibility_tolerance", 1e-10);
+    runHighs(model, highs, ModelClass::LP, model->state->env, false);
+    const HighsSolution& sol = highs.getSolution();
+    if (highs.getModelStatus() != HighsModelStatus::kOptimal || !sol.dual_valid ||
+        sol.row_dual.size() != lp.numRows())
+        return false;
+    rowDual.resize(lp.numRows());
+    for (size_t i = 0; i < lp.numRows(); ++i) rowDual[i] = lp.sense * sol.row_dual[i];
+    return true;
 }
 
 }  // namespace vdl

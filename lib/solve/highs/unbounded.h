@@ -21,12 +21,26 @@ bool anyInfiniteColumnBound(const HighsLp& lp, bool integerOnly = false);
 // unbounded).
 void settlingOptions(Highs& highs, ModelClass kind);
 
-// Whether the dual ray HiGHS holds after calling its LP infeasible proves
-// it, checked here as a Farkas certificate: multipliers y of the rows for
-// which y'Ax, bounded through the row bounds, and (A'y)'x, bounded through
-// the column bounds, have no value in common, by more than violations of
-// feasTol in every row and bound could bridge.  False without a ray.
+// The dual ray HiGHS holds (or computes) for an LP it called infeasible,
+// checked as a Farkas certificate: multipliers y of the rows for which
+// y'Ax, bounded through the row bounds, and (A'y)'x, bounded through the
+// column bounds, have no value in common, by more than violations of
+// feasTol in every row and bound could bridge.  y is signed so that every
+// point of the rows has y'Ax <= h (y >= 0 on rows with only an upper side,
+// <= 0 on rows with only a lower side) while every point of the bounds has
+// y'Ax >= h + violation.  None without a ray or when it proves nothing.
+struct FarkasCertificate {
+    std::vector<double> y;
+    double violation;
+};
+std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol);
 bool rayProvesInfeasible(Highs& highs, double feasTol);
+
+// The primal ray HiGHS holds (or computes) for an LP it called unbounded,
+// scaled to a largest entry of 1 and checked: every bound and row holds
+// along it within feasTol (relative to the size of the row's terms), and
+// the objective improves along it.  None without a ray or when it fails.
+std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol);
 
 // Whether the rows and bounds of `lp` (integrality ignored) admit a point;
 // No only with a Farkas certificate (rayProvesInfeasible).

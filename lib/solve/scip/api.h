@@ -143,6 +143,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(int, SCIPgetStatus, (Scip*))                                                                                \
     X(Sol*, SCIPgetBestSol, (Scip*))                                                                              \
     X(int, SCIPgetNSols, (Scip*))                                                                                 \
+    X(Sol**, SCIPgetSols, (Scip*))                                                                                \
     X(Real, SCIPgetSolVal, (Scip*, Sol*, Var*))                                                                   \
     X(Real, SCIPgetSolOrigObj, (Scip*, Sol*))                                                                     \
     X(Real, SCIPgetPrimalbound, (Scip*))                                                                          \

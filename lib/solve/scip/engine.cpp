@@ -50,6 +50,12 @@ Instance::Instance(const Api& a) : api(a) {
         // linear presolve has aggregated x with a factor, lets a point that
         // violates the disjunction through as optimal.
         VDL_SCIP_CALL(api, SCIPsetIntParam, scip_, "constraints/bounddisjunction/maxprerounds", 0);
+        // The generalized variable bounds that OBBT derives (a column's bound
+        // as a function of others and of the objective's cutoff) cut off the
+        // optimum of small non-convex MIQPs: max c'x + z, z <= x'Qx over six
+        // bounded integers ended 22 below a feasible point.  OBBT's own
+        // bounds stay.
+        VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "propagating/obbt/creategenvbounds", 0);
         useIpoptOptions();
     } catch (...) {
         api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
@@ -140,6 +146,7 @@ public:
             if (nlp_) {
                 bool decided = false;
                 if (int rc = solveByNlp(model_, t_->lp, *inst_, remainingTime(), nlpResult_, &decided)) return rc;
+                uncertified_ = decided && nlpResult_.status == VDL_NUMERIC;
                 if (decided) return 0;
                 nlp_ = false;
                 if (int rc = buildBranchAndBound()) return rc;
@@ -152,8 +159,19 @@ public:
         if (timeSpent_) return writeResults(*model_->state, timeLimitResult(), sol);
         if (!levels_.empty()) return writeResults(*model_->state, levelsResult(), sol);
         EngineResult r = nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
+        // Branch-and-bound gives no multipliers: its optimum of a model
+        // that takes certificates (one that came here from the conic road)
+        // has none.
+        if (!nlp_ && r.status == VDL_OPTIMAL && choice_.road == Road::ConvexCones && !pointSearch_) {
+            logModel(model_, "SCIP's branch-and-bound optimum of a continuous convex model has no certificate");
+            r.status = VDL_NUMERIC;
+            uncertified_ = true;
+        }
         writeResults(*model_->state, std::move(r), sol);
     }
+
+    // An optimum without a certificate.
+    bool unsettled() const override { return uncertified_; }
 
 private:
     double remainingTime() const { return timeLeft(model_); }
@@ -349,10 +367,31 @@ private:
         r.primal = true;
         r.objective = objective;
         r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
-        r.solutionCount = std::max(1, api.SCIPgetNSols(scip));
         x.resize(s.kind(ElemKind::Var).count);
         r.x = std::move(x);
+        r.found = otherSolutions(best);
         return r;
+    }
+
+    // The solutions SCIP stored besides `best`, best first, over the user's
+    // columns, as many as the pool can take.
+    std::vector<PoolSolution> otherSolutions(Sol* best) const {
+        const Api& api = inst_->api;
+        Scip* scip = inst_->get();
+        const ModelState& s = *model_->state;
+        const size_t capacity = static_cast<size_t>(
+            std::min(intParam(paramEnv(), ParamId::PoolSolutions), intParam(paramEnv(), ParamId::SolutionLimit)));
+        std::vector<PoolSolution> found;
+        Sol** sols = api.SCIPgetSols(scip);
+        const int count = sols ? api.SCIPgetNSols(scip) : 0;
+        for (int k = 0; k < count && found.size() + 1 < capacity; ++k) {
+            if (sols[k] == best) continue;
+            std::vector<double> x = solutionValues(api, scip, sols[k], problem_.vars, t_->lp.numCols());
+            const double objective = objectiveAt(t_->lp, x);
+            x.resize(s.kind(ElemKind::Var).count);
+            found.push_back(PoolSolution{std::move(x), objective});
+        }
+        return found;
     }
 
     // The model left once the discrete values are fixed holds every
@@ -368,6 +407,7 @@ private:
         if (pointSearch_) return buildPointSearch();
         applyParams(*inst_, paramEnv());
         avoidFaultsOnSos(*inst_, t_->lp);
+        avoidFaultsOnBinaryProducts(*inst_, t_->lp);
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
         else if (choice_.fullPresolve) presolveDefault(*inst_);
         if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;
@@ -415,6 +455,7 @@ private:
     const SolverPoint* levelStart_ = nullptr;  // the running level's start (none for the first)
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
+    bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
     Translation pointModel_;    // the model without its objective, for that search
     double rayRuntime_ = 0.0;

@@ -20,6 +20,7 @@
 #include "store/errors.h"
 #include "solve/scip/build.h"
 #include "solve/convexity.h"
+#include "solve/dual_bound.h"
 
 namespace vdl::scip {
 namespace {
@@ -307,6 +308,18 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
                 run = std::move(tighter);
         }
     }
+    // An optimum stands on the certificate of the method's multipliers;
+    // without one the model is for another road.
+    // Its multipliers hold only to its tolerance: where they prove too
+    // little (a reduced cost of 1e-8 along a free column), those of the LP
+    // linearised at its point are asked for.
+    const char* engine = "The interior-point method behind SCIP";
+    if (run.status == 2 && run.x &&
+        (run.rowDual.size() != in.count.size() ||
+         !optimumCertified(model, boundInput(lp, *run.x), gradientMultipliers(lp, *run.x, run.rowDual), engine)) &&
+        !certifiedByLinearisation(model, lp, *run.x,
+                                  timeLimit - std::chrono::duration<double>(Clock::now() - start).count(), engine))
+        run.status = VDL_NUMERIC;
     out.status = run.status;
     out.runtime = std::chrono::duration<double>(Clock::now() - start).count();
     out.barrierIterations = iterations;

@@ -109,6 +109,10 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
     // divides by zero (SIGFPE) or loops without end, past any time limit.
     if (!lp.sos.empty()) VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "misc/usesymmetry", 0);
     if (!anySos1) return;
+    // The SOS1 handler's bound cuts cut off optima where a member can be
+    // negative (max 3a - 2b - 2c + 2d, c >= a, c >= d, SOS1 {b: 10, a: 8}
+    // with b in [-1, 3] ended at 3 instead of 7).
+    VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "constraints/SOS1/boundcutsfreq", -1);
     // The SOS1 handler's own diving step sets a member that presolve fixed
     // to a non-zero value to 0 and stops the solve with an error; the
     // diving heuristics keep to the LP's branching candidates instead.
@@ -120,6 +124,24 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
                              "heuristics/linesearchdiving/onlylpbranchcands",
                              "heuristics/pscostdiving/onlylpbranchcands", "heuristics/veclendiving/onlylpbranchcands"})
         VDL_SCIP_CALL(api, SCIPsetBoolParam, scip, name, 1);
+}
+
+void avoidFaultsOnBinaryProducts(Instance& inst, const SolverLp& lp) {
+    auto binary = [&](int j) {
+        const size_t c = static_cast<size_t>(j);
+        return lp.typeOf(c) == ColumnType::Integer && lp.colLower[c] >= 0.0 && lp.colUpper[c] <= 1.0;
+    };
+    auto multipliesBinary = [&](const QuadTerms& q) {
+        for (size_t k = 0; k < q.size(); ++k)
+            if (q.row[k] != q.col[k] && (binary(q.row[k]) || binary(q.col[k]))) return true;
+        return false;
+    };
+    bool found = multipliesBinary(lp.quadratic);
+    for (size_t i = 0; !found && i < lp.quadraticRows.size(); ++i) found = multipliesBinary(lp.quadraticRows[i].q);
+    // Probing a binary b of b x - b + 4x = -1.25 with x in [-0.3125 - 2.5e-10,
+    // -0.05] aggregates x wrongly and fixes b to 0, the side of the optimum
+    // lost (seen on a model that presolve() had written with such bounds).
+    if (found) VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "propagating/probing/maxprerounds", 0);
 }
 
 void presolveOff(Instance& inst) { VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingOff, 1); }

@@ -117,18 +117,47 @@ Retcode afterEvent(Plugins& d, Scip* scip) {
     return kOkay;
 }
 
+// Whether a candidate of this objective would be a new incumbent.
+bool improves(const Plugins& d, Scip* scip, double objective) {
+    const double best = d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
+    if (std::fabs(best) >= kInfinity) return true;
+    const int sense = d.api.SCIPgetObjsense(scip);  // 1 minimising, -1 maximising
+    return sense * (best - objective) > 1e-9 * std::max(1.0, std::fabs(best));
+}
+
+// Whether x is SCIP's incumbent (within its tolerance), which SCIP may
+// check again, in the original problem.
+bool isIncumbent(Plugins& d, Scip* scip, const std::vector<double>& x) {
+    Sol* best = d.api.SCIPgetBestSol(scip);
+    if (!best) return false;
+    const std::vector<double> incumbent = values(d, scip, best);
+    const double tol = d.api.SCIPfeastol(scip);
+    for (size_t j = 0; j < x.size() && j < incumbent.size(); ++j)
+        if (std::fabs(x[j] - incumbent[j]) > tol * std::max(1.0, std::fabs(x[j]))) return false;
+    return true;
+}
+
 // Shows the candidate x (sol null: the current LP or pseudo solution),
 // which every other constraint accepts, to the callback as a MIPSOL event
-// once; whether the lazy rows handed in cut it off.
+// once; whether the lazy rows handed in cut it off.  MIPSOL is for new
+// incumbents: a heuristic's candidate no better than the incumbent is not
+// shown and is turned away, since lazy rows the callback never had the
+// chance to hand in might cut it off (an optimum is no worse without it);
+// the incumbent itself, checked again, stands.
+// An LP solution at a node is always shown: turning it away would leave the
+// node unresolved.
 bool rejectedByCallback(Plugins& d, Scip* scip, Sol* sol, const std::vector<double>& x) {
     if (!d.sink.wantsEvents()) return false;
     if (auto seen = d.shown.find(x); seen != d.shown.end()) return seen->second;
     const double objective = d.api.SCIPgetSolOrigObj(scip, sol);
+    const bool improving = improves(d, scip, objective);
+    if (sol && !improving) return !isIncumbent(d, scip, x);
     EventSink& c = d.sink;
     startEvent(c);
     c.cb.solution = x;
     c.cb.values[kMipSolObj] = objective;
-    c.cb.values[kMipSolObjBst] = d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
+    // The best with this one, unless lazy rows cut it off, as on HiGHS.
+    c.cb.values[kMipSolObjBst] = improving ? objective : d.inst.fromScip(d.api.SCIPgetPrimalbound(scip));
     c.cb.values[kMipSolObjBnd] = d.inst.fromScip(d.api.SCIPgetDualbound(scip));
     c.cb.values[kMipSolNodCnt] = static_cast<double>(d.api.SCIPgetNNodes(scip));
     // With this one, unless lazy rows cut it off.

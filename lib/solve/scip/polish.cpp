@@ -4,8 +4,9 @@
 // point can sit off the continuous optimum for the integer values it chose
 // (a cone with a right-hand side of 0.0025 violated by 1e-4 of its size).
 // With those values fixed, what remains is a convex QP, which HiGHS solves
-// to its own, much tighter, tolerances, or a convex QCP, which the
-// interior-point method solves.
+// to its own, much tighter, tolerances, or a convex QCP, which the conic
+// interior-point method solves (the one behind SCIP when that fails).  Each
+// optimum is taken only with its certificate.
 #include "solve/scip/engine.h"
 #include "solve/solution_check.h"
 
@@ -24,26 +25,38 @@ bool polishOnHighs(VDLmodel* model, const Translation& t, const SolverLp& fixed,
 
 // The interior-point optimum for the fixed discrete values is the exact
 // completion of SCIP's point; its objective may be a little worse than that
-// of SCIP's point, which the tolerance let past the cone.
+// of SCIP's point, which the tolerance let past the cone.  The method behind
+// SCIP goes first: its Newton steps end on the point itself, where the
+// conic method's accuracy in directions along a cone's boundary is the
+// square root of its gap (weights 1e-6 off); the conic method solves what
+// it leaves unproven (a cone at its apex).
 bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, double timeLimit,
                  std::vector<double>& x) {
-    const char* why = nullptr;
-    const Api* api = scipApi(&why);
-    if (!api) return false;
-    EngineResult r;
-    bool decided = false;
-    try {
-        Instance inst(*api);
-        if (solveByNlp(model, fixed, inst, timeLimit, r, &decided)) return false;
-    } catch (const CallFailed&) {
-        return false;
-    }
-    if (!decided || r.status != VDL_OPTIMAL || !r.x || r.x->size() != x.size()) return false;
     const ModelState& s = *model->state;
     const size_t n = s.kind(ElemKind::Var).count;
-    const std::vector<double> user(r.x->begin(), r.x->begin() + static_cast<std::ptrdiff_t>(n));
-    if (!checkSolution(s, user, t.approximationError).feasible) return false;
-    x = std::move(*r.x);
+    auto passes = [&](const std::vector<double>& point) {
+        const std::vector<double> user(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(n));
+        return point.size() == x.size() && checkSolution(s, user, t.approximationError).feasible;
+    };
+    const Clock::time_point begun = Clock::now();
+    EngineResult r;
+    bool decided = false;
+    if (const Api* api = scipApi(nullptr)) {
+        try {
+            Instance inst(*api);
+            if (solveByNlp(model, fixed, inst, timeLimit, r, &decided)) return false;
+        } catch (const CallFailed&) {
+            return false;
+        }
+    }
+    if (decided && r.status == VDL_OPTIMAL && r.x && passes(*r.x)) {
+        x = std::move(*r.x);
+        return true;
+    }
+    const double left = timeLimit - std::chrono::duration<double>(Clock::now() - begun).count();
+    std::vector<double> conic;
+    if (!solveConvexByConic(model, fixed, left, conic) || !passes(conic)) return false;
+    x = std::move(conic);
     return true;
 }
 

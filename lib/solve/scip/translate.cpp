@@ -113,12 +113,40 @@ struct Translator {
         }
     }
 
+    // Whether column j's values exclude 0 (a semi-continuous one may be 0).
+    bool neverZero(int j) const {
+        const ColumnType type = t.lp.typeOf(static_cast<size_t>(j));
+        if (type == ColumnType::SemiContinuous || type == ColumnType::SemiInteger) return false;
+        return t.lp.colLower[static_cast<size_t>(j)] > 0.0 || t.lp.colUpper[static_cast<size_t>(j)] < 0.0;
+    }
+
+    // An SOS1 set with a member that cannot be 0 holds the others at 0 (no
+    // point where two cannot): stated so, as rows.  SCIP's diving heuristics
+    // (Farkas diving) set such a member to 0 through the SOS1 handler and
+    // the solve ended with that point, outside the member's bounds, as its
+    // optimum.  Returns whether the set was stated so.
+    bool sos1WithNonZeroMember(const Sos& set) {
+        if (set.type != 1) return false;
+        std::vector<int> forced;
+        for (int j : set.ind)
+            if (neverZero(j)) forced.push_back(j);
+        if (forced.empty()) return false;
+        if (forced.size() > 1) {
+            b.linear("sos", {}, {}, 1.0, 1.0);  // 0 = 1: no point
+            return true;
+        }
+        for (int j : set.ind)
+            if (j != forced.front()) b.linear("sos", {p.vars[j]}, {1.0}, 0.0, 0.0);
+        return true;
+    }
+
     // SCIP's SOS2 handler fixes members to 0 and stops with an error on a
     // member that presolve has replaced by a sum of other variables (e.g.
     // the result of a 0-norm, the sum of its indicator binaries); its SOS1
     // handler guards its members itself.
     void sos() {
         for (const Sos& set : t.lp.sos) {
+            if (sos1WithNonZeroMember(set)) continue;
             std::vector<Var*> members = select(set.ind);
             if (set.type == 2)
                 for (Var* v : members) b.forbidMultiAggregation(v);

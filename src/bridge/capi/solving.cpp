@@ -124,6 +124,7 @@ PyMethodDef kMethods[] = {
     BRIDGE_FN(VDLdiscardconcurrentenvs),
     BRIDGE_FN(VDLgetmultiobjenv),
     BRIDGE_FN(VDLdiscardmultiobjenvs),
+    BRIDGE_FN(VDLgetsolveenv),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -30,8 +30,40 @@ PyObject* HandleList::appendNew(PyTypeObject* cls, handles::Kind kind, PyObject*
     return handle.release();
 }
 
+namespace {
+
+// The handles count as allocations for the collector, and more of them than
+// its youngest generation's threshold set off a collection of it right
+// after the append.  A list still in that generation then has each of its
+// handles visited (twice) by that collection: a million for addMVar(10**6),
+// a fifth of the call.  Collecting the youngest generation first, while it
+// is small, moves the list on to the next one, which that collection leaves
+// alone (the next generation's own, ten times rarer, still visits it once).
+// Older generations are not collected here: moving everything young into
+// the oldest one sets off a full collection soon after.  Below kBulkAppend
+// handles the visit costs less than this step; nothing is done while the
+// collector is off.  False with an exception set.
+constexpr Py_ssize_t kBulkAppend = 10'000;
+
+bool ageBeforeBulkAppend(PyObject* list, Py_ssize_t count) {
+    if (count < kBulkAppend || !PyGC_IsEnabled() || !PyObject_GC_IsTracked(list)) return true;
+    PyRef gc(PyImport_ImportModule("gc"));
+    PyRef thresholds(gc.p ? PyObject_CallMethod(gc.p, "get_threshold", nullptr) : nullptr);
+    if (!thresholds.p) return false;
+    const Py_ssize_t young = PyTuple_Check(thresholds.p) && PyTuple_GET_SIZE(thresholds.p) > 0
+                                 ? PyLong_AsSsize_t(PyTuple_GET_ITEM(thresholds.p, 0))
+                                 : 0;
+    if (young == -1 && PyErr_Occurred()) return false;
+    if (young <= 0 || count <= young) return true;
+    PyRef collected(PyObject_CallMethod(gc.p, "collect", "i", 0));
+    return collected.p != nullptr;
+}
+
+}  // namespace
+
 bool HandleList::appendInto(PyTypeObject* cls, handles::Kind kind, PyObject* cmodel,
                             const buffers::Typed<PyObject*>& out) {
+    if (!ageBeforeBulkAppend(list_, out.size())) return false;
     const GcPause pause;
     for (Py_ssize_t k = 0; k < out.size(); ++k) {
         PyObject* handle = appendNew(cls, kind, cmodel);

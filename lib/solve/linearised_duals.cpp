@@ -1,0 +1,57 @@
+// Multipliers for a claimed optimum found afresh, from the LP of the
+// objective's gradient over the model linearised at the point.  At an
+// optimum of a convex model that LP's optimum is the point's own gradient
+// value, and its simplex duals (exact to rounding) are multipliers of the
+// model: a row's dual for the row, a cut's dual for its quadratic row.
+#include <algorithm>
+#include <cmath>
+
+#include "solve/convexity.h"
+#include "solve/dual_bound.h"
+#include "solve/engine.h"
+
+namespace vdl {
+
+bool certifiedByLinearisation(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit,
+                              const char* engine) {
+    if (x.size() != lp.numCols() || lp.discrete()) return false;
+    SolverLp linear = lp;
+    linear.quadratic = QuadTerms();
+    linear.quadraticRows.clear();
+    linear.offset = 0.0;
+    BoundInput in = boundInput(lp, x);
+    // The gradient scaled to largest entry 1, so that the simplex method's
+    // absolute dual tolerance is one relative to it.
+    double scale = 0.0;
+    for (double g : in.gradient) scale = std::max(scale, std::fabs(g));
+    if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+    linear.cost = in.gradient;
+    for (double& c : linear.cost) c /= scale;
+    // q(x) + grad q(x)'(d - x) on the row's side, for each quadratic row q.
+    for (const QConstr& c : lp.quadraticRows) {
+        std::vector<double> g(lp.numCols(), 0.0);
+        double value = 0.0;
+        for (size_t k = 0; k < c.lind.size(); ++k) {
+            g[c.lind[k]] += c.lval[k];
+            value += c.lval[k] * x[c.lind[k]];
+        }
+        const QuadTerms merged = mergedTerms(c.q);
+        for (size_t k = 0; k < merged.size(); ++k) {
+            const int i = merged.row[k], j = merged.col[k];
+            g[i] += merged.val[k] * x[j];
+            g[j] += merged.val[k] * x[i];
+            value += merged.val[k] * x[i] * x[j];
+        }
+        double at = 0.0;
+        for (size_t j = 0; j < g.size(); ++j) at += g[j] * x[j];
+        const double side = c.rhs - value + at;
+        appendRow(linear, g, c.sense == '>' ? side : -kInfinity, c.sense == '<' ? side : kInfinity);
+    }
+    std::vector<double> y;
+    if (!auxiliaryLpDuals(model, linear, timeLimit, y)) return false;
+    // As multipliers of the gradient form (grad f + sum lambda grad g = 0): lambda = -y.
+    for (double& v : y) v *= -scale;
+    return optimumCertified(model, in, gradientMultipliers(lp, x, y), engine);
+}
+
+}  // namespace vdl
