@@ -4,8 +4,9 @@
 // finished panel the trailing matrix, which is so read once per panel.  Nearly all the
 // multiply-adds are in those updates, C -= P P', which run through a small
 // register-blocked kernel over operands packed contiguously, so that they
-// are read from cache: on x86-64 with AVX2 and FMA a kernel of 256-bit
-// vectors is chosen at run time, elsewhere one of 128-bit vectors.
+// are read from cache: on x86-64 a kernel of 512-bit vectors (AVX-512) or
+// of 256-bit ones (AVX2 and FMA) is chosen at run time where the processor
+// has them, elsewhere one of 128-bit vectors.
 #include "solve/psd_dense.h"
 
 #include <algorithm>
@@ -30,11 +31,45 @@ struct Matrix {
     double* column(size_t j) const { return a + j * m; }
 };
 
+typedef double Widest __attribute__((vector_size(64), aligned(8), may_alias));
 typedef double Wide __attribute__((vector_size(32), aligned(8), may_alias));
 typedef double Narrow __attribute__((vector_size(16), aligned(8), may_alias));
 
 // C(0:rows, 0:cols) -= A B' over `depth` products, A packed `rows` values
 // and B `cols` values per product.
+struct WidestKernel {
+    static constexpr size_t rows = 16, cols = 6;
+    static inline __attribute__((always_inline)) void run(size_t depth, const double* a, const double* b, double* c,
+                                                          size_t ldc) {
+        Widest c00{}, c01{}, c10{}, c11{}, c20{}, c21{}, c30{}, c31{}, c40{}, c41{}, c50{}, c51{};
+        for (size_t p = 0; p < depth; ++p, a += rows, b += cols) {
+            const Widest a0 = *reinterpret_cast<const Widest*>(a), a1 = *reinterpret_cast<const Widest*>(a + 8);
+            Widest w = Widest{b[0], b[0], b[0], b[0], b[0], b[0], b[0], b[0]};
+            c00 += a0 * w, c01 += a1 * w;
+            w = Widest{b[1], b[1], b[1], b[1], b[1], b[1], b[1], b[1]};
+            c10 += a0 * w, c11 += a1 * w;
+            w = Widest{b[2], b[2], b[2], b[2], b[2], b[2], b[2], b[2]};
+            c20 += a0 * w, c21 += a1 * w;
+            w = Widest{b[3], b[3], b[3], b[3], b[3], b[3], b[3], b[3]};
+            c30 += a0 * w, c31 += a1 * w;
+            w = Widest{b[4], b[4], b[4], b[4], b[4], b[4], b[4], b[4]};
+            c40 += a0 * w, c41 += a1 * w;
+            w = Widest{b[5], b[5], b[5], b[5], b[5], b[5], b[5], b[5]};
+            c50 += a0 * w, c51 += a1 * w;
+        }
+        subtract(c, c00, c01);
+        subtract(c + ldc, c10, c11);
+        subtract(c + 2 * ldc, c20, c21);
+        subtract(c + 3 * ldc, c30, c31);
+        subtract(c + 4 * ldc, c40, c41);
+        subtract(c + 5 * ldc, c50, c51);
+    }
+    static inline __attribute__((always_inline)) void subtract(double* c, const Widest& upper, const Widest& lower) {
+        *reinterpret_cast<Widest*>(c) -= upper;
+        *reinterpret_cast<Widest*>(c + 8) -= lower;
+    }
+};
+
 struct WideKernel {
     static constexpr size_t rows = 8, cols = 6;
     static inline __attribute__((always_inline)) void run(size_t depth, const double* a, const double* b, double* c,
@@ -205,12 +240,21 @@ bool factorNarrow(Matrix a, size_t k, bool semidefinite, DenseScratch& s) {
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx512f,avx2,fma"))) bool factorWidest(Matrix a, size_t k, bool semidefinite,
+                                                              DenseScratch& s) {
+    return factorWith<WidestKernel>(a, k, semidefinite, s.left, s.right);
+}
+
 __attribute__((target("avx2,fma"))) bool factorWide(Matrix a, size_t k, bool semidefinite, DenseScratch& s) {
     return factorWith<WideKernel>(a, k, semidefinite, s.left, s.right);
 }
 
-bool wideKernelRuns() {
-    static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+enum class Vectors { Narrow, Wide, Widest };
+
+Vectors vectorsRun() {
+    static const Vectors runs = __builtin_cpu_supports("avx512f")                                     ? Vectors::Widest
+                                : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? Vectors::Wide
+                                                                                                    : Vectors::Narrow;
     return runs;
 }
 #endif
@@ -219,7 +263,11 @@ bool wideKernelRuns() {
 
 bool partialCholesky(double* a, size_t m, size_t k, bool semidefinite, DenseScratch& scratch) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (wideKernelRuns()) return factorWide(Matrix{a, m}, k, semidefinite, scratch);
+    switch (vectorsRun()) {
+        case Vectors::Widest: return factorWidest(Matrix{a, m}, k, semidefinite, scratch);
+        case Vectors::Wide: return factorWide(Matrix{a, m}, k, semidefinite, scratch);
+        case Vectors::Narrow: break;
+    }
 #endif
     return factorNarrow(Matrix{a, m}, k, semidefinite, scratch);
 }

@@ -300,6 +300,9 @@ EDGE_CASES = [
       for least in (-2.0, -0.5, 0.5, 2.0)],
     *[(f"sparse 200, least {least} x tol, PSDTol 0.1", lambda least=least: hessian_at_edge("sparse", 200, 4, 0.1, least),
        0.1) for least in (-1.5, -0.5)],
+    # past one panel of the dense factorisation, so its trailing updates run
+    *[(f"dense 280, least {least} x tol, PSDTol 1e-6", lambda least=least: hessian_at_edge("dense", 280, 7, 1e-6, least),
+       1e-6) for least in (-2.0, 2.0)],
     ("sparse gram of rank 160 of 200", lambda: sparse_gram(200, 160, 5), 1e-6),
     ("dense gram of rank 20 of 200", lambda: 2 * gram(200, 20, 6), 1e-6),
     ("(x + y)^2, PSDTol 0", lambda: np.array([[2.0, 2.0], [2.0, 2.0]]), 0.0),
