@@ -7,7 +7,8 @@
   compact   the same rows as addConstr(A @ x <= b); time ratio <= 1.3
   qhand     a dense convex 1000 x 1000 Q set with setMObjective and handed
             over by the first optimize (TimeLimit 0), against passHessian
-            and Highs.run (time_limit 0); time ratio <= 1.2
+            and Highs.run (time_limit 0), HiGHS on one thread on both
+            sides; time ratio <= 1.2
   facmem    peak memory of the capacitated facility location model of
             2000 customers and 100 facilities (build_models.py, each side
             written as its users write it), built, and built and handed
@@ -74,6 +75,7 @@ def convex_q():
 
 def vdl_convex_handover():
     model, _ = matrix_build.vdl_model(QDIM)
+    model.Params.Threads = 1
     model.Params.TimeLimit = 0.0
     Q = convex_q()
 
@@ -99,6 +101,7 @@ def vdl_facility(optimize):
 def highs_convex_handover():
     import scipy.sparse  # noqa: F401  (loaded before the clock, as on vordalpy's side)
     h = matrix_build.highs_model(QDIM)
+    h.setOptionValue("threads", 1)
     h.setOptionValue("time_limit", 0.0)
     Q = convex_q()
 
