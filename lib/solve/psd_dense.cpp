@@ -31,104 +31,35 @@ struct Matrix {
     double* column(size_t j) const { return a + j * m; }
 };
 
-typedef double Widest __attribute__((vector_size(64), aligned(8), may_alias));
-typedef double Wide __attribute__((vector_size(32), aligned(8), may_alias));
-typedef double Narrow __attribute__((vector_size(16), aligned(8), may_alias));
-
 // C(0:rows, 0:cols) -= A B' over `depth` products, A packed `rows` values
-// and B `cols` values per product.
-struct WidestKernel {
-    static constexpr size_t rows = 16, cols = 6;
+// and B `cols` values per product: each column of the block is two vectors
+// of kLanes doubles, whose sums stay in registers across the products.
+template <size_t kLanes, size_t kCols>
+struct Kernel {
+    typedef double V __attribute__((vector_size(kLanes * sizeof(double)), aligned(8), may_alias));
+    static constexpr size_t rows = 2 * kLanes, cols = kCols;
     static inline __attribute__((always_inline)) void run(size_t depth, const double* a, const double* b, double* c,
                                                           size_t ldc) {
-        Widest c00{}, c01{}, c10{}, c11{}, c20{}, c21{}, c30{}, c31{}, c40{}, c41{}, c50{}, c51{};
+        V upper[cols] = {}, lower[cols] = {};
         for (size_t p = 0; p < depth; ++p, a += rows, b += cols) {
-            const Widest a0 = *reinterpret_cast<const Widest*>(a), a1 = *reinterpret_cast<const Widest*>(a + 8);
-            Widest w = Widest{b[0], b[0], b[0], b[0], b[0], b[0], b[0], b[0]};
-            c00 += a0 * w, c01 += a1 * w;
-            w = Widest{b[1], b[1], b[1], b[1], b[1], b[1], b[1], b[1]};
-            c10 += a0 * w, c11 += a1 * w;
-            w = Widest{b[2], b[2], b[2], b[2], b[2], b[2], b[2], b[2]};
-            c20 += a0 * w, c21 += a1 * w;
-            w = Widest{b[3], b[3], b[3], b[3], b[3], b[3], b[3], b[3]};
-            c30 += a0 * w, c31 += a1 * w;
-            w = Widest{b[4], b[4], b[4], b[4], b[4], b[4], b[4], b[4]};
-            c40 += a0 * w, c41 += a1 * w;
-            w = Widest{b[5], b[5], b[5], b[5], b[5], b[5], b[5], b[5]};
-            c50 += a0 * w, c51 += a1 * w;
+            const V a0 = *reinterpret_cast<const V*>(a), a1 = *reinterpret_cast<const V*>(a + kLanes);
+#pragma GCC unroll 8
+            for (size_t j = 0; j < cols; ++j) {
+                const V w = V{} + b[j];
+                upper[j] += a0 * w, lower[j] += a1 * w;
+            }
         }
-        subtract(c, c00, c01);
-        subtract(c + ldc, c10, c11);
-        subtract(c + 2 * ldc, c20, c21);
-        subtract(c + 3 * ldc, c30, c31);
-        subtract(c + 4 * ldc, c40, c41);
-        subtract(c + 5 * ldc, c50, c51);
-    }
-    static inline __attribute__((always_inline)) void subtract(double* c, const Widest& upper, const Widest& lower) {
-        *reinterpret_cast<Widest*>(c) -= upper;
-        *reinterpret_cast<Widest*>(c + 8) -= lower;
+#pragma GCC unroll 8
+        for (size_t j = 0; j < cols; ++j) {
+            *reinterpret_cast<V*>(c + j * ldc) -= upper[j];
+            *reinterpret_cast<V*>(c + j * ldc + kLanes) -= lower[j];
+        }
     }
 };
 
-struct WideKernel {
-    static constexpr size_t rows = 8, cols = 6;
-    static inline __attribute__((always_inline)) void run(size_t depth, const double* a, const double* b, double* c,
-                                                          size_t ldc) {
-        Wide c00{}, c01{}, c10{}, c11{}, c20{}, c21{}, c30{}, c31{}, c40{}, c41{}, c50{}, c51{};
-        for (size_t p = 0; p < depth; ++p, a += rows, b += cols) {
-            const Wide a0 = *reinterpret_cast<const Wide*>(a), a1 = *reinterpret_cast<const Wide*>(a + 4);
-            Wide w = {b[0], b[0], b[0], b[0]};
-            c00 += a0 * w, c01 += a1 * w;
-            w = Wide{b[1], b[1], b[1], b[1]};
-            c10 += a0 * w, c11 += a1 * w;
-            w = Wide{b[2], b[2], b[2], b[2]};
-            c20 += a0 * w, c21 += a1 * w;
-            w = Wide{b[3], b[3], b[3], b[3]};
-            c30 += a0 * w, c31 += a1 * w;
-            w = Wide{b[4], b[4], b[4], b[4]};
-            c40 += a0 * w, c41 += a1 * w;
-            w = Wide{b[5], b[5], b[5], b[5]};
-            c50 += a0 * w, c51 += a1 * w;
-        }
-        subtract(c, c00, c01);
-        subtract(c + ldc, c10, c11);
-        subtract(c + 2 * ldc, c20, c21);
-        subtract(c + 3 * ldc, c30, c31);
-        subtract(c + 4 * ldc, c40, c41);
-        subtract(c + 5 * ldc, c50, c51);
-    }
-    static inline __attribute__((always_inline)) void subtract(double* c, const Wide& upper, const Wide& lower) {
-        *reinterpret_cast<Wide*>(c) -= upper;
-        *reinterpret_cast<Wide*>(c + 4) -= lower;
-    }
-};
-
-struct NarrowKernel {
-    static constexpr size_t rows = 4, cols = 4;
-    static inline __attribute__((always_inline)) void run(size_t depth, const double* a, const double* b, double* c,
-                                                          size_t ldc) {
-        Narrow c00{}, c01{}, c10{}, c11{}, c20{}, c21{}, c30{}, c31{};
-        for (size_t p = 0; p < depth; ++p, a += rows, b += cols) {
-            const Narrow a0 = *reinterpret_cast<const Narrow*>(a), a1 = *reinterpret_cast<const Narrow*>(a + 2);
-            Narrow w = {b[0], b[0]};
-            c00 += a0 * w, c01 += a1 * w;
-            w = Narrow{b[1], b[1]};
-            c10 += a0 * w, c11 += a1 * w;
-            w = Narrow{b[2], b[2]};
-            c20 += a0 * w, c21 += a1 * w;
-            w = Narrow{b[3], b[3]};
-            c30 += a0 * w, c31 += a1 * w;
-        }
-        subtract(c, c00, c01);
-        subtract(c + ldc, c10, c11);
-        subtract(c + 2 * ldc, c20, c21);
-        subtract(c + 3 * ldc, c30, c31);
-    }
-    static inline __attribute__((always_inline)) void subtract(double* c, const Narrow& upper, const Narrow& lower) {
-        *reinterpret_cast<Narrow*>(c) -= upper;
-        *reinterpret_cast<Narrow*>(c + 2) -= lower;
-    }
-};
+typedef Kernel<8, 6> WidestKernel;  // 512-bit vectors
+typedef Kernel<4, 6> WideKernel;    // 256-bit
+typedef Kernel<2, 4> NarrowKernel;  // 128-bit
 
 // Column j's pivot: the column scaled by the root of its diagonal.
 bool pivotColumn(double* c, size_t j, size_t m, bool semidefinite) {
