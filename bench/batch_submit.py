@@ -36,18 +36,10 @@ def psql(url, password, sql):
                    capture_output=True, env={**os.environ, "PGPASSWORD": password}, timeout=60)
 
 
-def worker_program():
-    import vordalpy
-    here = os.path.dirname(vordalpy.__file__)
-    for candidate in (here, os.path.join(here, "..", "..", "..", "bin")):
-        path = os.path.join(candidate, "vordal-batch-worker")
-        if os.access(path, os.X_OK):
-            return path
-    return shutil.which("vordal-batch-worker")
-
-
 def start_worker(address, password):
     """A worker serving the store, registered there once it prints its line."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+    from batch_support import worker_program  # found as the tests find it
     options = ["--credentials-stdin"] if password else []
     worker = subprocess.Popen([worker_program(), "--store", address, *options], stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
