@@ -74,6 +74,18 @@ bool pivotColumn(double* c, size_t j, size_t m, bool semidefinite) {
     return std::all_of(c + j + 1, c + m, [](double v) { return v == 0.0; });
 }
 
+// A(i, j) -= sum over q in [q0, q1) of A(i, q) A(j, q) for the rows i >= j
+// of column j alone, one column q at a time.
+inline __attribute__((always_inline)) void subtractColumns(Matrix a, size_t j, size_t q0, size_t q1) {
+    double* cj = a.column(j);
+    for (size_t q = q0; q < q1; ++q) {
+        const double w = a.at(j, q);
+        const double* cq = a.column(q);
+        if (w != 0.0)
+            for (size_t i = j; i < a.m; ++i) cj[i] -= cq[i] * w;
+    }
+}
+
 // Lays out the rows [from, to) of columns [q, q + depth) for the kernel:
 // `width` rows per strip, one strip after the other, zeros past `to`.
 inline __attribute__((always_inline)) void pack(Matrix a, size_t from, size_t to, size_t q, size_t depth,
@@ -97,15 +109,7 @@ inline __attribute__((always_inline)) void subtractProducts(Matrix a, size_t c0,
                                                             std::vector<double>& right) {
     const size_t rows = a.m - c0, cols = c1 - c0;
     if (rows < kSmallUpdate || cols < K::cols) {
-        for (size_t j = c0; j < c1; ++j) {
-            double* cj = a.column(j);
-            for (size_t q = q0; q < q1; ++q) {
-                const double w = a.at(j, q);
-                const double* cq = a.column(q);
-                if (w != 0.0)
-                    for (size_t i = j; i < a.m; ++i) cj[i] -= cq[i] * w;
-            }
-        }
+        for (size_t j = c0; j < c1; ++j) subtractColumns(a, j, q0, q1);
         return;
     }
     const size_t rowStrips = (rows + K::rows - 1) / K::rows, colStrips = (cols + K::cols - 1) / K::cols;
@@ -148,14 +152,8 @@ inline __attribute__((always_inline)) bool factorWith(Matrix a, size_t k, bool s
             for (size_t g0 = b0; g0 < b1; g0 += kGroup) {
                 const size_t g1 = std::min(b1, g0 + kGroup);
                 for (size_t j = g0; j < g1; ++j) {
-                    double* cj = a.column(j);
-                    for (size_t q = g0; q < j; ++q) {
-                        const double w = a.at(j, q);
-                        const double* cq = a.column(q);
-                        if (w != 0.0)
-                            for (size_t i = j; i < a.m; ++i) cj[i] -= cq[i] * w;
-                    }
-                    if (!pivotColumn(cj, j, a.m, semidefinite)) return false;
+                    subtractColumns(a, j, g0, j);
+                    if (!pivotColumn(a.column(j), j, a.m, semidefinite)) return false;
                 }
                 subtractProducts<K>(a, g1, b1, g0, g1, left, right);
             }
