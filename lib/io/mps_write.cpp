@@ -208,6 +208,10 @@ std::string writeMps(ModelState& s, bool genericNames) {
             if (lb == -kInfinity) w.line({"MI", "BND", col});
             else if (lb != 0.0 || ub < 0.0) w.line({"LO", "BND", col}, &lb);
             if (ub != kInfinity) w.line({"UP", "BND", col}, &ub);
+            // An integer column between markers with no bound line is
+            // binary to some readers (HiGHS among them): a PL line keeps
+            // its upper bound infinite there too.
+            else if (t == 'I' && lb == 0.0) w.line({"PL", "BND", col});
         }
     }
 

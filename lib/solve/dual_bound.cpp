@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "solve/cone_rows.h"
 #include "solve/convexity.h"
+#include "solve/dual_repair.h"
 #include "solve/solve.h"
 #include "store/errors.h"
 
@@ -138,9 +140,17 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
         y[i] = v;
         bound += v * side;
     }
-    for (size_t j = 0; j < n; ++j)
-        for (int k = in.start[j]; k < in.start[j + 1]; ++k)
-            if (y[in.index[k]] != 0.0) rc.add(j, -in.value[k] * y[in.index[k]]);
+    // Summed per column without a branch on y (mostly zero, unpredictably).
+    for (size_t j = 0; j < n; ++j) {
+        double sum = 0.0, size = 0.0;
+        for (int k = in.start[j]; k < in.start[j + 1]; ++k) {
+            const double term = in.value[k] * y[in.index[k]];
+            sum -= term;
+            size += std::fabs(term);
+        }
+        rc.r[j] += sum;
+        rc.size[j] += size;
+    }
     if (in.quadraticRowsOf) {
         const std::vector<QConstr>& rows = in.quadraticRowsOf->quadraticRows;
         for (size_t k = 0; k < rows.size(); ++k) {
@@ -203,11 +213,17 @@ Multipliers gradientMultipliers(const SolverLp& lp, const std::vector<double>& x
 bool optimumCertified(VDLmodel* model, const BoundInput& in, const Multipliers& m, const char* engine) {
     const auto begun = std::chrono::steady_clock::now();
     const double tol = dblParam(model->state->env, ParamId::OptimalityTol);
-    const double bound = lagrangianBound(in, m);
     const double objective = in.sense * in.objective;
+    const double allowed = tol * std::max(1.0, std::fabs(objective));
+    double bound = lagrangianBound(in, m);
+    // Duals that leave a reduced cost of rounding size on a column without
+    // the bound it needs prove nothing as they are: mended, they may.
+    if (objective - bound > allowed)
+        if (const std::optional<Multipliers> mended = mendedMultipliers(in, m, tol))
+            bound = std::max(bound, lagrangianBound(in, *mended));
     const double gap = objective - bound;
     char line[200];
-    if (gap <= tol * std::max(1.0, std::fabs(objective))) {
+    if (gap <= allowed) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         std::snprintf(line, sizeof line, "Certificate: the duals bound the objective by %.10g (gap %.2g), in %.2g s",
                       in.sense * bound, std::max(gap, 0.0), seconds);

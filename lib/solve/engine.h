@@ -93,6 +93,10 @@ bool scipTakesNatively(const GenConstr& g);
 // (scip/engine.cpp).
 bool scipPresolveCutsOff(const ModelState& s, const ModelShape& shape);
 
+// An integer column's bound past 2^53, where a double no longer holds every
+// integer, is handed to HiGHS as infinite (highs/convert.cpp).
+constexpr double kLargestIntegerBound = 9007199254740992.0;
+
 // What the SCIP engine takes as it is, for its translation (scip/takes.cpp).
 EngineTakes scipTakes();
 
@@ -116,8 +120,10 @@ bool solveContinuousQp(VDLmodel* model, const SolverLp& lp, double timeLimit, st
 // The LP `lp` (its discrete columns relaxed) solved on a fresh HiGHS
 // instance within timeLimit seconds, without output or user events: its
 // status (OPTIMAL, INFEASIBLE, or NUMERIC for anything else) and, when
-// optimal, its objective in *objective (highs/unbounded.cpp).
-int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective);
+// optimal, its objective in *objective and its point in *x, when asked
+// (highs/unbounded.cpp).
+int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective,
+                     std::vector<double>* x = nullptr);
 
 // The row duals of the LP `lp` (continuous) in its minimisation form
 // (positive where a lower side binds), solved on a fresh HiGHS instance

@@ -104,10 +104,31 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
     return total;
 }
 
+void setLevelObjective(SolverLp& lp, const ObjectiveLevel& level) {
+    lp.cost = level.cost;
+    lp.offset = level.offset;
+    lp.quadratic = level.quadratic;
+}
+
+void keepLevel(SolverLp& lp, const ObjectiveLevel& level, double lo, double hi) {
+    if (level.quadratic.size() == 0) {
+        appendRow(lp, level.cost, lo, hi);
+        return;
+    }
+    QConstr row;
+    for (size_t j = 0; j < level.cost.size(); ++j)
+        if (level.cost[j] != 0.0) {
+            row.lind.push_back(static_cast<int>(j));
+            row.lval.push_back(level.cost[j]);
+        }
+    row.q = level.quadratic;
+    row.sense = lo <= -kInfinity ? '<' : '>';
+    row.rhs = lo <= -kInfinity ? hi : lo;
+    lp.quadraticRows.push_back(std::move(row));
+}
+
 LevelRun TranslatedLevels::solve(const ObjectiveLevel& level, const LevelParams& params) {
-    t_.lp.cost = level.cost;
-    t_.lp.offset = level.offset;
-    t_.lp.quadratic = level.quadratic;
+    setLevelObjective(t_.lp, level);
     LevelRun run = solve_(t_, start_, params);
     if (run.error || run.status != VDL_INFEASIBLE || (keptRows_.empty() && keptQuadraticRows_.empty())) return run;
     widenKeptRows();
@@ -138,22 +159,11 @@ void TranslatedLevels::widenKeptRows() {
 
 void TranslatedLevels::keep(const ObjectiveLevel& level, double lo, double hi, const std::vector<double>& x) {
     start_ = x;
-    if (level.quadratic.size() == 0) {
+    if (level.quadratic.size() == 0)
         keptRows_.push_back(t_.lp.numRows());
-        appendRow(t_.lp, level.cost, lo, hi);
-        return;
-    }
-    QConstr row;
-    for (size_t j = 0; j < level.cost.size(); ++j)
-        if (level.cost[j] != 0.0) {
-            row.lind.push_back(static_cast<int>(j));
-            row.lval.push_back(level.cost[j]);
-        }
-    row.q = level.quadratic;
-    row.sense = lo <= -kInfinity ? '<' : '>';
-    row.rhs = lo <= -kInfinity ? hi : lo;
-    keptQuadraticRows_.push_back(t_.lp.quadraticRows.size());
-    t_.lp.quadraticRows.push_back(std::move(row));
+    else
+        keptQuadraticRows_.push_back(t_.lp.quadraticRows.size());
+    keepLevel(t_.lp, level, lo, hi);
 }
 
 void reportObjectiveValues(const ModelState& s, const Translation& t, const SolverPoint& solverX,

@@ -132,6 +132,14 @@ struct LevelsOutcome {
 };
 LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vector<ObjectiveLevel>& levels, int sense);
 
+// The level's blended objective made the objective of `lp`.
+void setLevelObjective(SolverLp& lp, const ObjectiveLevel& level);
+
+// Adds to `lp` the row lo <= the level's objective (without its offset) <=
+// hi, one side infinite: a linear row, or a quadratic row for a level with
+// quadratic terms.
+void keepLevel(SolverLp& lp, const ObjectiveLevel& level, double lo, double hi);
+
 // The level's objective at x (the solver model's columns), offset included.
 double levelValue(const ObjectiveLevel& level, const std::vector<double>& x);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "derive/derive.h"
+#include "solve/claims.h"
 #include "solve/integer_bounds.h"
 #include "solve/private_solve.h"
 #include "solve/scip/api.h"
@@ -16,17 +18,31 @@ namespace {
 
 int statusOf(const Solution& sol) { return static_cast<int>(*sol.modelValue("Status")); }
 
-// The road of the second opinion: the other engine where it takes the
-// model (HiGHS takes a MIP that went to SCIP for its callback, re-solving
-// with the lazy rows), else SCIP on the other side of its presolve.  False when there is
-// none (SCIP cannot be loaded).
-bool secondRoad(VDLmodel* model, const EngineChoice& first, bool firstSafer, EngineChoice& second, bool& safer) {
-    second = first;
+// One road of a second opinion: the choice solved again, on its safer side
+// when `safer`.
+struct OpinionRoad {
+    EngineChoice choice;
+    bool safer = false;
+};
+
+// The roads of the second opinion, tried in turn: the other engine where it
+// takes the model (HiGHS takes a MIP that went to SCIP for its callback,
+// re-solving with the lazy rows), else SCIP on the other side of its
+// presolve.  HiGHS's claim goes to SCIP without its presolve and then with
+// it, since each side alone has confirmed HiGHS's wrong claims: SCIP's
+// presolve reduces rows as HiGHS's presolve and root propagation do (a
+// column fixed by one row and substituted into another leaves that row
+// short sides, and a tolerance far below the original row's), and SCIP's
+// propagation without presolve has cut off the points of other models.
+// The search without presolve comes first: where HiGHS called a plain MILP
+// infeasible, SCIP's presolve has also cut off its optimum, a worse point
+// then reported optimal.  None when SCIP cannot be loaded.
+std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first, bool firstSafer) {
+    OpinionRoad second{first, false};
     if (first.road == Road::CallbackMip) {
-        second.engine = EngineId::Highs;
-        second.road = Road::LazyResolve;
-        safer = false;
-        return true;
+        second.choice.engine = EngineId::Highs;
+        second.choice.road = Road::LazyResolve;
+        return {second};
     }
     if (first.engine == EngineId::Scip) {
         // The other side of SCIP's presolve: off where it ran, on where the
@@ -34,15 +50,16 @@ bool secondRoad(VDLmodel* model, const EngineChoice& first, bool firstSafer, Eng
         // off (its search without presolve has called feasible models
         // infeasible too: root propagation of linear rows and an abs
         // expression together).
-        second.fullPresolve = firstSafer || intParam(model->state->env, ParamId::Presolve) == 0 ||
-                              scipPresolveCutsOff(*model->state, first.shape);
-        safer = !second.fullPresolve;
-        return true;
+        second.choice.fullPresolve = firstSafer || intParam(model->state->env, ParamId::Presolve) == 0 ||
+                                     scipPresolveCutsOff(*model->state, first.shape);
+        second.safer = !second.choice.fullPresolve;
+        return {second};
     }
-    if (!scip::scipApi(nullptr)) return false;
-    second.engine = EngineId::Scip;
-    safer = false;
-    return true;
+    if (!scip::scipApi(nullptr)) return {};
+    second.choice.engine = EngineId::Scip;
+    second.choice.fullPresolve = true;
+    OpinionRoad withoutPresolve{second.choice, true};
+    return {withoutPresolve, second};
 }
 
 // solveOnce on `choice`, ending within `seconds` (and TimeLimit); 0 or the
@@ -95,58 +112,144 @@ bool infeasibleWithoutObjective(VDLmodel* model, double seconds, double& runtime
     return statusOf(answer) == VDL_INFEASIBLE;
 }
 
+// What `ask` says of the model's relaxation (its translation), asked within
+// `seconds`; Unknown where the model cannot be translated.  Its run time is
+// added to `runtime`.
+template <typename Ask>
+Verdict askRelaxation(VDLmodel* model, double seconds, double& runtime, Ask ask) {
+    KeepErrorMessage keep(model);
+    const auto begun = std::chrono::steady_clock::now();
+    Translation t;
+    const Verdict verdict = translate(model, t, Purpose::Solve) == 0 ? ask(t.lp, seconds) : Verdict::Unknown;
+    runtime += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    return verdict;
+}
+
+// Whether the objective of the relaxation improves without limit along a
+// ray: a MIP with a point is then unbounded (its integers step along the
+// ray's rational multiple).
+bool relaxationImproves(VDLmodel* model, double seconds, double& runtime) {
+    return askRelaxation(model, seconds, runtime, [model](const SolverLp& lp, double limit) {
+               return improvingRay(model, lp, limit);
+           }) == Verdict::Yes;
+}
+
+// Whether the relaxation's rows and bounds admit no point by a checked
+// Farkas certificate: then neither does the MIP.
+bool relaxationInfeasible(VDLmodel* model, double seconds, double& runtime) {
+    return askRelaxation(model, seconds, runtime, [model](const SolverLp& lp, double limit) {
+               return relaxationFeasible(model, lp, limit);
+           }) == Verdict::No;
+}
+
 }  // namespace
 
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool firstSafer, Solution& sol) {
-    if (statusOf(sol) != VDL_INFEASIBLE || sol.statusCertified || !choice.integer() ||
-        choice.shape.multipleObjectives || emptyIntegerRange(*model->state))
+    const int claimed = statusOf(sol);
+    if ((claimed != VDL_INFEASIBLE && claimed != VDL_INF_OR_UNBD) || sol.statusCertified || !choice.integer() ||
+        choice.shape.multipleObjectives)
         return;
-    EngineChoice second;
-    bool safer = false;
-    if (!secondRoad(model, choice, firstSafer, second, safer)) return;
-    const std::string road =
-        std::string(engineName(second.engine)) + (safer ? " without presolve" : second.fullPresolve ? " with presolve" : "");
-    const double firstRuntime = *sol.modelValue("Runtime");
-    logModel(model, "Second opinion: " + std::string(engineName(choice.engine)) + " called the MIP infeasible; " +
-                        road + " solves it again");
-    Solution opinion;
-    CheckFinding finding;
-    const bool failed = solveWithin(model, second, safer, std::max(1.0, firstRuntime), opinion, finding) != 0;
-    double runtime = firstRuntime + (failed ? 0.0 : *opinion.modelValue("Runtime"));
-    const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
-    const bool point = !failed && finding.feasible && *opinion.modelValue("SolCount") > 0;
-    // Under a Cutoff, "no point better than it" confirms.
-    if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
+    if (emptyIntegerRange(*model->state)) {
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
+        return;
+    }
+    double runtime = *sol.modelValue("Runtime");
+    // Each check and road may take as long as the first solve took (at
+    // least a second), within TimeLimit.
+    const double perRoad = std::max(1.0, runtime);
+    const auto checkTime = [&] { return std::min(timeLeft(model), perRoad); };
+    if (relaxationInfeasible(model, checkTime(), runtime)) {
+        logModel(model, std::string(engineName(choice.engine)) +
+                            " called the MIP infeasible; its rows and bounds admit no point (Farkas certificate)");
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
+        sol.statusCertified = true;
         sol.setModel("Runtime", runtime);
         return;
     }
-    if (point) {
-        logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible, but " + road +
-                            " found a point that passes the check");
-        if (verdict != VDL_OPTIMAL && timeLeft(model) > 0.0) {
-            // The second opinion's own time ran out: the model is feasible, so
-            // it is solved on that road for what TimeLimit leaves.
-            Solution onward;
-            CheckFinding onwardFinding;
-            if (solveWithin(model, second, safer, kInfinity, onward, onwardFinding) == 0) {
-                runtime += *onward.modelValue("Runtime");
-                if (onwardFinding.feasible && *onward.modelValue("SolCount") > 0) opinion = std::move(onward);
-            }
+    const std::vector<OpinionRoad> roads = opinionRoads(model, choice, firstSafer);
+    if (roads.empty()) return;
+    // "HiGHS called the MIP infeasible" (or "infeasible or unbounded").
+    const std::string first = std::string(engineName(choice.engine)) + " called the MIP infeasible" +
+                              (claimed == VDL_INF_OR_UNBD ? " or unbounded" : "");
+    // Any road's checked point refutes the claim; a road that confirms it
+    // leaves the next one to look for a point all the same.
+    std::string confirmedBy, undecided;
+    Solution confirmation;
+    const auto leftUndecided = [&](const std::string& road, const std::string& why) {
+        undecided += (undecided.empty() ? "" : ", ") + road + " (" + why + ")";
+    };
+    bool infeasibleOrUnbounded = false;
+    for (const OpinionRoad& second : roads) {
+        const std::string road = std::string(engineName(second.choice.engine)) +
+                                 (second.safer ? " without presolve" : second.choice.fullPresolve ? " with presolve" : "");
+        // TimeLimit bounds the second opinion too: a road without time left
+        // is not started.
+        if (timeLeft(model) <= 0.0) {
+            leftUndecided(road, "no time left");
+            continue;
         }
-        sol = std::move(opinion);
+        logModel(model, "Second opinion: " + first + "; " + road + " solves it again");
+        Solution opinion;
+        CheckFinding finding;
+        const bool failed =
+            solveWithin(model, second.choice, second.safer, perRoad, opinion, finding) != 0;
+        runtime += failed ? 0.0 : *opinion.modelValue("Runtime");
+        const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
+        // Under a Cutoff, "no point better than it" confirms.
+        if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
+            confirmedBy = road;
+            confirmation = std::move(opinion);
+            continue;
+        }
+        // A certified UNBOUNDED (a point and an improving ray) refutes an
+        // infeasible claim as a point does.
+        if (!failed && verdict == VDL_UNBOUNDED && opinion.statusCertified) {
+            logModel(model, first + ", but " + road + " found a point and an improving ray: unbounded");
+            sol = std::move(opinion);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
+        if (!failed && finding.feasible && *opinion.modelValue("SolCount") > 0) {
+            logModel(model, first + ", but " + road + " found a point that passes the check");
+            const bool settled = verdict == VDL_OPTIMAL || verdict == VDL_UNBOUNDED;
+            if (!settled && claimed == VDL_INF_OR_UNBD &&
+                relaxationImproves(model, checkTime(), runtime)) {
+                logModel(model, "The objective improves without limit along a ray of the relaxation: unbounded");
+                opinion.setModel("Status", VDL_UNBOUNDED);
+            } else if (!settled && timeLeft(model) > 0.0) {
+                // The second opinion's own time ran out: the model is feasible, so
+                // it is solved on that road for what TimeLimit leaves.
+                Solution onward;
+                CheckFinding onwardFinding;
+                if (solveWithin(model, second.choice, second.safer, kInfinity, onward, onwardFinding) == 0) {
+                    runtime += *onward.modelValue("Runtime");
+                    if (onwardFinding.feasible && *onward.modelValue("SolCount") > 0) opinion = std::move(onward);
+                }
+            }
+            sol = std::move(opinion);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
+        infeasibleOrUnbounded = infeasibleOrUnbounded || verdict == VDL_INF_OR_UNBD;
+        leftUndecided(road, "status " + std::to_string(verdict));
+    }
+    if (!confirmedBy.empty()) {
+        if (!undecided.empty())
+            logModel(model, first + "; " + confirmedBy + " found it infeasible, " + undecided + " found no point");
+        // A claim of "infeasible or unbounded" is settled as the road's INFEASIBLE.
+        if (claimed == VDL_INF_OR_UNBD) sol = std::move(confirmation);
         sol.setModel("Runtime", runtime);
         return;
     }
-    if (verdict == VDL_INF_OR_UNBD &&
-        infeasibleWithoutObjective(model, std::min(timeLeft(model), std::max(1.0, firstRuntime)), runtime)) {
-        logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible; " + road +
+    if (infeasibleOrUnbounded &&
+        infeasibleWithoutObjective(model, checkTime(), runtime)) {
+        logModel(model, first + "; " + undecided +
                             " said infeasible or unbounded, and the model without its objective has no point");
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
         sol.setModel("Runtime", runtime);
         return;
     }
-    logModel(model, std::string(engineName(choice.engine)) + " called the MIP infeasible, and " + road +
-                        " neither confirmed it nor found a point (status " + std::to_string(verdict) +
-                        "): infeasible or unbounded");
+    logModel(model, first + ", and " + undecided + " neither confirmed it nor found a point: infeasible or unbounded");
     dropSolution(sol, VDL_INF_OR_UNBD);
     sol.setModel("Runtime", runtime);
 }

@@ -8,6 +8,7 @@
 #include "solve/callback.h"
 #include "solve/claims.h"
 #include "solve/engine.h"
+#include "solve/lattice_rows.h"
 #include "solve/mip_infeasible.h"
 #include "solve/scip/api.h"
 #include "solve/solution_check.h"
@@ -205,7 +206,9 @@ int optimizeModel(VDLmodel* model) {
             choice.engine == EngineId::Highs && choice.road != Road::LazyResolve)
             return fail(model, VDL_ERROR_NOT_SUPPORTED,
                         "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve");
-        if (const std::string why = impossibleSide(*model->state); !why.empty()) {
+        std::string why = impossibleSide(*model->state);
+        if (why.empty()) why = latticeInfeasibleRow(*model->state);
+        if (!why.empty()) {
             logModel(model, "Infeasible model: " + why);
             Solution sol;
             sol.setModel("Runtime", 0.0);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,7 +110,20 @@ struct Translation {
     // whether the objective's convexity was checked already.
     EngineTakes takes;
     bool objectiveChecked = false;
+    // Also set by the caller: the column-wise matrix the engine holds from
+    // its last solve, where it would take only the changes.  When the
+    // model's rows hold exactly these entries, a plain LP's translation
+    // leaves lp's matrix empty and sets matrixHeld (fillMatrix fills it).
+    struct HeldMatrix {
+        const int *start = nullptr, *index = nullptr;
+        const double* value = nullptr;
+        size_t cols = 0, rows = 0;
+    };
+    std::optional<HeldMatrix> held;
+    bool matrixHeld = false;
 };
+// Fills the matrix of a translation that left it to the engine's copy.
+void fillMatrix(const ModelState& s, Translation& t);
 // What the translation is for: a solve takes every objective; tuning times
 // solves of one objective; presolve derives a model from the translation,
 // so it takes the user's elements only, without reformulations; the IIS

@@ -73,6 +73,23 @@ void setColumnwise(const Rows& rows, size_t n, size_t m, SolverLp& lp) {
         }
 }
 
+// Whether the rows hold exactly the entries of the held column-wise matrix,
+// in the order setColumnwise would give them: the rows are walked in order
+// with a cursor per column, so no matrix is built.
+bool sameMatrix(const Rows& rows, size_t n, size_t m, const Translation::HeldMatrix& held) {
+    const size_t nnz = rows.beg[m];
+    if (held.cols != n || held.rows != m || static_cast<size_t>(held.start[n]) != nnz) return false;
+    std::vector<int> next(held.start, held.start + n);
+    for (size_t i = 0; i < m; ++i)
+        for (size_t k = rows.beg[i]; k < rows.beg[i + 1]; ++k) {
+            const auto j = static_cast<size_t>(rows.ind[k]);
+            const int at = next[j]++;
+            if (at >= held.start[j + 1] || held.index[at] != static_cast<int>(i) || held.value[at] != rows.val[k])
+                return false;
+        }
+    return true;
+}
+
 const char* purposeSuffix(Purpose purpose) {
     switch (purpose) {
         case Purpose::Tune: return " in tuning";
@@ -83,6 +100,12 @@ const char* purposeSuffix(Purpose purpose) {
 }
 
 }  // namespace
+
+void fillMatrix(const ModelState& s, Translation& t) {
+    if (!t.matrixHeld) return;
+    setColumnwise(s.rows, s.kind(ElemKind::Var).count, s.kind(ElemKind::Constr).count, t.lp);
+    t.matrixHeld = false;
+}
 
 int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     ModelState& s = *model->state;
@@ -124,7 +147,11 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     lp.rowUpper.resize(m);
     for (size_t i = 0; i < m; ++i) std::tie(lp.rowLower[i], lp.rowUpper[i]) = s.rows.interval(i);
 
-    setColumnwise(s.rows, n, m, lp);
+    // A plain LP whose matrix the engine holds already (a warm re-solve)
+    // is not copied again: the engine takes only what changed.
+    t.matrixHeld = t.held && t.kind == ModelClass::LP && purpose == Purpose::Solve && !shape.reformulated() &&
+                   !shape.multipleObjectives && !shape.quadraticRows && sameMatrix(s.rows, n, m, *t.held);
+    if (!t.matrixHeld) setColumnwise(s.rows, n, m, lp);
 
     if (takes.quadraticRows)
         lp.quadraticRows.assign(s.qconstrs.begin(), s.qconstrs.begin() + s.kind(ElemKind::QConstr).count);

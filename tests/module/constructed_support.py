@@ -42,12 +42,25 @@ def expr(coeffs, xs):
 
 
 class Built:
-    """A model under construction around the point x0."""
+    """A model under construction around the point x0; `integer` is the set
+    of integer columns, or a list of every column's type."""
 
     def __init__(self, m, rng, x0, lb, ub, integer):
         self.m, self.rng, self.x0 = m, rng, x0
-        self.x = [m.addVar(lb=lo, ub=hi, vtype="I" if j in integer else "C", name=f"x{j}")
-                  for j, (lo, hi) in enumerate(zip(lb, ub))]
+        vtypes = integer if isinstance(integer, list) else ["I" if j in integer else "C" for j in range(len(x0))]
+        self.x = [m.addVar(lb=lo, ub=hi, vtype=vtype, name=f"x{j}")
+                  for j, (lo, hi, vtype) in enumerate(zip(lb, ub, vtypes))]
+
+    def add_rows(self, rows, rhs):
+        """Rows a_i x <= b_i in a random order, each written either way round."""
+        order = list(range(len(rows)))
+        self.rng.shuffle(order)
+        for i in order:
+            lhs = expr(rows[i], self.x)
+            if self.rng.random() < 0.5:
+                self.m.addConstr(lhs <= rhs[i])
+            else:
+                self.m.addConstr(-lhs >= -rhs[i])
 
     def row_along(self, a, d):
         """A row holding at x0 whose activity keeps its side along d."""
@@ -108,25 +121,25 @@ def build_unbounded(m, rng, kind):
     return {VDL.UNBOUNDED, VDL.INF_OR_UNBD}, None
 
 
-def build_infeasible(m, rng, kind):
-    n = rng.randint(2, 6)
+def farkas_rows(rng, n):
+    """Rows a_i x <= b_i and multipliers y > 0 whose combination sum y_i a_i
+    is 0 and sum y_i b_i < 0: no point meets them all."""
     rows = [[rng.randint(-3, 3) for _ in range(n)] for _ in range(rng.randint(1, 3))]
     y = [rng.randint(1, 3) for _ in rows]
     rhs = [rng.randint(-5, 5) for _ in rows]
     rows.append([-sum(yi * a[j] for yi, a in zip(y, rows)) for j in range(n)])
     rhs.append(-dot(y, rhs) - rng.randint(1, 3))
+    return rows, rhs
+
+
+def build_infeasible(m, rng, kind):
+    n = rng.randint(2, 6)
+    rows, rhs = farkas_rows(rng, n)
     integer = set(rng.sample(range(n), rng.randint(1, n))) if kind == "infeasible-mip" else set()
     lb = [-VDL.INFINITY if rng.random() < 0.6 else rng.randint(-5, 0) for _ in range(n)]
     ub = [VDL.INFINITY if rng.random() < 0.6 else rng.randint(0, 5) for _ in range(n)]
     b = Built(m, rng, [0] * n, lb, ub, integer)
-    order = list(range(len(rows)))
-    rng.shuffle(order)
-    for i in order:
-        lhs = expr(rows[i], b.x)
-        if rng.random() < 0.5:
-            m.addConstr(lhs <= rhs[i])
-        else:
-            m.addConstr(-lhs >= -rhs[i])
+    b.add_rows(rows, rhs)
     m.setObjective(expr([rng.randint(-3, 3) for _ in range(n)], b.x), rng.choice([VDL.MINIMIZE, VDL.MAXIMIZE]))
     if kind == "infeasible-lp" and rng.random() < 0.4:  # a convex QCP, still without a point
         u = expr([rng.randint(-2, 2) for _ in range(n)], b.x)
@@ -167,12 +180,23 @@ def build(m, rng, kind):
     return build_feasible(m, rng, kind)
 
 
-def constructed_case(env, seed, time_limit=10):
-    """Builds and solves the model of `seed`; a description of what is wrong
-    with the outcome, or None.  A solve stopped by the time limit counts as
-    inconclusive."""
+def worse_than_known_point(m, reference):
+    """Why the optimum is worse than the objective (sense, value) at the known
+    point by more than the MIP gap, or None."""
+    sense, value = reference
+    slack = 1e-6 * max(1.0, abs(value)) + 1e-4 * abs(value)
+    if (m.ObjVal > value + slack) if sense == "min" else (m.ObjVal < value - slack):
+        return f"optimum {m.ObjVal}, worse than {value} at the known point"
+    return None
+
+
+def solve_known(env, seed, kinds, build, counter, worse=worse_than_known_point, time_limit=10):
+    """Builds the model of `seed` (its kind kinds[seed % len(kinds)], built by
+    build(m, rng, kind) -> (right statuses, reference or None)) and solves it;
+    a description of what is wrong with the outcome, or None.  A solve
+    stopped by the time limit counts in counter[0] as inconclusive."""
     rng = random.Random(seed)
-    kind = KINDS[seed % len(KINDS)]
+    kind = kinds[seed % len(kinds)]
     m = vordalpy.Model(env=env)
     try:
         m.Params.TimeLimit = time_limit
@@ -184,27 +208,32 @@ def constructed_case(env, seed, time_limit=10):
         except vordalpy.VordalError as e:
             return f"{kind}: error {e.errno}: {e}"
         if m.Status == VDL.TIME_LIMIT:
-            inconclusive[0] += 1
+            counter[0] += 1
             return None
         if m.Status not in statuses:
             return f"{kind}: status {m.Status}, right {sorted(statuses)}"
-        if reference is not None:
-            sense, value = reference
-            slack = 1e-6 * max(1.0, abs(value)) + 1e-4 * abs(value)
-            if (m.ObjVal > value + slack) if sense == "min" else (m.ObjVal < value - slack):
-                return f"{kind}: optimum {m.ObjVal}, worse than {value} at the known point"
+        if reference is not None and (why := worse(m, reference)):
+            return f"{kind}: {why}"
         return None
     finally:
         m.dispose()
 
 
-def constructed_disagreements(seed):
-    """tools/campaign's kind: the seed's wrong outcome, if any, in a list."""
-    from random_models_support import quiet_env
+def constructed_case(env, seed, time_limit=10):
+    """The outcome of the seed's model, as solve_known gives it."""
+    return solve_known(env, seed, KINDS, build, inconclusive, time_limit=time_limit)
 
-    wrong = constructed_case(quiet_env(), seed)
-    return [wrong] if wrong else []
+
+def campaign_kind(case):
+    """tools/campaign's kind of a case function: the seed's wrong outcome,
+    if any, in a list."""
+    def disagreements(seed):
+        from random_models_support import quiet_env
+
+        wrong = case(quiet_env(), seed)
+        return [wrong] if wrong else []
+    return disagreements
 
 
 # tools/campaign's kinds: seed -> list of disagreements.
-CAMPAIGN_KINDS = {"constructed": constructed_disagreements}
+CAMPAIGN_KINDS = {"constructed": campaign_kind(constructed_case)}

@@ -21,8 +21,10 @@ m.Params.TimeLimit = 20
 INF = VDL.INFINITY
 """
 REPORT = """
+import time
+begun = time.monotonic()
 m.optimize()
-print(json.dumps([m.Status, m.ObjVal if m.SolCount else None]))
+print(json.dumps([m.Status, m.ObjVal if m.SolCount else None, time.monotonic() - begun, m.Params.TimeLimit]))
 """
 UNBOUNDED = {VDL.UNBOUNDED, VDL.INF_OR_UNBD}
 INFEASIBLE = {VDL.INFEASIBLE}
@@ -127,28 +129,186 @@ m.feasRelaxS(1, False, True, False)
 }
 
 
+# Claims at the edges of the engines' arithmetic: optima at their infinity,
+# rays of rotated cones and non-convex objectives, Farkas tests of
+# semi-continuous columns, levels of several objectives, integer lattices,
+# MIPGap on SCIP and HiGHS with free or huge-bounded integer columns.
+CASES.update({
+    # The rays (k, 1, k^2) of x^2 <= u w lower u - x by k - 1 per step,
+    # far from u = w where the inner cone |d_x| <= min(d_u, d_w) lies.
+    "rotated-cone-ray-far-from-u-equal-w": ("""
+x = m.addVar(lb=-INF); u = m.addVar(); w = m.addVar()
+m.addQConstr(x * x <= u * w)
+m.setObjective(u - x)
+""", UNBOUNDED, None),
+    # A maximised convex quadratic grows along y -> -inf.
+    "nonconvex-maximised-square-free-below": ("""
+y = m.addVar(lb=-INF, ub=2.5)
+m.setObjective(y + 0.5 * y * y, VDL.MAXIMIZE)
+""", UNBOUNDED, None),
+    # The same beside a product with a column fixed at 0 and a semi-integer
+    # column: SCIP's epigraph stopped at its infinity, 1e20, called optimal.
+    "nonconvex-epigraph-at-engine-infinity": ("""
+x0 = m.addVar(lb=0, ub=0, vtype=VDL.INTEGER); s = m.addVar(lb=2, ub=2, vtype=VDL.SEMIINT)
+y = m.addVar(lb=-INF, ub=2.5)
+m.setObjective(y + x0 * y + 0.5 * y * y, VDL.MAXIMIZE)
+""", UNBOUNDED, None),
+    # A product row holds y in the ray test, so nothing proves the model
+    # unbounded; SCIP's optimum at its infinity is not reported.
+    "nonconvex-optimum-at-engine-infinity-unproven": ("""
+x0 = m.addVar(lb=0, ub=0, vtype=VDL.INTEGER); s = m.addVar(lb=2, ub=2, vtype=VDL.SEMIINT)
+y = m.addVar(lb=-INF, ub=2.5); w = m.addVar(lb=-INF)
+m.addQConstr(w * y <= 3)
+m.setObjective(y + x0 * y + 0.5 * y * y, VDL.MAXIMIZE)
+""", UNBOUNDED | {VDL.NUMERIC}, None),
+    # The range row leaves the semi-continuous x0 (0 or 2..3) only its zero,
+    # where every row holds; x1 falls without limit.  A feasibility LP that
+    # kept x0 within [2, 3] had a Farkas certificate.
+    "semicontinuous-zero-in-feasibility-lp": ("""
+x0 = m.addVar(lb=2, ub=3, vtype=VDL.SEMICONT); x1 = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+m.addRange(-4 * x0, -4.07, 0.18)
+m.setObjective(-4 * x1)
+""", UNBOUNDED, None),
+    # The first level maximises objective 0 (y) by weight -1: y = 0, kept
+    # within 1e-6, which bounds x at 5 in the second; y alone grows.
+    "levels-negative-weight-bounds-the-next": ("""
+x = m.addVar(ub=10); y = m.addVar()
+m.addConstr(x - y <= 5); m.addQConstr(x * x <= 100)
+m.ModelSense = VDL.MAXIMIZE
+m.setObjectiveN(y + 0, 0, priority=1, weight=-1.0)
+m.setObjectiveN(x + 0, 1, priority=0)
+m.Params.FeasibilityTol = 1e-7
+""", {VDL.OPTIMAL}, 0.0),
+    # Objective 0 (x + y) runs last: the level before keeps y at 0.
+    "levels-objective-0-runs-last": ("""
+x = m.addVar(lb=-1, ub=1); y = m.addVar()
+m.addQConstr(x * x <= 1)
+m.ModelSense = VDL.MAXIMIZE
+m.setObjectiveN(x + y, 0, priority=0)
+m.setObjectiveN(-y, 1, priority=2)
+""", {VDL.OPTIMAL}, 1.0),
+    # The last level maximises -1 * (-y): y grows without limit.
+    "levels-last-level-unbounded": ("""
+x = m.addVar(lb=-1, ub=1); y = m.addVar()
+m.addQConstr(x * x <= 1)
+m.ModelSense = VDL.MAXIMIZE
+m.setObjectiveN(-y, 0, priority=0, weight=-1.0)
+m.setObjectiveN(x + 0, 1, priority=5)
+""", {VDL.UNBOUNDED}, None),
+    # 4x - 6y is even for integers x and y: never -5.
+    "integer-lattice-equation-parity": ("""
+x = m.addVar(lb=-INF, vtype=VDL.INTEGER); y = m.addVar(lb=-INF, vtype=VDL.INTEGER); z = m.addVar(ub=10)
+m.addConstr(4 * x - 6 * y == -5); m.addConstr(z + x <= 100); m.addConstr(x + y <= 1e6)
+m.setObjective(-3 * y + z)
+""", INFEASIBLE, None),
+    # 0.5 x + 1.5 y takes multiples of 0.5: none within [0.2, 0.3].
+    "integer-lattice-range-binary-fractions": ("""
+x = m.addVar(lb=-INF, vtype=VDL.INTEGER); y = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+m.addRange(0.5 * x + 1.5 * y, 0.2, 0.3)
+m.setObjective(x - y)
+""", INFEASIBLE, None),
+    # Decimals are binary fractions: 0.1 x + 0.2 y = 0.3 holds at (1, 1)
+    # within the tolerance, the least x + y.
+    "integer-lattice-decimals-feasible": ("""
+x = m.addVar(vtype=VDL.INTEGER); y = m.addVar(vtype=VDL.INTEGER)
+m.addConstr(0.1 * x + 0.2 * y == 0.3)
+m.setObjective(x + y)
+""", {VDL.OPTIMAL}, 2.0),
+    # SCIP's gap limit is 0 unless MIPGap reaches it: at the default 1e-4
+    # it stops at once (a gap of 6e-9), without it it branched for 15-30 s.
+    "scip-stops-at-default-mipgap": ("""
+m.Params.TimeLimit = 5
+spec = [(-1, 7), (3, 10), (0, 10), (-1, 6), (0, 6), (0, 6)]
+x = [m.addVar(lb=lb, ub=ub) for lb, ub in spec]
+m.addRange(-4 * x[3] - 2 * x[2] + 4 * x[1] + 4 * x[0] + 3 * x[5] - 3 * x[4], -9.41, -8.41)
+m.addConstr(2 * x[5] + 3 * x[4] + 4 * x[3] == 37.89)
+m.addConstr(-2 * x[4] + 5 * x[5] - 2 * x[3] - 4 * x[2] + 4 * x[0] <= -40.84)
+m.addConstr(x[3] >= 3.91); m.addConstr(x[2] + 4 * x[4] - 3 * x[5] >= 23.89)
+m.addQConstr(x[3] + x[3] * x[0] >= 12.493); m.addQConstr(-x[4] + x[3] * x[1] == 36.064)
+m.setObjective(4 * x[0] - 5 * x[1] + x[4] - 4 * x[5] - 3 * x[0] * x[3] - 5, VDL.MAXIMIZE)
+""", {VDL.OPTIMAL}, -59.37677),
+    # An integer bound of 5e19 took HiGHS's bound on the objective to its
+    # infinity: its LP relaxation ended "Empty" and RENS crashed; at 1e18 it
+    # called 4.5 optimal.  The objective is 2z - 2k for k = x - y, with
+    # w = 0.5 + 2z - 5k in [-4, 5]: best 13.5 at k = 3, z = 9.75, w = 5
+    # (y = 2 holds the second row).
+    "highs-integer-bound-5e19": ("""
+x = m.addVar(lb=-INF, vtype=VDL.INTEGER); y = m.addVar(ub=5e19, vtype=VDL.INTEGER)
+z = m.addVar(ub=10); w = m.addVar(lb=-4, ub=5)
+m.addConstr(5 * x - 5 * y - 2 * z + w == 0.5); m.addConstr(-3 * x - 3 * w - 3 * y + 3 * z <= -5.6)
+m.setObjective(2 * y - 2 * x + 2 * z, VDL.MAXIMIZE)
+""", {VDL.OPTIMAL}, 13.5),
+    "highs-integer-bound-1e18": ("""
+x = m.addVar(lb=-INF, vtype=VDL.INTEGER); y = m.addVar(ub=1e18, vtype=VDL.INTEGER)
+z = m.addVar(ub=10); w = m.addVar(lb=-4, ub=5)
+m.addConstr(5 * x - 5 * y - 2 * z + w == 0.5); m.addConstr(-3 * x - 3 * w - 3 * y + 3 * z <= -5.6)
+m.setObjective(2 * y - 2 * x + 2 * z, VDL.MAXIMIZE)
+""", {VDL.OPTIMAL}, 13.5),
+    # Both engines take 1e21 as infinite, so they solve a relaxation and
+    # call these bounded models unbounded (SCIP without a point of the
+    # MIP); nothing proves them unbounded, nor optimal at 1e21.
+    "lp-bound-past-engine-infinity": ("""
+x = m.addVar(ub=1e21)
+m.setObjective(x, VDL.MAXIMIZE)
+""", {VDL.NUMERIC}, None),
+    "lp-side-past-engine-infinity": ("""
+x = m.addVar(); y = m.addVar()
+m.addConstr(x + y <= 1e21)
+m.setObjective(x + y, VDL.MAXIMIZE)
+""", {VDL.NUMERIC}, None),
+    "mip-bound-past-engine-infinity": ("""
+x = m.addVar(ub=1e21, vtype=VDL.INTEGER)
+m.setObjective(x, VDL.MAXIMIZE)
+""", {VDL.NUMERIC}, None),
+    # y grows without limit whatever x's bound: the ray keeps it.
+    "lp-bound-past-engine-infinity-beside-a-ray": ("""
+x = m.addVar(ub=1e21); y = m.addVar(lb=-INF)
+m.addConstr(x - y <= 3)
+m.setObjective(x + y, VDL.MAXIMIZE)
+""", {VDL.UNBOUNDED}, None),
+    # Four equations of 36 binaries (market split) beside a free integer
+    # column, which keeps HiGHS's feasibility jump out: the search stops at
+    # its limit.
+    "highs-free-integer-time-limit": ("""
+import random
+rng = random.Random(1)
+x = [m.addVar(vtype=VDL.BINARY) for _ in range(36)]
+free = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+for _ in range(4):
+    a = [rng.randint(0, 99) for _ in x]
+    m.addConstr(quicksum(c * v for c, v in zip(a, x)) == sum(a) // 2)
+m.addConstr(free - x[0] >= 0)
+m.setObjective(free)
+m.Params.TimeLimit = 1
+""", {VDL.TIME_LIMIT, VDL.OPTIMAL, VDL.INFEASIBLE}, None),
+})
+
+
 @pytest.mark.parametrize("name", sorted(CASES))
 def test_engine_claims_are_checked(run_python, name):
     build, statuses, optimum = CASES[name]
     proc = run_python(PRELUDE + build + REPORT)
-    status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
+    status, objective, seconds, time_limit = json.loads(proc.stdout.strip().splitlines()[-1])
     assert status in statuses
     if optimum is not None:
-        assert objective == pytest.approx(optimum, abs=1e-5)
+        assert objective == pytest.approx(optimum, rel=1e-4, abs=1e-5)
+    # The answer comes within the time limit (with room for a loaded machine).
+    assert seconds < time_limit + 10
 
 
 CONSTRUCTED = """
 import json, sys
 sys.path.insert(0, {here!r})
 import vordalpy
-from constructed_support import constructed_case
+from {module} import {case}
 env = vordalpy.Env(params={{"OutputFlag": 0}})
-print(json.dumps({{seed: wrong for seed in {seeds!r} if (wrong := constructed_case(env, seed))}}))
+print(json.dumps({{seed: wrong for seed in {seeds!r} if (wrong := {case}(env, seed))}}))
 """
 
 
-def wrong_outcomes(run_python, seeds):
-    proc = run_python(CONSTRUCTED.format(here=str(pathlib.Path(__file__).parent), seeds=list(seeds)))
+def wrong_outcomes(run_python, seeds, module="constructed_support", case="constructed_case"):
+    proc = run_python(CONSTRUCTED.format(here=str(pathlib.Path(__file__).parent), seeds=list(seeds), module=module,
+                                         case=case))
     return json.loads(proc.stdout.strip().splitlines()[-1])
 
 
@@ -168,3 +328,14 @@ def test_constructed_models_get_their_known_status(run_python, first):
 @pytest.mark.parametrize("seed", [2, 11, 17, 19, 26, 28, 33, 49, 57, 60, 62, 142, 398, 584, 1072, 10079, 30919])
 def test_constructed_models_that_once_failed(run_python, seed):
     assert wrong_outcomes(run_python, [seed]) == {}
+
+
+# Models built with a known status around the engines' edges
+# (known_status_support.py): Farkas certificates over semi-continuous and
+# semi-integer columns, semi columns left only their zero, rays of MIPs with
+# bounds up to 5e19, of rotated cones and of non-convex objectives, and
+# hierarchies of objectives with weights of either sign.
+@pytest.mark.parametrize("first", range(0, 600, 100))
+def test_known_status_models_get_their_status(run_python, first):
+    seeds = range(first, first + 100)
+    assert wrong_outcomes(run_python, seeds, "known_status_support", "known_status_case") == {}

@@ -3,10 +3,14 @@ SCIP's propagation without its presolve): a worse optimum reported OPTIMAL,
 or a feasible model called INFEASIBLE.  Each is solved in its own interpreter
 (a crash fails one row) and checked against its optimum found by enumerating
 the integer points; continuous columns are fixed by the integer ones through
-equations."""
+equations.  Plain MILPs given as data are checked against a point of theirs
+known to be optimal, larger ones read from files against their optimum from
+pyscipopt alone without presolve and highspy alone, which agree (or, without
+an objective, a point of theirs)."""
 import itertools
 import json
 import math
+import pathlib
 
 import pytest
 
@@ -90,6 +94,25 @@ SLIVER_OPTIMUM = ([range(2), range(-3, 7), range(-3, 7), range(-3, 7)],
                                           and min(3, 1 + n1 / 4) >= max(-5, n1 / 4 - 4)
                                           and min(3, 1 + n1 / 4) + 0.5 * b0 + 0.25 * n1 >= 4.5 - 1e-6),
                   lambda b0, n0, n1, n2: -1.5 * n1 + min(3, 1 + n1 / 4) + 2 * n2, "max")
+
+# Two equality rows over one continuous column x, a binary b and an integer
+# n; f (fixed at 1) stands for the fixed columns that make the rows' sides
+# large.  HiGHS's presolve and its root propagation, and SCIP's presolve,
+# fix x by the second row and leave the first with short sides, whose
+# tolerance misses b = 1 by 4e-7: all three called the model infeasible,
+# though b = 1, n = 0 meets both rows within 4e-11 (x from the first row).
+LONG_SIDES = """
+x = m.addVar(-5, VDL.INFINITY); b = m.addVar(vtype=VDL.BINARY)
+n = m.addVar(0, VDL.INFINITY, vtype=VDL.INTEGER); f = m.addVar(1, 1)
+m.addConstr(8060359.870561602 * f - 53870 * x + 0.09137 * b + 14 * n == 8307814.4690898415)
+m.addConstr(1694622.35 * f - 4.59 * x == 1694643.4343918297)
+"""
+
+
+def long_sides_feasible(b, n):
+    x = (8307814.4690898415 - 8060359.870561602 - 0.09137 * b - 14 * n) / -53870
+    return x >= -5 and abs(1694622.35 - 4.59 * x - 1694643.4343918297) <= 1e-9
+
 
 # name, model body, its enumeration (domains, feasible, objective, sense)
 # SCIP's SOS1 bound cuts, where a member can be negative (x3), cut off
@@ -315,6 +338,8 @@ m.setObjectiveN(x4 + 0.5 * b0 + 0.25 * n1, 1, priority=2)
     pytest.param(ABS_MAX_SOS2, ABS_MAX_SOS2_OPTIMUM, id="scip-abs-max-sos2-pwl-objective"),
     pytest.param(MIQCP_CONVEX_MAXIMUM, MIQCP_CONVEX_MAXIMUM_OPTIMUM, id="scip-obbt-generalized-bounds"),
     pytest.param(PROBED_BINARY_PRODUCT, PROBED_BINARY_PRODUCT_OPTIMUM, id="scip-probing-binary-product"),
+    pytest.param(LONG_SIDES, ([range(2), range(3)], long_sides_feasible, lambda b, n: 0.0, "min"),
+                 id="highs-and-scip-presolve-short-sides-called-infeasible"),
 ]
 
 
@@ -514,6 +539,18 @@ x = m.addVar(vtype=VDL.BINARY); y = m.addVar(vtype=VDL.BINARY)
 m.setObjective(10 * x + y, VDL.MAXIMIZE)
 m.setPWLObj(x, [0, 1], [0, -3])
 """, 1.0, id="pwl-objective-replaces-coefficient"),
+    # An or of one operand beside a product of binaries and an indicator
+    # (SCIP, without presolve): SCIP took a = 1 with b = 0 and reported -4.
+    # The indicator keeps d = 0, so the objective is 3b - 4a - 4 + 4 with
+    # a = b: -1.
+    pytest.param("""
+a, b, c, d = (m.addVar(vtype=VDL.BINARY) for _ in range(4))
+w = m.addVar(); u = m.addVar(-4, 2); v = m.addVar(0, 4)
+m.addConstr(4 * a + v >= 4); m.addConstr(-a + v >= -1); m.addConstr(-b + 2 * c + 2 * d - w <= -1)
+m.addGenConstrIndicator(d, True, w <= 0)
+m.addGenConstrOr(a, [b])
+m.setObjective(3 * b - 3 * d + u + v + 2 * c * d)
+""", -1.0, id="scip-or-of-one-operand"),
 ]
 
 
@@ -535,3 +572,121 @@ def test_infeasible_mip_confirmed_by_second_opinion(model, with_callback):
     model.setObjective(x[0] + x[1] + x[2], VDL.MAXIMIZE)
     model.optimize((lambda m, where: None) if with_callback else None)
     assert (model.Status, model.SolCount) == (VDL.INFEASIBLE, 0)
+
+
+# Plain MILPs given as data, each with its optimum: the point's objective
+# (the point meets every row within 1e-9 of its size).  Columns are
+# name: (lower, upper, type), rows (coefficients, lower side, upper side).
+# On the first, HiGHS's presolve at a restart of its search cut off the
+# optimum and reported n44 = 5 (-46.941) optimal; its optimum comes from an
+# exact rational LP at each integer point (n41 in -2..5, n44 in -5..11, n47 =
+# 2 n41 - 4 by the first row).
+RESTART = dict(
+    columns={"x6": (-5, 3, "C"), "x12": (0, math.inf, "C"), "x20": (-math.inf, 5, "C"), "x25": (0, math.inf, "C"),
+             "x29": (-5, 5, "C"), "n41": (-2, 5, "I"), "n44": (-math.inf, math.inf, "I"),
+             "n47": (-math.inf, math.inf, "I")},
+    rows=[({"n41": -2, "n47": 1}, -4, -4),
+          ({"x12": -0.05273, "x20": -2578, "x25": -100.5, "x29": -3850}, -8313.044043713715, -8313.044043713715),
+          ({"x6": -0.07512, "x12": 404000, "x25": 160800, "n47": 35950}, 1978013.1794125277, 1978013.1794125277),
+          ({"x29": -0.02142, "n41": 26.6}, -0.19762732300042493, math.inf),
+          ({"x20": 2.268, "x29": 10560, "n44": -21970}, -math.inf, -37012.65795399848)],
+    objective={"x6": -11.046, "x29": -9.226, "n41": 5.951, "n44": 7.639, "n47": 1.467},
+    point={"x6": 3.0, "x12": 0.0, "x20": -4.484942956716254, "x25": 13.195356994854029, "x29": 4.817946391726075,
+           "n41": 0, "n44": 4, "n47": -4})
+# Feasible (no objective): HiGHS (its presolve, and its root propagation)
+# and SCIP's search without presolve called it infeasible, SCIP's presolve
+# found the point.  Most columns are fixed; without them, or folded into
+# one, the faults go.
+FIXED_COLUMNS = dict(
+    columns={"x0": (2.2544768961395505, 2.2544768961395505, "C"), "x2": (-2.0, 10.0, "I"), "x3": (-math.inf, 5.0, "C"),
+             "x4": (3.0, 3.0, "I"), "x6": (0.0, 3.0, "C"), "x7": (4.0, 4.0, "I"), "x10": (0.0, 0.0, "I"),
+             "x17": (-1.0, -1.0, "I"), "x19": (5.0, 5.0, "I"), "x20": (0.0, 0.0, "I"), "x22": (0.0, 5.0, "I"),
+             "x23": (0.0, 0.0, "I"), "x24": (1.0, 1.0, "I"), "x25": (0.46255815746327084, 0.46255815746327084, "C"),
+             "x29": (-math.inf, math.inf, "I"), "x31": (-1.0, -1.0, "I"), "x34": (0.0, 0.0, "I"),
+             "x35": (-2.0, 5.0, "C"), "x36": (-5.0, -5.0, "I"), "x39": (4.0, 4.0, "I"), "x44": (4.0, 4.0, "I")},
+    rows=[({"x0": 466700.0, "x3": -268000.0, "x6": 0.0201, "x10": 0.2118, "x19": -0.2327, "x29": 7.216,
+            "x31": -2.888, "x39": 93.78}, -242695.05001898904, -241210.15794244455),
+          ({"x4": -161200.0, "x6": -108.4, "x7": -0.883, "x19": 15.66, "x22": -3.264, "x34": -53430.0,
+            "x39": -250.7}, -484567.62723818736, -484567.62723818736),
+          ({"x6": 2171.0, "x20": -6233.0, "x22": 40.58}, 718.629576611749, 2471.75277825959),
+          ({"x2": -0.03193, "x17": -28000.0, "x23": 13000.0, "x25": -0.2419, "x31": 119400.0, "x35": -1.571},
+           -91397.98709459476, -91397.98709459476),
+          ({"x6": -0.09678, "x7": -2454.0, "x24": -3696.0, "x25": -324.5, "x36": -0.02928, "x39": -148.2,
+            "x44": -662400.0}, -2663854.7803305597, -2663854.7803305597)],
+    objective={},
+    point={"x0": 2.2544768961395505, "x2": 0.0, "x3": 5.0, "x4": 3.0, "x6": 0.27493762165452335, "x7": 4.0,
+           "x10": 0.0, "x17": -1.0, "x19": 5.0, "x20": 0.0, "x22": 3.0, "x23": 0.0, "x24": 1.0,
+           "x25": 0.46255815746327084, "x29": 6409.0, "x31": -1.0, "x34": 0.0, "x35": -1.3525131912933122,
+           "x36": -5.0, "x39": 4.0, "x44": 4.0})
+
+
+def linear_text(coefficients):
+    return " + ".join("%r * %s" % (a, name) for name, a in coefficients.items()) or "0"
+
+
+def model_text(columns, rows, objective):
+    """The lines that build the model in the child's interpreter."""
+    text = "".join("%s = m.addVar(%r, %r, vtype=%r)\n" % (name, max(lo, -1e100), min(hi, 1e100), vtype)
+                   for name, (lo, hi, vtype) in columns.items())
+    for coefficients, lo, hi in rows:
+        if lo == hi:
+            text += "m.addConstr(%s == %r)\n" % (linear_text(coefficients), lo)
+        elif math.isinf(lo) or math.isinf(hi):
+            text += "m.addConstr(%s %s %r)\n" % (linear_text(coefficients), ">=" if math.isinf(hi) else "<=",
+                                                  hi if math.isinf(lo) else lo)
+        else:
+            text += "m.addRange(%s, %r, %r)\n" % (linear_text(coefficients), lo, hi)
+    return text + "m.setObjective(%s)\n" % linear_text(objective)
+
+
+@pytest.mark.parametrize("case", [pytest.param(RESTART, id="highs-restart-presolve-worse-optimum"),
+                                  pytest.param(FIXED_COLUMNS, id="highs-and-scip-search-called-infeasible")])
+def test_engine_answers_match_a_known_optimum(run_python, case):
+    point = case["point"]
+    for coefficients, lo, hi in case["rows"]:
+        activity = sum(a * point[name] for name, a in coefficients.items())
+        tolerance = 1e-9 * max(1.0, *(abs(side) for side in (lo, hi) if not math.isinf(side)))
+        assert lo - tolerance <= activity <= hi + tolerance
+    proc = run_python(HEADER + model_text(case["columns"], case["rows"], case["objective"]) + FOOTER)
+    status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
+    optimum = sum(c * point[name] for name, c in case["objective"].items())
+    assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-6))
+
+
+# Generated MILPs written as LP files (their range rows as the equality rows
+# and range columns vordalpy makes of them), each with its optimum: found by
+# pyscipopt alone without presolve and by highspy alone on the rows as
+# two-sided rows, whose points meet every row within 1e-11 of its size, or
+# (without an objective) a point that meets every row within 1e-10.
+MILP_FILES = pathlib.Path(__file__).parent / "data" / "milp"
+
+
+@pytest.mark.parametrize("name, optimum", [
+    # Two equality rows with coefficients from 0.09 to 9e5 (the larger case
+    # of LONG_SIDES above): HiGHS's presolve and SCIP's called it infeasible.
+    pytest.param("milp_674.lp", 0.0, id="highs-and-scip-presolve-called-infeasible"),
+    # HiGHS's presolve called it infeasible; SCIP with its presolve then
+    # reported a worse point (-489.166) optimal, SCIP without it the optimum.
+    pytest.param("milp_2579.lp", -487.5006762, id="highs-infeasible-scip-presolve-worse-optimum"),
+    # HiGHS reports 18830.836 optimal, with and without its presolve: the
+    # bound of its root node falls below the optimum before any branching.
+    # The same rows without the range columns it solves right.
+    pytest.param("milp_280.lp", 21959.5600551, id="highs-range-columns-worse-optimum", marks=pytest.mark.xfail(
+        strict=True, reason="HiGHS's root node cuts off the optimum of this model; no road refutes its OPTIMAL")),
+])
+def test_milp_files_reach_their_optimum(run_python, name, optimum):
+    program = HEADER + "m = vp.read(%r, env)\nm.Params.TimeLimit = 20\n" % str(MILP_FILES / name) + FOOTER
+    status, objective = json.loads(run_python(program).stdout.strip().splitlines()[-1])
+    # Within the engines' default relative gap.
+    assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, rel=1e-4))
+
+
+def test_milp_called_infeasible_or_unbounded_is_settled(run_python):
+    """HiGHS's presolve calls this MILP infeasible or unbounded.  It has a
+    point (the generator's, every row met) and highspy alone finds its
+    relaxation unbounded, so it is unbounded (a feasible MIP of rational
+    data with an unbounded relaxation is): the second opinion's point and
+    the relaxation's checked ray settle it."""
+    program = HEADER + "m = vp.read(%r, env)\nm.Params.TimeLimit = 20\n" % str(MILP_FILES / "milp_969.lp") + FOOTER
+    status, _ = json.loads(run_python(program).stdout.strip().splitlines()[-1])
+    assert status == VDL.UNBOUNDED

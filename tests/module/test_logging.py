@@ -126,8 +126,22 @@ def several_objectives(m):
 
 def infeasible_mip(m):
     x = m.addVars(2, vtype="I")
-    m.addConstr(2 * x[0] + 2 * x[1] == 3)  # no integer point: gcd 2 does not divide 3
+    # No integer point: 2 x0 + 2 x1 is even.  Split in two rows, which the
+    # lattice test of a single row does not take, the engines settle it.
+    m.addConstr(2 * x[0] + 2 * x[1] >= 3)
+    m.addConstr(2 * x[0] + 2 * x[1] <= 3.5)
     m.optimize()
+
+
+def lp_infeasible_mip(m):
+    # The rows alone admit no point: a Farkas certificate settles it, and no
+    # second opinion runs.
+    x = m.addVars(3, vtype="I", lb=-vordalpy.VDL.INFINITY)
+    m.addConstr(x[0] + x[1] - x[2] >= 4)
+    m.addConstr(x[0] + x[1] - x[2] <= 3)
+    m.setObjective(x[0] - x[1])
+    m.optimize()
+    assert m.Status == vordalpy.VDL.INFEASIBLE
 
 
 def iis(m):
@@ -163,7 +177,11 @@ ANNOUNCED = {
     "several objectives": (several_objectives, [
         'Objective level 1 of 2 (priority 2): objective 0 "first"',
         'Objective level 2 of 2 (priority 1): objective 1 "second", objective 2 "third" weight 0.5']),
-    "second opinion": (infeasible_mip, ["Second opinion: HiGHS called the MIP infeasible; SCIP solves it again"]),
+    "second opinion": (infeasible_mip, [
+        "Second opinion: HiGHS called the MIP infeasible; SCIP without presolve solves it again",
+        "Second opinion: HiGHS called the MIP infeasible; SCIP with presolve solves it again"]),
+    "Farkas certificate of a MIP": (lp_infeasible_mip, [
+        "HiGHS called the MIP infeasible; its rows and bounds admit no point (Farkas certificate)"]),
     "computeIIS": (iis, ["IIS: 3 linear constraints (irreducible)"]),
     "presolve": (presolve, ["Presolve (HiGHS): 4 columns, 3 rows reduced to 0 columns, 0 rows"]),
     "duplicate columns": (duplicate_columns, [

@@ -351,6 +351,23 @@ def test_sos_weights_of_any_sign_read_back(logged_env, tmp_path, suffix):
                 [(1, [0, 1, 2], [-2.5, 0.0, -1e-3]), (2, [2, 1, 0], [-7.0, 1.5, 9e99])]
 
 
+def test_mps_integer_bounds_read_alike_by_highs(logged_env, tmp_path):
+    # HiGHS reads an integer column between markers without a bound line as
+    # binary; a general integer [0, inf) once came back as [0, 1].
+    highspy = pytest.importorskip("highspy")
+    bounds = [(0.0, INF), (2.0, INF), (-INF, INF), (-INF, 5.0), (0.0, 7.0), (-INF, -2.0)]
+    with vordalpy.Model("ints", logged_env) as model:
+        for lb, ub in bounds:
+            model.addVar(lb=lb, ub=ub, vtype=VDL.INTEGER)
+        model.write(str(tmp_path / "m.mps"))
+    h = highspy.Highs()
+    h.setOptionValue("output_flag", False)
+    assert h.readModel(str(tmp_path / "m.mps")) == highspy.HighsStatus.kOk
+    lp = h.getLp()
+    assert list(zip(lp.col_lower_, lp.col_upper_)) == bounds
+    assert set(lp.integrality_) == {highspy.HighsVarType.kInteger}
+
+
 # Names of 15 bytes and less are kept differently from longer ones; UTF-8
 # counts in bytes ("ü" is two, "名" three).
 NAMES = ["w", "x" * 15, "y" * 16, "z" * 300, "ü" * 7 + "v", "ü" * 8, "名" * 5, "名" * 100]

@@ -191,4 +191,6 @@ def test_a_silent_resolve_prints_nothing(model, capfd):
     x.UB = 1e30  # HiGHS takes it as infinite, and would say so
     model.optimize()
     assert capfd.readouterr() == ("", "")
-    assert model.Status == VDL.UNBOUNDED or model.Status == VDL.INF_OR_UNBD
+    # Finite here, infinite to both engines: nothing proves the model
+    # unbounded, nor optimal at 1e30.
+    assert model.Status == VDL.NUMERIC

@@ -479,6 +479,9 @@ def test_time_limit_spent_while_the_problem_is_built(model, row):
 
 def test_callbacks_on_scip(model):
     miqcp(model)
+    # At the default MIPGap SCIP stops before its first node is solved, which
+    # gives the MIP event.
+    model.Params.MIPGap = 0
     model.Params.OutputFlag = 1
     model.Params.LogToConsole = 0
     heard, incumbents = set(), []

@@ -218,8 +218,9 @@ def gen_multi(rnd, d):
         lb, ub = (0.0, 1.0) if t == "B" else (rnd.choice(LOWS[1:]), rnd.choice(UPS[:3]))
         add_var(d, lb, ub, t)
     ray = None
-    if rnd.random() < 0.6:
-        j = rnd.choice([k for k in range(n) if d["vars"][k][2] != "B"])
+    free_to_run = [k for k in range(n) if d["vars"][k][2] != "B"]
+    if rnd.random() < 0.6 and free_to_run:   # binaries cannot carry a ray
+        j = rnd.choice(free_to_run)
         s = rnd.choice([1, -1])
         d["vars"][j][1 if s > 0 else 0] = INF * s
         ray = (j, s)

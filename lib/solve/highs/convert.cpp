@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "solve/convexity.h"
+#include "solve/engine.h"
 #include "solve/highs/highs_run.h"
 
 namespace vdl {
@@ -89,6 +90,17 @@ HighsModel toHighs(const SolverLp& in) {
     arrays.index = in.index;
     arrays.value = in.value;
     return highsModel(arrays, in.quadratic);
+}
+
+void relaxHugeIntegerBounds(Highs& highs) {
+    const HighsLp& lp = highs.getLp();
+    for (size_t j = 0; j < lp.integrality_.size(); ++j) {
+        if (lp.integrality_[j] != HighsVarType::kInteger) continue;
+        const double lower = lp.col_lower_[j] < -kLargestIntegerBound ? -kHighsInf : lp.col_lower_[j];
+        const double upper = lp.col_upper_[j] > kLargestIntegerBound ? kHighsInf : lp.col_upper_[j];
+        if (lower != lp.col_lower_[j] || upper != lp.col_upper_[j])
+            highs.changeColBounds(static_cast<HighsInt>(j), lower, upper);
+    }
 }
 
 void releaseArrays(SolverLp& lp) {

@@ -30,6 +30,16 @@ inline double fromHighs(double v) {
 // holds the only copy of the model's arrays.
 HighsModel toHighs(const SolverLp& lp);
 HighsModel toHighs(SolverLp&& lp);
+// HiGHS's MIP search derives activity and objective bounds from the
+// columns' bounds and breaks once they pass its infinity (1e20): with an
+// integer column bounded at 5e19 its LP relaxation ended "Empty" and its
+// RENS heuristic crashed, at 1e18 it called a worse point optimal.  A
+// solve hands such bounds of integer columns past 2^53, where a double no
+// longer holds every integer, over as infinite (kLargestIntegerBound): a
+// relaxation, whose point the solution check holds to the true bounds and
+// whose unbounded claims the ray LP checks against them (claims.h).
+void relaxHugeIntegerBounds(Highs& highs);
+
 // Empties the columns, rows and matrix of `lp`, as toHighs(SolverLp&&) does.
 void releaseArrays(SolverLp& lp);
 HighsVarType highsType(ColumnType type);

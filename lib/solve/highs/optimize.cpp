@@ -105,6 +105,18 @@ class HighsEngine : public Engine {
 public:
     HighsEngine(VDLmodel* model, bool safer) : model_(model), safer_(safer), reused_(coldIf(model, safer)) {}
 
+    // The matrix the kept instance holds, for a warm re-solve that passes
+    // only changes (warm.h): the translation need not build it again.
+    void prepare(Translation& t) const override {
+        const SolveState& state = solveState(model_);
+        if (!state.highs) return;
+        const KeptHighs& kept = *state.highs;
+        const HighsSparseMatrix& a = kept.highs.getLp().a_matrix_;
+        if (!kept.holdsGiven || !a.isColwise() || intParam(model_->state->env, ParamId::LPWarmStart) == 0) return;
+        t.held = Translation::HeldMatrix{a.start_.data(), a.index_.data(), a.value_.data(),
+                                         static_cast<size_t>(a.num_col_), static_cast<size_t>(a.num_row_)};
+    }
+
     int load(Translation& t) override {
         t_ = &t;
         const ModelState& s = *model_->state;
@@ -113,6 +125,7 @@ public:
         // any other model's arrays HiGHS takes over.
         handedOver_ = t.kind != ModelClass::QP;
         if (int rc = loadForResolve(model_, reused_.kept(), t, handedOver_)) return rc;
+        if (t.kind == ModelClass::MIP) relaxHugeIntegerBounds(reused_.get());
         // HiGHS's active-set QP method can cycle without end: it gets a
         // budget of its own, and a QP it fails goes to another road.
         budgeted_ = t.kind == ModelClass::QP && dblParam(s.env, ParamId::IterationLimit) >= kInfinity;
@@ -146,7 +159,7 @@ public:
         }
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
             statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE)
-            confirmInfeasible(model_, highs, t_->kind, model_->state->env, run_, timeLeft(model_));
+            confirmInfeasible(model_, highs, t_->kind, model_->state->env, run_, timeLeft(model_), &farkas_);
         if (levels_.empty() && !lazy) {
             const int status = statusCode(highs, run_, t_->kind, model_->state->env);
             if (status == VDL_INF_OR_UNBD || (status == VDL_NUMERIC && t_->kind != ModelClass::MIP))
@@ -180,7 +193,7 @@ public:
         if (uncertified) status = VDL_NUMERIC;
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
-        r.certified = settled_ == VDL_INFEASIBLE && status == VDL_INFEASIBLE;
+        r.certified = (settled_ == VDL_INFEASIBLE || farkas_) && status == VDL_INFEASIBLE;
         if (!levels_.empty()) reportObjectiveValues(s, *t_, levelsX_, r);
         reportAcceptedSolution(lazy_, r);
         if (intParam(s.env, ParamId::InfUnbdInfo) == 1) reportCertificates(highs, r);
@@ -205,7 +218,7 @@ private:
 
     // An infeasible or unbounded LP of the user's rows and columns alone
     // gets HiGHS's dual or primal ray, each reported once it is checked.
-    void reportCertificates(Highs& highs, EngineResult& r) const {
+    void reportCertificates(Highs& highs, EngineResult& r) {
         if (t_->kind != ModelClass::LP || t_->auxiliaries || !levels_.empty()) return;
         const ModelState& s = *model_->state;
         const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
@@ -227,7 +240,8 @@ private:
             return *plain;
         };
         if (r.status == VDL_INFEASIBLE) {
-            std::optional<FarkasCertificate> farkas = farkasCertificate(highs, tol);
+            std::optional<FarkasCertificate> farkas = farkas_;
+            if (!farkas) farkas = farkasCertificate(model_, highs, tol, timeLeft(model_));
             if (!farkas) farkas = farkasCertificate(plainRun(), tol);
             if (farkas) {
                 r.farkasDual = std::move(farkas->y);
@@ -389,6 +403,7 @@ private:
     bool budgeted_ = false;  // the QP runs within our iteration budget
     int settled_ = 0;        // the status the checks of a failed run settled on
     bool refuted_ = false;   // the claimed optimum refuted (optimumImprovable)
+    std::optional<FarkasCertificate> farkas_;  // the checked ray that confirmed an infeasible run
     int status_ = 0;         // the status reported
 };
 

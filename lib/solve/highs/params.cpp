@@ -116,6 +116,12 @@ void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
     // it is left out where an integer column has no finite bound.
     if (kind == ModelClass::MIP && anyInfiniteColumnBound(highs.getLp(), true))
         highs.setOptionValue("mip_heuristic_run_feasibility_jump", false);
+    // HiGHS 1.16.0's presolve at a restart of the search (its aggregator,
+    // on the model the root node had tightened) has cut off the optimum of
+    // plain MILPs, a worse point then reported optimal; searches without a
+    // restart found it.  Turning the aggregator off (presolve_rule_off)
+    // cured it too, but slows every first presolve as well.
+    if (kind == ModelClass::MIP) highs.setOptionValue("mip_allow_restart", false);
 }
 
 }  // namespace vdl

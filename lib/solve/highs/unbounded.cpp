@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace vdl {
@@ -12,12 +13,26 @@ namespace {
 
 bool infinite(double v) { return v <= -kHighsInf || v >= kHighsInf; }
 
-// Solves `lp` as an LP within timeLimit seconds; its model status.
-// With `certified`, an infeasible verdict counts only when HiGHS's dual ray
-// proves it (rayProvesInfeasible); else the status is kUnknown.
-HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, double* objective,
-                                bool certified = false) {
+// The continuous relaxation of `lp`: integrality dropped, and the domain
+// {0} union [l, u] of a semi-continuous or semi-integer column widened to
+// its hull, so that its zero is a value the relaxation keeps.
+void relaxDiscrete(HighsLp& lp) {
+    for (size_t j = 0; j < lp.integrality_.size(); ++j) {
+        const HighsVarType type = lp.integrality_[j];
+        if (type != HighsVarType::kSemiContinuous && type != HighsVarType::kSemiInteger) continue;
+        lp.col_lower_[j] = std::min(lp.col_lower_[j], 0.0);
+        lp.col_upper_[j] = std::max(lp.col_upper_[j], 0.0);
+    }
     lp.integrality_.clear();
+}
+
+// Solves the relaxation of `lp` as an LP within timeLimit seconds; its
+// model status.  With `certified`, an infeasible verdict counts only when
+// HiGHS's dual ray proves it (rayProvesInfeasible); else the status is
+// kUnknown.
+HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, double* objective,
+                                bool certified = false, std::vector<double>* x = nullptr) {
+    relaxDiscrete(lp);
     Highs highs;
     HighsModel hm;
     hm.lp_ = std::move(lp);
@@ -26,6 +41,7 @@ HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, d
     highs.setOptionValue("time_limit", std::max(0.0, timeLimit));
     runHighs(model, highs, ModelClass::LP, model->state->env, false);
     if (objective) *objective = highs.getInfo().objective_function_value;
+    if (x) *x = highs.getSolution().col_value;
     const HighsModelStatus status = highs.getModelStatus();
     if (certified && status == HighsModelStatus::kInfeasible &&
         !rayProvesInfeasible(highs, dblParam(model->state->env, ParamId::FeasibilityTol)))
@@ -100,11 +116,26 @@ std::vector<double> emptyColumnRay(const HighsLp& lp) {
 
 std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol) {
     const HighsLp& lp = highs.getLp();
-    const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
     if (auto empty = emptyRowCertificate(lp, feasTol)) return empty;
-    std::vector<double> y(m);
+    std::vector<double> y(static_cast<size_t>(lp.num_row_));
     bool has = false;
-    if (m == 0 || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return std::nullopt;
+    if (y.empty() || highs.getDualRay(has, y.data()) != HighsStatus::kOk || !has) return std::nullopt;
+    return checkedFarkas(lp, std::move(y), feasTol);
+}
+
+std::optional<FarkasCertificate> farkasCertificate(VDLmodel* model, Highs& highs, double feasTol, double timeLimit) {
+    const HighsLp& lp = highs.getLp();
+    if (auto empty = emptyRowCertificate(lp, feasTol)) return empty;
+    std::optional<std::vector<double>> y = dualRayOf(model, highs, timeLimit);
+    if (!y) return std::nullopt;
+    return checkedFarkas(lp, std::move(*y), feasTol);
+}
+
+namespace {
+
+// The check of y as it is, in either orientation: one pass over the matrix.
+std::optional<FarkasCertificate> farkasAsGiven(const HighsLp& lp, std::vector<double> y, double feasTol) {
+    const auto n = static_cast<size_t>(lp.num_col_), m = static_cast<size_t>(lp.num_row_);
     std::vector<double> r(n, 0.0), size(n, 0.0);  // A'y, and the sum of its terms' sizes
     auto entry = [&](size_t row, size_t col, double value) {
         r[col] += value * y[row];
@@ -120,6 +151,30 @@ std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol)
     if (cols.high + slack < rows.low) {
         for (double& v : y) v = 0.0 - v;
         return FarkasCertificate{std::move(y), rows.low - cols.high};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FarkasCertificate> checkedFarkas(const HighsLp& lp, std::vector<double> y, double feasTol) {
+    if (y.size() != static_cast<size_t>(lp.num_row_)) return std::nullopt;
+    if (auto proof = farkasAsGiven(lp, y, feasTol)) return proof;
+    // A simplex ray may hold multipliers of rounding size on a side that is
+    // infinite, which make the rows' reach infinite.  Dropped (and the check
+    // made afresh with what is left), they may prove what the ray meant.
+    double largest = 0.0;
+    for (double v : y) largest = std::max(largest, std::fabs(v));
+    for (const double orientation : {1.0, -1.0}) {
+        std::vector<double> z(y.size());
+        bool dropped = false;
+        for (size_t i = 0; i < y.size(); ++i) {
+            z[i] = orientation * y[i];
+            const double side = z[i] > 0.0 ? lp.row_upper_[i] : lp.row_lower_[i];
+            if (z[i] != 0.0 && infinite(side) && std::fabs(z[i]) <= 1e-9 * largest) z[i] = 0.0, dropped = true;
+        }
+        if (!dropped) continue;
+        if (auto proof = farkasAsGiven(lp, std::move(z), feasTol)) return proof;
     }
     return std::nullopt;
 }
@@ -189,16 +244,31 @@ Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit)
     }
 }
 
+Verdict relaxationFeasible(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    return relaxationFeasible(model, toHighs(lp).lp_, timeLimit);
+}
+
 bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* env, RunOutcome& run,
-                       double timeLimit) {
+                       double timeLimit, std::optional<FarkasCertificate>* proof) {
     // Rows without entries (no columns, or an unconstrained LP) make the
     // model infeasible exactly when one excludes 0 or a column's bounds
     // cross, as HiGHS reads them off; asking it for a ray of such a model
     // would only reset its status.
     if (highs.getLp().a_matrix_.numNz() == 0) return false;
-    if (rayProvesInfeasible(highs, dblParam(env, ParamId::FeasibilityTol))) return false;
     const auto begun = std::chrono::steady_clock::now();
     const double firstRuntime = run.runtime;
+    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count(); };
+    std::optional<FarkasCertificate> farkas =
+        farkasCertificate(model, highs, dblParam(env, ParamId::FeasibilityTol), timeLimit);
+    if (farkas) {
+        run.runtime = firstRuntime + spent();
+        char line[120];
+        std::snprintf(line, sizeof line, "Infeasible: HiGHS's dual ray is a Farkas certificate (violation %.3g), in %.2g s",
+                      farkas->violation, spent());
+        logModel(model, line);
+        if (proof) *proof = std::move(farkas);
+        return false;
+    }
     const double budget = std::min(timeLeft(model), std::max(0.5, run.runtime));
     bool again = false;
     if (relaxationFeasible(model, highs.getLp(), budget) == Verdict::Yes) {
@@ -209,12 +279,13 @@ bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDL
         run = runHighs(model, highs, kind, env);
         again = true;
     }
-    run.runtime = firstRuntime + std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    run.runtime = firstRuntime + spent();
     return again;
 }
 
-int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective) {
-    switch (solveAuxiliary(model, toHighs(lp).lp_, timeLimit, objective)) {
+int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective,
+                     std::vector<double>* x) {
+    switch (solveAuxiliary(model, toHighs(lp).lp_, timeLimit, objective, false, x)) {
         case HighsModelStatus::kOptimal: return VDL_OPTIMAL;
         case HighsModelStatus::kInfeasible: return VDL_INFEASIBLE;
         default: return VDL_NUMERIC;

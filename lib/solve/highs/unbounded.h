@@ -35,6 +35,17 @@ struct FarkasCertificate {
 };
 std::optional<FarkasCertificate> farkasCertificate(Highs& highs, double feasTol);
 bool rayProvesInfeasible(Highs& highs, double feasTol);
+// The same with the ray of dualRayOf: the instance keeps its status and basis.
+std::optional<FarkasCertificate> farkasCertificate(VDLmodel* model, Highs& highs, double feasTol, double timeLimit);
+// The check alone, of multipliers y of the rows of `lp`: one pass over the matrix.
+std::optional<FarkasCertificate> checkedFarkas(const HighsLp& lp, std::vector<double> y, double feasTol);
+
+// The dual ray of an LP the instance called infeasible: its own, when its
+// simplex method ended on one; else (a presolved LP ended infeasible, which
+// leaves none) that of the feasibility LP solved without presolve on a copy
+// within timeLimit seconds, as HiGHS would solve it on the instance itself.
+// None when neither run has one (dual_ray.cpp).
+std::optional<std::vector<double>> dualRayOf(VDLmodel* model, Highs& highs, double timeLimit);
 
 // The primal ray HiGHS holds (or computes) for an LP it called unbounded,
 // scaled to a largest entry of 1 and checked: every bound and row holds
@@ -42,17 +53,18 @@ bool rayProvesInfeasible(Highs& highs, double feasTol);
 // the objective improves along it.  None without a ray or when it fails.
 std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol);
 
-// Whether the rows and bounds of `lp` (integrality ignored) admit a point;
+// Whether the rows and bounds of `lp` (integrality ignored, the zero of a
+// semi-continuous or semi-integer column kept) admit a point;
 // No only with a Farkas certificate (rayProvesInfeasible).
 Verdict relaxationFeasible(VDLmodel* model, const HighsLp& lp, double timeLimit);
 
 // A continuous model's run that HiGHS ended infeasible, checked: a dual ray
-// that proves it settles the question at once; else, when the rows and
-// bounds admit a point after all, the model is solved again under
-// settlingOptions, HiGHS's time_limit option set to `timeLimit`.  Returns
-// whether it was solved again (`run` then that run's, its run time the
-// whole check's).
+// (dualRayOf) that proves it settles the question at once, and goes to
+// *proof when asked; else, when the rows and bounds admit a point after
+// all, the model is solved again under settlingOptions, HiGHS's time_limit
+// option set to `timeLimit`.  Returns whether it was solved again (`run`
+// then that run's); its run time is the whole check's.
 bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDLenv* env, RunOutcome& run,
-                       double timeLimit);
+                       double timeLimit, std::optional<FarkasCertificate>* proof = nullptr);
 
 }  // namespace vdl

@@ -102,14 +102,16 @@ ObjSense highsSense(int sense) { return sense == -1 ? ObjSense::kMaximize : ObjS
 // false (with nothing or part of it passed) when the model must be passed
 // whole.  Every difference is found before the first is passed, as passing
 // changes the held model.
-bool passChanges(Highs& highs, const SolverLp& next) {
+bool passChanges(Highs& highs, const Translation& t) {
+    const SolverLp& next = t.lp;
     const HighsLp& now = highs.getLp();
     const HighsOptions& options = highs.getOptions();
     const size_t n = next.numCols(), m = next.numRows();
     if (static_cast<size_t>(now.num_col_) != n || static_cast<size_t>(now.num_row_) != m || n + m == 0) return false;
     if (highs.getModel().isQp() || next.quadratic.size() > 0) return false;
     std::vector<Coefficient> coefficients;
-    if (!matrixChanges(now.a_matrix_, next, options.small_matrix_value, coefficients)) return false;
+    // A matrix the translation found equal to the held one was not built.
+    if (!t.matrixHeld && !matrixChanges(now.a_matrix_, next, options.small_matrix_value, coefficients)) return false;
 
     const double bound = options.infinite_bound, cost = options.infinite_cost;
     const auto costs = changed(n, [&](size_t j) { return now.col_cost_[j] != asHeld(next.cost[j], cost); });
@@ -226,12 +228,13 @@ int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t, bool handOv
     // Output stays off while the model changes, so only the run's own log is
     // routed (HiGHS reports bounds it takes as infinite, for one).
     highs.setOptionValue("output_flag", false);
-    const bool changesPassed = warm && kept.holdsGiven && passChanges(highs, t.lp);
+    const bool changesPassed = warm && kept.holdsGiven && passChanges(highs, t);
     kept.holdsGiven = false;
     if (changesPassed) {
         applyParams(highs, s.env, t.kind);
         if (handOver) releaseArrays(t.lp);
     } else {
+        fillMatrix(s, t);  // the model goes whole
         const HighsBasis last = warm && !userGiven ? extendedBasis(highs.getBasis(), t.lp) : HighsBasis();
         // Only a model other than a QP is handed over: a QP's Hessian is
         // regularised by what its curvature needs (loadHighs of the solver model).

@@ -74,6 +74,10 @@ void ProblemBuilder::sos(int type, std::vector<Var*> vars, std::vector<double> w
 }
 
 void ProblemBuilder::logical(bool isAnd, const char* name, Var* r, std::vector<Var*> vars) {
+    // r = and(x) = or(x) = x.  SCIP's or-constraint of one operand, without
+    // presolve, has accepted r = 1 with x = 0 (a point that violates it
+    // reported optimal); the equation says the same exactly.
+    if (vars.size() == 1) return linear(name, {r, vars[0]}, {1.0, -1.0}, 0.0, 0.0);
     Cons* c = nullptr;
     auto create = isAnd ? api_.SCIPcreateConsBasicAnd : api_.SCIPcreateConsBasicOr;
     check(create(scip_, &c, name, r, static_cast<int>(vars.size()), vars.data()), "SCIPcreateConsBasicAnd/Or");

@@ -56,6 +56,13 @@ Instance::Instance(const Api& a) : api(a) {
         // bounded integers ended 22 below a feasible point.  OBBT's own
         // bounds stay.
         VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "propagating/obbt/creategenvbounds", 0);
+        // The linear handler's propagation of ranged rows and equations over
+        // integer variables steps through the values their bounds allow:
+        // with bounds near 1e15 it ran past any time limit inside one call
+        // (a MIP called infeasible, asked again without presolve).  Rows
+        // that no integer point meets are found before any engine runs
+        // (lattice_rows.h).
+        VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "constraints/linear/rangedrowpropagation", 0);
         useIpoptOptions();
     } catch (...) {
         api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
@@ -265,20 +272,22 @@ private:
         return r;
     }
 
-    // A convex model whose objective improves along a ray of its
-    // relaxation is unbounded or infeasible, where the interior-point method
-    // runs to its cap and spatial branch-and-bound may search without end;
-    // a search for any point of the model tells which.
+    // A model whose objective improves along a ray of its relaxation (or a
+    // non-convex objective that grows along one) is unbounded or infeasible,
+    // where the interior-point method runs to its cap, spatial
+    // branch-and-bound may search without end and SCIP's LP has failed on
+    // bounds near its infinity; a search for any point of the model tells
+    // which.
     bool improvesAlongRay() {
         const SolverLp& lp = t_->lp;
-        const bool quadratic = lp.quadratic.size() > 0 || !lp.quadraticRows.empty();
         auto infinite = [](double v) { return std::fabs(v) >= kInfinity; };
-        if (!quadratic || !choice_.convex || sink_.cb.takesLazy ||
+        if (sink_.cb.takesLazy ||
             (std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
              std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
             return false;
         const Clock::time_point begun = Clock::now();
-        const bool ray = improvingRay(model_, lp, std::min(remainingTime(), 10.0)) == Verdict::Yes;
+        const double budget = std::min(remainingTime(), choice_.convex ? 10.0 : 2.0);
+        const bool ray = improvingRay(model_, lp, budget) == Verdict::Yes;
         rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
         if (ray) logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
                                   "searching for any point of the model");

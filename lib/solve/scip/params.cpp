@@ -1,8 +1,10 @@
 // The one table from our parameters to SCIP's.
 //
 // As for HiGHS (highs/params.cpp), a parameter at its default leaves SCIP at
-// its own default.  Parameters not in the table are accepted and stored but
-// do not change a SCIP solve.  SCIP's search runs on one thread, and it has
+// its own default, except where SCIP's default differs from ours: SCIP's gap
+// limits are 0, so that without MIPGap at its default a search whose gap is
+// 1e-8 goes on branching.  Parameters not in the table are accepted and
+// stored but do not change a SCIP solve.  SCIP's search runs on one thread, and it has
 // no integrality tolerance of its own (FeasibilityTol serves both).
 #include <climits>
 #include <cmath>
@@ -27,14 +29,15 @@ struct ScipParam {
     ParamId id;
     const char* name;
     Conv conv;
+    bool always = false;  // passed also at its default
 };
 
 const ScipParam kTable[] = {
     {ParamId::TimeLimit, "limits/time", Conv::Real},
     {ParamId::NodeLimit, "limits/nodes", Conv::Longint},
     {ParamId::SolutionLimit, "limits/solutions", Conv::Int},
-    {ParamId::MIPGap, "limits/gap", Conv::Real},
-    {ParamId::MIPGapAbs, "limits/absgap", Conv::Real},
+    {ParamId::MIPGap, "limits/gap", Conv::Real, true},
+    {ParamId::MIPGapAbs, "limits/absgap", Conv::Real, true},
     {ParamId::SoftMemLimit, "limits/memory", Conv::MegaBytes},
     {ParamId::BestObjStop, "limits/primal", Conv::Real},
     {ParamId::BestBdStop, "limits/dual", Conv::Real},
@@ -94,7 +97,7 @@ void applyParams(Instance& inst, const VDLenv* env) {
     VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "display/verblevel", verbosity);
     for (const ScipParam& p : kTable) {
         const double v = dblParam(env, p.id);
-        if (v == paramDef(p.id).numDefault) continue;
+        if (!p.always && v == paramDef(p.id).numDefault) continue;
         apply(inst, p, v);
     }
 }
