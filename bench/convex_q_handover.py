@@ -13,11 +13,13 @@ made before the clock starts):
             the clock, as setMObjective takes Q as it is) and Highs.run with
             time_limit 0
 
-Every measurement runs in a fresh interpreter; the runs are interleaved and
+HiGHS runs on one thread on both sides (vordalpy's Threads 1, highspy's
+threads 1); HiGHS 1.16.0 may find the optimum (x = 0) before it looks at
+the time limit, so either status ends a run.  Every measurement runs in a fresh interpreter; the runs are interleaved and
 each figure is the median over the rounds, so that the load of a shared
 machine falls on all sides alike.  The goal is a ratio of at most 1.2.
 
-    pip install highspy==1.15.1        # the bench extra, for benchmarks only
+    pip install highspy==1.16.0        # the bench extra, for benchmarks only
     PYTHONPATH=build/dev python bench/convex_q_handover.py [rounds]
 """
 import json
@@ -41,7 +43,7 @@ def vdl_case(set_objective, optimizes):
     import scipy.sparse  # noqa: F401  (loaded before the clock, as on highspy's side)
     import vordalpy
     q = convex_q()
-    env = vordalpy.Env(params={"OutputFlag": 0})
+    env = vordalpy.Env(params={"OutputFlag": 0, "Threads": 1})
     model = vordalpy.Model("bench", env)
     x = model.addMVar(N, ub=10.0)
     model.update()
@@ -53,7 +55,7 @@ def vdl_case(set_objective, optimizes):
             start = time.perf_counter()
         model.optimize()
     elapsed = time.perf_counter() - start
-    assert model.Status == vordalpy.VDL.TIME_LIMIT, model.Status
+    assert model.Status in (vordalpy.VDL.TIME_LIMIT, vordalpy.VDL.OPTIMAL), model.Status
     return elapsed
 
 
@@ -64,6 +66,7 @@ def highs_case():
     q = convex_q()
     h = highspy.Highs()
     h.setOptionValue("output_flag", False)
+    h.setOptionValue("threads", 1)
     h.addVars(N, numpy.zeros(N), numpy.full(N, 10.0))
     h.setOptionValue("time_limit", 0.0)
     start = time.perf_counter()
@@ -73,7 +76,8 @@ def highs_case():
                   hessian.indices.astype(numpy.int32), hessian.data)
     h.run()
     elapsed = time.perf_counter() - start
-    assert h.getModelStatus() == highspy.HighsModelStatus.kTimeLimit, h.getModelStatus()
+    assert h.getModelStatus() in (highspy.HighsModelStatus.kTimeLimit, highspy.HighsModelStatus.kOptimal), \
+        h.getModelStatus()
     return elapsed
 
 

@@ -1,4 +1,4 @@
-"""The build goals against highspy 1.15.1, every row of the table in one run.
+"""The build goals against highspy 1.16.0, every row of the table in one run.
 
   vars      10^6 variables: addMVar + update against Highs.addVars;
             time ratio <= 1.3
@@ -7,7 +7,8 @@
   compact   the same rows as addConstr(A @ x <= b); time ratio <= 1.3
   qhand     a dense convex 1000 x 1000 Q set with setMObjective and handed
             over by the first optimize (TimeLimit 0), against passHessian
-            and Highs.run (time_limit 0); time ratio <= 1.2
+            and Highs.run (time_limit 0), HiGHS on one thread on both
+            sides; time ratio <= 1.2
   facmem    peak memory of the capacitated facility location model of
             2000 customers and 100 facilities (build_models.py, each side
             written as its users write it), built, and built and handed
@@ -18,6 +19,13 @@
             100 and 10,000 customers: the time per element at 10,000 over
             the time per element at 100 must stay <= 1.3 (flat); every
             build follows a warm-up build of 10 customers in its process
+  sqp       random sparse convex QPs (Q = F'F + 0.1 I) of 1,500, 3,000,
+            6,000 and 10,000 columns solved, against highspy's passHessian
+            and run (convex_sparse.py); time ratio <= 1.2
+  grid      the singular Hessian of a 500 x 500 grid set and handed over
+            (TimeLimit 0), against passHessian and run (time_limit 0): the
+            time vordalpy adds to highspy's, the convexity test above all,
+            <= 1 s
   npscalar  a NumPy float64 times, plus and <= a Var against the same with
             a Python float (vordalpy alone): time ratio <= 1.5
   smallops  operations on 3-element matrix variables (x + y, x - y, 2 * x,
@@ -35,7 +43,7 @@ Several builds of the module can be compared in one run, each given as
 label=directory (the directory holding the built module); the default is
 the module found on the current path.  --rows picks some of the rows:
 
-    pip install highspy==1.15.1        # the bench extra, for benchmarks only
+    pip install highspy==1.16.0        # the bench extra, for benchmarks only
     PYTHONPATH=build/dev python bench/matrix_goals.py [rounds] [label=dir ...] [--rows vars,qhand,...]
 """
 import argparse
@@ -44,6 +52,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import convex_sparse  # noqa: E402
 import matrix_build  # noqa: E402
 from build_models import Highspy, Vordalpy  # noqa: E402
 from matrix_build import NVARS, QDIM, measured  # noqa: E402
@@ -66,6 +75,7 @@ def convex_q():
 
 def vdl_convex_handover():
     model, _ = matrix_build.vdl_model(QDIM)
+    model.Params.Threads = 1
     model.Params.TimeLimit = 0.0
     Q = convex_q()
 
@@ -91,6 +101,7 @@ def vdl_facility(optimize):
 def highs_convex_handover():
     import scipy.sparse  # noqa: F401  (loaded before the clock, as on vordalpy's side)
     h = matrix_build.highs_model(QDIM)
+    h.setOptionValue("threads", 1)
     h.setOptionValue("time_limit", 0.0)
     Q = convex_q()
 
@@ -178,6 +189,8 @@ CASES = {
         "fac": lambda: vdl_facility(False),
         "facopt": lambda: vdl_facility(True),
         **{f"scale{n}": (lambda n=n: scalar_build(Vordalpy, n)) for n in SCALE_CUSTOMERS},
+        **{f"sqp{n}": (lambda n=n: convex_sparse.vdl_sqp(n)) for n in convex_sparse.SQP_SIZES},
+        "grid": convex_sparse.vdl_grid,
         "npops": lambda: scalar_operators(True),
         "floatops": lambda: scalar_operators(False),
         **{f"op {name}": (lambda name=name: small_operation(name)) for name in SMALL_OPS},
@@ -190,6 +203,8 @@ CASES = {
         "fac": lambda: highs_facility(False),
         "facopt": lambda: highs_facility(True),
         **{f"scale{n}": (lambda n=n: scalar_build(Highspy, n)) for n in SCALE_CUSTOMERS},
+        **{f"sqp{n}": (lambda n=n: convex_sparse.highs_sqp(n)) for n in convex_sparse.SQP_SIZES},
+        "grid": convex_sparse.highs_grid,
     },
 }
 
@@ -197,8 +212,8 @@ CASES = {
 # ---------------------------------------------------------------- metrics
 # Each line of the table: (text, vordalpy case, highspy case, metric, goal).
 # A metric maps the medians of one side to (value, cell text); "ratio"
-# metrics meet their goal by vordalpy's value over highspy's, the others by
-# vordalpy's value itself.
+# goals are met by vordalpy's value over highspy's, "added" goals by
+# vordalpy's value less highspy's, the others by vordalpy's value itself.
 
 def seconds(result, case):
     t = result[case][0]
@@ -244,6 +259,10 @@ ROWS = {
     "bytes": [("bytes per variable, addMVar(10**6)", "vars", "vars", per_variable, ("value", 80))],
     "scale": [(f"time per element, scalar facility {SCALE_CUSTOMERS[0]} -> {SCALE_CUSTOMERS[1]} customers",
                None, None, growth, ("value", 1.3))],
+    "sqp": [(f"random sparse convex QP F'F + 0.1 I, {n:,} columns, solved", f"sqp{n}", f"sqp{n}", seconds,
+             ("ratio", 1.2)) for n in convex_sparse.SQP_SIZES],
+    "grid": [("500 x 500 grid Hessian set and handed over (TimeLimit 0)", "grid", "grid", seconds,
+              ("added", 1.0))],
     "npscalar": [("numpy.float64 on the left of *, +, <= with a Var, over a float there", ("npops", "floatops"),
                   (), scalar_ratio, ("value", 1.5))],
     "smallops": [*[(f"3-element MVar operation {name}", f"op {name}", (), microseconds, ("value", 20))
@@ -305,12 +324,14 @@ def table(rows, labels, result, rounds):
             theirs = side("highspy", highs_case, metric)
             ours = [side(label, vdl_case, metric) for label in labels]
             ratios = [o[0] / theirs[0] if o and theirs else None for o in ours]
-            judged = ratios if kind == "ratio" else [o[0] if o else None for o in ours]
-            unit = {per_variable: " B", microseconds: " us"}.get(metric, "")
+            judged = (ratios if kind == "ratio" else
+                      [o[0] - theirs[0] if o and theirs else None for o in ours] if kind == "added" else
+                      [o[0] if o else None for o in ours])
+            unit = {per_variable: " B", microseconds: " us"}.get(metric, " s" if kind == "added" else "")
             cells = [text, *[o[1] if o else "failed" for o in ours],
                      (theirs[1] if theirs else "failed") if row_cases(highs_case) else "-",
                      *[f"{r:.2f}" if r is not None and kind == "ratio" else "-" for r in ratios],
-                     "-" if goal is None else f"{'ratio ' if kind == 'ratio' else ''}<= {goal}{unit}",
+                     "-" if goal is None else f"{kind + ' ' if kind != 'value' else ''}<= {goal}{unit}",
                      *["-" if j is None or goal is None else "met" if j <= goal else "not met" for j in judged]]
             lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines)

@@ -79,13 +79,17 @@ VDLenv* envOf(VDLenv* env) { return env; }
 // says when none is live.  With `told`, a handle's mark, the log says so
 // once until a worker serves the store again.  Recorded on `where`.
 template <typename Where>
+void tellUnserved(Where* where, bool unserved, bool* told) {
+    if (unserved && !(told && *told))
+        logLine(envOf(where), "Batch store: no worker serves the PostgreSQL batch store now; the job waits until "
+                              "a vordal-batch-worker started on a machine that reaches it takes it");
+    if (told) *told = unserved;
+}
+
+template <typename Where>
 int serve(Where* where, JobStore& store, const StoreAddress& address, bool* told = nullptr) {
     if (address.kind == StoreAddress::Kind::Postgres) {
-        const bool unserved = !store.served();
-        if (unserved && !(told && *told))
-            logLine(envOf(where), "Batch store: no worker serves the PostgreSQL batch store now; the job waits until "
-                                  "a vordal-batch-worker started on a machine that reaches it takes it");
-        if (told) *told = unserved;
+        tellUnserved(where, !store.served(), told);
         return 0;
     }
     std::string error;
@@ -111,8 +115,13 @@ int VDLoptimizebatch(VDLmodel* model, char* batchID) {
     std::string snapshot;
     if (int rc = encodeJob(model, id, &snapshot)) return rc;
     return onStore(model, address, false, [&](JobStore& store) {
-        if (int rc = serve(model, store, address)) return rc;
-        store.submit(id, snapshot);
+        // A server says whether a worker serves it with the insertion, in
+        // the same round trip.
+        const bool server = address.kind == StoreAddress::Kind::Postgres;
+        if (!server)
+            if (int rc = serve(model, store, address)) return rc;
+        const bool served = store.submit(id, snapshot);
+        if (server) tellUnserved(model, !served, nullptr);
         std::snprintf(batchID, 512, "%s", id.c_str());
         return 0;
     });

@@ -247,11 +247,15 @@ void JobStore::sealSolutionsToJobs(bool sealedBefore) {
     }
 }
 
-void JobStore::submit(const std::string& id, const std::string& snapshot) {
-    Stmt(*db_,
-         "INSERT INTO jobs (id, status, snapshot, created, submitted) VALUES (?, ?, ?, store_clock(), store_clock())",
-         id, VDL_BATCH_SUBMITTED, snapshot)
-        .run();
+bool JobStore::submit(const std::string& id, const std::string& snapshot) {
+    Stmt q(*db_,
+           "INSERT INTO jobs (id, status, snapshot, created, submitted) VALUES (?, ?, ?, store_clock(), store_clock())"
+           " RETURNING CASE WHEN EXISTS (SELECT 1 FROM workers WHERE heartbeat >= store_clock() - timeout)"
+           " THEN 1 ELSE 0 END",
+           id, VDL_BATCH_SUBMITTED, snapshot);
+    const bool served = q.step() && q.integer(0) != 0;
+    q.run();
+    return served;
 }
 
 bool JobStore::state(const std::string& id, JobState* out) {

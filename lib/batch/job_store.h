@@ -61,8 +61,9 @@ public:
     void foldLog() { db_->foldLog(); }
     unsigned long statementsRun() const { return db_->statementsRun(); }
 
-    // Files a new job as SUBMITTED.
-    void submit(const std::string& id, const std::string& snapshot);
+    // Files a new job as SUBMITTED; true when a live worker serves the
+    // store (asked by the same statement, one round trip to a server).
+    bool submit(const std::string& id, const std::string& snapshot);
     // False when there is no such job; throws DamagedJob when its row is
     // damaged.
     bool state(const std::string& id, JobState* out);

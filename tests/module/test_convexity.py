@@ -255,3 +255,86 @@ def test_large_sparse_objectives(logged, tmp_path, q, convex):
     with pytest.raises(VordalError) as info:
         logged.optimize()
     assert info.value.errno == VDL.ERROR_Q_NOT_PSD
+
+
+def random_symmetric(kind, n, seed):
+    """A random symmetric matrix with entries within 0.5: dense, or with
+    about four entries a row."""
+    rng = np.random.default_rng(seed)
+    if kind == "dense":
+        a = rng.standard_normal((n, n))
+    else:
+        a = scipy.sparse.random(n, n, density=4 / n, random_state=rng, data_rvs=rng.standard_normal).toarray()
+    s = a + a.T
+    return s / (2 * np.abs(s).max())
+
+
+def hessian_at_edge(kind, n, seed, psd_tol, least):
+    """A Hessian whose least eigenvalue is `least` times the tolerance
+    PSDTol * max(1, largest entry)."""
+    s = random_symmetric(kind, n, seed)
+    s -= np.linalg.eigvalsh(s)[0] * np.eye(n)
+    return s + least * psd_tol * max(1.0, np.abs(s).max()) * np.eye(n)
+
+
+def sparse_gram(n, rank, seed):
+    """B'B for a sparse random rank x n B: semidefinite, singular."""
+    b = scipy.sparse.random(rank, n, density=3 / n, random_state=np.random.default_rng(seed))
+    return (b.T @ b).toarray()
+
+
+def chain_hessian(n):
+    """The Hessian of sum (x_i - x_(i+1))^2: integers, singular."""
+    b = scipy.sparse.diags([np.ones(n - 1), -np.ones(n - 1)], [0, 1], shape=(n - 1, n))
+    return 2 * (b.T @ b).toarray()
+
+
+# (name, a function making the Hessian of x'Qx for minimisation, PSDTol):
+# sparse ones are factorised in a fill-reducing order, dense ones as a
+# whole; the least eigenvalue sits at a multiple of the tolerance.
+EDGE_CASES = [
+    *[(f"{kind} {n}, least {least} x tol, PSDTol {tol}",
+       lambda kind=kind, n=n, seed=seed, tol=tol, least=least: hessian_at_edge(kind, n, seed, tol, least), tol)
+      for kind, n, seed in [("dense", 12, 1), ("dense", 120, 2), ("sparse", 200, 3)]
+      for tol in (1e-6, 1e-3)
+      for least in (-2.0, -0.5, 0.5, 2.0)],
+    *[(f"sparse 200, least {least} x tol, PSDTol 0.1", lambda least=least: hessian_at_edge("sparse", 200, 4, 0.1, least),
+       0.1) for least in (-1.5, -0.5)],
+    # past one panel of the dense factorisation, so its trailing updates run
+    *[(f"dense 280, least {least} x tol, PSDTol 1e-6", lambda least=least: hessian_at_edge("dense", 280, 7, 1e-6, least),
+       1e-6) for least in (-2.0, 2.0)],
+    ("sparse gram of rank 160 of 200", lambda: sparse_gram(200, 160, 5), 1e-6),
+    ("dense gram of rank 20 of 200", lambda: 2 * gram(200, 20, 6), 1e-6),
+    ("(x + y)^2, PSDTol 0", lambda: np.array([[2.0, 2.0], [2.0, 2.0]]), 0.0),
+    ("chain of 200, PSDTol 0", lambda: chain_hessian(200), 0.0),
+    ("chain of 200 less 1e-9 at one end, PSDTol 0", lambda: chain_hessian(200) - 1e-9 * np.diag(np.eye(200)[0]), 0.0),
+]
+
+
+def reference_within(hessian, psd_tol):
+    """NumPy's verdict: the least eigenvalue of the Hessian no lower than
+    -PSDTol * max(1, largest entry), for matrices clear of that edge (or
+    exactly singular when PSDTol is 0)."""
+    least = np.linalg.eigvalsh(hessian)[0]
+    tol = psd_tol * max(1.0, np.abs(hessian).max())
+    margin = 0.2 * tol if tol else 1e-12
+    assert abs(least + tol) > margin or (tol == 0 and abs(least) < 1e-12), "too close to the edge"
+    return bool(least >= -tol - (1e-12 if tol == 0 else 0))
+
+
+@pytest.mark.parametrize("sense", [1, -1], ids=["minimised", "negated and maximised"])
+@pytest.mark.parametrize("name, make, psd_tol", EDGE_CASES, ids=[c[0] for c in EDGE_CASES])
+def test_verdict_at_the_tolerance_edge_against_eigenvalues(model, name, make, psd_tol, sense):
+    hessian = make()
+    model.addMVar(len(hessian), lb=-1.0, ub=1.0)
+    model.setMObjective(sense * scipy.sparse.csr_matrix(hessian / 2), None, 0.0,
+                        sense=VDL.MINIMIZE if sense == 1 else VDL.MAXIMIZE)
+    model.Params.PSDTol = psd_tol
+    model.Params.NonConvex = 0
+    model.Params.TimeLimit = 0  # the verdict is what counts here
+    if reference_within(hessian, psd_tol):
+        model.optimize()
+        return
+    with pytest.raises(VordalError) as info:
+        model.optimize()
+    assert info.value.errno == VDL.ERROR_Q_NOT_PSD
