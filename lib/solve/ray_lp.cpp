@@ -400,15 +400,20 @@ void addObjective(RayLp& ray, const SolverLp& lp) {
 // Whether the ray LP `aux` of `lp` reaches a direction along which the
 // objective improves by more than 1e-7 of the largest cost: only a real
 // ray moves it away from 0.  *solved false when the LP ends without an
-// optimum; *d its direction over lp's columns, when asked for.
+// optimum; *d its direction over lp's columns, when asked for, whose
+// objective is then computed from d itself.
 bool rayImproves(VDLmodel* model, const SolverLp& aux, const SolverLp& lp, double timeLimit, bool* solved,
                  std::vector<double>* d = nullptr) {
     double largest = 0.0;
     for (double c : lp.cost) largest = std::max(largest, std::fabs(c));
     double objective = 0.0;
     *solved = timeLimit > 0.0 && solveAuxiliaryLp(model, aux, timeLimit, &objective, d) == VDL_OPTIMAL;
-    if (!*solved) return false;
-    if (d) d->resize(lp.numCols());
+    if (!*solved || (d && d->size() < lp.numCols())) return false;
+    if (d) {
+        d->resize(lp.numCols());
+        objective = 0.0;
+        for (size_t j = 0; j < lp.numCols(); ++j) objective += lp.cost[j] * (*d)[j];
+    }
     const double gain = lp.sense == -1 ? objective : -objective;
     return gain > 1e-7 * std::max(1.0, largest);
 }
