@@ -12,7 +12,11 @@
 // a'x + x'Px <= b, and for a cone sum a_i x_i^2 <= b t^2 (or b y z) an
 // inner polyhedral cone (for a rotated cone the sum of several, one for
 // each ratio of y to z), widened by the boundary ray through a claimed
-// optimum.  A non-convex objective improves without limit along a
+// optimum.  A ray near a cone's boundary, which the inner cones miss, is
+// looked for over outer polyhedral cones refined by tangent cuts at the
+// LP's direction until it lies in the cones; the inner cones widened by
+// the boundary ray through that direction then hold it, and the ray found
+// is checked in the cones themselves.  A non-convex objective improves without limit along a
 // direction d of that cone where sense * d'Qd < 0 (a maximised convex
 // quadratic along a free direction): such a d is looked for from a few
 // starts by linearising the form.

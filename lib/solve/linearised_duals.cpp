@@ -27,6 +27,21 @@ bool certifiedByLinearisation(VDLmodel* model, const SolverLp& lp, const std::ve
     if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
     linear.cost = in.gradient;
     for (double& c : linear.cost) c /= scale;
+    // The sides and bounds widened to hold x, which may miss them within
+    // the feasibility tolerance: a model with no interior, or one whose
+    // rows meet only to within rounding, leaves the LP without a point
+    // otherwise.  Its duals count against the model's own sides in the
+    // bound, which only tightens it.
+    std::vector<double> activity(lp.numRows(), 0.0);
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) activity[lp.index[k]] += lp.value[k] * x[j];
+        linear.colLower[j] = std::min(linear.colLower[j], x[j]);
+        linear.colUpper[j] = std::max(linear.colUpper[j], x[j]);
+    }
+    for (size_t i = 0; i < lp.numRows(); ++i) {
+        linear.rowLower[i] = std::min(linear.rowLower[i], activity[i]);
+        linear.rowUpper[i] = std::max(linear.rowUpper[i], activity[i]);
+    }
     // q(x) + grad q(x)'(d - x) on the row's side, for each quadratic row q.
     for (const QConstr& c : lp.quadraticRows) {
         std::vector<double> g(lp.numCols(), 0.0);
@@ -44,7 +59,7 @@ bool certifiedByLinearisation(VDLmodel* model, const SolverLp& lp, const std::ve
         }
         double at = 0.0;
         for (size_t j = 0; j < g.size(); ++j) at += g[j] * x[j];
-        const double side = c.rhs - value + at;
+        const double side = c.sense == '<' ? std::max(c.rhs - value + at, at) : std::min(c.rhs - value + at, at);
         appendRow(linear, g, c.sense == '>' ? side : -kInfinity, c.sense == '<' ? side : kInfinity);
     }
     std::vector<double> y;

@@ -158,6 +158,56 @@ void addInnerCone(RayLp& ray, const Cone& cone, const std::vector<double>* x) {
     }
 }
 
+// The value of a cone coordinate (coneRows) at d.
+double coordinateAt(const SparseRow& row, const std::vector<double>& d) {
+    double v = 0.0;
+    for (const auto& [col, value] : row) v += value * d[col];
+    return v;
+}
+
+// The outer polyhedral cone of a cone in its coordinates s0 >= |(s1, ...)|:
+// s0 >= |s_k| for each k, which every point of the cone holds.
+void addOuterCone(RayLp& ray, const std::vector<SparseRow>& s) {
+    for (size_t k = 1; k < s.size(); ++k)
+        for (double sign : {1.0, -1.0}) {
+            const int row = ray.addRow(0.0, kInfinity);  // s0 - sign s_k >= 0
+            for (const auto& [col, value] : s[0]) ray.add(row, col, value);
+            for (const auto& [col, value] : s[k]) ray.add(row, col, -sign * value);
+        }
+}
+
+// The tangent cut of a cone at a direction d outside it: with w its tail
+// (s1, ...) at d, w's' <= |w| s0 holds at every point of the cone
+// (Cauchy-Schwarz) and cuts d off.
+void addTangentCut(RayLp& ray, const std::vector<SparseRow>& s, const std::vector<double>& d) {
+    double norm = 0.0;
+    std::vector<double> w(s.size(), 0.0);
+    for (size_t k = 1; k < s.size(); ++k) {
+        w[k] = coordinateAt(s[k], d);
+        norm += w[k] * w[k];
+    }
+    norm = std::sqrt(norm);
+    if (!(norm > 0.0)) return;
+    const int row = ray.addRow(-kInfinity, 0.0);
+    for (const auto& [col, value] : s[0]) ray.add(row, col, -value);
+    for (size_t k = 1; k < s.size(); ++k)
+        for (const auto& [col, value] : s[k]) ray.add(row, col, value * w[k] / norm);
+}
+
+// How far d lies outside the cone: |(s1, ...)| - s0 relative to the
+// coordinates' size (at most 0 within it).
+double coneExcess(const std::vector<SparseRow>& s, const std::vector<double>& d) {
+    double tail = 0.0, size = 0.0;
+    for (size_t k = 1; k < s.size(); ++k) {
+        const double v = coordinateAt(s[k], d);
+        tail += v * v;
+        size = std::max(size, std::fabs(v));
+    }
+    const double head = coordinateAt(s[0], d);
+    size = std::max(size, std::fabs(head));
+    return size > 0.0 ? (std::sqrt(tail) - head) / size : 0.0;
+}
+
 // The columns the solver model's SOS and native general constraints touch.
 std::vector<bool> heldColumns(const SolverLp& lp) {
     std::vector<bool> held(lp.numCols(), false);
@@ -183,8 +233,10 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 // a cone's inner cone.  Columns in SOS and general constraints, and in
 // quadratic rows that are neither convex nor cones, keep direction 0, which
 // keeps those constraints as they are.  *exact false when the rows are less
-// than the cone itself.
-void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<double>* x, RayLp& ray, bool& exact) {
+// than the cone itself.  With `outer`, each cone's outer polyhedral cone
+// (addOuterCone) in place of its inner one, its coordinates kept in *outer.
+void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<double>* x, RayLp& ray, bool& exact,
+                      std::vector<std::vector<SparseRow>>* outer = nullptr) {
     std::vector<bool> held = heldColumns(lp);
     std::vector<QuadTerms> merged;
     std::vector<Cone> cones(lp.quadraticRows.size());
@@ -212,8 +264,13 @@ void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<doubl
     for (size_t i = 0; i < lp.quadraticRows.size(); ++i) {
         const QConstr& c = lp.quadraticRows[i];
         if (!cones[i].apex.empty()) {
-            addInnerCone(ray, cones[i], x);
             exact = false;
+            if (!outer) {
+                addInnerCone(ray, cones[i], x);
+                continue;
+            }
+            outer->push_back(coneRows(cones[i]));
+            addOuterCone(ray, outer->back());
         } else if (convex[i]) {
             ray.addNullSpaceRows(merged[i]);
             const int row =
@@ -332,9 +389,79 @@ Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double tim
     return Verdict::Unknown;
 }
 
+// The objective's part of the ray LP: its costs, and Q d = 0 for a convex
+// quadratic objective (along d it is then linear).
+void addObjective(RayLp& ray, const SolverLp& lp) {
+    ray.lp().sense = lp.sense;
+    ray.addNullSpaceRows(mergedTerms(lp.quadratic));
+    std::copy(lp.cost.begin(), lp.cost.end(), ray.lp().cost.begin());
+}
+
+// Whether the ray LP `aux` of `lp` reaches a direction along which the
+// objective improves by more than 1e-7 of the largest cost: only a real
+// ray moves it away from 0.  *solved false when the LP ends without an
+// optimum; *d its direction over lp's columns, when asked for, whose
+// objective is then computed from d itself.
+bool rayImproves(VDLmodel* model, const SolverLp& aux, const SolverLp& lp, double timeLimit, bool* solved,
+                 std::vector<double>* d = nullptr) {
+    double largest = 0.0;
+    for (double c : lp.cost) largest = std::max(largest, std::fabs(c));
+    double objective = 0.0;
+    *solved = timeLimit > 0.0 && solveAuxiliaryLp(model, aux, timeLimit, &objective, d) == VDL_OPTIMAL;
+    if (!*solved || (d && d->size() < lp.numCols())) return false;
+    if (d) {
+        d->resize(lp.numCols());
+        objective = 0.0;
+        for (size_t j = 0; j < lp.numCols(); ++j) objective += lp.cost[j] * (*d)[j];
+    }
+    const double gain = lp.sense == -1 ? objective : -objective;
+    return gain > 1e-7 * std::max(1.0, largest);
+}
+
+// A direction along which the objective of `lp` may improve without limit,
+// found over the recession cone with each cone's outer polyhedral cone,
+// refined by tangent cuts at the LP's direction (addTangentCut) until that
+// direction lies in every cone to within kConeSlack.  Such a direction lies
+// near the cone's boundary, where the inner cones miss it.  Empty when the
+// outer cone has no improving direction, or none is settled within
+// kRounds LPs and timeLimit seconds.  *cones: the cones' coordinates.
+std::vector<double> outerDirection(VDLmodel* model, const SolverLp& lp, double psdTol, double timeLimit,
+                                   std::vector<std::vector<SparseRow>>& cones) {
+    constexpr int kRounds = 60;
+    constexpr double kConeSlack = 1e-6;
+    const auto begun = std::chrono::steady_clock::now();
+    RayLp ray;
+    bool exact = true;
+    addRecessionCone(lp, psdTol, nullptr, ray, exact, &cones);
+    if (cones.empty()) return {};
+    addObjective(ray, lp);
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<double> d;
+        bool solved = false;
+        if (!rayImproves(model, RayLp(ray).finish(), lp, timeLimit - secondsSince(begun), &solved, &d)) return {};
+        bool inside = true;
+        for (const std::vector<SparseRow>& s : cones)
+            if (coneExcess(s, d) > kConeSlack) {
+                addTangentCut(ray, s, d);
+                inside = false;
+            }
+        if (inside) return d;
+    }
+    return {};
+}
+
+// Whether d lies in every cone, given by its coordinates: checked as it
+// is, with no tolerance (the widened inner cones keep their directions a
+// hair inside).
+bool withinCones(const std::vector<std::vector<SparseRow>>& cones, const std::vector<double>& d) {
+    return std::all_of(cones.begin(), cones.end(),
+                       [&](const std::vector<SparseRow>& s) { return coneExcess(s, d) <= 0.0; });
+}
+
 }  // namespace
 
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
+    const auto begun = std::chrono::steady_clock::now();
     const double psdTol = dblParam(model->state->env, ParamId::PSDTol);
     RayLp ray;
     bool exact = true;
@@ -342,16 +469,25 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     ray.lp().sense = lp.sense;
     if (solveState(model).objectiveCurvature.of(lp.quadratic, lp.sense, psdTol).curvature == Curvature::Negative)
         return curvedRay(model, lp, ray.finish(), timeLimit, x);
-    ray.addNullSpaceRows(mergedTerms(lp.quadratic));
-    std::copy(lp.cost.begin(), lp.cost.end(), ray.lp().cost.begin());
-    double largest = 0.0;
-    for (double c : lp.cost) largest = std::max(largest, std::fabs(c));
-    double objective = 0.0;
-    if (solveAuxiliaryLp(model, ray.finish(), timeLimit, &objective) != VDL_OPTIMAL) return Verdict::Unknown;
-    // Along the cone the objective moves away from 0 only by a real ray.
-    const double gain = lp.sense == -1 ? objective : -objective;
-    if (gain > 1e-7 * std::max(1.0, largest)) return Verdict::Yes;
-    return exact ? Verdict::No : Verdict::Unknown;
+    addObjective(ray, lp);
+    bool solved = false;
+    if (rayImproves(model, ray.finish(), lp, timeLimit, &solved)) return Verdict::Yes;
+    if (!solved) return Verdict::Unknown;
+    if (exact) return Verdict::No;
+    // The inner cones may miss a ray near a cone's boundary: the outer
+    // cones find its direction, and the inner cones widened by the
+    // boundary ray through it (addInnerCone) hold it, or one near it.
+    std::vector<std::vector<SparseRow>> cones;
+    const std::vector<double> d = outerDirection(model, lp, psdTol, timeLimit - secondsSince(begun), cones);
+    if (d.empty()) return Verdict::Unknown;
+    RayLp widened;
+    addRecessionCone(lp, psdTol, &d, widened, exact);
+    addObjective(widened, lp);
+    std::vector<double> along;
+    if (rayImproves(model, widened.finish(), lp, timeLimit - secondsSince(begun), &solved, &along) &&
+        withinCones(cones, along))
+        return Verdict::Yes;
+    return Verdict::Unknown;
 }
 
 }  // namespace vdl

@@ -14,6 +14,7 @@
 #include "store/genconstr.h"
 #include "solve/levels.h"
 #include "solve/claims.h"
+#include "solve/dual_bound.h"
 #include "solve/scip/engine.h"
 #include "solve/scip/plugins.h"
 
@@ -168,8 +169,10 @@ public:
         EngineResult r = nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
         // Branch-and-bound gives no multipliers: its optimum of a model
         // that takes certificates (one that came here from the conic road)
-        // has none.
-        if (!nlp_ && r.status == VDL_OPTIMAL && choice_.road == Road::ConvexCones && !pointSearch_) {
+        // has one only from the LP linearised at its point.
+        if (!nlp_ && r.status == VDL_OPTIMAL && choice_.road == Road::ConvexCones && !pointSearch_ &&
+            !certifiedByLinearisation(model_, t_->lp, bestX_, std::min(remainingTime(), std::max(0.5, r.runtime)),
+                                      "SCIP's branch-and-bound")) {
             logModel(model_, "SCIP's branch-and-bound optimum of a continuous convex model has no certificate");
             r.status = VDL_NUMERIC;
             uncertified_ = true;
@@ -376,6 +379,7 @@ private:
         r.primal = true;
         r.objective = objective;
         r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
+        bestX_ = x;
         x.resize(s.kind(ElemKind::Var).count);
         r.x = std::move(x);
         r.found = otherSolutions(best);
@@ -465,6 +469,7 @@ private:
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
     bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
+    std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
     Translation pointModel_;    // the model without its objective, for that search
     double rayRuntime_ = 0.0;
