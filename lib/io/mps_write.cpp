@@ -32,8 +32,24 @@ bool usableMpsRowName(std::string_view n) { return usableMpsColumnName(n) && n !
 
 struct Writer {
     std::string out;
+    // A line without a type: its first name at column 5, as the fixed
+    // format places it.
     void line(std::initializer_list<std::string_view> words, const double* value = nullptr) {
         out += "   ";
+        rest(words, value);
+    }
+    // A line that starts with a type (a row's N/E/L/G, a bound's UP, an SOS
+    // set's S1): the type at column 2 and the first name at column 5, as the
+    // fixed format places them (SCIP's reader has crashed on types indented
+    // further).
+    void typed(std::string_view type, std::initializer_list<std::string_view> words,
+               const double* value = nullptr) {
+        out += ' ';
+        out += type;
+        if (type.size() < 2) out += ' ';
+        rest(words, value);
+    }
+    void rest(std::initializer_list<std::string_view> words, const double* value) {
         for (std::string_view w : words) {
             out += ' ';
             out += w;
@@ -93,7 +109,7 @@ std::string writeMps(ModelState& s, bool genericNames) {
     // File rows: linear rows 0..m-1, quadratic rows, indicator rows.
     std::vector<const std::string*> rowName;
     w.section("ROWS");
-    for (size_t k = 0; k < numObj; ++k) w.line({"N", objRow(k)});
+    for (size_t k = 0; k < numObj; ++k) w.typed("N", {objRow(k)});
     std::vector<RangeForm> ranges(m);
     for (size_t i = 0; i < m; ++i) {
         char t = rowType(s.rows.sense[i]);
@@ -101,15 +117,15 @@ std::string writeMps(ModelState& s, bool genericNames) {
             ranges[i] = rangeForm(s.rows.rangeLower[i], s.rows.rhs[i]);
             t = ranges[i].type;
         }
-        w.line({std::string_view(&t, 1), names.row[i]});
+        w.typed(std::string_view(&t, 1), {names.row[i]});
     }
     for (size_t k = 0; k < nq; ++k) {
         const char t = rowType(s.qconstrs[k].sense);
-        w.line({std::string_view(&t, 1), names.qc[k]});
+        w.typed(std::string_view(&t, 1), {names.qc[k]});
     }
     for (size_t k = 0; k < numIndicators; ++k) {
         const char t = rowType(s.genconstrs[k].sense);
-        w.line({std::string_view(&t, 1), names.gc[k]});
+        w.typed(std::string_view(&t, 1), {names.gc[k]});
     }
 
     if (multiObjective(s)) {
@@ -194,24 +210,24 @@ std::string writeMps(ModelState& s, bool genericNames) {
         const double lb = s.cols.lb[j], ub = s.cols.ub[j];
         const char t = s.cols.vtype[j];
         if (t == 'B') {
-            w.line({"BV", "BND", col});
-            if (lb != 0.0) w.line({"LO", "BND", col}, &lb);
-            if (ub != 1.0) w.line({"UP", "BND", col}, &ub);
+            w.typed("BV", {"BND", col});
+            if (lb != 0.0) w.typed("LO", {"BND", col}, &lb);
+            if (ub != 1.0) w.typed("UP", {"BND", col}, &ub);
         } else if (t == 'S' || t == 'N') {
-            w.line({"SC", "BND", col}, &ub);
-            if (lb != 0.0) w.line({"LO", "BND", col}, &lb);
+            w.typed("SC", {"BND", col}, &ub);
+            if (lb != 0.0) w.typed("LO", {"BND", col}, &lb);
         } else if (lb == ub) {
-            w.line({"FX", "BND", col}, &lb);
+            w.typed("FX", {"BND", col}, &lb);
         } else if (lb == -kInfinity && ub == kInfinity) {
-            w.line({"FR", "BND", col});
+            w.typed("FR", {"BND", col});
         } else {
-            if (lb == -kInfinity) w.line({"MI", "BND", col});
-            else if (lb != 0.0 || ub < 0.0) w.line({"LO", "BND", col}, &lb);
-            if (ub != kInfinity) w.line({"UP", "BND", col}, &ub);
+            if (lb == -kInfinity) w.typed("MI", {"BND", col});
+            else if (lb != 0.0 || ub < 0.0) w.typed("LO", {"BND", col}, &lb);
+            if (ub != kInfinity) w.typed("UP", {"BND", col}, &ub);
             // An integer column between markers with no bound line is
             // binary to some readers (HiGHS among them): a PL line keeps
             // its upper bound infinite there too.
-            else if (t == 'I' && lb == 0.0) w.line({"PL", "BND", col});
+            else if (t == 'I' && lb == 0.0) w.typed("PL", {"BND", col});
         }
     }
 
@@ -231,7 +247,7 @@ std::string writeMps(ModelState& s, bool genericNames) {
         w.section("SOS");
         for (size_t k = 0; k < numSos(s); ++k) {
             const Sos& set = s.sos[k];
-            w.line({set.type == 2 ? "S2" : "S1", "SOS", "s" + std::to_string(k)});
+            w.typed(set.type == 2 ? "S2" : "S1", {"SOS", "s" + std::to_string(k)});
             for (size_t t = 0; t < set.ind.size(); ++t) w.line({names.col[set.ind[t]]}, &set.weight[t]);
         }
     }
@@ -273,7 +289,7 @@ std::string writeMps(ModelState& s, bool genericNames) {
         w.section("INDICATORS");
         for (size_t k = 0; k < numIndicators; ++k) {
             const GenConstr& g = s.genconstrs[k];
-            w.line({"IF", names.gc[k], names.col[g.resvar]}, &g.params[1]);
+            w.typed("IF", {names.gc[k], names.col[g.resvar]}, &g.params[1]);
         }
     }
     if (numIndicators < ng) {

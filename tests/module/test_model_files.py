@@ -68,6 +68,35 @@ def test_round_trip_keeps_the_model(rich, logged_env, tmp_path, suffix):
         assert canonical(back, tmp_path) == canonical(rich, tmp_path)
 
 
+def test_mps_files_read_by_another_solver(logged_env, tmp_path, run_python):
+    """A written MPS file (rows, a range, bounds of every kind, an SOS set)
+    read by SCIP through pyscipopt, in a child process (its reader crashed
+    on row and bound types indented past column 2), solves to our optimum."""
+    m = vordalpy.Model("peer", logged_env)
+    x = m.addVar(lb=-2, ub=3, name="x")
+    y = m.addVar(vtype=VDL.INTEGER, ub=4, name="y")
+    z = m.addVar(lb=-VDL.INFINITY, name="z")
+    b = m.addVar(vtype=VDL.BINARY, name="b")
+    m.addConstr(x + y + b <= 4.5, name="c")
+    m.addConstr(z >= x - 1, name="d")
+    m.addRange(x - y, -1, 2, name="rg")
+    m.addSOS(VDL.SOS_TYPE1, [x, b], [1, 2])
+    m.setObjective(-x - 2 * y + z - b)
+    m.optimize()
+    path = tmp_path / "peer.mps"
+    m.write(str(path))
+    program = f"""
+import pyscipopt
+s = pyscipopt.Model()
+s.hideOutput()
+s.readProblem({str(path)!r})
+s.optimize()
+print(s.getStatus(), s.getObjVal())
+"""
+    status, value = run_python(program).stdout.split()
+    assert (status, float(value)) == ("optimal", pytest.approx(m.ObjVal))
+
+
 @pytest.mark.parametrize("path", DATA, ids=os.path.basename)
 def test_shared_instances_read_write_and_read_back(logged_env, tmp_path, path):
     with vordalpy.read(path, logged_env) as original:
