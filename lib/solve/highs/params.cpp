@@ -122,12 +122,6 @@ void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
     // restart found it.  Turning the aggregator off (presolve_rule_off)
     // cured it too, but slows every first presolve as well.
     if (kind == ModelClass::MIP) highs.setOptionValue("mip_allow_restart", false);
-    // After HiGHS 1.16.0's presolve removed zero-cost singleton columns (the
-    // range variables of range constraints), its MIP search crashed (RENS,
-    // its workers' LP rows) or, on one thread, reported a worse point
-    // optimal; without that one reduction it solved the same MIPs right.
-    if (kind == ModelClass::MIP)
-        highs.setOptionValue("presolve_rule_off", 1 << kPresolveRuleZeroCostSingleton);
 }
 
 }  // namespace vdl
