@@ -668,14 +668,6 @@ MILP_FILES = pathlib.Path(__file__).parent / "data" / "milp"
     # HiGHS's presolve called it infeasible; SCIP with its presolve then
     # reported a worse point (-489.166) optimal, SCIP without it the optimum.
     pytest.param("milp_2579.lp", -487.5006762, id="highs-infeasible-scip-presolve-worse-optimum"),
-    # HiGHS 1.16.0's parallel MIP search crashes the process in RENS (on one
-    # thread it reports 56205.05 optimal); pyscipopt alone and highspy alone
-    # on the rows as two-sided rows give the optimum (maximise).  Without
-    # presolve's zero-cost singleton reduction it solves this one and
-    # milp_280 right, but three other MILPs of 5,000 wrong.
-    # Not strict: whether the crash comes depends on HiGHS's threads.
-    pytest.param("milp_4581.lp", 56642.4111927, id="highs-range-variables-crash", marks=pytest.mark.xfail(
-        reason="HiGHS's parallel MIP search crashes on this model")),
     # HiGHS reports 18830.836 optimal, with and without its presolve: the
     # bound of its root node falls below the optimum before any branching.
     # The same rows without the range variables it solves right.

@@ -8,6 +8,8 @@ exception or while reading a file.  Each program's answer is compared with
 an independent one (see services_support.py)."""
 import math
 
+import os
+
 import pytest
 
 from services_support import (BALL, CERTIFICATES, COLOURING, DISC_LEVELS, EMPTY_RELAXATION, FIRST_THROW,
@@ -134,7 +136,17 @@ CASES = [
 ]
 
 
-@pytest.mark.parametrize("body, scip, check", [case[1:] for case in CASES], ids=[case[0] for case in CASES])
+# Cases that measure the process's memory or limit its address space: the
+# sanitizer build's shadow memory and allocator change both (its own
+# exhaustion tests say so in exhaustion_support.py).
+MEMORY_CASES = {"multi-objective environment past the objectives", "first C++ exception of a thread out of memory",
+                "reading a file out of memory"}
+
+
+@pytest.mark.parametrize("body, scip, check", [
+    pytest.param(*case[1:], id=case[0], marks=pytest.mark.skipif(
+        case[0] in MEMORY_CASES and "ASAN_OPTIONS" in os.environ, reason="memory accounting of the sanitizer build"))
+    for case in CASES])
 def test_service(body, scip, check):
     result, code, err = run_child(body, scip=scip)
     assert code == 0, err
