@@ -668,17 +668,46 @@ MILP_FILES = pathlib.Path(__file__).parent / "data" / "milp"
     # HiGHS's presolve called it infeasible; SCIP with its presolve then
     # reported a worse point (-489.166) optimal, SCIP without it the optimum.
     pytest.param("milp_2579.lp", -487.5006762, id="highs-infeasible-scip-presolve-worse-optimum"),
-    # HiGHS reports 18830.836 optimal, with and without its presolve: the
-    # bound of its root node falls below the optimum before any branching.
-    # The same rows without the range variables it solves right.
-    pytest.param("milp_280.lp", 21959.5600551, id="highs-range-columns-worse-optimum", marks=pytest.mark.xfail(
-        strict=True, reason="HiGHS's root node cuts off the optimum of this model; no road refutes its OPTIMAL")),
+    # HiGHS's presolve, reducing the range variables itself, cut off the
+    # optimum: 18830.836 and 2.63455e14 were reported optimal.  The same rows
+    # two-sided it solves right.
+    pytest.param("milp_280.lp", 21959.5600551, id="highs-range-columns-worse-optimum"),
+    pytest.param("milp_3912.lp", 2.66605708539e14, id="highs-range-columns-worse-optimum-large"),
 ])
 def test_milp_files_reach_their_optimum(run_python, name, optimum):
     program = HEADER + "m = vp.read(%r, env)\nm.Params.TimeLimit = 20\n" % str(MILP_FILES / name) + FOOTER
     status, objective = json.loads(run_python(program).stdout.strip().splitlines()[-1])
     # Within the engines' default relative gap.
     assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, rel=1e-4))
+
+
+# Range variables of a MIP valued by hand: x + y + r1 = 7.5 with r1 in
+# [0, 4.5], x - y + r2 = 1 with r2 in [0, 3]; maximising x + 2y over
+# integers in [0, 10] gives (3, 4), so r1 = 0.5 and r2 = 2.  Every pool
+# solution keeps its rows, with and without a callback reading the engine.
+RANGE_VALUES = HEADER + """
+x = m.addVar(ub=10, vtype=VDL.INTEGER); y = m.addVar(ub=10, vtype=VDL.INTEGER)
+m.addRange(x + y, 3, 7.5); m.addRange(x - y, -2, 1)
+m.setObjective(x + 2 * y, VDL.MAXIMIZE)
+m.optimize(%s)
+pool = []
+for k in range(m.SolCount):
+    m.Params.SolutionNumber = k
+    pool.append([v.Xn for v in m.getVars()])
+print(json.dumps([m.Status, [v.X for v in m.getVars()], [c.Slack for c in m.getConstrs()], pool]))
+"""
+
+
+@pytest.mark.parametrize("callback", ["None", "lambda model, where: None"], ids=["plain", "with-callback"])
+def test_mip_range_variables_follow_their_rows(run_python, callback):
+    status, x, slacks, pool = json.loads(run_python(RANGE_VALUES % callback).stdout.strip().splitlines()[-1])
+    assert status == VDL.OPTIMAL
+    assert x == pytest.approx([3, 4, 0.5, 2], abs=1e-9)
+    assert slacks == pytest.approx([0, 0], abs=1e-9)
+    assert pool and pool[0] == pytest.approx(x)
+    for a, b, r1, r2 in pool:
+        assert (a + b + r1, a - b + r2) == pytest.approx((7.5, 1), abs=1e-9)
+        assert 0 <= r1 <= 4.5 and 0 <= r2 <= 3
 
 
 def test_milp_called_infeasible_or_unbounded_is_settled(run_python):

@@ -14,6 +14,7 @@
 #include "solve/highs/unbounded.h"
 #include "solve/highs/warm.h"
 #include "solve/highs/kept.h"
+#include "solve/highs/range_fold.h"
 
 namespace vdl {
 namespace {
@@ -126,6 +127,11 @@ public:
         handedOver_ = t.kind != ModelClass::QP;
         if (int rc = loadForResolve(model_, reused_.kept(), t, handedOver_)) return rc;
         if (t.kind == ModelClass::MIP) relaxHugeIntegerBounds(reused_.get());
+        // A user's callback reads the engine's columns as they are: their
+        // range variables stay columns.
+        if (t.kind == ModelClass::MIP && levels_.empty() && !solveState(model_).callback &&
+            !fold_.apply(reused_.get(), s.kind(ElemKind::Var).count))
+            return fail(model_, VDL_ERROR_INTERNAL, "HiGHS refused a range row in its two-sided form");
         // HiGHS's active-set QP method can cycle without end: it gets a
         // budget of its own, and a QP it fails goes to another road.
         budgeted_ = t.kind == ModelClass::QP && dblParam(s.env, ParamId::IterationLimit) >= kInfinity;
@@ -193,6 +199,7 @@ public:
         if (uncertified) status = VDL_NUMERIC;
         status_ = status;
         EngineResult r = highsResult(s, highs, *t_, run_, status);
+        completeFolded(highs.getLp(), r);
         r.certified = (settled_ == VDL_INFEASIBLE || farkas_) && status == VDL_INFEASIBLE;
         if (!levels_.empty()) reportObjectiveValues(s, *t_, levelsX_, r);
         reportAcceptedSolution(lazy_, r);
@@ -214,6 +221,15 @@ private:
         if (t_->kind != ModelClass::QP) return false;
         const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
         return certifiedByLinearisation(model_, t_->lp, highs.getSolution().col_value, budget, "HiGHS");
+    }
+
+    // The range variables the MIP search had inside their rows, valued from
+    // them in every solution; the rows' activities follow from the values.
+    void completeFolded(const HighsLp& lp, EngineResult& r) const {
+        if (fold_.empty()) return;
+        if (r.x) fold_.complete(lp, *r.x);
+        for (PoolSolution& p : r.found) fold_.complete(lp, p.x);
+        r.rowActivity.reset();
     }
 
     // An infeasible or unbounded LP of the user's rows and columns alone
@@ -399,6 +415,7 @@ private:
     SolverPoint levelsX_;  // the levels' point, all columns
     OwnedEnv levelsEnv_;           // the last level's parameters
     LazyOutcome lazy_;
+    RangeFold fold_;  // range variables inside their rows (a MIP)
     RunOutcome run_;
     bool budgeted_ = false;  // the QP runs within our iteration budget
     int settled_ = 0;        // the status the checks of a failed run settled on
