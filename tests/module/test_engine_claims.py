@@ -324,8 +324,10 @@ def test_constructed_models_get_their_known_status(run_python, first):
 # to the time limit in spatial branch-and-bound, infeasible MIPs that HiGHS
 # left infeasible-or-unbounded, unbounded QPs whose rank-one Hessian HiGHS's
 # QP solver called non-convex, bounded QPs it ended on NaN and called
-# optimal at a worse point or unbounded.
-@pytest.mark.parametrize("seed", [2, 11, 17, 19, 26, 28, 33, 49, 57, 60, 62, 142, 398, 584, 1072, 10079, 30919])
+# optimal at a worse point or unbounded, and an unbounded SOCP the conic
+# method called infeasible on the reduced costs of its run-away point.
+@pytest.mark.parametrize("seed", [2, 11, 17, 19, 26, 28, 33, 49, 57, 60, 62, 142, 398, 584, 1072, 10079, 30919,
+                                  1008402])
 def test_constructed_models_that_once_failed(run_python, seed):
     assert wrong_outcomes(run_python, [seed]) == {}
 
