@@ -551,6 +551,20 @@ m.addGenConstrIndicator(d, True, w <= 0)
 m.addGenConstrOr(a, [b])
 m.setObjective(3 * b - 3 * d + u + v + 2 * c * d)
 """, -1.0, id="scip-or-of-one-operand"),
+    # A piecewise-linear term with a jump at its end beside rows over
+    # integers, on SCIP (lazy constraints take a MIP there): SCIP's
+    # simplification of inequalities lost x2 = x3 = 0 and reported -6.
+    # Enumerated: x = (4, -2, 0, 0, 2) with PWL(4) = 1, worth -9.
+    pytest.param("""
+m.Params.LazyConstraints = 1
+x0 = m.addVar(0, 4, vtype=VDL.INTEGER); x1 = m.addVar(-2, 0, vtype=VDL.INTEGER)
+x2 = m.addVar(-2, 2, vtype=VDL.INTEGER); x3 = m.addVar(vtype=VDL.BINARY); x4 = m.addVar(1, 2, vtype=VDL.INTEGER)
+m.addConstr(3 * x1 + x4 - 3 * x3 - 3 * x0 <= -16); m.addConstr(2 * x3 + 2 * x0 + x4 + 3 * x1 >= 3.5)
+m.addConstr(x3 <= x2); m.addConstr(-3 * x3 - 2 * x0 - 3 * x1 <= 0.5)
+m.addGenConstrIndicator(x3, True, -2 * x4 - 2 * x0 <= -11.5)
+m.setObjective(x1 + 4 * x2 - x3 - 3 * x4 - 2)
+m.setPWLObj(x0, [-2, 3, 3], [6, -2, 1])
+""", -9.0, id="scip-simplified-inequalities-pwl-jump"),
 ]
 
 

@@ -64,6 +64,11 @@ Instance::Instance(const Api& a) : api(a) {
         // that no integer point meets are found before any engine runs
         // (lattice_rows.h).
         VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "constraints/linear/rangedrowpropagation", 0);
+        // The linear handler's simplification of inequalities, once presolve
+        // has aggregated an integer column with continuous ones (a
+        // piecewise-linear term's segments), cut off the optimum of a small
+        // MIP: a worse point reported optimal.
+        VDL_SCIP_CALL(api, SCIPsetBoolParam, scip_, "constraints/linear/simplifyinequalities", 0);
         useIpoptOptions();
     } catch (...) {
         api.SCIPfree(&scip_);  // no destructor runs for an object whose constructor throws
