@@ -80,12 +80,18 @@ private:
     std::vector<std::tuple<int, int, double>> entries_;  // column, row, value
 };
 
+// How far inside its cone a boundary ray's squares are drawn (relative),
+// tried in turn: a hair inside keeps most of an improvement found on the
+// boundary, further inside the direction the LP returns (its rows met
+// within 1e-7) still lies inside the cone as it is checked.
+constexpr double kInside[] = {1e-9, 1e-6};
+
 // The ray of the cone through x's direction (x a claimed optimum of huge
 // size, whose direction may be the improving one), over the squares' then
 // the apex columns, scaled to largest entry 1 and just inside the cone:
 // a second-order cone's t set to the squares' norm, a rotated cone's
 // squares scaled to meet b y z.  Empty when x gives none.
-std::vector<double> boundaryRay(const Cone& cone, const std::vector<double>& x) {
+std::vector<double> boundaryRay(const Cone& cone, const std::vector<double>& x, double inside) {
     for (int col : cone.apex)
         if (static_cast<size_t>(col) >= x.size()) return {};
     for (const auto& sq : cone.squares)
@@ -108,7 +114,7 @@ std::vector<double> boundaryRay(const Cone& cone, const std::vector<double>& x) 
     for (double v : g) largest = std::max(largest, std::fabs(v));
     if (!(largest > 0.0) || !std::isfinite(largest)) return {};
     for (size_t k = 0; k < g.size(); ++k)
-        g[k] /= k < cone.squares.size() ? largest * (1.0 + 1e-9) : largest;  // the squares a hair inside
+        g[k] /= k < cone.squares.size() ? largest * (1.0 + inside) : largest;
     return g;
 }
 
@@ -121,7 +127,7 @@ std::vector<double> boundaryRay(const Cone& cone, const std::vector<double>& x) 
 // ratio f_y = 4^r, f_z = 4^-r, r = -3..3, which reach the rays far from
 // y = z (x = k, y = 1, z = k^2 has d_y small beside d_x) that one piece
 // misses.
-void addInnerCone(RayLp& ray, const Cone& cone, const std::vector<double>* x) {
+void addInnerCone(RayLp& ray, const Cone& cone, const std::vector<double>* x, double inside) {
     std::vector<int> cols;  // the squares' columns, then the apex's
     for (const auto& sq : cone.squares) cols.push_back(sq.first);
     cols.insert(cols.end(), cone.apex.begin(), cone.apex.end());
@@ -130,7 +136,7 @@ void addInnerCone(RayLp& ray, const Cone& cone, const std::vector<double>* x) {
         link.push_back(ray.addRow(0.0, 0.0));
         ray.add(link.back(), col, 1.0);
     }
-    const std::vector<double> g = x ? boundaryRay(cone, *x) : std::vector<double>();
+    const std::vector<double> g = x ? boundaryRay(cone, *x, inside) : std::vector<double>();
     if (!g.empty()) {
         const int lambda = ray.addColumn(0.0, 1.0);
         for (size_t k = 0; k < cols.size(); ++k) ray.add(link[k], lambda, -g[k]);
@@ -236,7 +242,7 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 // than the cone itself.  With `outer`, each cone's outer polyhedral cone
 // (addOuterCone) in place of its inner one, its coordinates kept in *outer.
 void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<double>* x, RayLp& ray, bool& exact,
-                      std::vector<std::vector<SparseRow>>* outer = nullptr) {
+                      std::vector<std::vector<SparseRow>>* outer = nullptr, double inside = kInside[0]) {
     std::vector<bool> held = heldColumns(lp);
     std::vector<QuadTerms> merged;
     std::vector<Cone> cones(lp.quadraticRows.size());
@@ -266,7 +272,7 @@ void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<doubl
         if (!cones[i].apex.empty()) {
             exact = false;
             if (!outer) {
-                addInnerCone(ray, cones[i], x);
+                addInnerCone(ray, cones[i], x, inside);
                 continue;
             }
             outer->push_back(coneRows(cones[i]));
@@ -451,8 +457,8 @@ std::vector<double> outerDirection(VDLmodel* model, const SolverLp& lp, double p
 }
 
 // Whether d lies in every cone, given by its coordinates: checked as it
-// is, with no tolerance (the widened inner cones keep their directions a
-// hair inside).
+// is, with no tolerance (the widened inner cones hold their boundary rays
+// kInside within the cone).
 bool withinCones(const std::vector<std::vector<SparseRow>>& cones, const std::vector<double>& d) {
     return std::all_of(cones.begin(), cones.end(),
                        [&](const std::vector<SparseRow>& s) { return coneExcess(s, d) <= 0.0; });
@@ -480,13 +486,14 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     std::vector<std::vector<SparseRow>> cones;
     const std::vector<double> d = outerDirection(model, lp, psdTol, timeLimit - secondsSince(begun), cones);
     if (d.empty()) return Verdict::Unknown;
-    RayLp widened;
-    addRecessionCone(lp, psdTol, &d, widened, exact);
-    addObjective(widened, lp);
-    std::vector<double> along;
-    if (rayImproves(model, widened.finish(), lp, timeLimit - secondsSince(begun), &solved, &along) &&
-        withinCones(cones, along))
-        return Verdict::Yes;
+    for (double inside : kInside) {
+        RayLp widened;
+        addRecessionCone(lp, psdTol, &d, widened, exact, nullptr, inside);
+        addObjective(widened, lp);
+        std::vector<double> along;
+        if (!rayImproves(model, widened.finish(), lp, timeLimit - secondsSince(begun), &solved, &along)) break;
+        if (withinCones(cones, along)) return Verdict::Yes;
+    }
     return Verdict::Unknown;
 }
 

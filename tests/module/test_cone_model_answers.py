@@ -83,6 +83,13 @@ CASES = [
                            ({0: 2}, "=", 4.906165946431413), ({0: -1}, "<", -2.453083)],
                   "qrows": [], "cost": [3, -4], "qobj": {}, "sense": -1},
                  (VDL.OPTIMAL, -2.45308315630132), id="seed-7926"),
+    # x0 = 6.68 - x1 and x1^2 / 2 + x2^2 <= x0^2: along (1, -1, 0.7), inside
+    # the cone and keeping both rows, the objective falls by 1.5 per step;
+    # the improving rays lie near the cone's boundary.
+    pytest.param({"n": 3, "lb": [0, -INF, -5], "ub": [INF, 10, INF], "cones": [cone([0], [1, 2], [0.5, 1], 1)],
+                  "rows": [({1: -1, 0: 2, 2: 2}, ">", 3.187356), ({1: 2, 0: 2}, "=", 13.363632519473477)],
+                  "qrows": [], "cost": [-3, -5, -5], "qobj": {}, "sense": 1},
+                 (VDL.UNBOUNDED, None), id="seed-3012203"),
 ]
 
 
