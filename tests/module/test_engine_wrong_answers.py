@@ -565,6 +565,20 @@ m.addGenConstrIndicator(x3, True, -2 * x4 - 2 * x0 <= -11.5)
 m.setObjective(x1 + 4 * x2 - x3 - 3 * x4 - 2)
 m.setPWLObj(x0, [-2, 3, 3], [6, -2, 1])
 """, -9.0, id="scip-simplified-inequalities-pwl-jump"),
+    # An SOS1 set beside max, the infinity-norm and a concave quadratic
+    # objective (SCIP without presolve): the row leaves x1 = 3, x3 = 0 and
+    # |x2| = 1, and x2 = -1 is the better sign; SCIP's SOS1 implication
+    # propagation kept x2 = 1 and reported -42.95.
+    pytest.param("""
+x0 = m.addVar(0, 5); x1 = m.addVar(-2, 3, vtype=VDL.INTEGER); x2 = m.addVar(-5, 3, vtype=VDL.INTEGER)
+x3 = m.addVar(-2, 5, vtype=VDL.INTEGER); x4 = m.addVar(vtype=VDL.BINARY); x5 = m.addVar(-5, 3); x6 = m.addVar(-2, 8)
+m.addConstr(-1.3 * x3 >= -1.9403723970253168); m.addConstr(-2.8 * x1 + 0.2 * x3 + 3.6 * x6 == -4.8)
+m.addSOS(VDL.SOS_TYPE1, [x1, x3], [9, 13])
+m.addConstr((x4 == 1) >> (0.6 * x1 == 0.846))
+m.addConstr(x5 == vp.max_([x2])); m.addGenConstrNorm(x6, [x2], VDL.INFINITY)
+m.setObjective(3.1 * x0 - 4.9 * x1 + 2 * x2 + 4.5 * x3 + 3.2 * x4 - 4.9 * x5 - 2.6 * x6
+               - 4.25 * x1 * x1 - 6.2 * x1 * x3 - 3.25 * x3 * x3, VDL.MAXIMIZE)
+""", -37.15, id="scip-sos1-implications-abs"),
 ]
 
 

@@ -116,6 +116,11 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
     // negative (max 3a - 2b - 2c + 2d, c >= a, c >= d, SOS1 {b: 10, a: 8}
     // with b in [-1, 3] ended at 3 instead of 7).
     VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "constraints/SOS1/boundcutsfreq", -1);
+    // The SOS1 handler's propagation of its implication graph, beside an
+    // absolute value and a quadratic objective without presolve, kept
+    // x2 = 1 where |x2| = 1 and x2 = -1 was better: a worse point reported
+    // optimal.
+    VDL_SCIP_CALL(api, SCIPsetBoolParam, scip, "constraints/SOS1/implprop", 0);
     // The SOS1 handler's own diving step sets a member that presolve fixed
     // to a non-zero value to 0 and stops the solve with an error; the
     // diving heuristics keep to the LP's branching candidates instead.
