@@ -167,9 +167,10 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
     }
     if (reducedCosts) *reducedCosts = rc.r;
     // The reduced costs over the columns' boxes.  A reduced cost of rounding
-    // size toward an infinite side is taken as zero, its term at x counted
-    // against the bound: at a point run far out (an interior-point method's
-    // on an unbounded model) such terms are no rounding.
+    // size toward an infinite side counts at x, and only where it lowers the
+    // bound: at a point run far out (an interior-point method's on an
+    // unbounded model) such terms are no rounding, and raised a bound
+    // enough to prove a feasible model infeasible.
     for (size_t j = 0; j < n; ++j) {
         const double r = rc.r[j];
         const double side = r > 0.0 ? in.colLower[j] : in.colUpper[j];
@@ -177,7 +178,7 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
         if (!infinite(side)) {
             bound += r * side;
         } else if (std::fabs(r) <= kRoundingLevel * std::max(1.0, rc.size[j])) {
-            bound += r * x[j] - std::fabs(r * x[j]);
+            bound += std::min(0.0, r * x[j]);
         } else {
             return -kInfinity;
         }
