@@ -241,6 +241,7 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 // keeps those constraints as they are.  *exact false when the rows are less
 // than the cone itself.  With `outer`, each cone's outer polyhedral cone
 // (addOuterCone) in place of its inner one, its coordinates kept in *outer.
+// `inside`: how far within its cone the boundary ray through x lies.
 void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<double>* x, RayLp& ray, bool& exact,
                       std::vector<std::vector<SparseRow>>* outer = nullptr, double inside = kInside[0]) {
     std::vector<bool> held = heldColumns(lp);
