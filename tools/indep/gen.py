@@ -425,8 +425,10 @@ def settle_anchor(d, x0):
                           math.sqrt(sum(v * v for v in xs)) if p == 2 else
                           max(abs(v) for v in xs))
         elif k == "pwl":
-            lb, ub = d["vars"][g["x"]][0], d["vars"][g["x"]][1]
-            x0[g["y"]] = pwl_eval_all(g["xp"], g["yp"], lb, ub, x0[g["x"]])[0]
+            # x may be a result whose anchor lies beyond the bounds it was drawn with
+            xv = x0[g["x"]]
+            lb, ub = min(d["vars"][g["x"]][0], xv), max(d["vars"][g["x"]][1], xv)
+            x0[g["y"]] = pwl_eval_all(g["xp"], g["yp"], lb, ub, xv)[0]
         else:
             continue
         r = g.get("r", g.get("y"))
