@@ -52,9 +52,11 @@ def test_indicator_models_agree_on_both_engines(env):
 # columns off by a rounding of the tolerance, a third objective level called
 # infeasible after the second was reached within HiGHS's tolerance, and two
 # piecewise-linear objective terms whose free epigraph column let HiGHS's
-# root cuts (without presolve) cut off the optimum.
+# root cuts (without presolve) cut off the optimum, and presolve() calling a
+# model infeasible whose semi-integer column in [-1, 1] was kept from
+# aggregation beside an SOS1 set and piecewise-linear objective terms.
 @pytest.mark.parametrize("seed, engine", [(27703, "highs"), (8569, "scip"), (14038, "highs"), (33951, "highs"),
-                                          (213251, "highs")])
+                                          (213251, "highs"), (4025614, "presolve")])
 def test_enumeration_cases_that_once_disagreed(env, seed, engine):
     found, known = enumeration_case(env, seed, engine)
     assert same(found, known), (found, known)

@@ -52,13 +52,17 @@ void keepEveryPoint(Instance& inst) {
     VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "constraints/components/maxprerounds", 0);
 }
 
-// Semi-continuous columns stay variables of their own, so that their bound
-// disjunction reads back as a semi-continuous column.
+// Semi-continuous columns with a bound disjunction (a range excluding 0)
+// stay variables of their own, so that it reads back as a semi-continuous
+// column.  One whose range holds 0 is a plain column: kept from
+// aggregation beside an SOS1 set and a piecewise-linear objective, it made
+// SCIP's presolve call a feasible model infeasible.
 void keepSemiColumns(Instance& inst, const SolverLp& lp, const Problem& p) {
     ProblemBuilder b(inst);
     for (size_t j = 0; j < lp.numCols(); ++j) {
         const ColumnType type = lp.typeOf(j);
-        if (type == ColumnType::SemiContinuous || type == ColumnType::SemiInteger) b.keepAsVariables({p.vars[j]});
+        const bool semi = type == ColumnType::SemiContinuous || type == ColumnType::SemiInteger;
+        if (semi && (lp.colLower[j] > 0.0 || lp.colUpper[j] < 0.0)) b.keepAsVariables({p.vars[j]});
     }
 }
 
