@@ -198,7 +198,10 @@ def semi_range(rng):
 
 
 def pwl_value(xs, ys, v):
-    """The piecewise-linear function through (xs, ys) at v, inside its breakpoints."""
+    """The piecewise-linear function through (xs, ys) at v, inside its
+    breakpoints (a reported value a rounding beyond an end is taken at it)."""
+    if xs[0] - 1e-9 <= v < xs[0] or xs[-1] < v <= xs[-1] + 1e-9:
+        v = min(max(v, xs[0]), xs[-1])
     for k in range(len(xs) - 1):
         if xs[k] <= v <= xs[k + 1]:
             return ys[k] + (ys[k + 1] - ys[k]) * (v - xs[k]) / (xs[k + 1] - xs[k])
