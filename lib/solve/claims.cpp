@@ -92,7 +92,7 @@ bool boundsLeftOut(const SolverLp& lp, bool highsMip) {
     auto past = [](double v, double limit) { return std::fabs(v) >= limit && !infinite(v); };
     for (size_t j = 0; j < lp.numCols(); ++j) {
         const double limit =
-            highsMip && lp.type[j] == ColumnType::Integer ? kLargestIntegerBound : kEnginesInfinity;
+            highsMip && lp.typeOf(j) == ColumnType::Integer ? kLargestIntegerBound : kEnginesInfinity;
         if (past(lp.colLower[j], limit) || past(lp.colUpper[j], limit)) return true;
     }
     auto side = [&](double v) { return past(v, kEnginesInfinity); };

@@ -126,3 +126,28 @@ def test_engine_answers_in_a_process_of_its_own(run_python, name):
     assert status == 2  # OPTIMAL
     if objective is not None:
         assert value == pytest.approx(objective, abs=1e-6)
+
+
+# Continuous models with a piecewise-linear objective term that are
+# unbounded: the check of the engine's claim read the column types of a
+# model without integer columns.  Unbounded by hand: x grows without limit
+# along -x in the first, along the last segment's slope -1 in the second.
+UNBOUNDED_CASES = {
+    "convex PWL term beside an unbounded column": """
+        x = m.addVar()
+        y = m.addVar(ub=1)
+        m.setObjective(-x)
+        m.setPWLObj(y, [0, 2], [0, 1])
+        """,
+    "PWL term whose last slope is negative": """
+        x = m.addVar()
+        m.setPWLObj(x, [0, 1, 2], [0, -3, -4])
+        """,
+}
+
+
+@pytest.mark.parametrize("name", UNBOUNDED_CASES)
+def test_unbounded_models_in_a_process_of_their_own(run_python, name):
+    proc = run_python(PRELUDE + textwrap.dedent(UNBOUNDED_CASES[name]) + SOLVE + REPORT, check=False)
+    assert proc.returncode == 0, f"exit code {proc.returncode}:\n{proc.stderr[-3000:]}"
+    assert json.loads(proc.stdout.splitlines()[-1]) == [5, None]  # UNBOUNDED
