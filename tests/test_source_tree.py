@@ -51,7 +51,7 @@ def test_a_private_include_is_found(tmp_path, header):
 # (and the services that solve on HiGHS alone), so the store, the
 # reformulations and the SCIP engine work on the library's solver model.
 ENGINE_HEADERS = {"Highs.h", "Highs_c_api.h", "highs_c_api.h"}
-HIGHS_USERS = ("solve/highs/", "solve/iis.cpp", "solve/tune.cpp", "derive/presolve.cpp")
+HIGHS_USERS = ("solve/highs/", "solve/services/iis.cpp", "solve/services/tune.cpp", "derive/presolve.cpp")
 
 
 def files_reaching(lib, targets):

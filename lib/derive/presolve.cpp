@@ -5,7 +5,7 @@
 #include <string>
 
 #include "derive/derive.h"
-#include "solve/convexity.h"
+#include "solve/convexity/convexity.h"
 #include "solve/highs/highs_run.h"
 #include "solve/scip/presolve.h"
 #include "solve/solve.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "solve/solver_lp.h"
+#include "solve/model/solver_lp.h"
 #include "store/model.h"
 
 namespace vdl {

@@ -105,11 +105,11 @@ EngineTakes scipTakes();
 // an LP or QP), or SCIP's branch-and-bound without presolve.
 std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, bool safer = false);                         // highs/optimize.cpp
 std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer = false);  // scip/engine.cpp
-std::unique_ptr<Engine> makeConicEngine(VDLmodel* model);                                                 // conic_engine.cpp
+std::unique_ptr<Engine> makeConicEngine(VDLmodel* model);                                                 // conic/engine.cpp
 
 // The continuous convex model `lp` solved by the conic interior-point
 // method within timeLimit seconds: its certified optimum in x (every
-// column), or false when none (conic_engine.cpp).
+// column), or false when none (conic/engine.cpp).
 bool solveConvexByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x);
 
 // The continuous convex QP `lp` (no discrete columns) solved on HiGHS

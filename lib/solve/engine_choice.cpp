@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "solve/convexity.h"
+#include "solve/convexity/convexity.h"
 #include "solve/engine.h"
 #include "solve/scip/api.h"
 #include "store/errors.h"

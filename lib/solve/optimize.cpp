@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "solve/callback.h"
-#include "solve/claims.h"
+#include "solve/run/callback.h"
+#include "solve/proof/claims.h"
 #include "solve/engine.h"
-#include "solve/lattice_rows.h"
-#include "solve/mip_infeasible.h"
+#include "solve/proof/lattice_rows.h"
+#include "solve/proof/mip_infeasible.h"
 #include "solve/scip/api.h"
-#include "solve/solution_check.h"
+#include "solve/proof/solution_check.h"
 #include "store/errors.h"
 
 namespace vdl {

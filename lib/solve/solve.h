@@ -13,8 +13,8 @@
 #include "store/env.h"
 #include "store/model.h"
 #include "reform/solver_model.h"
-#include "solve/convexity.h"
-#include "solve/solver_lp.h"
+#include "solve/convexity/convexity.h"
+#include "solve/model/solver_lp.h"
 
 namespace vdl {
 

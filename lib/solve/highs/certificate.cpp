@@ -3,7 +3,7 @@
 // holds, in one pass over the matrix and the Hessian.
 #include <type_traits>
 
-#include "solve/dual_bound.h"
+#include "solve/proof/dual_bound.h"
 #include "solve/highs/highs_run.h"
 
 namespace vdl {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "solve/dual_bound.h"
+#include "solve/proof/dual_bound.h"
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "solve/convexity.h"
+#include "solve/convexity/convexity.h"
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
 

@@ -9,7 +9,7 @@
 
 #include "Highs.h"
 #include "solve/engine_result.h"
-#include "solve/levels.h"
+#include "solve/objectives/levels.h"
 #include "solve/solve.h"
 
 namespace vdl {
@@ -94,7 +94,7 @@ bool highsOptimumCertified(VDLmodel* model, const Highs& highs);
 
 // Solves level by level on the loaded model, each level's optimum kept
 // (within its tolerances) by a row while the next levels are solved; stops
-// at the first level that does not solve to optimality (solve/levels.h).
+// at the first level that does not solve to optimality (solve/objectives/levels.h).
 // setOptions(env) sets the instance's options for a run with env's
 // parameters, for a level with parameters of its own.  The outcome: the
 // last run's, with the run times of all levels; the point of the last level

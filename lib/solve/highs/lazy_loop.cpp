@@ -7,8 +7,8 @@
 // optimum that satisfies them is the model's optimum: the loop is exact.
 #include <cmath>
 
-#include "solve/callback.h"
-#include "solve/run_events.h"
+#include "solve/run/callback.h"
+#include "solve/run/run_events.h"
 #include "solve/engine_result.h"
 #include "solve/highs/highs_run.h"
 

@@ -1,4 +1,4 @@
-// The levels of a multi-objective model (solve/levels.h) solved on one HiGHS
+// The levels of a multi-objective model (solve/objectives/levels.h) solved on one HiGHS
 // instance: each level's costs replace the last, each kept optimum is a row
 // of the instance, and the next level restarts from the last basis (an LP)
 // or solution (a MIP).  TimeLimit counts from the call for every level, the
@@ -11,7 +11,7 @@
 #include "solve/engine.h"
 #include "solve/highs/highs_run.h"
 #include "solve/highs/unbounded.h"
-#include "solve/levels.h"
+#include "solve/objectives/levels.h"
 
 namespace vdl {
 namespace {

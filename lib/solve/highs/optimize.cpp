@@ -7,8 +7,8 @@
 #include <string>
 
 #include "solve/engine.h"
-#include "solve/callback.h"
-#include "solve/dual_bound.h"
+#include "solve/run/callback.h"
+#include "solve/proof/dual_bound.h"
 #include "store/errors.h"
 #include "solve/highs/results.h"
 #include "solve/highs/unbounded.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include "solve/engine_result.h"
 #include "solve/highs/highs_run.h"
-#include "solve/levels.h"
+#include "solve/objectives/levels.h"
 
 namespace vdl {
 

@@ -12,9 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "solve/pool.h"
+#include "solve/run/pool.h"
 #include "solve/highs/highs_run.h"
-#include "solve/run_events.h"
+#include "solve/run/run_events.h"
 
 namespace vdl {
 namespace {

@@ -6,7 +6,7 @@
 //   - the feasibility LP (the rows and bounds, no objective);
 //   - the ray LP of claims.h.
 #pragma once
-#include "solve/claims.h"
+#include "solve/proof/claims.h"
 #include "solve/highs/highs_run.h"
 
 namespace vdl {

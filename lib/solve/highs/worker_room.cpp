@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "parallel/HighsParallel.h"
-#include "solve/address_room.h"
+#include "solve/run/address_room.h"
 #include "solve/highs/highs_run.h"
 
 namespace vdl {

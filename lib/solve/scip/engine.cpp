@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "solve/address_room.h"
+#include "solve/run/address_room.h"
 #include "store/errors.h"
 #include "store/genconstr.h"
-#include "solve/levels.h"
-#include "solve/claims.h"
-#include "solve/dual_bound.h"
+#include "solve/objectives/levels.h"
+#include "solve/proof/claims.h"
+#include "solve/proof/dual_bound.h"
 #include "solve/scip/engine.h"
 #include "solve/scip/plugins.h"
 

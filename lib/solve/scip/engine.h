@@ -6,7 +6,7 @@
 
 #include "solve/engine.h"
 #include "solve/engine_result.h"
-#include "solve/run_events.h"
+#include "solve/run/run_events.h"
 #include "solve/scip/api.h"
 
 namespace vdl::scip {

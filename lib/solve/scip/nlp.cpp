@@ -19,8 +19,8 @@
 
 #include "store/errors.h"
 #include "solve/scip/build.h"
-#include "solve/convexity.h"
-#include "solve/dual_bound.h"
+#include "solve/convexity/convexity.h"
+#include "solve/proof/dual_bound.h"
 
 namespace vdl::scip {
 namespace {

@@ -8,7 +8,7 @@
 // interior-point method solves (the one behind SCIP when that fails).  Each
 // optimum is taken only with its certificate.
 #include "solve/scip/engine.h"
-#include "solve/solution_check.h"
+#include "solve/proof/solution_check.h"
 
 namespace vdl::scip {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "solve/convexity.h"
+#include "solve/convexity/convexity.h"
 #include "solve/scip/build.h"
 
 namespace vdl::scip {

@@ -1,0 +1,243 @@
+// The conic interior-point method (ipm.h) behind the engine
+// interface: the road of continuous convex models with quadratic rows or
+// cones, and the road after HiGHS for an LP or convex QP whose optimum
+// HiGHS's duals do not certify.  Its optimum is reported only with the
+// certificate its duals give (dual_bound.h); without one, or on a model it
+// cannot take or does not finish, the road ends unsettled and the next
+// road solves the model.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "solve/proof/claims.h"
+#include "solve/conic/form.h"
+#include "solve/conic/ipm.h"
+#include "solve/proof/dual_bound.h"
+#include "solve/engine_result.h"
+#include "solve/engine.h"
+#include "store/errors.h"
+
+namespace vdl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One solve of `lp` by the method: the outcome as an engine result over
+// all the solver model's columns (x), certified or not.
+struct ConicOutcome {
+    EngineResult result;
+    bool unsettled = true;
+    std::vector<double> x;  // every column of the solver model, at an optimum
+};
+
+const char* statusText(ConicStatus s) {
+    switch (s) {
+        case ConicStatus::Optimal: return "optimal";
+        case ConicStatus::Stalled: return "stalled";
+        case ConicStatus::IterationLimit: return "iteration limit";
+        case ConicStatus::TimeLimit: return "time limit";
+        case ConicStatus::Interrupted: return "interrupted";
+        default: return "failed";
+    }
+}
+
+// The quadratic rows' duals (QCPi) from the multipliers: the sensitivity of
+// the objective to each row's right-hand side.  A cone's is read from its
+// dual's head against the point's (a cone at its apex: 0).
+std::vector<double> quadraticDuals(const SolverLp& lp, const ConicMap& map, const Multipliers& mult,
+                                   const ConicProblem& p, const std::vector<double>& x) {
+    std::vector<double> qcpi(lp.quadraticRows.size(), 0.0);
+    for (size_t k = 0; k < qcpi.size(); ++k) {
+        const double side = lp.quadraticRows[k].sense == '>' ? -1.0 : 1.0;
+        double mu = mult.quadratic[k];
+        const bool cone = map.quadKind[k] == ConicMap::QuadKind::SecondOrder || map.quadKind[k] == ConicMap::QuadKind::Rotated;
+        if (cone && !mult.cone[k].empty()) {
+            // s0 = h0 - G0 x at x; u = kappa mu J s (kappa 2 for a second-order cone, 1/2 rotated).
+            const int r = map.quadStart[k];
+            double s0 = p.h[r];
+            for (int q = p.gStart[r]; q < p.gStart[r + 1]; ++q) s0 -= p.gValue[q] * x[p.gIndex[q]];
+            const double kappa = map.quadKind[k] == ConicMap::QuadKind::SecondOrder ? 2.0 : 0.5;
+            mu = s0 > 1e-12 ? mult.cone[k][0] / (kappa * s0) : 0.0;
+        }
+        qcpi[k] = -lp.sense * side * mu;
+    }
+    return qcpi;
+}
+
+// A stalled point within this residual of the rows (relative to their
+// right-hand sides) is taken as the method's answer, for its certificate to
+// decide.
+constexpr double kStalledResidual = 1e-7;
+
+// The method ended without an optimum.  Its duals, scaled to size 1, may
+// prove the model infeasible: with the objective left out, a Lagrangian
+// bound above 0 leaves no point.  When the last point holds the rows, a
+// model whose objective improves along a ray of its relaxation (searched
+// with that point's direction) is unbounded.  Anything else is for the
+// next road.
+void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p, const ConicMap& map,
+                      const ConicSolution& sol,
+                      EngineResult& r, bool& unsettled) {
+    if (sol.x.size() != lp.numCols()) return;
+    double largest = 0.0;
+    for (double v : sol.z) largest = std::max(largest, std::fabs(v));
+    if (largest > 0.0 && std::isfinite(largest)) {
+        std::vector<double> z = sol.z;
+        for (double& v : z) v /= largest;
+        BoundInput feasibility = boundInput(lp, sol.x);
+        feasibility.objective = 0.0;
+        std::fill(feasibility.gradient.begin(), feasibility.gradient.end(), 0.0);
+        const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
+        if (lagrangianBound(feasibility, multipliersOf(lp, p, map, z)) > tol) {
+            logModel(model, "Conic interior point: its duals prove that the rows and bounds admit no point");
+            r.status = VDL_INFEASIBLE;
+            r.certified = true;
+            unsettled = false;
+            return;
+        }
+    }
+    if (sol.primalResidual > kStalledResidual) return;
+    const auto begun = Clock::now();
+    const double budget = std::min(timeLeft(model), 10.0);
+    const bool ray = improvingRay(model, lp, budget, &sol.x) == Verdict::Yes;
+    r.runtime += std::chrono::duration<double>(Clock::now() - begun).count();
+    if (!ray) return;
+    logModel(model, "Conic interior point: the objective improves without limit along a ray: unbounded");
+    r.status = VDL_UNBOUNDED;
+    unsettled = false;
+}
+
+ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, size_t userCols, size_t userRows,
+                          size_t userQRows) {
+    const Clock::time_point begun = Clock::now();
+    const VDLenv* env = model->state->env;
+    ConicOutcome out;
+    EngineResult& r = out.result;
+    r.status = VDL_NUMERIC;
+    r.quadraticRows = !lp.quadraticRows.empty();
+    ConicProblem problem;
+    ConicMap map;
+    if (!conicForm(lp, dblParam(env, ParamId::PSDTol), problem, map)) {
+        logModel(model, "Conic interior point: the model has a part without a conic form");
+        return out;
+    }
+    ConicSettings settings;
+    settings.timeLimit = timeLimit;
+    const int userIterLimit = intParam(env, ParamId::BarIterLimit);
+    const bool iterLimitSet = userIterLimit != paramDef(ParamId::BarIterLimit).numDefault;
+    if (iterLimitSet) settings.maxIterations = userIterLimit;
+    std::atomic<bool>& terminate = solveState(model).terminate;
+    settings.stop = [&terminate] { return terminate.load(); };
+    ConicSolution sol = solveConic(problem, settings);
+    r.runtime = std::chrono::duration<double>(Clock::now() - begun).count();
+    r.barrierIterations = sol.iterations;
+    char line[160];
+    std::snprintf(line, sizeof line, "Conic interior point: %d iterations, %s, %zu columns, %zu rows in %zu cones",
+                  sol.iterations, statusText(sol.status), problem.n, problem.numRows(), problem.socs.size());
+    logModel(model, line);
+    switch (sol.status) {
+        case ConicStatus::TimeLimit:
+            r.status = VDL_TIME_LIMIT;
+            out.unsettled = false;
+            return out;
+        case ConicStatus::Interrupted:
+            r.status = VDL_INTERRUPTED;
+            out.unsettled = false;
+            return out;
+        case ConicStatus::IterationLimit:
+            if (iterLimitSet) {
+                r.status = VDL_ITERATION_LIMIT;
+                out.unsettled = false;
+                return out;
+            }
+            break;
+        default: break;
+    }
+    // A point the method stalled at counts when it holds the rows.
+    const bool finished = sol.status == ConicStatus::Optimal ||
+                          (sol.status == ConicStatus::Stalled && sol.primalResidual <= kStalledResidual);
+    // The point, moved into the columns' bounds (within the method's tolerance of them).
+    std::vector<double> x = sol.x;
+    for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
+    const Multipliers mult = multipliersOf(lp, problem, map, sol.z);
+    const BoundInput in = boundInput(lp, x);
+    // Where its duals prove too little (a model with no interior, whose
+    // duals grow), those of the LP linearised at its point are asked for.
+    const char* engine = "The conic interior-point method";
+    if (!finished ||
+        (!optimumCertified(model, in, mult, engine) &&
+         !certifiedByLinearisation(model, lp, x, std::min(timeLeft(model), std::max(0.5, r.runtime)), engine))) {
+        settleUnfinished(model, lp, problem, map, sol, r, out.unsettled);
+        return out;
+    }
+    out.unsettled = false;
+    r.status = VDL_OPTIMAL;
+    r.primal = true;
+    r.objective = in.objective;
+    r.bound = in.objective;
+    // Duals as the other roads give them: always without quadratic rows,
+    // with QCPDual 1 otherwise.
+    if (lp.quadraticRows.empty() || intParam(env, ParamId::QCPDual) == 1) {
+        std::vector<double> reduced;
+        lagrangianBound(in, mult, &reduced);
+        std::vector<double> pi(userRows), rc(userCols);
+        for (size_t i = 0; i < userRows; ++i) pi[i] = lp.sense * mult.row[i];
+        for (size_t j = 0; j < userCols; ++j) rc[j] = lp.sense * reduced[j];
+        r.pi = std::move(pi);
+        r.rc = std::move(rc);
+        if (!lp.quadraticRows.empty()) {
+            std::vector<double> qcpi = quadraticDuals(lp, map, mult, problem, x);
+            qcpi.resize(userQRows);
+            r.qcpi = std::move(qcpi);
+        }
+    }
+    out.x = x;
+    x.resize(userCols);
+    r.x = std::move(x);
+    return out;
+}
+
+class ConicEngine : public Engine {
+public:
+    explicit ConicEngine(VDLmodel* model) : model_(model) {}
+
+    void prepare(Translation& t) const override {
+        t.takes.engine = "the conic interior-point method";
+        t.takes.quadraticRows = true;
+        t.takes.multipleObjectives = false;
+    }
+
+    int load(Translation& t) override {
+        t_ = &t;
+        return 0;
+    }
+
+    int run() override {
+        const ModelState& s = *model_->state;
+        outcome_ = solveByConic(model_, t_->lp, timeLeft(model_), s.kind(ElemKind::Var).count,
+                                s.kind(ElemKind::Constr).count, s.kind(ElemKind::QConstr).count);
+        return 0;
+    }
+
+    void results(Solution& sol) override { writeResults(*model_->state, outcome_.result, sol); }
+
+    bool unsettled() const override { return outcome_.unsettled; }
+
+private:
+    VDLmodel* model_;
+    Translation* t_ = nullptr;
+    ConicOutcome outcome_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> makeConicEngine(VDLmodel* model) { return std::make_unique<ConicEngine>(model); }
+
+bool solveConvexByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x) {
+    ConicOutcome out = solveByConic(model, lp, timeLimit, lp.numCols(), lp.numRows(), lp.quadraticRows.size());
+    if (out.result.status != VDL_OPTIMAL) return false;
+    x = std::move(out.x);
+    return true;
+}
+
+}  // namespace vdl

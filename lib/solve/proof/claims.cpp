@@ -1,0 +1,225 @@
+// The check of an engine's terminal claim against the solver model: the
+// ray LP's verdict (ray_lp.cpp), the engines' infinity, the levels of
+// several objectives and the Farkas certificate of an
+// infeasible-or-unbounded ending (claims.h).
+#include "solve/proof/claims.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "solve/objectives/levels.h"
+#include "store/errors.h"
+
+namespace vdl {
+namespace {
+
+bool infinite(double v) { return v <= -kInfinity || v >= kInfinity; }
+
+double secondsSince(std::chrono::steady_clock::time_point begun) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+}
+
+// A claimed optimum worth the ray LP: one of huge magnitude, or any on a
+// model small enough that the LP costs little next to the solve.
+bool optimumSuspect(const Solution& sol, const SolverLp& lp) {
+    if (lp.numCols() + lp.numRows() <= 5000) return true;
+    const std::vector<double>* x = sol.elementValues("X");
+    return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= 1e5; });
+}
+
+// HiGHS's active-set QP method has ended on NaN and called the point it
+// stopped at optimal: an optimum of a continuous convex QP on HiGHS is
+// checked by its first-order condition (optimalAt), within as long as the
+// solve took.
+bool refutedOptimum(VDLmodel* model, const SolverLp& lp, Solution& sol) {
+    const std::vector<double>* x = sol.elementValues("X");
+    if (!x || lp.quadratic.size() == 0) return false;
+    const auto begun = std::chrono::steady_clock::now();
+    double* runtime = sol.modelValue("Runtime");
+    const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+    const bool refuted = optimalAt(model, lp, *x, budget) == Verdict::No;
+    if (runtime) *runtime += secondsSince(begun);
+    if (refuted)
+        logModel(model, "The point claimed optimal is not: a direction within the model improves its objective");
+    return refuted;
+}
+
+// The translated model a claim is checked on.  HiGHS takes the arrays of
+// an LP's or MIP's solver model over (highs/warm.cpp), leaving fewer columns
+// than the user's; the model, unchanged while it is solved, is then
+// translated again into `again`.  Null when that fails.
+const Translation* checkedTranslation(VDLmodel* model, const Translation& t, std::optional<Translation>& again) {
+    if (t.lp.numCols() >= model->state->kind(ElemKind::Var).count) return &t;
+    again.emplace();
+    again->takes = t.takes;
+    again->objectiveChecked = true;
+    return translate(model, *again, Purpose::Solve) == 0 ? &*again : nullptr;
+}
+
+// An engine that leaves the model infeasible-or-unbounded (SCIP's presolve,
+// HiGHS's levels) has said nothing of its rows: when they and the bounds
+// admit no point by a checked Farkas certificate, the model is infeasible,
+// whatever its objectives, integers or nonlinear parts.  Within as long as
+// the solve took (at least half a second) and TimeLimit.  Whether it did.
+bool settleInfeasibleOrUnbounded(VDLmodel* model, const SolverLp& lp, Solution& sol) {
+    const auto begun = std::chrono::steady_clock::now();
+    double* runtime = sol.modelValue("Runtime");
+    const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+    const bool infeasible = relaxationFeasible(model, lp, budget) == Verdict::No;
+    if (runtime) *runtime += secondsSince(begun);
+    if (!infeasible) return false;
+    logModel(model, "The engine left the model infeasible or unbounded; its rows and bounds admit no point "
+                    "(Farkas certificate)");
+    dropSolution(sol, VDL_INFEASIBLE);
+    sol.statusCertified = true;
+    return true;
+}
+
+// The engines' infinity: HiGHS and SCIP take 1e20 and beyond as infinite,
+// and SCIP's epigraph of a quadratic objective stops there, so an objective
+// or value that reaches it is where an engine ran out of numbers, not an
+// optimum.
+constexpr double kEnginesInfinity = 1e20;
+
+// Whether an engine solves a relaxation of `lp`: a finite column bound or
+// row side at or beyond the engines' infinity, which they take as
+// infinite, or (on HiGHS's MIP search, `highsMip`) an integer column's
+// bound past 2^53, handed over as infinite (engine.h).  The relaxation's
+// unboundedness says nothing of the model's.
+bool boundsLeftOut(const SolverLp& lp, bool highsMip) {
+    auto past = [](double v, double limit) { return std::fabs(v) >= limit && !infinite(v); };
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        const double limit =
+            highsMip && lp.typeOf(j) == ColumnType::Integer ? kLargestIntegerBound : kEnginesInfinity;
+        if (past(lp.colLower[j], limit) || past(lp.colUpper[j], limit)) return true;
+    }
+    auto side = [&](double v) { return past(v, kEnginesInfinity); };
+    return std::any_of(lp.rowLower.begin(), lp.rowLower.end(), side) ||
+           std::any_of(lp.rowUpper.begin(), lp.rowUpper.end(), side) ||
+           std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(),
+                       [&](const QConstr& c) { return side(c.rhs); });
+}
+
+bool atEnginesInfinity(const Solution& sol) {
+    for (const char* attr : {"ObjVal", "ObjBound"})
+        if (const double* v = sol.modelValue(attr); v && std::fabs(*v) >= kEnginesInfinity) return true;
+    const std::vector<double>* x = sol.elementValues("X");
+    return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= kEnginesInfinity; });
+}
+
+// The ray check of a claim on the whole solve.  With several objectives
+// each level's blended objective is checked in turn, over the model with
+// rows that keep the levels before it (a direction may not worsen them):
+// the first level with an improving ray is unbounded, and so is the model;
+// No only when no level has one.
+Verdict claimRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x) {
+    const std::vector<ObjectiveLevel> levels = objectiveLevels(*model->state, t);
+    if (levels.empty()) return improvingRay(model, t.lp, timeLimit, x);
+    const auto begun = std::chrono::steady_clock::now();
+    SolverLp lp = t.lp;
+    Verdict verdict = Verdict::No;
+    for (const ObjectiveLevel& level : levels) {
+        setLevelObjective(lp, level);
+        const Verdict found = improvingRay(model, lp, std::max(0.0, timeLimit - secondsSince(begun)), x);
+        if (found == Verdict::Yes) return found;
+        if (found == Verdict::Unknown) verdict = found;
+        // Only the side of a kept row counts for a direction, not its value.
+        keepLevel(lp, level, lp.sense == 1 ? -kInfinity : 0.0, lp.sense == 1 ? 0.0 : kInfinity);
+    }
+    return verdict;
+}
+
+}  // namespace
+
+Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit) {
+    if (x.size() != lp.numCols() || !lp.quadraticRows.empty() || lp.discrete()) return Verdict::Unknown;
+    SolverLp linear = lp;
+    linear.quadratic = QuadTerms();
+    linear.offset = 0.0;
+    std::vector<double>& g = linear.cost;  // the objective's gradient at x
+    const QuadTerms& q = lp.quadratic;
+    for (size_t k = 0; k < q.size(); ++k) {
+        g[q.row[k]] += q.val[k] * x[q.col[k]];
+        g[q.col[k]] += q.val[k] * x[q.row[k]];
+    }
+    double at = 0.0, size = 1.0;
+    for (size_t j = 0; j < x.size(); ++j) {
+        at += g[j] * x[j];
+        size += std::fabs(g[j] * x[j]);
+    }
+    double best = 0.0;
+    if (solveAuxiliaryLp(model, linear, timeLimit, &best) != VDL_OPTIMAL) return Verdict::Unknown;
+    const double gain = lp.sense == -1 ? best - at : at - best;
+    return gain > 1e-6 * size ? Verdict::No : Verdict::Yes;
+}
+
+bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& choice, CheckFinding& finding,
+                Solution& sol) {
+    int status = static_cast<int>(*sol.modelValue("Status"));
+    // A ray of the relaxation says nothing of integer points: a MIP is
+    // unbounded only with a point that passes the check (SCIP has called
+    // MIPs without an integer point unbounded).
+    if (status == VDL_UNBOUNDED && choice.integer() && !sol.statusCertified &&
+        !(finding.feasible && *sol.modelValue("SolCount") > 0)) {
+        logModel(model, "The engine called the MIP unbounded without a point of it: infeasible or unbounded");
+        dropSolution(sol, VDL_INF_OR_UNBD);
+        finding = CheckFinding();
+        status = VDL_INF_OR_UNBD;
+    }
+    const bool optimum = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
+    const bool unbounded = status == VDL_UNBOUNDED || status == VDL_INF_OR_UNBD;
+    if (!optimum && !unbounded) return false;
+    const bool atInfinity = optimum && atEnginesInfinity(sol);
+    const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
+    // An engine's claim that the model is unbounded holds for the model
+    // only with a ray that keeps the bounds it left out (boundsLeftOut).
+    if (!unbounded && !quadratic && !atInfinity) return false;
+    std::optional<Translation> again;
+    const Translation* t = checkedTranslation(model, given, again);
+    if (!t) return false;
+    const SolverLp& lp = t->lp;
+    if (status == VDL_INF_OR_UNBD && settleInfeasibleOrUnbounded(model, lp, sol)) return false;
+    const bool relaxed =
+        unbounded && boundsLeftOut(lp, choice.engine == EngineId::Highs && choice.integer());
+    if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !relaxed) return false;
+    // A model whose columns all have finite bounds has no ray.
+    const bool bounded = std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
+                         std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
+    Verdict ray = bounded ? Verdict::No : Verdict::Unknown;
+    if (!bounded && (unbounded || optimumSuspect(sol, lp))) {
+        const auto begun = std::chrono::steady_clock::now();
+        double* runtime = sol.modelValue("Runtime");
+        // The check may take as long as the solve took (at least half a
+        // second), within TimeLimit; unsettled, the engine's claim stands.
+        const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+        ray = claimRay(model, *t, budget, optimum ? sol.elementValues("X") : nullptr);
+        if (runtime) *runtime += secondsSince(begun);
+    }
+    if (unbounded) {
+        if (ray != Verdict::No) return false;
+        logModel(model, status == VDL_UNBOUNDED
+                            ? "The engine called the model unbounded, but no direction improves its objective"
+                            : "The engine called the model infeasible or unbounded, but no Farkas certificate "
+                              "proves it infeasible and no direction improves its objective");
+        return true;
+    }
+    if (ray == Verdict::Yes) {
+        const int claimed = finding.feasible ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;
+        logModel(model, claimed == VDL_UNBOUNDED
+                            ? "The objective improves without limit along a ray of the model: unbounded, not optimal"
+                            : "The objective improves without limit along a ray of the relaxation: not optimal");
+        dropSolution(sol, claimed);
+        finding = CheckFinding();
+        return false;
+    }
+    if (atInfinity) {
+        logModel(model, "The engine reported an optimum at its infinity (1e20), which proves nothing");
+        return true;
+    }
+    return finding.feasible && choice.engine == EngineId::Highs && choice.convex && quadratic &&
+           refutedOptimum(model, lp, sol);
+}
+
+}  // namespace vdl

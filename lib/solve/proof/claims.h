@@ -1,0 +1,76 @@
+// The terminal claims of an engine checked before they become the model's
+// status, as the solution check does for points: an optimum of a model
+// along which the objective improves without limit is no optimum, and an
+// unbounded verdict with no improving direction is none either.
+//
+// The question is put as an LP over the recession cone of the solver
+// model's continuous relaxation (the ray LP, ray_lp.cpp), which cannot be
+// unbounded:
+// each direction within [-1, 1] and within its bounds' directions, each
+// row's activity within its sides' directions, Q d = 0 for the quadratic
+// objective, P d = 0 and a'd on the row's side for a convex quadratic row
+// a'x + x'Px <= b, and for a cone sum a_i x_i^2 <= b t^2 (or b y z) an
+// inner polyhedral cone (for a rotated cone the sum of several, one for
+// each ratio of y to z), widened by the boundary ray through a claimed
+// optimum.  A ray near a cone's boundary, which the inner cones miss, is
+// looked for over outer polyhedral cones refined by tangent cuts at the
+// LP's direction until it lies in the cones; the inner cones widened by
+// the boundary ray through that direction then hold it, and the ray found
+// is checked in the cones themselves.  A non-convex objective improves without limit along a
+// direction d of that cone where sense * d'Qd < 0 (a maximised convex
+// quadratic along a free direction): such a d is looked for from a few
+// starts by linearising the form.
+// Columns in SOS and general constraints, and in quadratic rows that are
+// neither convex nor cones, keep direction 0, which keeps those constraints
+// as they are along the ray.
+#pragma once
+#include "solve/engine.h"
+#include "solve/proof/solution_check.h"
+
+namespace vdl {
+
+enum class Verdict { Yes, No, Unknown };
+
+// Whether the objective of `lp` improves without limit along a direction of
+// its relaxation's recession cone (so a feasible relaxation is unbounded,
+// and so is a model with a feasible point, its integers stepping along the
+// ray's rational multiple).  No only when the ray LP is the cone itself (no
+// cones approximated, no columns held at 0) and the objective is convex;
+// Unknown when the LP was not solved within timeLimit seconds, or no ray of
+// a non-convex objective was found.  With x (a claimed optimum over the user's columns), each cone's
+// inner cone also takes the boundary ray through x's direction, and x's
+// direction is a start for a non-convex objective.
+Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x = nullptr);
+
+// Whether the linear rows and the bounds of `lp` admit a point (its
+// integrality, quadratic rows, SOS and general constraints left out, the
+// zero of a semi-continuous column kept), on HiGHS within timeLimit
+// seconds; No only with a checked Farkas certificate, which proves the
+// model has no point (highs/unbounded.cpp).
+Verdict relaxationFeasible(VDLmodel* model, const SolverLp& lp, double timeLimit);
+
+// Whether x is an optimum of the continuous convex QP `lp` (linear rows
+// only): the LP of the objective's gradient g at x over the rows and bounds
+// reaches no better than g'x (the first-order condition, sufficient for a
+// convex objective).  No when it does by more than 1e-6 relative to g'x's
+// terms; Unknown when it cannot tell within timeLimit seconds.
+Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit);
+
+// Checks the terminal claim of the solve in `sol` (its point already
+// checked, `finding`) against the translated model: an OPTIMAL or
+// SUBOPTIMAL quadratic model, or any model whose objective or point the
+// engine reports at its infinity (1e20), with an improving ray becomes
+// UNBOUNDED (INF_OR_UNBD when its point failed the check), its values
+// dropped.  With several objectives the ray is one of a level's blended
+// objective over the rows keeping the levels before it.  Returns true when
+// the claim is refuted without a status to replace it (an UNBOUNDED
+// quadratic model with no improving direction, an UNBOUNDED or
+// INF_OR_UNBD model whose finite bounds or sides the engine took as
+// infinite (1e20 and beyond) with no improving direction that keeps them,
+// an optimum at the engine's infinity without a ray, an optimum of HiGHS's
+// QP method that fails optimalAt): the road's answer is then not the
+// model's.
+bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choice, CheckFinding& finding,
+                Solution& sol);
+
+}  // namespace vdl

@@ -1,0 +1,257 @@
+#include "solve/proof/mip_infeasible.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "derive/derive.h"
+#include "solve/proof/claims.h"
+#include "solve/model/integer_bounds.h"
+#include "solve/services/private_solve.h"
+#include "solve/scip/api.h"
+#include "store/env.h"
+#include "store/errors.h"
+
+namespace vdl {
+namespace {
+
+int statusOf(const Solution& sol) { return static_cast<int>(*sol.modelValue("Status")); }
+
+// One road of a second opinion: the choice solved again, on its safer side
+// when `safer`.
+struct OpinionRoad {
+    EngineChoice choice;
+    bool safer = false;
+};
+
+// The roads of the second opinion, tried in turn: the other engine where it
+// takes the model (HiGHS takes a MIP that went to SCIP for its callback,
+// re-solving with the lazy rows), else SCIP on the other side of its
+// presolve.  HiGHS's claim goes to SCIP without its presolve and then with
+// it, since each side alone has confirmed HiGHS's wrong claims: SCIP's
+// presolve reduces rows as HiGHS's presolve and root propagation do (a
+// column fixed by one row and substituted into another leaves that row
+// short sides, and a tolerance far below the original row's), and SCIP's
+// propagation without presolve has cut off the points of other models.
+// The search without presolve comes first: where HiGHS called a plain MILP
+// infeasible, SCIP's presolve has also cut off its optimum, a worse point
+// then reported optimal.  None when SCIP cannot be loaded.
+std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first, bool firstSafer) {
+    OpinionRoad second{first, false};
+    if (first.road == Road::CallbackMip) {
+        second.choice.engine = EngineId::Highs;
+        second.choice.road = Road::LazyResolve;
+        return {second};
+    }
+    if (first.engine == EngineId::Scip) {
+        // The other side of SCIP's presolve: off where it ran, on where the
+        // model's elements, the safer road or the user's Presolve 0 turned it
+        // off (its search without presolve has called feasible models
+        // infeasible too: root propagation of linear rows and an abs
+        // expression together).
+        second.choice.fullPresolve = firstSafer || intParam(model->state->env, ParamId::Presolve) == 0 ||
+                                     scipPresolveCutsOff(*model->state, first.shape);
+        second.safer = !second.choice.fullPresolve;
+        return {second};
+    }
+    if (!scip::scipApi(nullptr)) return {};
+    second.choice.engine = EngineId::Scip;
+    second.choice.fullPresolve = true;
+    OpinionRoad withoutPresolve{second.choice, true};
+    return {withoutPresolve, second};
+}
+
+// solveOnce on `choice`, ending within `seconds` (and TimeLimit); 0 or the
+// failure's code, whose message is not left on the model.
+int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double seconds, Solution& sol,
+                CheckFinding& finding) {
+    // A road that fails only informs the verdict.
+    KeepErrorMessage keep(model);
+    SolveState& st = solveState(model);
+    // Without an end of its own (seconds infinite) only TimeLimit bounds it.
+    if (seconds < kInfinity)
+        st.opinionEnd = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                               std::chrono::duration<double>(seconds));
+    const int rc = solveOnce(model, choice, safer, sol, finding);
+    st.opinionEnd = std::chrono::steady_clock::time_point::max();
+    return rc;
+}
+
+const char* engineName(EngineId e) { return e == EngineId::Scip ? "SCIP" : "HiGHS"; }
+
+// An integer column with no integer within its bounds proves the claim.
+bool emptyIntegerRange(const ModelState& s) {
+    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
+        const auto [lb, ub] = engineBounds(s.cols, j, intTol);
+        if (lb > ub) return true;
+    }
+    return false;
+}
+
+// The model without its objective, solved within `seconds` on a silent
+// copy of its environment: whether it has no point at all.  An engine's
+// dual presolve answers "infeasible or unbounded" where the objective
+// improves along a ray of the relaxation; without an objective the question
+// is the claim itself.  Its run time is added to `runtime`.
+bool infeasibleWithoutObjective(VDLmodel* model, double seconds, double& runtime) {
+    const ModelState& s = *model->state;
+    const bool objective = s.qobj.size() > 0 || !s.pwlobj.empty() ||
+                           std::any_of(s.cols.obj.begin(), s.cols.obj.end(), [](double c) { return c != 0.0; });
+    if (!objective) return false;  // the question was the one asked
+    KeepErrorMessage keep(model);
+    OwnedEnv env(copyEnv(model->state->env));
+    if (!env || setParams(env.get(), {{ParamId::OutputFlag, {0.0, {}}}, {ParamId::TimeLimit, {seconds, {}}}}, false))
+        return false;
+    ModelState question = committedCopy(*model->state);
+    clearObjectives(question);
+    Solution answer;
+    if (solvePrivately(model, std::move(question), env.get(), true, answer)) return false;
+    runtime += *answer.modelValue("Runtime");
+    return statusOf(answer) == VDL_INFEASIBLE;
+}
+
+// What `ask` says of the model's relaxation (its translation), asked within
+// `seconds`; Unknown where the model cannot be translated.  Its run time is
+// added to `runtime`.
+template <typename Ask>
+Verdict askRelaxation(VDLmodel* model, double seconds, double& runtime, Ask ask) {
+    KeepErrorMessage keep(model);
+    const auto begun = std::chrono::steady_clock::now();
+    Translation t;
+    const Verdict verdict = translate(model, t, Purpose::Solve) == 0 ? ask(t.lp, seconds) : Verdict::Unknown;
+    runtime += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    return verdict;
+}
+
+// Whether the objective of the relaxation improves without limit along a
+// ray: a MIP with a point is then unbounded (its integers step along the
+// ray's rational multiple).
+bool relaxationImproves(VDLmodel* model, double seconds, double& runtime) {
+    return askRelaxation(model, seconds, runtime, [model](const SolverLp& lp, double limit) {
+               return improvingRay(model, lp, limit);
+           }) == Verdict::Yes;
+}
+
+// Whether the relaxation's rows and bounds admit no point by a checked
+// Farkas certificate: then neither does the MIP.
+bool relaxationInfeasible(VDLmodel* model, double seconds, double& runtime) {
+    return askRelaxation(model, seconds, runtime, [model](const SolverLp& lp, double limit) {
+               return relaxationFeasible(model, lp, limit);
+           }) == Verdict::No;
+}
+
+}  // namespace
+
+void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool firstSafer, Solution& sol) {
+    const int claimed = statusOf(sol);
+    if ((claimed != VDL_INFEASIBLE && claimed != VDL_INF_OR_UNBD) || sol.statusCertified || !choice.integer() ||
+        choice.shape.multipleObjectives)
+        return;
+    if (emptyIntegerRange(*model->state)) {
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
+        return;
+    }
+    double runtime = *sol.modelValue("Runtime");
+    // Each check and road may take as long as the first solve took (at
+    // least a second), within TimeLimit.
+    const double perRoad = std::max(1.0, runtime);
+    const auto checkTime = [&] { return std::min(timeLeft(model), perRoad); };
+    if (relaxationInfeasible(model, checkTime(), runtime)) {
+        logModel(model, std::string(engineName(choice.engine)) +
+                            " called the MIP infeasible; its rows and bounds admit no point (Farkas certificate)");
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
+        sol.statusCertified = true;
+        sol.setModel("Runtime", runtime);
+        return;
+    }
+    const std::vector<OpinionRoad> roads = opinionRoads(model, choice, firstSafer);
+    if (roads.empty()) return;
+    // "HiGHS called the MIP infeasible" (or "infeasible or unbounded").
+    const std::string first = std::string(engineName(choice.engine)) + " called the MIP infeasible" +
+                              (claimed == VDL_INF_OR_UNBD ? " or unbounded" : "");
+    // Any road's checked point refutes the claim; a road that confirms it
+    // leaves the next one to look for a point all the same.
+    std::string confirmedBy, undecided;
+    Solution confirmation;
+    const auto leftUndecided = [&](const std::string& road, const std::string& why) {
+        undecided += (undecided.empty() ? "" : ", ") + road + " (" + why + ")";
+    };
+    bool infeasibleOrUnbounded = false;
+    for (const OpinionRoad& second : roads) {
+        const std::string road = std::string(engineName(second.choice.engine)) +
+                                 (second.safer ? " without presolve" : second.choice.fullPresolve ? " with presolve" : "");
+        // TimeLimit bounds the second opinion too: a road without time left
+        // is not started.
+        if (timeLeft(model) <= 0.0) {
+            leftUndecided(road, "no time left");
+            continue;
+        }
+        logModel(model, "Second opinion: " + first + "; " + road + " solves it again");
+        Solution opinion;
+        CheckFinding finding;
+        const bool failed =
+            solveWithin(model, second.choice, second.safer, perRoad, opinion, finding) != 0;
+        runtime += failed ? 0.0 : *opinion.modelValue("Runtime");
+        const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
+        // Under a Cutoff, "no point better than it" confirms.
+        if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
+            confirmedBy = road;
+            confirmation = std::move(opinion);
+            continue;
+        }
+        // A certified UNBOUNDED (a point and an improving ray) refutes an
+        // infeasible claim as a point does.
+        if (!failed && verdict == VDL_UNBOUNDED && opinion.statusCertified) {
+            logModel(model, first + ", but " + road + " found a point and an improving ray: unbounded");
+            sol = std::move(opinion);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
+        if (!failed && finding.feasible && *opinion.modelValue("SolCount") > 0) {
+            logModel(model, first + ", but " + road + " found a point that passes the check");
+            const bool settled = verdict == VDL_OPTIMAL || verdict == VDL_UNBOUNDED;
+            if (!settled && claimed == VDL_INF_OR_UNBD &&
+                relaxationImproves(model, checkTime(), runtime)) {
+                logModel(model, "The objective improves without limit along a ray of the relaxation: unbounded");
+                opinion.setModel("Status", VDL_UNBOUNDED);
+            } else if (!settled && timeLeft(model) > 0.0) {
+                // The second opinion's own time ran out: the model is feasible, so
+                // it is solved on that road for what TimeLimit leaves.
+                Solution onward;
+                CheckFinding onwardFinding;
+                if (solveWithin(model, second.choice, second.safer, kInfinity, onward, onwardFinding) == 0) {
+                    runtime += *onward.modelValue("Runtime");
+                    if (onwardFinding.feasible && *onward.modelValue("SolCount") > 0) opinion = std::move(onward);
+                }
+            }
+            sol = std::move(opinion);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
+        infeasibleOrUnbounded = infeasibleOrUnbounded || verdict == VDL_INF_OR_UNBD;
+        leftUndecided(road, "status " + std::to_string(verdict));
+    }
+    if (!confirmedBy.empty()) {
+        if (!undecided.empty())
+            logModel(model, first + "; " + confirmedBy + " found it infeasible, " + undecided + " found no point");
+        // A claim of "infeasible or unbounded" is settled as the road's INFEASIBLE.
+        if (claimed == VDL_INF_OR_UNBD) sol = std::move(confirmation);
+        sol.setModel("Runtime", runtime);
+        return;
+    }
+    if (infeasibleOrUnbounded &&
+        infeasibleWithoutObjective(model, checkTime(), runtime)) {
+        logModel(model, first + "; " + undecided +
+                            " said infeasible or unbounded, and the model without its objective has no point");
+        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
+        sol.setModel("Runtime", runtime);
+        return;
+    }
+    logModel(model, first + ", and " + undecided + " neither confirmed it nor found a point: infeasible or unbounded");
+    dropSolution(sol, VDL_INF_OR_UNBD);
+    sol.setModel("Runtime", runtime);
+}
+
+}  // namespace vdl
