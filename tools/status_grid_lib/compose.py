@@ -172,5 +172,5 @@ def make_case(row, column, seed):
             else:
                 planted.value += value
             planted.tol += tol
-    model.sense = rng.choice([1, -1])
+    model.sense = model.fixed_sense or rng.choice([1, -1])
     return model, planted, road(rng, model), partners

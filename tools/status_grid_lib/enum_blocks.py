@@ -327,6 +327,8 @@ def pwlobj(B, convex):
     B.objective(x)
     B.spec.obj.pop(j, None)
     B.spec.pwlobj[j] = (xs, ys)
+    if B.rng.random() < 0.8:  # a term that is not convex in the model's sense needs finite bounds
+        B.spec.cols[j].lb, B.spec.cols[j].ub = float(B.ranges[j][0]), float(B.ranges[j][-1])
     if rng.random() < 0.5:
         B.spec.shadowed[j] = draw.coef(rng, -9, 9)
     B.focus = x

@@ -39,6 +39,7 @@ def join(model, block):
     model.elems += [(kind, shifted(d, k)) for kind, d in block.elems]
     model.lazy += [shifted(d, k) for d in block.lazy]
     model.nonconvex |= block.nonconvex
+    model.fixed_sense = model.fixed_sense or block.fixed_sense
     obj = {j + k: a for j, a in block.obj.items()}
     if block.multi:
         own = [dict(o, lin={j + k: a for j, a in o["lin"].items()}) for o in block.multi]

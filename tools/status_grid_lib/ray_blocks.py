@@ -373,6 +373,8 @@ def pwlobj_ray(R, convex):
     others = R.cols(rng.randint(0, 2))
     R.rows([x] + others, rng.randint(0, 1))
     if R.cost:
+        if convex:  # minimised, so that no finite bound is needed for the term
+            R.spec.fixed_sense = 1
         R.spec.pwlobj[x] = (xs, ys)
         if rng.random() < 0.5:
             R.spec.shadowed[x] = -d * 50.0  # alone it would stop the ray; the term replaces it

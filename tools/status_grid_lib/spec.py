@@ -31,6 +31,7 @@ class Spec:
     shadowed: dict = field(default_factory=dict)  # column -> coefficient a PWL term replaces
     multi: list = field(default_factory=list)  # dicts: lin, con, priority, weight
     sense: int = 1
+    fixed_sense: int = None  # a block that needs one sense (a convex term minimised)
     nonconvex: bool = False
 
     def col(self, lb, ub, vtype="C"):
