@@ -370,6 +370,8 @@ def b_multiobj(B):
     for k in range(rng.randint(2, 3)):
         B.spec.multi.append({"lin": {j: draw.coef(rng, -3, 3, nonzero=False) for j in x}, "con": 0.0,
                              "priority": rng.randint(0, 2), "weight": rng.choice([1.0, 1.0, 0.5, 2.0, -1.0])})
+    from .merge import top_objective
+    top_objective(B.spec.multi)  # the objective other blocks join has a positive weight
     B.focus = x
 
 
