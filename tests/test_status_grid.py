@@ -1,0 +1,46 @@
+"""Smoke test of tools/status_grid: a tiny grid through worker processes,
+and a shown case run alone as a script."""
+import json
+import os
+import re
+import subprocess
+import sys
+
+import pytest
+
+pytest.importorskip("cvxpy")
+pytest.importorskip("clarabel")
+
+TOOL = os.path.join(os.path.dirname(__file__), os.pardir, "tools", "status_grid")
+sys.path.insert(0, os.path.dirname(TOOL))
+from status_grid_lib.compose import ROWS  # noqa: E402
+
+CELLS = ":optimal,:infeasible,linear:unbounded,abs:unbounded"
+
+
+def tool(*args, timeout=240):
+    return subprocess.run([sys.executable, TOOL, *args], capture_output=True, text=True, timeout=timeout)
+
+
+def test_tiny_grid_fills_every_row():
+    run = tool("--per-cell", "1", "--seed", "3", "--cells", CELLS, "--jobs", "4", "--timeout", "90")
+    assert run.returncode in (0, 1), run.stderr  # 1: the grid found faults
+    table = {line.split("|")[1].strip(): [c.strip() for c in line.split("|")[2:-1]]
+             for line in run.stdout.splitlines() if line.startswith("| ") and "element" not in line}
+    assert sorted(table) == sorted(ROWS)
+    assert all(table[r][0] == "1" or table[r][0].startswith("1 ") for r in ROWS), table
+    assert "CRASH" not in run.stdout and "HANG" not in run.stdout
+    for finding in re.findall(r"rerun: (.*?)    show", run.stdout):
+        assert "--run" in finding
+
+
+@pytest.mark.parametrize("case", ["linear/optimal/5", "sos1/infeasible/2", "rsoc/unbounded/4"])
+def test_shown_script_runs_alone_and_matches_the_worker(case, tmp_path):
+    script = tmp_path / "case.py"
+    script.write_text(tool("--show", case, timeout=60).stdout)
+    alone = subprocess.run([sys.executable, str(script)], capture_output=True, text=True, timeout=120, check=True)
+    verdict = json.loads(tool("--run", case, timeout=120).stdout)
+    assert verdict["verdict"] != "skip"
+    status = alone.stdout.split()[1]
+    assert status in verdict["text"] or verdict["verdict"] == "ok"
+    assert "Right answer:" in script.read_text()
