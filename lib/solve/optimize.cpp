@@ -225,7 +225,8 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         logModel(model, "TimeLimit has run out: no time to solve again on a safer road");
         endAtTimeLimit(model, sol, finding, nullptr, nullptr);
     } else if (saferDue) {
-        logModel(model, "Solving again on a safer road (a cold start, without presolve where that is safe)");
+        logModel(model, std::string("Solving again on a safer road (a cold start, without presolve where that is safe): ") +
+                            (finding.feasible ? statusWords(status) : "its point failed the check"));
         Solution first = std::move(sol);
         const CheckFinding firstFinding = finding;
         const bool firstUsable = holdsCheckedPoint(first, finding);
