@@ -6,9 +6,9 @@ counts against the limit and stops when it is spent (the issue this guards:
     python bench/scip_build_time_limit.py [columns ...]   (default 1e5 1e6 1e7)
 """
 import sys
-import time
 
 import vordalpy as vp
+from bench_support import timed_optimize
 
 
 def one(columns, row):
@@ -17,13 +17,7 @@ def one(columns, row):
     m.Params.TimeLimit = 0.01
     x = m.addMVar(columns, ub=1.0, obj=-1.0)
     m.addConstr(x[0] * x[0] + x[1] * x[1] <= 1.0 if row == "convex" else x[0] * x[1] >= 0.5)
-    m.update()
-    start = time.perf_counter()
-    m.optimize()
-    spent = time.perf_counter() - start
-    status = m.Status
-    m.dispose()
-    return spent, status
+    return timed_optimize(m)
 
 
 def main():

@@ -31,7 +31,7 @@ import types
 BLOCK_ORDER = [
     "extern", "env", "var", "constr", "sos", "qconstr", "genconstr",
     "tempconstr", "linexpr", "quadexpr", "mvar", "mlinexpr", "mquadexpr",
-    "mconstr", "mqconstr", "util", "column", "model", "batch", "genexpr",
+    "mconstr", "mqconstr", "util", "sparse", "column", "model", "batch", "genexpr",
     "multidict", "attrconst", "attrutil", "param", "paramconst", "exception",
     "callback", "errorconst", "statusconst", "tupledict", "tuplelist", "vdl",
     "vordal",

@@ -52,9 +52,9 @@ public:
     std::pair<double, double> range(int col) const;
     double lower(int col) const { return range(col).first; }
     double upper(int col) const { return range(col).second; }
-    // Whether a bound is too large to give a big-M (the engines take bounds
-    // from 1e20 on as infinite).
-    static bool infinite(double bound) { return std::fabs(bound) >= 1e20; }
+    // Whether a bound is too large to give a big-M: infinite, as every road
+    // takes bounds from 1e20 on (solver_lp.h).
+    static bool infinite(double bound) { return beyondSolverInfinity(bound); }
     bool isBinary(int col) const;
 
     int addColumn(double lb, double ub, bool integer, double cost = 0.0);

@@ -5,6 +5,7 @@
 // solves is decided by chooseEngine, from one table of reasons.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "solve/solve.h"
 #include "store/model_shape.h"
@@ -70,7 +71,13 @@ public:
     // of this road (not one the user set) or a failure of its method.  While
     // another road remains, its status is not the model's.
     virtual bool unsettled() const { return false; }
+    // Why it ended unsettled, in words for the log ("its optimum has no
+    // certificate"); empty when it did not.
+    virtual std::string unsettledReason() const { return ""; }
 };
+
+// An engine as the log names it ("HiGHS", "SCIP", "the conic interior-point method").
+const char* engineName(EngineId e);
 
 // The seconds TimeLimit leaves of the running VDLoptimize: the limit counts
 // from the call, so that choosing the engine, translating, every run and

@@ -1,6 +1,7 @@
 // VDLoptimize: the engine chosen for the updated model, the model translated
 // for it, solved, and the results written back as attributes.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -16,12 +17,37 @@
 
 namespace vdl {
 
+const char* engineName(EngineId e) {
+    return e == EngineId::Scip ? "SCIP" : e == EngineId::Conic ? "the conic interior-point method" : "HiGHS";
+}
+
+const char* statusWords(int status) {
+    switch (status) {
+        case VDL_OPTIMAL: return "optimal";
+        case VDL_INFEASIBLE: return "infeasible";
+        case VDL_INF_OR_UNBD: return "infeasible or unbounded";
+        case VDL_UNBOUNDED: return "unbounded";
+        case VDL_CUTOFF: return "cut off";
+        case VDL_ITERATION_LIMIT: return "iteration limit";
+        case VDL_NODE_LIMIT: return "node limit";
+        case VDL_TIME_LIMIT: return "time limit";
+        case VDL_SOLUTION_LIMIT: return "solution limit";
+        case VDL_INTERRUPTED: return "interrupted";
+        case VDL_NUMERIC: return "numerical trouble";
+        case VDL_SUBOPTIMAL: return "suboptimal";
+        case VDL_USER_OBJ_LIMIT: return "objective limit";
+        case VDL_WORK_LIMIT: return "work limit";
+        case VDL_MEM_LIMIT: return "memory limit";
+        default: return "no answer";
+    }
+}
+
 // One solve on the chosen engine, its outcome in `sol` with its point and
 // its terminal claim checked; 0 or an error code.  *unsettled, when asked,
 // tells that the road ended without an answer of the model's own (engine.h,
-// claims.h).
+// claims.h), and *why, when asked, why in words.
 int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding,
-              bool* unsettled) {
+              bool* unsettled, std::string* why) {
     // What the solve takes from its callback events: lazy rows by
     // re-solving on HiGHS; the SCIP engine's plugins say for themselves.
     CallbackData& cb = *solveState(model).cbdata;
@@ -40,8 +66,14 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     if (int rc = engine->run()) return rc;
     engine->results(sol);
     finding = settleSolution(*model->state, t.approximationError, sol);
+    const int claimed = static_cast<int>(*sol.modelValue("Status"));
     const bool refuted = checkClaim(model, t, choice, finding, sol);
     if (unsettled) *unsettled = engine->unsettled() || refuted;
+    if (why) {
+        *why = engine->unsettled() ? engine->unsettledReason() : "";
+        if (refuted) *why = std::string("the check refuted its claim (") + statusWords(claimed) + ")";
+        if (why->empty()) *why = statusWords(static_cast<int>(*sol.modelValue("Status")));
+    }
     return 0;
 }
 
@@ -68,32 +100,93 @@ bool nextRoad(const EngineChoice& choice, bool safer, EngineChoice& next) {
     return true;
 }
 
-const char* engineName(EngineId e) {
-    return e == EngineId::Scip ? "SCIP" : e == EngineId::Conic ? "the conic interior-point method" : "HiGHS";
+// `words` to begin a log line: its first letter upper-case.
+std::string sentence(std::string words) {
+    if (!words.empty()) words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+    return words;
+}
+
+int statusOf(const Solution& sol) { return static_cast<int>(*sol.modelValue("Status")); }
+
+// Whether the solve holds a point that passed the check.
+bool holdsCheckedPoint(const Solution& sol, const CheckFinding& finding) {
+    const double* count = sol.modelValue("SolCount");
+    return finding.feasible && count && *count > 0;
+}
+
+// A solve without an answer: NUMERIC, or ended of its own accord
+// (optimal or suboptimal) on a point that fails the check.
+bool noAnswer(int status, const CheckFinding& finding) {
+    return status == VDL_NUMERIC || ((status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL) && !finding.feasible);
+}
+
+// Whether TimeLimit has run out: no road starts then, and a road that
+// ended without an answer ended for want of time.
+bool timeLimitReached(VDLmodel* model) { return timeLeft(model) <= 0.0; }
+
+// Whether a's reported objective is better than b's.
+bool betterObjective(VDLmodel* model, const Solution& a, const Solution& b) {
+    const double va = *a.modelValue("ObjVal"), vb = *b.modelValue("ObjVal");
+    return model->state->modelSense == -1 ? va > vb : va < vb;
+}
+
+// Ends a solve that TimeLimit stopped: TIME_LIMIT, with the better of the
+// checked points of `sol` and `earlier` (a road or solve before it; either
+// may hold none), the run time being sol's.
+void endAtTimeLimit(VDLmodel* model, Solution& sol, CheckFinding& finding, Solution* earlier,
+                    const CheckFinding* earlierFinding) {
+    const double runtime = *sol.modelValue("Runtime");
+    const bool ours = holdsCheckedPoint(sol, finding);
+    if (earlier && holdsCheckedPoint(*earlier, *earlierFinding) && (!ours || betterObjective(model, *earlier, sol))) {
+        sol = std::move(*earlier);
+        finding = *earlierFinding;
+    } else if (!ours) {
+        dropSolution(sol, VDL_TIME_LIMIT);
+        finding = CheckFinding();
+    }
+    sol.setModel("Status", VDL_TIME_LIMIT);
+    sol.setModel("Runtime", runtime);
 }
 
 // One solve, handed on to the next road while its road ends unsettled; the
 // run times add up, and `used` is the road of the last solve.  When no road
-// settles the model, its status is NUMERIC.
+// settles the model, its status is NUMERIC; when TimeLimit stops the roads,
+// TIME_LIMIT with the best checked point any of them found.
 int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding,
                  EngineChoice& used) {
     used = choice;
     bool unsettled = false;
-    if (int rc = solveOnce(model, choice, safer, sol, finding, &unsettled)) return rc;
+    std::string why;
+    if (int rc = solveOnce(model, choice, safer, sol, finding, &unsettled, &why)) return rc;
+    // The best point that passed the check on a road before the last.
+    Solution best;
+    CheckFinding bestFinding;
     EngineChoice next;
-    while (unsettled && nextRoad(used, safer, next)) {
-        logModel(model, std::string(engineName(used.engine)) + " did not settle the model (status " +
-                            std::to_string(static_cast<int>(*sol.modelValue("Status"))) + "): solving on " +
+    while (unsettled && !timeLimitReached(model) && nextRoad(used, safer, next)) {
+        logModel(model, sentence(engineName(used.engine)) + " did not settle the model: " + why + "; solving on " +
                             engineName(next.engine) + " instead");
         const double spent = *sol.modelValue("Runtime");
+        if (holdsCheckedPoint(sol, finding) &&
+            (!holdsCheckedPoint(best, bestFinding) || betterObjective(model, sol, best))) {
+            best = std::move(sol);
+            bestFinding = finding;
+        }
         sol = Solution();
         used = next;
-        if (int rc = solveOnce(model, next, safer, sol, finding, &unsettled)) return rc;
+        if (int rc = solveOnce(model, next, safer, sol, finding, &unsettled, &why)) return rc;
         *sol.modelValue("Runtime") += spent;
+    }
+    const int status = statusOf(sol);
+    if (status == VDL_TIME_LIMIT || (unsettled && timeLimitReached(model))) {
+        if (unsettled)
+            logModel(model, sentence(engineName(used.engine)) + " did not settle the model (" + why +
+                                ") and TimeLimit has run out");
+        endAtTimeLimit(model, sol, finding, &best, &bestFinding);
+        return 0;
     }
     // A NUMERIC ending keeps a point that passed the check (the safer road
     // decides on it); any other unsettled status is no answer.
-    if (unsettled && static_cast<int>(*sol.modelValue("Status")) != VDL_NUMERIC) {
+    if (unsettled && status != VDL_NUMERIC) {
         logModel(model, "No road settled the model: numerical trouble");
         dropSolution(sol, VDL_NUMERIC);
         finding = CheckFinding();
@@ -111,7 +204,9 @@ void logViolation(VDLmodel* model, const CheckFinding& f) {
 // accord (optimal or suboptimal) on a point that violates the model, or that
 // ended NUMERIC or SUBOPTIMAL, is solved again on the safer road; a point that still
 // fails, or one found before a limit stopped the solve, is not reported
-// (NUMERIC after a retry, the limit's status otherwise).
+// (NUMERIC after a retry, the limit's status otherwise).  A solve that
+// TimeLimit stopped, on any road, ends TIME_LIMIT with the best point that
+// passed the check.
 int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     Solution sol;
     CheckFinding finding;
@@ -121,35 +216,46 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     if (int rc = solveOnRoads(model, choice, false, sol, finding, used)) return rc;
     if (!finding.feasible) logViolation(model, finding);
     // A solve's results always hold Status, Runtime and SolCount (writeResults).
-    const int status = static_cast<int>(*sol.modelValue("Status"));
-    const bool finished = status == VDL_OPTIMAL || status == VDL_SUBOPTIMAL;
+    const int status = statusOf(sol);
     // An engine that could not finish its own way (NUMERIC, SUBOPTIMAL:
     // seen from warm starts that follow an unbounded solve) gets the safer
     // road too; the user's callback then sees the second solve's events.
-    if ((!finding.feasible && finished) || status == VDL_NUMERIC || status == VDL_SUBOPTIMAL) {
-        logModel(model, "Solving again on a safer road (a cold start, without presolve where that is safe)");
+    const bool saferDue = noAnswer(status, finding) || status == VDL_SUBOPTIMAL;
+    if (saferDue && timeLimitReached(model)) {
+        logModel(model, "TimeLimit has run out: no time to solve again on a safer road");
+        endAtTimeLimit(model, sol, finding, nullptr, nullptr);
+    } else if (saferDue) {
+        logModel(model, std::string("Solving again on a safer road (a cold start, without presolve where that is safe): ") +
+                            (finding.feasible ? statusWords(status) : "its point failed the check"));
         Solution first = std::move(sol);
-        const bool firstUsable = finding.feasible && *first.modelValue("SolCount") > 0;
+        const CheckFinding firstFinding = finding;
+        const bool firstUsable = holdsCheckedPoint(first, finding);
         sol = Solution();
         const EngineChoice saferRoad = finding.feasible ? choice : saferChoice(model, choice);
         EngineChoice saferUsed;
         if (int rc = solveOnRoads(model, saferRoad, true, sol, finding, saferUsed)) return rc;
-        const double runtime = *first.modelValue("Runtime") + *sol.modelValue("Runtime");
+        sol.setModel("Runtime", *first.modelValue("Runtime") + *sol.modelValue("Runtime"));
         if (!finding.feasible) logViolation(model, finding);
         // A checked point of the first solve stands unless the second one
         // settled the model: optimal on a point that passes, or proven
         // infeasible or unbounded.
-        const int second = static_cast<int>(*sol.modelValue("Status"));
+        const int second = statusOf(sol);
         const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_INFEASIBLE ||
                                   second == VDL_INF_OR_UNBD || second == VDL_UNBOUNDED;
-        if (firstUsable && !secondBetter) {
+        if (second == VDL_TIME_LIMIT || (noAnswer(second, finding) && timeLimitReached(model))) {
+            used = saferUsed;
+            usedSafer = true;
+            endAtTimeLimit(model, sol, finding, &first, &firstFinding);
+        } else if (firstUsable && !secondBetter) {
+            const double runtime = *sol.modelValue("Runtime");
             sol = std::move(first);
+            finding = firstFinding;
+            sol.setModel("Runtime", runtime);
         } else {
             used = saferUsed;
             usedSafer = true;
             if (!finding.feasible) dropSolution(sol, VDL_NUMERIC);
         }
-        sol.setModel("Runtime", runtime);
     } else if (!finding.feasible) {
         dropSolution(sol, status);
     }
@@ -159,22 +265,29 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
     return 0;
 }
 
-// A variable or row whose lower side is +infinity (or upper side -infinity)
-// admits no value: the model is infeasible before any engine sees it (HiGHS
-// refuses such a bound).  Names the first one, or gives "".
+// A variable or row whose lower side is +infinity (or upper side -infinity),
+// from 1e20 on as every road takes them (solverBound), admits no value: the
+// model is infeasible before any engine sees it (HiGHS refuses such a
+// bound).  Names the first one, or gives "".
 std::string impossibleSide(const ModelState& s) {
+    auto aboveAll = [](double lower) { return solverBound(lower) >= kInfinity; };
+    auto belowAll = [](double upper) { return solverBound(upper) <= -kInfinity; };
     for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
         // A semi-continuous or semi-integer variable may still be 0.
         if (s.cols.vtype[j] == 'S' || s.cols.vtype[j] == 'N') continue;
-        if (s.cols.lb[j] >= kInfinity || s.cols.ub[j] <= -kInfinity)
+        if (aboveAll(s.cols.lb[j]) || belowAll(s.cols.ub[j]))
             return "variable " + elementLabel(s.cols.name[j].view(), "C", j) +
-                   (s.cols.lb[j] >= kInfinity ? " has lower bound +infinity" : " has upper bound -infinity");
+                   (aboveAll(s.cols.lb[j]) ? " has lower bound +infinity" : " has upper bound -infinity");
     }
+    const std::string onlySide = " has an infinite right-hand side on its only side";
     for (size_t i = 0; i < s.kind(ElemKind::Constr).count; ++i) {
         const auto [lo, hi] = s.rows.interval(i);
-        if (lo >= kInfinity || hi <= -kInfinity)
-            return "constraint " + elementLabel(s.rows.name[i].view(), "R", i) +
-                   " has an infinite right-hand side on its only side";
+        if (aboveAll(lo) || belowAll(hi)) return "constraint " + elementLabel(s.rows.name[i].view(), "R", i) + onlySide;
+    }
+    for (size_t i = 0; i < s.kind(ElemKind::QConstr).count; ++i) {
+        const QConstr& c = s.qconstrs[i];
+        if ((c.sense != '<' && aboveAll(c.rhs)) || (c.sense != '>' && belowAll(c.rhs)))
+            return "quadratic constraint " + elementLabel(c.name, "QC", i) + onlySide;
     }
     return "";
 }

@@ -17,7 +17,6 @@ class MLinExpr(object):
 
     def __init__(self, wraponly=None, matmulparts=None, b=None):
         import numpy
-        import scipy.sparse
         if wraponly is not None:
             assert matmulparts is None
             assert b is None
@@ -31,7 +30,7 @@ class MLinExpr(object):
         assert isinstance(b, numpy.ndarray)
         assert b.size > 0 or len(matmulparts) == 0
         for A, x in matmulparts:
-            assert isinstance(A, scipy.sparse.csr_matrix)
+            assert type(A) is __Csr
             assert A.data.dtype == numpy.float64
             assert A.indptr.dtype.kind in "iu"
             assert A.indices.dtype.kind in "iu"
@@ -96,7 +95,6 @@ class MLinExpr(object):
 
     def _concat_matmulparts(self):
         import numpy
-        import scipy.sparse
         if len(self._matmulparts) < 2:
             return
         A_parts = [A for A, x in self._matmulparts]
@@ -177,41 +175,32 @@ class MLinExpr(object):
         # The part (CSR float64 copy of A, x flattened); a row or column
         # vector meeting a 1 x 1 factor becomes that factor on a diagonal.
         import numpy
-        import scipy.sparse
         if not MLinExpr._allows_compact(x.shape):
             raise ValueError(side + " variable's shape " + str(x.shape) + " is not compact")
         flat = MVar(x._vararr.reshape(-1))
         if type(A) is numpy.ndarray and A.dtype.kind in "biuf" and A.ndim <= 2:
             A = __csr_of_dense(A)
-        elif type(A) is scipy.sparse.csr_matrix and A.dtype == numpy.float64:
-            A = __csr_copy(A)
         else:
-            A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=True)
+            A = __csr_of_matrix(A)
         if side == "Left":
             A.sort_indices()
         if x.ndim == 2 and x.shape[broadcast_axis] > 1:
             assert A.shape == (1, 1)
-            n = x.shape[broadcast_axis]
-            d = numpy.empty(n)
-            d.fill(A[0, 0])
-            A = scipy.sparse.spdiags(d, 0, n, n, format="csr")
+            # Its one value, entries at one position summed.
+            A = __csr_diagonal(float(A.data.sum()), x.shape[broadcast_axis])
         return A, flat
 
     def _add_matmul_part(self, A, x):
-        import numpy
-        import scipy.sparse
         assert A.ndim == 2
         assert x.ndim == 1
         assert A.shape[0] == self._leading_adim
         assert A.shape[1] == x.shape[0]
         assert self.size > 0
-        A = scipy.sparse.csr_matrix(A, dtype=numpy.float64, copy=False)
-        self._matmulparts.append((A, x))
+        self._matmulparts.append((__as_part(A), x))
 
     @classmethod
     def _from_matmul_right(cls, A, x):
         import numpy
-        import scipy.sparse
         if not isinstance(x, MVar):
             raise ValueError("Cannot construct MLinExpr from " + str(x))
         shape_right = x.shape
@@ -226,14 +215,13 @@ class MLinExpr(object):
             return cls._from_compact_affine_expr(A=A, x_right=x)
         if isinstance(A, numpy.ndarray):
             return cls._from_matmul_right_ndarray(A, x)
-        if scipy.sparse.issparse(A):
+        if __is_scipy_sparse(A):
             return cls._from_matmul_right_spmatrix(A, x)
         raise ValueError("Cannot construct MLinExpr from " + str(A))
 
     @classmethod
     def _from_matmul_left(cls, x, A):
         import numpy
-        import scipy.sparse
         if not isinstance(x, MVar):
             raise ValueError("Cannot construct MLinExpr from " + str(x))
         shape_left = x.shape
@@ -248,7 +236,7 @@ class MLinExpr(object):
             return cls._from_compact_affine_expr(x_left=x, A=A)
         if isinstance(A, numpy.ndarray):
             return cls._from_matmul_left_ndarray(x, A)
-        if scipy.sparse.issparse(A):
+        if __is_scipy_sparse(A):
             return cls._from_matmul_left_spmatrix(x, A)
         raise ValueError("Cannot construct MLinExpr from " + str(A))
 
@@ -533,7 +521,6 @@ class MLinExpr(object):
         return numpy.broadcast_to(converted, shape)
 
     def __add__(self, other):
-        import scipy.sparse
         import numpy
         if self._is_compact and self._keep_compact == 1:
             if isinstance(other, MLinExpr):
@@ -542,7 +529,7 @@ class MLinExpr(object):
                 return self._add_compact_mlinexpr(MLinExpr._from_mvar(other))
             if isinstance(other, numpy.ndarray):
                 return self._add_compact_mlinexpr(MLinExpr._from_compact_affine_expr(b=other))
-            if scipy.sparse.issparse(other):
+            if __is_scipy_sparse(other):
                 return self._add_compact_mlinexpr(MLinExpr._from_compact_affine_expr(b=other.toarray()))
             if isinstance(other, (Var, LinExpr)):
                 return self.__copy_plus(other)
@@ -560,7 +547,7 @@ class MLinExpr(object):
             return self._add_full_mlinexpr(MLinExpr._from_mvar(other, force_full=True))
         if isinstance(other, numpy.ndarray):
             return self._add_full_ndarray(other)
-        if scipy.sparse.issparse(other):
+        if __is_scipy_sparse(other):
             return self._add_full_ndarray(other.toarray())
         if isinstance(other, QuadExpr):
             return self.__quadratic_plus(other)
@@ -593,7 +580,6 @@ class MLinExpr(object):
 
     def _add_compact_mlinexpr_compact(self, other):
         import numpy
-        import scipy.sparse
         const = numpy.asarray(self._const + other._const)
         n = const.size
         assert MLinExpr._allows_compact(const.shape)
@@ -605,7 +591,7 @@ class MLinExpr(object):
                 operand._concat_matmulparts()
                 A, x = operand._matmulparts[0]
                 if operand._leading_adim != n:
-                    A = scipy.sparse.kron(numpy.ones((n, 1)), A, format="csr")
+                    A = __csr_repeat_row(A, n)
                 matrices.append(A)
                 variables.append(x)
         parts = []
@@ -650,7 +636,6 @@ class MLinExpr(object):
 
     def __iadd__(self, other):
         import numpy
-        import scipy.sparse
         if self._is_compact and MLinExpr._keep_compact == 1:
             if isinstance(other, Var):
                 return self._iadd_compact_var(other)
@@ -663,7 +648,7 @@ class MLinExpr(object):
             if isinstance(other, numpy.ndarray):
                 self._const += other
                 return self
-            if scipy.sparse.issparse(other):
+            if __is_scipy_sparse(other):
                 self._const += other.toarray()
                 return self
             if __isscalar(other):
@@ -683,7 +668,7 @@ class MLinExpr(object):
             return self._iadd_full_mlinexpr(MLinExpr._from_var(other))
         if isinstance(other, numpy.ndarray):
             return self._iadd_full_ndarray(other)
-        if scipy.sparse.issparse(other):
+        if __is_scipy_sparse(other):
             return self._iadd_full_ndarray(other.toarray())
         if __isscalar(other):
             return self._iadd_full_scalar(other)
@@ -691,7 +676,6 @@ class MLinExpr(object):
 
     def _iadd_compact_mlinexpr_compact(self, other):
         import numpy
-        import scipy.sparse
         assert self._is_compact
         assert other._is_compact
         _broadcast_shapes(self.shape, other.shape)
@@ -704,7 +688,7 @@ class MLinExpr(object):
         if A.shape[0] == n:
             self.__append_part(A.copy(), x.copy())
         elif A.shape[0] == 1:
-            self.__append_part(scipy.sparse.kron(numpy.ones((n, 1)), A), x.copy())
+            self.__append_part(__csr_repeat_row(A, n), x.copy())
         else:
             # Only an empty self gets here: (0, 3) += (3,).
             assert n == 0
@@ -791,10 +775,9 @@ class MLinExpr(object):
         # 1.0 / other for the divisors accepted, else None.  A number is
         # taken as a Python float first: a zero raises ZeroDivisionError.
         import numpy
-        import scipy.sparse
         if isinstance(other, numpy.ndarray):
             return 1.0 / other
-        if scipy.sparse.issparse(other):
+        if __is_scipy_sparse(other):
             return 1.0 / other.toarray()
         if __isscalar(other):
             return 1.0 / float(other)
@@ -802,11 +785,10 @@ class MLinExpr(object):
 
     def __imul__(self, other):
         import numpy
-        import scipy.sparse
         if self._is_compact and MLinExpr._keep_compact == 1:
             if isinstance(other, numpy.ndarray):
                 return self._imul_compact_ndarray(other)
-            if scipy.sparse.issparse(other):
+            if __is_scipy_sparse(other):
                 return self._imul_compact_spmatrix(other)
             if __isscalar(other):
                 return self._imul_compact_scalar(float(other))
@@ -814,7 +796,7 @@ class MLinExpr(object):
         self._convert_to_full()
         if isinstance(other, numpy.ndarray):
             return self._imul_ndarray(other)
-        if scipy.sparse.issparse(other):
+        if __is_scipy_sparse(other):
             return self._imul_full_spmatrix(other)
         if __isscalar(other):
             return self._imul_scalar(other)
@@ -882,11 +864,10 @@ class MLinExpr(object):
 
     def __mul__(self, other):
         import numpy
-        import scipy.sparse
         if self._is_compact and MLinExpr._keep_compact == 1:
             if isinstance(other, numpy.ndarray):
                 return self._mul_compact_ndarray(other)
-            if scipy.sparse.issparse(other):
+            if __is_scipy_sparse(other):
                 return self._mul_compact_ndarray(other.toarray())
             factor = MLinExpr.__product_factor(other)
             if factor is not None:
@@ -897,7 +878,7 @@ class MLinExpr(object):
         self._convert_to_full()
         if isinstance(other, numpy.ndarray):
             return self._mul_ndarray_numpy(other)
-        if scipy.sparse.issparse(other):
+        if __is_scipy_sparse(other):
             return self._mul_ndarray_numpy(other.toarray())
         factor = MLinExpr.__product_factor(other)
         if factor is not None:
@@ -910,7 +891,6 @@ class MLinExpr(object):
 
     def _mul_compact_ndarray(self, other):
         import numpy
-        import scipy.sparse
         result_shape = _broadcast_shapes(self.shape, other.shape)
         if not MLinExpr._allows_compact(result_shape):
             return self._to_full()._mul_ndarray_numpy(other)
@@ -923,7 +903,7 @@ class MLinExpr(object):
                 A = A_self  # the scaling below makes the result's own matrix
             else:
                 assert self._leading_adim == 1 and other.size > 1
-                A = scipy.sparse.kron(numpy.ones((b.size, 1)), A_self)
+                A = __csr_repeat_row(A_self, b.size)
             retval._add_matmul_part(A, MVar(x_self._vararr))
         retval *= other
         return retval
@@ -984,9 +964,8 @@ class MLinExpr(object):
 
     def __matmul__(self, other):
         import numpy
-        import scipy.sparse
         if self._is_compact and MLinExpr._keep_compact == 1:
-            if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
+            if __is_scipy_sparse(other) or isinstance(other, numpy.ndarray):
                 return self._matmul_compact_spmatrix_or_ndarray(other)
             if isinstance(other, MVar):
                 return self._matmul_compact_mvar(other)
@@ -994,7 +973,7 @@ class MLinExpr(object):
                 return self._matmul_compact_mlinexpr(other)
             return NotImplemented
         self._convert_to_full()
-        if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
+        if __is_scipy_sparse(other) or isinstance(other, numpy.ndarray):
             return self._matmul_full_spmatrix_or_ndarray(other)
         if isinstance(other, MVar):
             return self._matmul_full_mvar(other)
@@ -1012,7 +991,6 @@ class MLinExpr(object):
         # self @ M (or M @ self) on the merged part matrix A, whose row i is
         # element i of self: each row of the new part is one result element.
         import numpy
-        import scipy.sparse
         # A plain array of the result's shape, also for a NumPy matrix operand.
         ret = MLinExpr._from_compact_affine_expr(b=numpy.asarray(const_product).reshape(shape_prod))
         if not self._matmulparts or ret.size == 0:
@@ -1024,10 +1002,15 @@ class MLinExpr(object):
         # on the left of M and an (n, 1) column on its right; otherwise each
         # element is repeated once per entry of M, in C order.
         left = M if reflected else M.T
-        if len(shape) == 1 or (shape[0] == 1) != reflected:
-            A_out = scipy.sparse.csr_matrix(left @ A)
+        combined = len(shape) == 1 or (shape[0] == 1) != reflected
+        if __is_scipy_sparse(left):
+            import scipy.sparse
+            A = __scipy_csr(A)
+            A_out = __csr_of_matrix(left @ A if combined else scipy.sparse.kron(left, A, format="csr"))
+        elif combined:
+            A_out = __as_part(numpy.asarray(left @ A))
         else:
-            A_out = scipy.sparse.kron(left, A, format="csr")
+            A_out = __csr_kron(left, A)
         ret._add_matmul_part(A_out, x.copy())
         return ret
 
@@ -1051,8 +1034,7 @@ class MLinExpr(object):
         # A plain array: a NumPy matrix would make the product a matrix of
         # another shape than the result's.
         import numpy
-        import scipy.sparse
-        return matrix.toarray() if scipy.sparse.issparse(matrix) else numpy.asarray(matrix)
+        return matrix.toarray() if __is_scipy_sparse(matrix) else numpy.asarray(matrix)
 
     @staticmethod
     def __full_product(learr, matrix, reflected):
@@ -1074,7 +1056,6 @@ class MLinExpr(object):
         # self @ y (or y @ self) of at most one element: the quadratic part
         # pairs element k of y with row k of the merged part matrix, the
         # constants times y form the linear part.
-        import scipy.sparse
         if reflected:
             shape = _matmul_shape(y.shape, self.shape, do_raise=True)
         else:
@@ -1092,7 +1073,7 @@ class MLinExpr(object):
             ndle = MLinExpr.zeros(shape)
         quadparts = []
         if A is not None:
-            quadparts.append((MVar(y._vararr.reshape(-1)), scipy.sparse.coo_matrix(A, copy=True), x.copy()))
+            quadparts.append((MVar(y._vararr.reshape(-1)), A.tocoo(), x.copy()))
         return MQuadExpr(quadparts=quadparts, ndle=ndle)
 
     def _matmul_full_mvar(self, y):
@@ -1122,7 +1103,6 @@ class MLinExpr(object):
         # The sum over k of (A1 x1 + b1)_k (A2 x2 + b2)_k: a quadratic part
         # x1' A1' A2 x2, two linear parts and the constant b1' b2.
         import numpy
-        import scipy.sparse
         shape = _matmul_shape(self.shape, ndle.shape, do_raise=True)
         if 0 in shape:
             return MQuadExpr.zeros(shape)
@@ -1131,13 +1111,13 @@ class MLinExpr(object):
         b = numpy.asarray(b1 @ b2)
         matmulparts = []
         if A2 is not None:
-            matmulparts.append((scipy.sparse.csr_matrix((b1.reshape(-1) @ A2).reshape(1, -1)), x2))
+            matmulparts.append((__csr_of_dense(b1.reshape(-1) @ A2), x2))
         if A1 is not None:
-            matmulparts.append((scipy.sparse.csr_matrix((b2.reshape(-1) @ A1).reshape(1, -1)), x1))
+            matmulparts.append((__csr_of_dense(b2.reshape(-1) @ A1), x1))
         linear = MLinExpr(matmulparts=matmulparts, b=b)
         quadparts = []
         if A1 is not None and A2 is not None:
-            quadparts.append((x1, scipy.sparse.coo_matrix(A1.T @ A2), x2))
+            quadparts.append((x1, __csr_gram(A1, A2), x2))
         return MQuadExpr(quadparts=quadparts, ndle=linear)
 
     def _matmul_full_mlinexpr(self, ndle):
@@ -1153,15 +1133,14 @@ class MLinExpr(object):
 
     def __rmatmul__(self, other):
         import numpy
-        import scipy.sparse
         if self._is_compact and MLinExpr._keep_compact == 1:
-            if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
+            if __is_scipy_sparse(other) or isinstance(other, numpy.ndarray):
                 return self._rmatmul_compact_spmatrix_or_ndarray(other)
             if isinstance(other, MVar):
                 return self._rmatmul_compact_mvar(other)
             return NotImplemented
         self._convert_to_full()
-        if scipy.sparse.issparse(other) or isinstance(other, numpy.ndarray):
+        if __is_scipy_sparse(other) or isinstance(other, numpy.ndarray):
             return self._rmatmul_full_spmatrix_or_ndarray(other)
         if isinstance(other, MVar):
             return self._rmatmul_full_mvar(other)
@@ -1284,7 +1263,7 @@ class MLinExpr(object):
         if self._matmulparts:
             self._concat_matmulparts()
             A, x = self._matmulparts[0]
-            parts = [(__csr_copy(A), x.copy())]
+            parts = [(A.copy(), x.copy())]
         return MLinExpr(matmulparts=parts, b=self._const.copy())
 
     def _copy_full(self):
@@ -1352,7 +1331,6 @@ class MLinExpr(object):
       print(expr.getValue())
     """
         import numpy
-        import scipy.sparse
         if self._is_compact:
             ret = self._const.copy()
             if self._matmulparts:
@@ -1362,5 +1340,5 @@ class MLinExpr(object):
             return ret
         indptr, data, variables, constants = __linexprrows(self._learr)
         values = __variable_values(variables)
-        A = scipy.sparse.csr_matrix((data, numpy.arange(data.size), indptr), shape=(indptr.size - 1, data.size))
+        A = __csr(data, numpy.arange(data.size), indptr, (indptr.size - 1, data.size))
         return constants + (A @ values).reshape(constants.shape)

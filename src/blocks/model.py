@@ -2270,7 +2270,6 @@ class Model(object):
 
     def _addNDConstr(self, ndle, sense, name):
         import numpy
-        import scipy.sparse
         # addMConstr names the rows, or leaves them unnamed by its default.
         naming = (self._nd_indexed_names(str(name), ndle.shape),) if name else ()
         shape = ndle.shape
@@ -2288,7 +2287,7 @@ class Model(object):
         try:
             learr = ndle._to_full()._learr if ndle._is_compact else ndle._learr
             indptr, data, variables, constants = __linexprrows(learr)
-            A = scipy.sparse.csr_matrix((data, numpy.arange(data.size), indptr), shape=(indptr.size - 1, data.size))
+            A = __csr(data, numpy.arange(data.size), indptr, (indptr.size - 1, data.size))
             constrs = self.addMConstr(A, MVar(variables), sense, -constants.reshape(-1), *naming)
         except Exception:
             raise VordalError(0, "Invalid argument to Model.addLConstr")
@@ -2758,13 +2757,12 @@ class Model(object):
             xQ_R = self._createX(xQ_R)
             # A dense Q goes to the kernel as it is (a copy only to make it a
             # C-ordered float64 matrix), which reads its nonzeros itself.
-            # Without SciPy loaded no sparse matrix exists: none is loaded
-            # for a dense Q.
-            sparse = sys.modules.get("scipy.sparse")
-            dense = not (sparse and sparse.issparse(Q)) and numpy.ndim(Q) <= 2
+            # Without SciPy loaded no sparse matrix of its own exists: none
+            # is loaded for a dense Q, nor for a compact expression's.
+            dense = type(Q) is not __Coo and not __is_scipy_sparse(Q) and numpy.ndim(Q) <= 2
             if dense:
                 Q = numpy.ascontiguousarray(numpy.atleast_2d(Q), dtype=numpy.float64)
-            else:
+            elif type(Q) is not __Coo:
                 import scipy.sparse
                 Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
             m, n = Q.shape

@@ -23,12 +23,11 @@ class MQuadExpr(object):
             self._quadparts = None
             self._ndle = ndle
             return
-        import scipy.sparse
         assert quadparts is not None
         assert MQuadExpr._allows_compact(ndle.shape)
         assert ndle.size > 0 or len(quadparts) == 0
         for x, Q, y in quadparts:
-            assert isinstance(Q, scipy.sparse.coo_matrix)
+            assert type(Q) is __Coo
             assert Q.data.dtype == numpy.dtype("float64")
             assert numpy.issubdtype(Q.row.dtype, numpy.integer)
             assert numpy.issubdtype(Q.col.dtype, numpy.integer)
@@ -117,24 +116,20 @@ class MQuadExpr(object):
         return self._qearr.item() + self._ndle.item()
 
     def _add_quadpart(self, x, Q, y):
-        import numpy
-        import scipy.sparse
         assert x.ndim == 1
         assert Q.ndim == 2
         assert y.ndim == 1
         assert Q.shape[0] == x.shape[0]
         assert Q.shape[1] == y.shape[0]
         assert self.size > 0
-        Q = scipy.sparse.coo_matrix(Q, dtype=numpy.float64, copy=False)
-        self._quadparts.append((x, Q, y))
+        self._quadparts.append((x, Q if type(Q) is __Coo else __coo_of(Q), y))
 
     def _concat_quadparts(self):
         import numpy
-        import scipy.sparse
         if len(self._quadparts) < 2:
             return
         x = MVar(numpy.concatenate([part[0]._vararr for part in self._quadparts]))
-        Q = scipy.sparse.block_diag([part[1] for part in self._quadparts], format="coo")
+        Q = __coo_block_diag([part[1] for part in self._quadparts])
         y = MVar(numpy.concatenate([part[2]._vararr for part in self._quadparts]))
         self._quadparts = []
         self._add_quadpart(x, Q, y)
@@ -205,7 +200,6 @@ class MQuadExpr(object):
     @classmethod
     def _from_mvar_times_mvar(cls, mvar_left, mvar_right, force_full=False):
         import numpy
-        import scipy.sparse
         shape_result = _broadcast_shapes(mvar_left.shape, mvar_right.shape)
         if cls._keep_compact == 1 and cls._allows_compact(shape_result) and not force_full:
             ndle = MLinExpr.zeros(shape_result)
@@ -213,7 +207,8 @@ class MQuadExpr(object):
             if ndle.size > 0:
                 x = MVar(mvar_left._vararr.reshape((1,)))
                 y = MVar(mvar_right._vararr.reshape((1,)))
-                quadparts.append((x, scipy.sparse.coo_matrix(([1.0], ([0], [0]))), y))
+                quadparts.append((x, __Coo(numpy.ones(1), numpy.zeros(1, dtype=numpy.int32),
+                                           numpy.zeros(1, dtype=numpy.int32), (1, 1)), y))
             return MQuadExpr(quadparts=quadparts, ndle=ndle)
         out = numpy.empty(shape_result, dtype="object")
         _bridge.quadexprsproduct(__flatelements(numpy.broadcast_to(mvar_left._vararr, shape_result)),
@@ -246,17 +241,15 @@ class MQuadExpr(object):
     @classmethod
     def _from_quadfun_compact(cls, x, Q, y, ndle):
         import numpy
-        import scipy.sparse
         assert numpy.prod(x.shape) == numpy.max(x.shape)
         assert numpy.prod(y.shape) == numpy.max(y.shape)
-        quadparts = [(MVar(x._vararr.reshape(-1)), scipy.sparse.coo_matrix(Q, copy=True, dtype="float"),
+        quadparts = [(MVar(x._vararr.reshape(-1)), __coo_of(Q),
                       MVar(y._vararr.reshape(-1)))]
         return cls(quadparts=quadparts, ndle=ndle)
 
     @classmethod
     def _from_quadfun_full(cls, x, Q, y, ndle):
-        import scipy.sparse
-        if scipy.sparse.issparse(Q):
+        if __is_scipy_sparse(Q):
             Q = Q.toarray()
         product = x._vararr @ Q @ y._vararr
         if isinstance(product, QuadExpr):
@@ -358,12 +351,11 @@ class MQuadExpr(object):
         return MQuadExpr(quadparts=self._copy_quadparts(), ndle=self._ndle.copy())
 
     def _copy_quadparts(self):
-        import scipy.sparse
         if not self._quadparts:
             return []
         self._concat_quadparts()
         x, Q, y = self._quadparts[0]
-        return [(x.copy(), scipy.sparse.coo_matrix(Q, copy=True), y.copy())]
+        return [(x.copy(), Q.copy(), y.copy())]
 
     def _copy_full(self):
         ndle = self._ndle.copy()
@@ -414,9 +406,8 @@ class MQuadExpr(object):
 
     def __iadd__(self, other):
         import numpy
-        import scipy.sparse
         compact = self.__compact_branch()
-        if isinstance(other, (Var, LinExpr, MLinExpr, numpy.ndarray)) or scipy.sparse.issparse(other):
+        if isinstance(other, (Var, LinExpr, MLinExpr, numpy.ndarray)) or __is_scipy_sparse(other):
             self._ndle += other
             return self
         if isinstance(other, QuadExpr):
@@ -437,7 +428,6 @@ class MQuadExpr(object):
         return False
 
     def _iadd_compact_mquadexpr(self, other):
-        import scipy.sparse
         if not other._is_compact:
             self._convert_to_full()
             return self._iadd_full_mquadexpr(other)
@@ -445,7 +435,7 @@ class MQuadExpr(object):
         other._concat_quadparts()
         if other._quadparts and self.size > 0:
             x, Q, y = other._quadparts[0]
-            self._add_quadpart(x.copy(), scipy.sparse.coo_matrix(Q, copy=True), y.copy())
+            self._add_quadpart(x.copy(), Q.copy(), y.copy())
         return self
 
     def _iadd_full_mquadexpr(self, other):
@@ -460,9 +450,8 @@ class MQuadExpr(object):
 
     def __add__(self, other):
         import numpy
-        import scipy.sparse
         compact = self.__compact_branch()
-        if isinstance(other, (MLinExpr, MVar, numpy.ndarray)) or scipy.sparse.issparse(other):
+        if isinstance(other, (MLinExpr, MVar, numpy.ndarray)) or __is_scipy_sparse(other):
             return self._add_compact_mlinexpr(other) if compact else self._add_full_mlinexpr(other)
         if __isscalar(other) or isinstance(other, (Var, LinExpr, QuadExpr)):
             result = self.copy()
@@ -477,14 +466,13 @@ class MQuadExpr(object):
         return MQuadExpr(qearr=MQuadExpr.__copies(self._qearr, ndle.shape), ndle=ndle)
 
     def _add_compact_mquadexpr(self, other):
-        import scipy.sparse
         if not other._is_compact:
             return self._to_full()._add_full_mquadexpr(other)
         ndle = self._ndle + other._ndle
         quadparts = self._quadparts + other._quadparts if ndle.size > 0 else []
         if len(quadparts) == 1:
             x, Q, y = quadparts[0]
-            return MQuadExpr(quadparts=[(x.copy(), scipy.sparse.coo_matrix(Q, copy=True), y.copy())], ndle=ndle)
+            return MQuadExpr(quadparts=[(x.copy(), Q.copy(), y.copy())], ndle=ndle)
         result = MQuadExpr(quadparts=quadparts, ndle=ndle)
         result._concat_quadparts()
         return result
@@ -536,10 +524,9 @@ class MQuadExpr(object):
     @staticmethod
     def __reciprocal(other):
         import numpy
-        import scipy.sparse
         if isinstance(other, numpy.ndarray):
             return 1.0 / other
-        if scipy.sparse.issparse(other):
+        if __is_scipy_sparse(other):
             return 1.0 / other.toarray()
         if __isscalar(other):
             return 1.0 / float(other)
@@ -547,9 +534,8 @@ class MQuadExpr(object):
 
     def __imul__(self, other):
         import numpy
-        import scipy.sparse
         compact = self.__compact_branch()
-        if scipy.sparse.issparse(other):
+        if __is_scipy_sparse(other):
             other = other.toarray()
         if isinstance(other, numpy.ndarray):
             return self._imul_compact_ndarray(other) if compact else self._imul_full_ndarray(other)
@@ -608,9 +594,8 @@ class MQuadExpr(object):
 
     def __mul__(self, other):
         import numpy
-        import scipy.sparse
         compact = self.__compact_branch()
-        if scipy.sparse.issparse(other):
+        if __is_scipy_sparse(other):
             other = other.toarray()
         if isinstance(other, numpy.ndarray):
             return self._mul_compact_ndarray(other) if compact else self._mul_full_ndarray(other)
@@ -647,9 +632,8 @@ class MQuadExpr(object):
 
     def __matmul__(self, other):
         import numpy
-        import scipy.sparse
         compact = self.__compact_branch()
-        if isinstance(other, numpy.ndarray) or scipy.sparse.issparse(other):
+        if isinstance(other, numpy.ndarray) or __is_scipy_sparse(other):
             if compact:
                 return self._matmul_compact_ndarray_or_spmatrix(other)
             return self._matmul_full_ndarray_or_spmatrix(other)
@@ -666,10 +650,9 @@ class MQuadExpr(object):
         # The compact product with a matrix of at most one value: the
         # quadratic part scaled by that value.  A result without elements
         # holds no quadratic part (and the matrix no value).
-        import scipy.sparse
         quadparts = self._copy_quadparts() if ndle.size > 0 else []
         if quadparts:
-            dense = other.toarray() if scipy.sparse.issparse(other) else other
+            dense = other.toarray() if __is_scipy_sparse(other) else other
             value = float(dense.item())
             for x, Q, y in quadparts:
                 Q.data *= value
@@ -684,8 +667,7 @@ class MQuadExpr(object):
 
     @staticmethod
     def __dense(matrix):
-        import scipy.sparse
-        return matrix.toarray() if scipy.sparse.issparse(matrix) else matrix
+        return matrix.toarray() if __is_scipy_sparse(matrix) else matrix
 
     @staticmethod
     def __full_product(qearr, ndle):
@@ -697,9 +679,8 @@ class MQuadExpr(object):
 
     def __rmatmul__(self, other):
         import numpy
-        import scipy.sparse
         compact = self.__compact_branch()
-        if isinstance(other, numpy.ndarray) or scipy.sparse.issparse(other):
+        if isinstance(other, numpy.ndarray) or __is_scipy_sparse(other):
             if compact:
                 return self._rmatmul_compact_ndarray_or_spmatrix(other)
             return self._rmatmul_full_ndarray_or_spmatrix(other)

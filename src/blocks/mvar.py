@@ -232,8 +232,7 @@ class MVar(object):
 
     def __matmul__(self, other):
         import numpy
-        import scipy.sparse
-        if isinstance(other, numpy.ndarray) or scipy.sparse.issparse(other):
+        if isinstance(other, numpy.ndarray) or __is_scipy_sparse(other):
             return MLinExpr._from_matmul_left(x=self, A=other)
         if isinstance(other, MVar):
             return self._toexpr() @ other
@@ -291,8 +290,7 @@ class MVar(object):
 
     def __rmatmul__(self, other):
         import numpy
-        import scipy.sparse
-        if isinstance(other, numpy.ndarray) or scipy.sparse.issparse(other):
+        if isinstance(other, numpy.ndarray) or __is_scipy_sparse(other):
             return MLinExpr._from_matmul_right(A=other, x=self)
         if __isscalar(other):
             raise ValueError("Input operand does not have enough dimensions")

@@ -1,8 +1,8 @@
-"""Small matrix operations on their short roads: the CSR matrices of
-compact expressions made without SciPy's constructor are the matrices
-SciPy's own calls give (values, index types, shape, fields), a number
-added to a matrix variable gives what the expression's operator gives, and
-the expressions keep their values."""
+"""Small matrix operations on their short roads: the sparse matrices of
+compact expressions, made without SciPy, hold what SciPy's own calls give
+(values in their order, index types, shape), a number added to a matrix
+variable gives what the expression's operator gives, and the expressions
+keep their values."""
 import numpy as np
 import pytest
 import scipy.sparse as sp
@@ -14,8 +14,8 @@ rng = np.random.default_rng(7)
 
 
 def same_matrix(made, expected):
-    assert type(made) is type(expected) is sp.csr_matrix
-    assert made.shape == expected.shape and set(vars(made)) == set(vars(expected))
+    assert type(made) is helper("__Csr") and type(expected) in (sp.csr_matrix, helper("__Csr"))
+    assert made.shape == expected.shape
     for field in ("indptr", "indices", "data"):
         a, b = getattr(made, field), getattr(expected, field)
         assert a.dtype == b.dtype and np.array_equal(a, b, equal_nan=True), field
@@ -76,20 +76,59 @@ STACKS = {
 }
 
 
+def ours(A):
+    return helper("__csr")(A.data, A.indices, A.indptr, A.shape)
+
+
 @pytest.mark.parametrize("matrices", STACKS.values(), ids=STACKS.keys())
 def test_side_by_side(matrices):
-    same_matrix(helper("__csr_hstack")(matrices), sp.hstack(matrices, format="csr"))
+    same_matrix(helper("__csr_hstack")([ours(A) for A in matrices]), sp.hstack(matrices, format="csr"))
 
 
 @pytest.mark.parametrize("A", [random_csr(4, 6, 0.4), random_csr(3, 3, 0.5, np.int64), unordered()],
                          ids=["int32", "int64", "unordered"])
 def test_copy_and_scaled(A):
-    copied = helper("__csr_copy")(A)
+    copied = ours(A).copy()
     same_matrix(copied, A.copy())
     assert not np.shares_memory(copied.data, A.data) and not np.shares_memory(copied.indices, A.indices)
     factors = rng.uniform(-1, 1, A.nnz)
     same_matrix(helper("__csr")(A.data * factors, A.indices, A.indptr, A.shape),
                 sp.csr_matrix((A.data * factors, A.indices, A.indptr), shape=A.shape))
+
+
+def same_coo(made, expected):
+    assert type(made) is helper("__Coo") and made.shape == expected.shape
+    for field in ("row", "col", "data"):
+        assert np.array_equal(getattr(made, field), getattr(expected, field)), field
+
+
+def test_operations_give_what_scipy_gives():
+    A, row, B = random_csr(4, 6, 0.5), random_csr(1, 5, 0.6), random_csr(4, 3, 0.6)
+    M = with_zeros((2, 3))
+    same_matrix(helper("__csr_repeat_row")(ours(row), 3), sp.kron(np.ones((3, 1)), row, format="csr"))
+    same_matrix(helper("__csr_kron")(M, ours(A)), sp.kron(M, A, format="csr"))
+    same_matrix(helper("__csr_kron")(M[0], ours(A)), sp.kron(M[0], A, format="csr"))
+    product = (A.T @ B).tocoo()
+    gram = helper("__csr_gram")(ours(A), ours(B))
+    assert gram.shape == product.shape and np.array_equal(gram.toarray(), product.toarray())
+    assert gram.nnz == product.nnz
+    blocks = [sp.coo_matrix(with_zeros((2, 3))), sp.coo_matrix(with_zeros((1, 1))), sp.coo_matrix((0, 2))]
+    coo_of = helper("__coo_of")
+    same_coo(helper("__coo_block_diag")([coo_of(Q) for Q in blocks]), sp.block_diag(blocks, format="coo"))
+    dense = with_zeros((3, 4))
+    same_coo(coo_of(dense), sp.coo_matrix(dense))
+    v, w = rng.uniform(-1, 1, 6), rng.uniform(-1, 1, (2, 4))
+    assert np.array_equal(ours(A) @ v, A @ v) and np.array_equal(w @ ours(A), w @ A)
+    assert np.array_equal(w[0] @ ours(A), w[0] @ A)
+    u = rng.uniform(-1, 1, 3)
+    assert np.array_equal(u @ coo_of(dense), u @ sp.coo_matrix(dense))
+    unsorted = ours(unordered())
+    assert not unsorted.has_sorted_indices and ours(A).has_sorted_indices
+    expected = unordered()
+    expected.sort_indices()
+    unsorted.sort_indices()
+    same_matrix(unsorted, expected)
+    assert unsorted.has_sorted_indices
 
 
 def test_side_by_side_refuses_matrices_of_other_row_counts():

@@ -489,9 +489,10 @@ def test_quadparts_merge_block_diagonally(v):
     assert x.shape == (3,) and y.shape == (4,) and Q.shape == (3, 4)
     assert np.allclose(Q.toarray()[0:2, 0:3], Q1) and Q.toarray()[2, 3] == 5.0 and len(held) == 2
     assert len(e._quadparts) == 1 and e._quadparts is not held
-    duplicated = MQuadExpr(quadparts=[(MVar(v.x._vararr[0:1]), sp.coo_matrix(([1.0, 2.0], ([0, 0], [0, 0])),
-                                                                                 shape=(1, 1)),
-                                       MVar(v.x._vararr[0:1]))], ndle=MLinExpr.zeros(()))
+    coo_of = vars(vp)["__coo_of"]
+    twice = coo_of(sp.coo_matrix(([1.0, 2.0], ([0, 0], [0, 0])), shape=(1, 1)))
+    duplicated = MQuadExpr(quadparts=[(MVar(v.x._vararr[0:1]), twice, MVar(v.x._vararr[0:1]))],
+                           ndle=MLinExpr.zeros(()))
     assert len(squares(duplicated.item())) == 2
     assert MQuadExpr.zeros(())._extract_xQy() == (None, None, None)
 

@@ -739,15 +739,36 @@ BLOCKS = {
             ("__scaledvars", "args", "a matrix variable times a numeric array, one LinExpr per element"),
             ("__zerodarray", "one", "one element as a 0-D object array"),
             ("__flatelements", "one", "the elements of an object array in C order for the element kernels"),
-            ("__csr", "args", "a CSR matrix of arrays the matrix layer built, made without SciPy's checks"),
-            ("__csr_fields", "noargs", "the fields of SciPy's CSR matrices beside the shape and the arrays"),
-            ("__csr_of_dense", "one", "the CSR matrix of a dense array's nonzero entries"),
-            ("__csr_identity", "one", "the identity as a CSR matrix"),
-            ("__as_csr", "one", "a matrix as a float64 CSR matrix, read as it is where it is one already"),
-            ("__csr_copy", "one", "the copy of a CSR matrix"),
-            ("__csr_hstack", "one", "CSR matrices of one row count side by side"),
             ("__mvarsum", "args", "the sum or difference of two matrix variables of one shape"))],
-        ("__csrfields", Extra(Value(lambda v: type(v) is list), "the fields of SciPy's CSR matrices, read once")),
+    ],
+    "sparse": [
+        ("__Sparse", Extra(Cls((object,), "What the two sparse matrices share", [
+            ("ndim", Attr(2)), ("__array_ufunc__", Attr(None)), ("nnz", Prop()), ("dtype", Prop()),
+        ]), "the base of the part matrices below")),
+        ("__Csr", Extra(Cls((NS["__Sparse"],), "A CSR matrix of float64 values", [
+            ("__init__", M("self, data, indices, indptr, shape")), ("nnz", Prop()), ("has_sorted_indices", Prop()),
+            *plain("sort_indices", "rows", "copy", "toarray", "tocoo"),
+            *methods(("__matmul__", "self, other"), ("__rmatmul__", "self, other")),
+        ]), "a compact expression's linear part matrix, held in NumPy arrays without SciPy")),
+        ("__Coo", Extra(Cls((NS["__Sparse"],), "A COO matrix of float64 values", [
+            ("__init__", M("self, data, row, col, shape")), *plain("copy", "toarray"), ("__rmatmul__", M("self, other")),
+        ]), "a compact expression's quadratic part matrix, held in NumPy arrays without SciPy")),
+        *[(name, Extra(Fn(form, None), why)) for name, form, why in (
+            ("__is_scipy_sparse", "one", "whether an object is a SciPy sparse matrix, without loading SciPy"),
+            ("__csr", "args", "a CSR matrix of arrays the matrix layer built"),
+            ("__csr_of_dense", "one", "the CSR matrix of a dense array's nonzero entries"),
+            ("__csr_of_matrix", "one", "any other matrix as SciPy converts it to CSR"),
+            ("__as_part", "one", "a compact expression's part matrix of a dense array or any matrix"),
+            ("__scipy_csr", "one", "SciPy's CSR matrix of the same arrays"),
+            ("__csr_identity", "one", "the identity as a CSR matrix"),
+            ("__csr_diagonal", "args", "a number times the identity as a CSR matrix"),
+            ("__as_csr", "one", "a matrix as a float64 CSR matrix, read as it is where it is one already"),
+            ("__csr_hstack", "one", "CSR matrices of one row count side by side"),
+            ("__csr_repeat_row", "args", "a one-row CSR matrix repeated"),
+            ("__csr_kron", "args", "the Kronecker product of a dense matrix and a CSR matrix"),
+            ("__csr_gram", "args", "the product A1' A2 of two CSR matrices as a COO matrix"),
+            ("__coo_of", "one", "a quadratic part's matrix as a COO matrix"),
+            ("__coo_block_diag", "one", "COO matrices on a block diagonal"))],
     ],
     "column": [
         ("Column", Cls((object,), "Column class.  Columns consist of a set of coefficient, constraint", [
@@ -934,7 +955,8 @@ UNBUILT_BLOCKS = {}
 
 BLOCK_ORDER = [
     "extern", "env", "var", "constr", "sos", "qconstr", "genconstr", "tempconstr", "linexpr", "quadexpr",
-    "mvar", "mlinexpr", "mquadexpr", "mconstr", "mqconstr", "util", "column", "model", "batch", "genexpr",
+    "mvar", "mlinexpr", "mquadexpr", "mconstr", "mqconstr", "util", "sparse", "column", "model", "batch",
+    "genexpr",
     "multidict", "attrconst", "attrutil", "param", "paramconst", "exception", "callback", "errorconst",
     "statusconst", "tupledict", "tuplelist", "vdl", "vordal",
 ]

@@ -188,9 +188,8 @@ def test_a_silent_resolve_prints_nothing(model, capfd):
     model.setObjective(x, VDL.MAXIMIZE)
     model.optimize()
     capfd.readouterr()
-    x.UB = 1e30  # HiGHS takes it as infinite, and would say so
+    x.UB = 1e30  # HiGHS would say it takes it as infinite
     model.optimize()
     assert capfd.readouterr() == ("", "")
-    # Finite here, infinite to both engines: nothing proves the model
-    # unbounded, nor optimal at 1e30.
-    assert model.Status == VDL.NUMERIC
+    # Infinite on every road (from 1e20 on): the model is unbounded.
+    assert model.Status == VDL.UNBOUNDED

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "solve/proof/claims.h"
 #include "solve/conic/form.h"
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 struct ConicOutcome {
     EngineResult result;
     bool unsettled = true;
+    std::string why;        // why it ended unsettled, in words
     std::vector<double> x;  // every column of the solver model, at an optimum
 };
 
@@ -117,8 +119,8 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     r.quadraticRows = !lp.quadraticRows.empty();
     ConicProblem problem;
     ConicMap map;
-    if (!conicForm(lp, dblParam(env, ParamId::PSDTol), problem, map)) {
-        logModel(model, "Conic interior point: the model has a part without a conic form");
+    if (!conicForm(lp, dblParam(env, ParamId::PSDTol), problem, map, &out.why)) {
+        logModel(model, "Conic interior point: " + out.why);
         return out;
     }
     ConicSettings settings;
@@ -167,6 +169,8 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     if (!finished ||
         (!optimumCertified(model, in, mult, engine) &&
          !certifiedByLinearisation(model, lp, x, std::min(timeLeft(model), std::max(0.5, r.runtime)), engine))) {
+        out.why = finished ? "its optimum has no certificate"
+                           : std::string("it ended without an optimum (") + statusText(sol.status) + ")";
         settleUnfinished(model, lp, problem, map, sol, r, out.unsettled);
         return out;
     }
@@ -222,6 +226,7 @@ public:
     void results(Solution& sol) override { writeResults(*model_->state, outcome_.result, sol); }
 
     bool unsettled() const override { return outcome_.unsettled; }
+    std::string unsettledReason() const override { return outcome_.why; }
 
 private:
     VDLmodel* model_;

@@ -79,8 +79,13 @@ bool factorRows(const QuadTerms& merged, double tol, std::vector<int>& cols,
 
 }  // namespace
 
-bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& map) {
-    if (lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty()) return false;
+bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& map, std::string* why) {
+    auto refuse = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty())
+        return refuse("the model has discrete columns, SOS or general constraints, which have no conic form");
     const size_t n = lp.numCols(), m = lp.numRows();
     const double sense = lp.sense;
     out = ConicProblem();
@@ -131,7 +136,8 @@ bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& m
         RowSet cone;
         Cone found;
         if (merged.size() > 0 && asCone(c, merged, lp, found)) {
-            if (found.squares.size() > kLargestCone) return false;
+            if (found.squares.size() > kLargestCone)
+                return refuse("a cone has more members than the method takes in its dense blocks");
             const bool rotated = found.apex.size() == 2;
             for (SparseRow row : coneRows(found)) {
                 for (auto& entry : row) entry.second = -entry.second;
@@ -148,14 +154,17 @@ bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& m
             map.quadStart.push_back(equation ? equal.add(linear, c.rhs) : orthant.add(linear, side * c.rhs));
             continue;
         } else {
-            if (c.sense == '=') return false;
+            if (c.sense == '=') return refuse("a quadratic equality constraint has no conic form");
             // x'Qx + a'x <= r with Q PSD: a concave row >= is negated.
             const double side = c.sense == '>' ? -1.0 : 1.0;
             QuadTerms q = merged;
             for (double& v : q.val) v *= side;
             std::vector<int> cols;
             std::vector<std::vector<double>> f;
-            if (!factorRows(q, psdTol, cols, f)) return false;
+            if (!factorRows(q, psdTol, cols, f))
+                return refuse(cols.size() > kLargestCone
+                                  ? "a quadratic constraint spans more columns than the method takes in its dense blocks"
+                                  : "a quadratic constraint is not convex within PSDTol, so it has no conic form");
             std::vector<std::pair<int, double>> linear;
             for (size_t k = 0; k < c.lind.size(); ++k) linear.emplace_back(c.lind[k], side * c.lval[k]);
             const double rhs = side * c.rhs;

@@ -13,6 +13,7 @@
 // belong to each row of the solver model, so that the duals z give the
 // multipliers of the solver model (dual_bound.h).
 #pragma once
+#include <string>
 #include <vector>
 
 #include "solve/proof/dual_bound.h"
@@ -49,8 +50,9 @@ struct ConicMap {
 
 // The conic form of `lp` (continuous, convex: every quadratic row a cone or
 // a convex function on its side); false when a part has no such form (an
-// equation or a non-convex quadratic row, SOS or general constraints).
-bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& map);
+// equation or a non-convex quadratic row, SOS or general constraints) or
+// is larger than the method takes, which *why tells in words.
+bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& map, std::string* why = nullptr);
 
 // The multipliers of the solver model from the duals z of its conic form.
 // A convex quadratic row's multiplier is its cone's dual over the cone's

@@ -198,6 +198,15 @@ public:
                                  !qpCertifiedAtPoint(highs);
         if (uncertified) status = VDL_NUMERIC;
         status_ = status;
+        why_ = uncertified ? "its optimum has no certificate from its duals"
+               : refuted_  ? "a column in no row improves the MIP optimum it claimed"
+               : budgeted_ && !settled_ && status == VDL_ITERATION_LIMIT
+                   ? "its QP method used up the iteration budget it is given"
+               : status == VDL_NUMERIC
+                   ? std::string(run_.status == HighsStatus::kError ? "it ended with an error"
+                                                                    : "it ended with numerical trouble") +
+                         " (HiGHS: " + highs.modelStatusToString(highs.getModelStatus()) + ")"
+                   : "";
         EngineResult r = highsResult(s, highs, *t_, run_, status);
         completeFolded(highs.getLp(), r);
         r.certified = (settled_ == VDL_INFEASIBLE || farkas_) && status == VDL_INFEASIBLE;
@@ -212,6 +221,8 @@ public:
     bool unsettled() const override {
         return status_ == VDL_NUMERIC || refuted_ || (budgeted_ && !settled_ && status_ == VDL_ITERATION_LIMIT);
     }
+
+    std::string unsettledReason() const override { return why_; }
 
 private:
     // A QP's duals hold only to HiGHS's dual tolerance (1e-7 absolute, far
@@ -420,6 +431,7 @@ private:
     bool budgeted_ = false;  // the QP runs within our iteration budget
     int settled_ = 0;        // the status the checks of a failed run settled on
     bool refuted_ = false;   // the claimed optimum refuted (optimumImprovable)
+    std::string why_;        // why the run ended unsettled (unsettledReason)
     std::optional<FarkasCertificate> farkas_;  // the checked ray that confirmed an infeasible run
     int status_ = 0;         // the status reported
 };

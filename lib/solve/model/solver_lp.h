@@ -5,6 +5,7 @@
 // (SCIP).  The user's columns and rows come first, in their order, so that
 // results are mapped back by taking the leading entries.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -14,10 +15,19 @@ namespace vdl {
 
 enum class ColumnType : char { Continuous, Integer, SemiContinuous, SemiInteger };
 
+// HiGHS and SCIP take bounds and sides from 1e20 on as infinite, a common
+// way of writing "none".  Every road takes them so: the translation writes
+// them as the library's infinity (solverBound), so that the engines, our
+// own interior-point method, the claim checks and the certificates solve
+// one model.  The user's attributes keep the values given.
+inline constexpr double kSolverInfinity = 1e20;
+inline bool beyondSolverInfinity(double v) { return std::fabs(v) >= kSolverInfinity; }
+inline double solverBound(double v) { return beyondSolverInfinity(v) ? std::copysign(kInfinity, v) : v; }
+
 struct SolverLp {
     int sense = 1;  // 1 minimise, -1 maximise
     double offset = 0.0;
-    // Per column; bounds at or beyond the library's infinity (1e100) are infinite.
+    // Per column; infinite bounds and sides are the library's infinity (1e100).
     std::vector<double> cost, colLower, colUpper;
     std::vector<ColumnType> type;  // empty when every column is continuous
     std::vector<double> rowLower, rowUpper;

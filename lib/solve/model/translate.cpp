@@ -90,6 +90,24 @@ bool sameMatrix(const Rows& rows, size_t n, size_t m, const Translation::HeldMat
     return true;
 }
 
+// Bounds and sides from 1e20 on are infinite on every road (solverBound),
+// the reformulations' auxiliary columns and rows included.  A quadratic
+// row whose only side is so is no constraint: the engines get it as the
+// row 0 <= 1, which keeps its place (and an interior for the conic method).
+// One whose side is infinite the other way is refused before (optimize.cpp).
+void takeSolverInfinity(SolverLp& lp) {
+    for (std::vector<double>* side : {&lp.colLower, &lp.colUpper, &lp.rowLower, &lp.rowUpper})
+        for (double& v : *side) v = solverBound(v);
+    for (QConstr& c : lp.quadraticRows)
+        if (c.sense != '=' && beyondSolverInfinity(c.rhs) && (c.rhs > 0) == (c.sense == '<')) {
+            c.lind.clear();
+            c.lval.clear();
+            c.q = QuadTerms();
+            c.sense = '<';
+            c.rhs = 1.0;
+        }
+}
+
 const char* purposeSuffix(Purpose purpose) {
     switch (purpose) {
         case Purpose::Tune: return " in tuning";
@@ -172,6 +190,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
         t.pwl = std::move(sm.pwl);
         t.approximationError = std::move(sm.approximationError);
     }
+    takeSolverInfinity(lp);
     if (integer && quadratic && !takes.discreteQuadratic)
         return fail(model, VDL_ERROR_NOT_SUPPORTED,
                     "Integer or semi-continuous variables with a quadratic objective are not supported by the %s "

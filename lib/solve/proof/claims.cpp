@@ -77,36 +77,26 @@ bool settleInfeasibleOrUnbounded(VDLmodel* model, const SolverLp& lp, Solution& 
     return true;
 }
 
-// The engines' infinity: HiGHS and SCIP take 1e20 and beyond as infinite,
-// and SCIP's epigraph of a quadratic objective stops there, so an objective
-// or value that reaches it is where an engine ran out of numbers, not an
-// optimum.
-constexpr double kEnginesInfinity = 1e20;
-
-// Whether an engine solves a relaxation of `lp`: a finite column bound or
-// row side at or beyond the engines' infinity, which they take as
-// infinite, or (on HiGHS's MIP search, `highsMip`) an integer column's
-// bound past 2^53, handed over as infinite (engine.h).  The relaxation's
-// unboundedness says nothing of the model's.
-bool boundsLeftOut(const SolverLp& lp, bool highsMip) {
-    auto past = [](double v, double limit) { return std::fabs(v) >= limit && !infinite(v); };
-    for (size_t j = 0; j < lp.numCols(); ++j) {
-        const double limit =
-            highsMip && lp.typeOf(j) == ColumnType::Integer ? kLargestIntegerBound : kEnginesInfinity;
-        if (past(lp.colLower[j], limit) || past(lp.colUpper[j], limit)) return true;
-    }
-    auto side = [&](double v) { return past(v, kEnginesInfinity); };
-    return std::any_of(lp.rowLower.begin(), lp.rowLower.end(), side) ||
-           std::any_of(lp.rowUpper.begin(), lp.rowUpper.end(), side) ||
-           std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(),
-                       [&](const QConstr& c) { return side(c.rhs); });
+// Whether HiGHS's MIP search solves a relaxation of `lp`: an integer
+// column's bound past 2^53 is handed over as infinite (engine.h).  The
+// relaxation's unboundedness says nothing of the model's.  (Bounds and
+// sides from 1e20 on are infinite on every road: the translation wrote
+// them so.)
+bool integerBoundsLeftOut(const SolverLp& lp) {
+    auto past = [](double v) { return std::fabs(v) >= kLargestIntegerBound && !infinite(v); };
+    for (size_t j = 0; j < lp.numCols(); ++j)
+        if (lp.typeOf(j) == ColumnType::Integer && (past(lp.colLower[j]) || past(lp.colUpper[j]))) return true;
+    return false;
 }
 
+// The engines' infinity, where an objective or value that reaches it is
+// where an engine ran out of numbers (SCIP's epigraph of a quadratic
+// objective stops there), not an optimum.
 bool atEnginesInfinity(const Solution& sol) {
     for (const char* attr : {"ObjVal", "ObjBound"})
-        if (const double* v = sol.modelValue(attr); v && std::fabs(*v) >= kEnginesInfinity) return true;
+        if (const double* v = sol.modelValue(attr); v && beyondSolverInfinity(*v)) return true;
     const std::vector<double>* x = sol.elementValues("X");
-    return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= kEnginesInfinity; });
+    return x && std::any_of(x->begin(), x->end(), beyondSolverInfinity);
 }
 
 // The ray check of a claim on the whole solve.  With several objectives
@@ -174,7 +164,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     const bool atInfinity = optimum && atEnginesInfinity(sol);
     const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
     // An engine's claim that the model is unbounded holds for the model
-    // only with a ray that keeps the bounds it left out (boundsLeftOut).
+    // only with a ray that keeps the bounds it left out (integerBoundsLeftOut).
     if (!unbounded && !quadratic && !atInfinity) return false;
     std::optional<Translation> again;
     const Translation* t = checkedTranslation(model, given, again);
@@ -182,7 +172,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     const SolverLp& lp = t->lp;
     if (status == VDL_INF_OR_UNBD && settleInfeasibleOrUnbounded(model, lp, sol)) return false;
     const bool relaxed =
-        unbounded && boundsLeftOut(lp, choice.engine == EngineId::Highs && choice.integer());
+        unbounded && choice.engine == EngineId::Highs && choice.integer() && integerBoundsLeftOut(lp);
     if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !relaxed) return false;
     // A model whose columns all have finite bounds has no ray.
     const bool bounded = std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&

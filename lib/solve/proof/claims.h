@@ -65,8 +65,8 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 // objective over the rows keeping the levels before it.  Returns true when
 // the claim is refuted without a status to replace it (an UNBOUNDED
 // quadratic model with no improving direction, an UNBOUNDED or
-// INF_OR_UNBD model whose finite bounds or sides the engine took as
-// infinite (1e20 and beyond) with no improving direction that keeps them,
+// INF_OR_UNBD MIP whose integer bounds past 2^53 HiGHS took as infinite
+// with no improving direction that keeps them,
 // an optimum at the engine's infinity without a ray, an optimum of HiGHS's
 // QP method that fails optimalAt): the road's answer is then not the
 // model's.

@@ -78,8 +78,6 @@ int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double 
     return rc;
 }
 
-const char* engineName(EngineId e) { return e == EngineId::Scip ? "SCIP" : "HiGHS"; }
-
 // An integer column with no integer within its bounds proves the claim.
 bool emptyIntegerRange(const ModelState& s) {
     const double intTol = dblParam(s.env, ParamId::IntFeasTol);
@@ -231,7 +229,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             return;
         }
         infeasibleOrUnbounded = infeasibleOrUnbounded || verdict == VDL_INF_OR_UNBD;
-        leftUndecided(road, "status " + std::to_string(verdict));
+        leftUndecided(road, failed ? "the road failed" : statusWords(verdict));
     }
     if (!confirmedBy.empty()) {
         if (!undecided.empty())

@@ -2,6 +2,8 @@
 // becomes the model's status (presolve reductions of both engines have cut off every
 // feasible point of small MIPs), and the one solve both opinions run.
 #pragma once
+#include <string>
+
 #include "solve/engine.h"
 #include "solve/proof/solution_check.h"
 
@@ -9,10 +11,13 @@ namespace vdl {
 
 // One solve on the chosen engine, its outcome in `sol` and the check of its
 // reported point in `finding`; 0 or an error code.  *unsettled, when given,
-// tells that the road ended without an answer of the model's own
-// (optimize.cpp).
+// tells that the road ended without an answer of the model's own, and
+// *why why, in words (optimize.cpp).
 int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol, CheckFinding& finding,
-              bool* unsettled = nullptr);
+              bool* unsettled = nullptr, std::string* why = nullptr);
+
+// A status in words for the log ("time limit", "numerical trouble").
+const char* statusWords(int status);
 
 // When `sol` says a MIP is INFEASIBLE or INF_OR_UNBD (from a solve on
 // `choice`, on its safer side when `safer`), solves it again on other roads

@@ -160,6 +160,7 @@ public:
                 bool decided = false;
                 if (int rc = solveByNlp(model_, t_->lp, *inst_, remainingTime(), nlpResult_, &decided)) return rc;
                 uncertified_ = decided && nlpResult_.status == VDL_NUMERIC;
+                if (uncertified_) why_ = "the optimum of its interior-point path has no certificate";
                 if (decided) return 0;
                 nlp_ = false;
                 if (int rc = buildBranchAndBound()) return rc;
@@ -181,12 +182,14 @@ public:
             logModel(model_, "SCIP's branch-and-bound optimum of a continuous convex model has no certificate");
             r.status = VDL_NUMERIC;
             uncertified_ = true;
+            why_ = "its branch-and-bound optimum has no certificate";
         }
         writeResults(*model_->state, std::move(r), sol);
     }
 
     // An optimum without a certificate.
     bool unsettled() const override { return uncertified_; }
+    std::string unsettledReason() const override { return why_; }
 
 private:
     double remainingTime() const { return timeLeft(model_); }
@@ -474,6 +477,7 @@ private:
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
     bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
+    std::string why_;           // which one (unsettledReason)
     std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
     Translation pointModel_;    // the model without its objective, for that search

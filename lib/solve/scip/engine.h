@@ -60,10 +60,17 @@ struct Problem {
 // stop it after taking it whole.
 struct TimeSpent {};
 
+// What a problem is built for: a solve, or presolve, whose transformed
+// problem is read back as a model (readback.h) and which no time limit
+// governs.
+enum class BuildFor { Solve, Presolve };
+
 // Builds the problem in the instance; 0 or a refusal recorded on the model.
-// Throws TimeSpent when the time limit runs out on the way (unless not
-// `timed`: a build for presolve, which no time limit governs).
-int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out, bool timed = true);
+// For a solve, throws TimeSpent when the time limit runs out on the way, and
+// states cones as norms (translate.cpp); for presolve, as quadratic rows,
+// the form the model reads back in.
+int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out,
+                 BuildFor purpose = BuildFor::Solve);
 
 // The environment's parameters that SCIP has a counterpart for, through one
 // table (scip/params.cpp).

@@ -285,7 +285,9 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
     const double feasTol = dblParam(env, ParamId::FeasibilityTol);
     NlpRun run = runNlp(model, inst, nlpi, in, feasTol * kTighter, start, timeLimit);
     int iterations = run.iterations;
-    if (run.status != 2) {
+    // A run stopped by the time limit or an interrupt ends the path: setting
+    // the method up again alone takes seconds on a large model.
+    if (run.status != VDL_OPTIMAL && run.status != VDL_TIME_LIMIT && run.status != VDL_INTERRUPTED) {
         run = runNlp(model, inst, nlpi, in, feasTol, start, timeLimit);
         iterations += run.iterations;
     }
@@ -299,7 +301,7 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
         // with the tolerance the worst row needs, when that run proves more.
         // A run's point is taken when it is closer to feasible.
         const WorstRow worst = worstRelativeViolation(lp, in.rows, *run.x);
-        if (worst.relative > feasTol) {
+        if (worst.relative > feasTol && std::chrono::duration<double>(Clock::now() - start).count() < timeLimit) {
             const double tolerance = std::max(feasTol * worst.scale / 10.0, feasTol * kTightest);
             NlpRun tighter = runNlp(model, inst, nlpi, in, tolerance, start, timeLimit);
             iterations += tighter.iterations;

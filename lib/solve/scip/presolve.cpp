@@ -147,7 +147,7 @@ int presolve(VDLmodel* model, const Api& api, const Translation& t, ModelState& 
     // scipPresolveCutsOff) the model is handed out as SCIP holds it.
     if (scipPresolveCutsOff(s, shapeOf(s))) presolveOff(inst);
     Presolver ps{s, t, inst, {}};
-    if (int rc = buildProblem(model, given, inst, ps.p, false)) return rc;
+    if (int rc = buildProblem(model, given, inst, ps.p, BuildFor::Presolve)) return rc;
     keepSemiColumns(inst, t.lp, ps.p);
     VDL_SCIP_CALL(api, SCIPpresolve, inst.get());
     const int status = api.SCIPgetStatus(inst.get());

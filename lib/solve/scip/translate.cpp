@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "solve/convexity/convexity.h"
+#include "solve/model/cone_rows.h"
 #include "solve/scip/build.h"
 
 namespace vdl::scip {
@@ -21,6 +22,10 @@ struct Translator {
     ProblemBuilder& b;
     Problem& p;
     bool timed;
+    bool splitCones;
+    // Every nonlinear row handed over so far is a convex function on its
+    // side by our own test (a cone is a convex set, not a convex function).
+    bool convexFunctions = true;
 
     // Every kClockStride elements: stops the build once the time is spent.
     void checkClock(size_t k) const {
@@ -93,6 +98,48 @@ struct Translator {
         const bool maximise = t.sense == -1;
         quadratic("objective", {p.epigraph}, {-scale}, scaled, maximise ? 0.0 : -kInfinity,
                   maximise ? kInfinity : 0.0);
+        convexFunctions = convexFunctions && solveState(model).objectiveCurvature.of(q, t.sense, dblParam(s.env, ParamId::PSDTol))
+                                           .curvature != Curvature::Negative;
+    }
+
+    // A cone of more members than kLargestSplitCone as a tower of cones of
+    // at most that many: each group's members under a column u_g >= 0 of
+    // its own, sum_(k in g) a_k x_k^2 <= u_g^2, and the u_g under the head
+    // (b t^2 or b y z), in groups again while there are too many.  The same
+    // set, and every row in the form SCIP recognises as a cone; SCIP's check
+    // of a quadratic row's curvature is a dense eigendecomposition over its
+    // columns, which no time limit stops (minutes at a cone of 20,000
+    // members), while the groups' take moments.
+    static constexpr size_t kLargestSplitCone = 100;
+
+    void splitCone(const char* name, const Cone& cone) {
+        std::vector<std::pair<Var*, double>> members;
+        for (const auto& [col, a] : cone.squares) members.emplace_back(p.vars[static_cast<size_t>(col)], a);
+        while (members.size() > kLargestSplitCone) {
+            std::vector<std::pair<Var*, double>> heads;
+            for (size_t first = 0; first < members.size(); first += kLargestSplitCone) {
+                Var* u = b.newVar("", 0.0, kInfinity, 0.0, kContinuous);
+                const size_t last = std::min(members.size(), first + kLargestSplitCone);
+                std::vector<Var*> vars{u};
+                std::vector<double> vals{-1.0};
+                for (size_t k = first; k < last; ++k) {
+                    vars.push_back(members[k].first);
+                    vals.push_back(members[k].second);
+                }
+                b.quadratic(name, {}, {}, vars, vars, std::move(vals), -kInfinity, 0.0);
+                heads.emplace_back(u, 1.0);
+            }
+            members = std::move(heads);
+        }
+        std::vector<Var*> q1{p.vars[static_cast<size_t>(cone.apex.front())]};
+        std::vector<Var*> q2{p.vars[static_cast<size_t>(cone.apex.back())]};
+        std::vector<double> vals{-cone.b};
+        for (const auto& [v, a] : members) {
+            q1.push_back(v);
+            q2.push_back(v);
+            vals.push_back(a);
+        }
+        b.quadratic(name, {}, {}, std::move(q1), std::move(q2), std::move(vals), -kInfinity, 0.0);
     }
 
     // A cone's members stay variables: once presolve substitutes a linear
@@ -103,10 +150,18 @@ struct Translator {
         const double psdTol = dblParam(s.env, ParamId::PSDTol);
         for (size_t i = 0; i < t.lp.quadraticRows.size(); ++i) {
             const QConstr& c = t.lp.quadraticRows[i];
-            quadratic(c.name.c_str(), select(c.lind), c.lval, c.q, c.sense == '<' ? -kInfinity : c.rhs,
-                      c.sense == '>' ? kInfinity : c.rhs);
             // The rows are the model's own, in its order (translate.cpp).
-            if (!qconstrFunctionConvex(c, psdTol, &rowCurvature(model, i)) && qconstrIsCone(c, s.cols)) {
+            const bool convex = qconstrFunctionConvex(c, psdTol, &rowCurvature(model, i));
+            const bool cone = !convex && qconstrIsCone(c, s.cols);
+            Cone form;
+            if (cone && splitCones && c.q.size() > kLargestSplitCone && asCone(c, mergedTerms(c.q), t.lp, form)) {
+                splitCone(c.name.c_str(), form);
+            } else {
+                quadratic(c.name.c_str(), select(c.lind), c.lval, c.q, c.sense == '<' ? -kInfinity : c.rhs,
+                          c.sense == '>' ? kInfinity : c.rhs);
+            }
+            convexFunctions = convexFunctions && convex;
+            if (cone) {
                 b.keepAsVariables(select(c.q.row));
                 b.keepAsVariables(select(c.q.col));
             }
@@ -157,16 +212,25 @@ struct Translator {
 
 }  // namespace
 
-int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out, bool timed) {
+int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem& out, BuildFor purpose) {
     VDL_SCIP_CALL(inst.api, SCIPsetObjsense, inst.get(), t.sense == -1 ? kMaximize : kMinimize);
     if (t.lp.offset != 0.0) VDL_SCIP_CALL(inst.api, SCIPaddOrigObjoffset, inst.get(), t.lp.offset);
     ProblemBuilder b(inst);
-    Translator tr{model, *model->state, t, b, out, timed};
+    const bool solve = purpose == BuildFor::Solve;
+    Translator tr{model, *model->state, t, b, out, solve, solve};
     tr.columns();
     tr.rows();
     tr.quadraticObjective();
     tr.qconstrs();
     tr.sos();
+    // Rows known to be convex functions need no curvature check of SCIP's
+    // (a dense eigendecomposition, see splitCone): SCIP takes them as
+    // convex.  General constraints SCIP takes as expressions (norms,
+    // functions) are equations, of no curvature to assume.
+    if (tr.convexFunctions && t.lp.genConstrs.empty() && (!t.lp.quadraticRows.empty() || out.epigraph)) {
+        VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "constraints/nonlinear/assumeconvex", 1);
+        VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "nlhdlr/soc/compeigenvalues", 0);
+    }
     return addNativeGenConstrs(model, t.lp, b, out.vars);
 }
 
