@@ -622,6 +622,18 @@ m.addConstr(-11 * x[2] + 15 * x[7] + 8 * x[4] + 14 * x[5] <= -16.02)
 f = quicksum(a * v for a, v in zip([-2, 0, -2, 3, -2, 3, 3, 1], x))
 m.setObjective(quicksum(a * v for a, v in zip([4, 18, -2, 0, 10, 12, -14, -20], x)) - f * f, VDL.MAXIMIZE)
 """, 77.98397530864, id="scip-concave-objective-free-epigraph"),
+    # A non-convex QCP asked for a gap of 0: SCIP's bound settled 1.3e-6
+    # below the optimum it had found and the search ran to its time limit.
+    # The optimum from pyscipopt alone (rows in another order).
+    pytest.param("""
+x0 = m.addVar(0, 6); x1 = m.addVar(-5, 1); x2 = m.addVar(0, 1); x3 = m.addVar(-1, 0)
+m.addConstr(x3 + 5 * x0 <= 4.31); m.addConstr(-5 * x2 + x3 == -0.43); m.addConstr(-4 * x3 + x0 + 2 * x1 >= -3.7)
+m.addQConstr(x1 + 3 * x2 - 3.9000000000000004 * x1 * x2 >= -2.89)
+m.addQConstr(3.9000000000000004 * x3 * x3 <= 3.128)
+m.addQConstr(-2.6 * x1 * x3 + 3.9000000000000004 * x0 * x3 <= -0.208)
+m.setObjective(-2 * x0 + x1 - 5 * x2 + 4 * x3 + 3 * x1 * x3 + 3)
+m.Params.NonConvex = 2; m.Params.MIPGap = 0
+""", -1.40231218197, id="scip-gap-zero-spatial-bound-floor"),
 ]
 
 

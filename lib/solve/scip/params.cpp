@@ -157,6 +157,19 @@ void avoidProbingFaults(Instance& inst, const SolverLp& lp) {
         VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "propagating/probing/maxprerounds", 0);
 }
 
+void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env) {
+    // Spatial branch-and-bound bounds the optimum by relaxations whose rows
+    // hold to FeasibilityTol: on small non-convex models the bound settled
+    // up to 9e-7 (relative) below an optimal incumbent and, asked for a gap
+    // of 0, the search went on branching to the time limit (8 of 4,000
+    // random models; SCIP alone as often, which ones depending on the order
+    // of the rows).  A gap within the tolerance says nothing about the
+    // incumbent.
+    const double floor = dblParam(env, ParamId::FeasibilityTol);
+    if (dblParam(env, ParamId::MIPGap) < floor)
+        VDL_SCIP_CALL(inst.api, SCIPsetRealParam, inst.get(), "limits/gap", floor);
+}
+
 void presolveOff(Instance& inst) { VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingOff, 1); }
 
 void presolveDefault(Instance& inst) {
