@@ -237,6 +237,35 @@ PROBED_BINARY_PRODUCT_OPTIMUM = (
     [range(2)], lambda b: -0.31250000025 <= (b - 1.25) / (b + 4) <= -0.05, lambda b: 5 * b + 324, "max")
 
 
+# Presolve's probing on x0 (in {1, 2}, a binary to SCIP) found x3 within
+# 5e-10 of 2.5 at x0 = 2, where the quadratic rows' propagation had left its
+# bound, and aggregated x3 with that error; QC1, tight at the optimum, then
+# ruled x0 = 2 out and -1 was reported optimal.  x3 and x4 follow from the
+# equations.
+TIGHT_QUADRATIC_ROW = """
+x0 = m.addVar(0, 3, vtype=VDL.INTEGER); x1 = m.addVar(-1, 0, vtype=VDL.INTEGER)
+x2 = m.addVar(-3, -1, vtype=VDL.INTEGER); x3 = m.addVar(-VDL.INFINITY, VDL.INFINITY); x4 = m.addVar(-5, -1)
+m.addConstr(x3 - 0.5 * x2 - 2 * x0 - 0.5 * x1 == 0); m.addConstr(x4 + x1 + x2 + 2 * x3 == 1)
+m.addConstr(3 * x2 - 3 * x0 <= -4)
+m.addQConstr(-2 * x0 * x4 >= 1); m.addQConstr(2 * x4 + x1 * x0 + 2 * x4 * x3 >= -7)
+m.setObjective(-x1 + x2 + x4 + x0 * x2 + 2)
+m.Params.NonConvex = 2
+"""
+
+
+def tight_quadratic_row_columns(x0, x1, x2):
+    x3 = 0.5 * x2 + 2 * x0 + 0.5 * x1
+    return x3, 1 - x1 - x2 - 2 * x3
+
+
+TIGHT_QUADRATIC_ROW_OPTIMUM = (
+    [range(4), range(-1, 1), range(-3, 0)],
+    lambda x0, x1, x2: ((x4 := tight_quadratic_row_columns(x0, x1, x2)[1]) >= -5 and x4 <= -1
+                        and 3 * x2 - 3 * x0 <= -4 and -2 * x0 * x4 >= 1
+                        and 2 * x4 + x1 * x0 + 2 * x4 * tight_quadratic_row_columns(x0, x1, x2)[0] >= -7),
+    lambda x0, x1, x2: -x1 + x2 + tight_quadratic_row_columns(x0, x1, x2)[1] + x0 * x2 + 2, "min")
+
+
 CASES = [
     pytest.param("""
 x0 = m.addVar(0, 1, vtype=VDL.INTEGER); x1 = m.addVar(vtype=VDL.BINARY)
@@ -338,6 +367,7 @@ m.setObjectiveN(x4 + 0.5 * b0 + 0.25 * n1, 1, priority=2)
     pytest.param(ABS_MAX_SOS2, ABS_MAX_SOS2_OPTIMUM, id="scip-abs-max-sos2-pwl-objective"),
     pytest.param(MIQCP_CONVEX_MAXIMUM, MIQCP_CONVEX_MAXIMUM_OPTIMUM, id="scip-obbt-generalized-bounds"),
     pytest.param(PROBED_BINARY_PRODUCT, PROBED_BINARY_PRODUCT_OPTIMUM, id="scip-probing-binary-product"),
+    pytest.param(TIGHT_QUADRATIC_ROW, TIGHT_QUADRATIC_ROW_OPTIMUM, id="scip-probing-tight-quadratic-row"),
     pytest.param(LONG_SIDES, ([range(2), range(3)], long_sides_feasible, lambda b, n: 0.0, "min"),
                  id="highs-and-scip-presolve-short-sides-called-infeasible"),
 ]
@@ -579,6 +609,31 @@ m.addConstr(x5 == vp.max_([x2])); m.addGenConstrNorm(x6, [x2], VDL.INFINITY)
 m.setObjective(3.1 * x0 - 4.9 * x1 + 2 * x2 + 4.5 * x3 + 3.2 * x4 - 4.9 * x5 - 2.6 * x6
                - 4.25 * x1 * x1 - 6.2 * x1 * x3 - 3.25 * x3 * x3, VDL.MAXIMIZE)
 """, -37.15, id="scip-sos1-implications-abs"),
+    # A concave objective maximised over one integer in [-6, 0] and free
+    # columns: SCIP's root had no dual bound until the time limit (its
+    # objective column free) and 70.606 was reported.  The optimum, at
+    # x4 = -6, by the seven continuous QPs of the integer's values.
+    pytest.param("""
+lb = [-5, -1, -1, -5, -6, -VDL.INFINITY, -VDL.INFINITY, 0]
+ub = [3, 1, 1, VDL.INFINITY, 0, 3, 10, 1]
+x = [m.addVar(lb[j], ub[j], vtype=VDL.INTEGER if j == 4 else VDL.CONTINUOUS) for j in range(8)]
+m.addRange(-6 * x[0] - 10 * x[3] + 2 * x[6] - 15 * x[1] + 2 * x[7] - 15 * x[5] + 10 * x[2], -10.936, -9.782624)
+m.addConstr(-11 * x[2] + 15 * x[7] + 8 * x[4] + 14 * x[5] <= -16.02)
+f = quicksum(a * v for a, v in zip([-2, 0, -2, 3, -2, 3, 3, 1], x))
+m.setObjective(quicksum(a * v for a, v in zip([4, 18, -2, 0, 10, 12, -14, -20], x)) - f * f, VDL.MAXIMIZE)
+""", 77.98397530864, id="scip-concave-objective-free-epigraph"),
+    # A non-convex QCP asked for a gap of 0: SCIP's bound settled 1.3e-6
+    # below the optimum it had found and the search ran to its time limit.
+    # The optimum from pyscipopt alone (rows in another order).
+    pytest.param("""
+x0 = m.addVar(0, 6); x1 = m.addVar(-5, 1); x2 = m.addVar(0, 1); x3 = m.addVar(-1, 0)
+m.addConstr(x3 + 5 * x0 <= 4.31); m.addConstr(-5 * x2 + x3 == -0.43); m.addConstr(-4 * x3 + x0 + 2 * x1 >= -3.7)
+m.addQConstr(x1 + 3 * x2 - 3.9000000000000004 * x1 * x2 >= -2.89)
+m.addQConstr(3.9000000000000004 * x3 * x3 <= 3.128)
+m.addQConstr(-2.6 * x1 * x3 + 3.9000000000000004 * x0 * x3 <= -0.208)
+m.setObjective(-2 * x0 + x1 - 5 * x2 + 4 * x3 + 3 * x1 * x3 + 3)
+m.Params.NonConvex = 2; m.Params.MIPGap = 0
+""", -1.40231218197, id="scip-gap-zero-spatial-bound-floor"),
 ]
 
 

@@ -428,7 +428,8 @@ private:
         if (pointSearch_) return buildPointSearch();
         applyParams(*inst_, paramEnv());
         avoidFaultsOnSos(*inst_, t_->lp);
-        avoidFaultsOnBinaryProducts(*inst_, t_->lp);
+        avoidProbingFaults(*inst_, t_->lp);
+        if (!choice_.convex) floorGapOfSpatialSearch(*inst_, paramEnv());
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
         else if (choice_.fullPresolve) presolveDefault(*inst_);
         if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;

@@ -78,8 +78,12 @@ void applyParams(Instance& inst, const VDLenv* env);
 // SCIP's components seen to crash, hang or fail on models with SOS
 // constraints, turned off for such models (see the README's solving section).
 void avoidFaultsOnSos(Instance& inst, const SolverLp& lp);
-// Presolve's probing off where a quadratic term multiplies a binary column (params.cpp).
-void avoidFaultsOnBinaryProducts(Instance& inst, const SolverLp& lp);
+// Presolve's probing off where a quadratic term multiplies a binary column or
+// quadratic rows hold (params.cpp).
+void avoidProbingFaults(Instance& inst, const SolverLp& lp);
+// SCIP's gap limit at least FeasibilityTol on a model it solves by spatial
+// branch-and-bound (params.cpp).
+void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env);
 // Turns presolve off, or to SCIP's default (a second opinion on a run
 // without it), whatever the parameters say.
 void presolveOff(Instance& inst);

@@ -134,7 +134,7 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
         VDL_SCIP_CALL(api, SCIPsetBoolParam, scip, name, 1);
 }
 
-void avoidFaultsOnBinaryProducts(Instance& inst, const SolverLp& lp) {
+void avoidProbingFaults(Instance& inst, const SolverLp& lp) {
     auto binary = [&](int j) {
         const size_t c = static_cast<size_t>(j);
         return lp.typeOf(c) == ColumnType::Integer && lp.colLower[c] >= 0.0 && lp.colUpper[c] <= 1.0;
@@ -144,12 +144,30 @@ void avoidFaultsOnBinaryProducts(Instance& inst, const SolverLp& lp) {
             if (q.row[k] != q.col[k] && (binary(q.row[k]) || binary(q.col[k]))) return true;
         return false;
     };
-    bool found = multipliesBinary(lp.quadratic);
-    for (size_t i = 0; !found && i < lp.quadraticRows.size(); ++i) found = multipliesBinary(lp.quadraticRows[i].q);
     // Probing a binary b of b x - b + 4x = -1.25 with x in [-0.3125 - 2.5e-10,
     // -0.05] aggregates x wrongly and fixes b to 0, the side of the optimum
     // lost (seen on a model that presolve() had written with such bounds).
-    if (found) VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "propagating/probing/maxprerounds", 0);
+    // Where quadratic rows hold, probing takes a column that propagation
+    // leaves within 1e-9 of one value (a row's side relaxed by that much) as
+    // fixed there, and aggregates it with the binary at that inexact value;
+    // at the optimum, where such a row is tight, the row's propagation then
+    // finds the error beyond what it allows and fixes the binary the other
+    // way (tools/scip_faults/probing_tight_quadratic_row.py).
+    if (!lp.quadraticRows.empty() || multipliesBinary(lp.quadratic))
+        VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "propagating/probing/maxprerounds", 0);
+}
+
+void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env) {
+    // Spatial branch-and-bound bounds the optimum by relaxations whose rows
+    // hold to FeasibilityTol: on small non-convex models the bound settled
+    // up to 9e-7 (relative) below an optimal incumbent and, asked for a gap
+    // of 0, the search went on branching to the time limit (8 of 4,000
+    // random models; SCIP alone as often, which ones depending on the order
+    // of the rows).  A gap within the tolerance says nothing about the
+    // incumbent.
+    const double floor = dblParam(env, ParamId::FeasibilityTol);
+    if (dblParam(env, ParamId::MIPGap) < floor)
+        VDL_SCIP_CALL(inst.api, SCIPsetRealParam, inst.get(), "limits/gap", floor);
 }
 
 void presolveOff(Instance& inst) { VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingOff, 1); }

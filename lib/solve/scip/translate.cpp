@@ -84,18 +84,25 @@ struct Translator {
     // row linear (products of binaries become new variables), its dual
     // reductions may replace z by the rest of the row and then fix the
     // remaining variables against the objective they took over; z is kept
-    // as a variable of its own.
+    // as a variable of its own.  A convex x'Qx is never negative (a concave
+    // one when maximised never positive), which bounds z on that side: free,
+    // z left SCIP's first LPs unbounded along the columns x'Qx alone holds,
+    // and its cuts at their unbounded points never closed the root (a small
+    // MIQP ran to its time limit with no dual bound).
     void quadraticObjective() {
         const QuadTerms& q = t.lp.quadratic;
         if (q.size() == 0) return;
-        p.epigraph = b.newVar("", -kInfinity, kInfinity, 1.0, kContinuous);
+        const bool maximise = t.sense == -1;
+        const bool convex = solveState(model).objectiveCurvature.of(q, t.sense, dblParam(s.env, ParamId::PSDTol))
+                                .curvature != Curvature::Negative;
+        const double lower = convex && !maximise ? 0.0 : -kInfinity, upper = convex && maximise ? 0.0 : kInfinity;
+        p.epigraph = b.newVar("", lower, upper, 1.0, kContinuous);
         b.forbidMultiAggregation(p.epigraph);
         double largest = 0.0;
         for (double v : q.val) largest = std::max(largest, std::fabs(v));
         const double scale = largest > 0.0 ? std::min(1e6, std::max(1.0, 1.0 / largest)) : 1.0;
         QuadTerms scaled = q;
         for (double& v : scaled.val) v *= scale;
-        const bool maximise = t.sense == -1;
         quadratic("objective", {p.epigraph}, {-scale}, scaled, maximise ? 0.0 : -kInfinity,
                   maximise ? kInfinity : 0.0);
         convexFunctions = convexFunctions && solveState(model).objectiveCurvature.of(q, t.sense, dblParam(s.env, ParamId::PSDTol))
