@@ -95,7 +95,14 @@ class Model(object):
         return sorted(set(names))
 
     def __del__(self):
-        self.close()
+        try:
+            self.close()
+        except VordalError:
+            # Refused for a library model freed through another Model
+            # object over it: this one is left disposed, with nothing to
+            # report at its collection.
+            if self.__dict__.get("_cmodel") is not None:
+                raise
 
     def dispose(self):
         """
@@ -122,10 +129,22 @@ class Model(object):
         # A model whose constructor never ran has nothing to free.
         if self.__dict__.get("_cmodel") is None:
             return
-        _bridge.checkidle(self._cmodel)
-        code = _bridge.VDLfreemodel(self._cmodel)
+        cmodel = self._cmodel
+        _bridge.checkidle(cmodel)
+        try:
+            code = _bridge.VDLfreemodel(cmodel)
+        except VordalError:
+            # Freed already through another Model object over the same
+            # library model, which released the shared capsule (it names no
+            # model any more): refused, and this object is left disposed too.
+            if _bridge.handlekey(cmodel) == 0:
+                self.__detach()
+            raise
         if code:
             raise VordalError(code, self)
+        self.__detach()
+
+    def __detach(self):
         # The library frees the per-solve environments with the model.
         __dropsolveenvs(self._concurrentenvs)
         __dropsolveenvs(self._multiobjenvs)
@@ -1253,10 +1272,7 @@ class Model(object):
             raise VordalError(-1, "First argument must be a Var")
         if len(x) != len(y):
             raise VordalError(-1, "Arguments x and y must have the same length")
-        col = var.__cindex__()
-        # A position is only meaningful in the model that gave it.
-        if not self._owns(var) or col < 0:
-            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        col = _extract_varlike_cindex(var, self)
         code = _bridge.VDLsetpwlobj(self._cmodel, col, len(x), x, y)
         if code:
             raise VordalError(code, self)
@@ -1282,9 +1298,7 @@ class Model(object):
         if not isinstance(var, Var):
             raise VordalError(-1, "First argument must be a Var")
         self.__setup()
-        col = var.__cindex__()
-        if not self._owns(var) or col < 0 or col >= self.__livevars:
-            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        col = _extract_varlike_cindex(var, self, self.__livevars)
         code, npoints, cx, cy = _bridge.VDLgetpwlobj(self._cmodel, col)
         if code:
             raise VordalError(code, self)
@@ -3425,12 +3439,8 @@ class Model(object):
       The model is read as of the last update.
     """
         self.__setup()
-        colno = var.__cindex__()
-        rowno = constr.__cindex__() if isinstance(constr, Constr) else _extract_constrlike_cindex(constr, kind=Constr)
-        if colno < 0 or colno >= self.__livevars:
-            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
-        if rowno < 0 or rowno >= self.__liveconstrs:
-            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Constraint not in model")
+        colno = _extract_varlike_cindex(var, self, self.__livevars)
+        rowno = _extract_constrlike_cindex(constr, self, Constr, self.__liveconstrs)
         code, value = _bridge.VDLgetcoeff(self._cmodel, rowno, colno)
         if code:
             raise VordalError(code, self)
@@ -3485,9 +3495,7 @@ class Model(object):
       col = model.getCol(var)
     """
         self.__setup()
-        col = var.__cindex__()
-        if col < 0 or col >= self.__livevars:
-            raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
+        col = _extract_varlike_cindex(var, self, self.__livevars)
         return _bridge.getcol(self, col, self.__constrs)
 
     def getRow(self, constr):
@@ -3530,7 +3538,7 @@ class Model(object):
       (sostype, vars, weights) = model.getSOS(sos)
     """
         sosno = sos.__cindex__()
-        if sosno < 0:
+        if sosno < 0 or not self._owns(sos):
             raise VordalError(VDL.ERROR_NOT_IN_MODEL, "SOS not in model")
         self.__setup()
         return _bridge.getsos(self, sosno, self.__vars)
@@ -3558,9 +3566,10 @@ class Model(object):
 
     def __genconstrdata(self, kind, genconstr):
         # A handle without a position (added since the last update, removed,
-        # or of a disposed model) is refused before anything else is read.
+        # or of a disposed model) or of another model is refused before
+        # anything else is read.
         genconstrno = genconstr.__cindex__()
-        if genconstrno < 0:
+        if genconstrno < 0 or not self._owns(genconstr):
             raise VordalError(VDL.ERROR_NOT_IN_MODEL, "general constraint not in model")
         self.__setup()
         return _bridge.getgenconstr(self, kind, genconstrno, self.__vars)

@@ -95,7 +95,11 @@ def _broadcast_shapes(*shapes):
     return numpy.broadcast(*[numpy.empty(shape, dtype=[]) for shape in shapes]).shape
 
 
-def _extract_varlike_cindex(source, model=None):
+# A position is only meaningful in the model that gave it; live, when
+# given, is the number of elements the model held at its last update, for
+# readers of the updated model (under update mode 1 an element added since
+# has its position already).
+def _extract_varlike_cindex(source, model=None, live=None):
     if isinstance(source, Var):
         var = source
     elif isinstance(source, MVar):
@@ -103,15 +107,15 @@ def _extract_varlike_cindex(source, model=None):
     else:
         raise TypeError(format(source, "") + " is not a variable")
     cindex = var.__cindex__()
-    if (model is not None and not model._owns(var)) or cindex < 0:
+    if (model is not None and not model._owns(var)) or cindex < 0 or (live is not None and cindex >= live):
         raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Variable not in model")
     return cindex
 
 
 # kind, when given, is the one class (Constr or QConstr) the call takes:
 # linear and quadratic constraints are numbered apart, so the index of the
-# other kind would name an unrelated constraint.
-def _extract_constrlike_cindex(source, model=None, kind=None):
+# other kind would name an unrelated constraint.  live as above.
+def _extract_constrlike_cindex(source, model=None, kind=None, live=None):
     if isinstance(source, (Constr, QConstr)):
         constr = source
     elif isinstance(source, (MConstr, MQConstr)):
@@ -119,11 +123,12 @@ def _extract_constrlike_cindex(source, model=None, kind=None):
     else:
         raise TypeError(format(source, "") + " is not a constraint")
     cindex = constr.__cindex__()
-    if cindex < 0 or (model is not None and not model._owns(constr)):
-        raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Constraint not in model")
-    if kind is not None and not isinstance(constr, kind):
+    owned = cindex >= 0 and (model is None or model._owns(constr))
+    if owned and kind is not None and not isinstance(constr, kind):
         raise TypeError(format(source, "") + " is not a " + ("linear" if kind is Constr else "quadratic")
                         + " constraint")
+    if not owned or (live is not None and cindex >= live):
+        raise VordalError(VDL.ERROR_NOT_IN_MODEL, "Constraint not in model")
     return cindex
 
 

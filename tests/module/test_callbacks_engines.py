@@ -35,6 +35,17 @@ def test_tsp_with_lazy_subtour_rows_on_highs_when_scip_is_missing(tour_length):
     assert rows > 0 and rounds > 1
 
 
+def test_highs_logs_its_first_lazy_round_whole_and_each_later_round_in_one_line():
+    (objective, status, _, _, _, _), log = on_highs_road("solve_tsp(12, seed=3, output=1)")
+    assert (status, objective) == (VDL.OPTIMAL, held_karp(12, seed=3))
+    rounds = int(log.split("Lazy constraints: ")[1].split()[0])
+    assert rounds >= 5
+    assert log.count("Solving MIP model with:") == 1
+    lines = [line for line in log.splitlines() if line.startswith("Lazy rows round ")]
+    assert [line.split(" (")[0] for line in lines] == [f"Lazy rows round {k}" for k in range(2, rounds + 1)]
+    assert lines[-1].endswith(f"Optimal, objective {objective:g}")
+
+
 @pytest.mark.parametrize("road", ["scip", "highs"])
 def test_a_stopped_solve_reports_no_solution_its_lazy_rows_cut_off(road):
     # On HiGHS the interrupted round holds incumbents the rows handed in cut

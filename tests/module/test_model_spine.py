@@ -1,6 +1,7 @@
 """Model lifecycle, element registry, lazy update and removal."""
 import gc
 import json
+import sys
 
 import pytest
 
@@ -293,6 +294,27 @@ def test_dispose_detaches_handles(disposed, env):
 
 
 FREED = "Model has already been freed"
+
+
+def test_models_over_one_library_model_freed_through_one_are_left_disposed(env, monkeypatch):
+    unraisable = []
+    monkeypatch.setattr(sys, "unraisablehook", unraisable.append)
+    first = Model("m", env)
+    add_var(first, "x")
+    first.update()
+    second, collected = Model(cmodel=first._cmodel, env=env), Model(cmodel=first._cmodel, env=env)
+    x = second.getVars()[0]
+    first.dispose()
+    # The library model is gone: a refusal, which leaves the object disposed.
+    with pytest.raises(VordalError) as info:
+        second.dispose()
+    assert (info.value.errno, str(info.value)) == (0, FREED)
+    assert second._cmodel is None and repr(second) == "<vordal.Model empty model>"
+    assert (x._cmodel, x.__cindex__()) == (None, -1)
+    assert second.dispose() is None
+    del second, collected
+    gc.collect()
+    assert unraisable == [] and env._modcnt == 0
 
 
 @pytest.mark.parametrize("use", [

@@ -142,6 +142,21 @@ def test_sos_reads_type_members_and_weights(model, x):
     assert (sostype, weights) == (2, [1.0, 2.0, 3.0]) and all(a is b for a, b in zip(members, (x[1], x[3], x[0])))
 
 
+def test_sos_and_general_constraints_of_another_model_are_refused(model, x, other):
+    add_sos(model, 1, [x[0], x[1]], [1.0, 2.0])
+    add_genconstr(model, "VDLaddgenconstrAbs", x[0], x[1].index)
+    v, w = other.getVars()[0], other.addVar()
+    other.update()
+    # At the positions of this model's own: neither is read as them.
+    foreign_sos = add_sos(other, 1, [v, w], [1.0, 2.0])
+    foreign_general = add_genconstr(other, "VDLaddgenconstrAbs", w, v.index)
+    model.update()
+    other.update()
+    refused(NOT_IN_MODEL, "SOS not in model", model.getSOS, foreign_sos)
+    refused(NOT_IN_MODEL, "general constraint not in model", model.getGenConstrAbs, foreign_general)
+    assert other.getSOS(foreign_sos) == (1, [v, w], [1.0, 2.0])
+
+
 def test_readers_take_one_element_matrix_stand_ins(model, x, monkeypatch):
     c = linear(model, [(2.0, x[1])])
     model.update()
@@ -169,8 +184,8 @@ def test_pending_removed_and_foreign_elements_are_refused(model, x, other, updat
     foreign_var, foreign_constr = other.getVars()[0], other.getConstrs()[0]
     refused(NOT_IN_MODEL, "Constraint not in model", model.getRow, foreign_constr)
     refused(NOT_IN_MODEL, "Constraint not in model", model.getQCRow, foreign_constr)
-    # getCol reads by position only: the other model's variable 0 is x0 here.
-    assert column_terms(model.getCol(foreign_var)) == [(1.0, c)]
+    # The other model's variable 0 is not x0 here, though at its position.
+    refused(NOT_IN_MODEL, "Variable not in model", model.getCol, foreign_var)
     with pytest.raises(TypeError, match="is not a constraint$"):
         model.getRow(x[0])
     # A removal waits for the update: the element is still read there.
@@ -218,8 +233,12 @@ def test_get_coeff_refusals_name_the_variable_first(model, x, other, update_mode
     refused(NOT_IN_MODEL, "Variable not in model", model.getCoeff, c, v)
     refused(NOT_IN_MODEL, "Constraint not in model", model.getCoeff, c, x[0])
     model.update()
-    # Foreign handles are read by their position in this model.
-    assert model.getCoeff(other.getConstrs()[0], other.getVars()[0]) == 1.0
+    # Foreign handles at the positions of x0 and c here name neither.
+    foreign_var, foreign_constr = other.getVars()[0], other.getConstrs()[0]
+    refused(NOT_IN_MODEL, "Variable not in model", model.getCoeff, c, foreign_var)
+    refused(NOT_IN_MODEL, "Variable not in model", model.getCoeff, foreign_constr, foreign_var)
+    refused(NOT_IN_MODEL, "Constraint not in model", model.getCoeff, foreign_constr, x[0])
+    assert model.getCoeff(c, x[0]) == 1.0
     model.remove(v)
     model.remove(c)
     assert model.getCoeff(c, x[0]) == 1.0

@@ -5,12 +5,15 @@
 // accept, until an optimum violates none of the rows handed in.  Each round
 // solves a relaxation of the model with all its lazy rows, so the first
 // optimum that satisfies them is the model's optimum: the loop is exact.
+// HiGHS's log shows the first round; each later round, a search of its own
+// that would repeat it, is one line.
 #include <cmath>
 
 #include "solve/run/callback.h"
 #include "solve/run/run_events.h"
 #include "solve/engine_result.h"
 #include "solve/highs/highs_run.h"
+#include "store/params.h"
 
 namespace vdl {
 namespace {
@@ -39,6 +42,15 @@ void showFinalSolution(VDLmodel* model, const Highs& highs, const std::vector<do
     deliverIncumbent(sink, inc);
 }
 
+void logRound(VDLmodel* model, const Highs& highs, int round, size_t rows) {
+    std::string line = "Lazy rows round " + std::to_string(round) + " (" + std::to_string(rows) +
+                       (rows == 1 ? " row" : " rows") + " handed in): " +
+                       highs.modelStatusToString(highs.getModelStatus());
+    if (highs.getInfo().primal_solution_status == kSolutionStatusFeasible)
+        line += ", objective " + formatDouble(highs.getInfo().objective_function_value);
+    logModel(model, line);
+}
+
 bool anyViolated(const std::vector<CallbackRow>& rows, const std::vector<double>& x, double tol) {
     for (const CallbackRow& r : rows)
         if (r.violation(x) > tol) return true;
@@ -62,12 +74,14 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
     // at its infinite bound as no side at all.
     const HighsOptions& options = highs.getOptions();
     cb.rowLimits = {"HiGHS", options.large_matrix_value, options.infinite_bound};
+    const bool output = options.output_flag;
     for (;;) {
         cb.lazyRows.clear();
         cb.shown.clear();
         cb.accepted.clear();
         const RunOutcome run = runHighs(model, highs, kind, env);
-        ++rounds;
+        if (++rounds == 1) highs.setOptionValue("output_flag", false);
+        else logRound(model, highs, rounds, every.size());
         total.status = run.status;
         total.stop = run.stop;
         total.runtime += run.runtime;
@@ -108,6 +122,7 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
             highs.setSolution(static_cast<HighsInt>(n), index.data(), start.data());
         }
     }
+    highs.setOptionValue("output_flag", output);
     logModel(model, "Lazy constraints: " + std::to_string(rounds) + " rounds, " + std::to_string(every.size()) +
                         " rows handed in");
     return total;
