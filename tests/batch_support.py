@@ -220,6 +220,11 @@ def stop_workers(store):
             os.kill(pid, signal.SIGKILL)
 
 
+# A worker row that stays live without a worker: its heartbeat within its
+# timeout of any clock.  It keeps optimizeBatch from starting a worker.
+PLACEHOLDER_WORKER = "INSERT INTO workers (id, pid, host, heartbeat, timeout) VALUES ('placeholder', 0, '', 0, 1e12)"
+
+
 def wait_done(batch, timeout=60, statuses=DONE):
     """Refreshes the batch until its status is one of `statuses`."""
 

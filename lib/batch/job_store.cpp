@@ -77,17 +77,53 @@ const char* const kFromVersion2 = "ALTER TABLE jobs RENAME COLUMN solution TO se
 // their jobs afterwards.
 const char* const kFromVersion3 = "ALTER TABLE workers ADD COLUMN instance TEXT NOT NULL DEFAULT ''";
 
-// Statuses the library writes.
-bool batchStatus(long long status) { return status >= VDL_BATCH_CREATED && status <= VDL_BATCH_COMPLETED; }
+// A worker counts as live while its heartbeat lies within its timeout of
+// the store's clock, either way: a heartbeat ahead of the clock (one the
+// library cannot have written, or a SQLite machine's clock set back) keeps
+// a dead worker's jobs for no longer than one behind it.
+const std::string kLiveWorker = "abs(heartbeat - store_clock()) <= timeout";
+const std::string kDeadWorker = "NOT (" + kLiveWorker + ")";
 
-// The job's status (column 0 of q), refused as damage unless it is one the
-// library writes.
-int checkedStatus(const Stmt& q) {
-    if (!q.holdsInteger(0) || !batchStatus(q.integer(0)))
-        throw DamagedJob("The job's row in the batch store is damaged: its status '" +
-                         printable(q.text(0)).substr(0, 40) + "' is not a batch status");
-    return static_cast<int>(q.integer(0));
+// Statuses the library writes, by their VDL_BATCH_ codes.
+const char* statusName(long long status) {
+    static const char* const names[] = {"CREATED", "SUBMITTED", "ABORTED", "FAILED", "COMPLETED"};
+    return status >= VDL_BATCH_CREATED && status <= VDL_BATCH_COMPLETED ? names[status - VDL_BATCH_CREATED]
+                                                                         : nullptr;
 }
+
+DamagedJob damagedRow(const std::string& why) {
+    return DamagedJob("The job's row in the batch store is damaged: " + why);
+}
+
+// The columns a job's row is checked by, first in every read of it.
+const char* const kCheckedColumns = "status, error_code, error_message, sealed_solution IS NOT NULL";
+
+// The job's state from the kCheckedColumns of q, refused as damage unless
+// the library can have written it: a batch status, a failed job with the
+// error that failed it, a solution kept by a completed job only.
+JobState checkedState(const Stmt& q) {
+    const char* status = q.holdsInteger(0) ? statusName(q.integer(0)) : nullptr;
+    if (!status) throw damagedRow("its status '" + printable(q.text(0)).substr(0, 40) + "' is not a batch status");
+    if (!q.holdsInteger(1))
+        throw damagedRow("its error code '" + printable(q.text(1)).substr(0, 40) + "' is not a number");
+    JobState state;
+    state.status = static_cast<int>(q.integer(0));
+    state.errorCode = static_cast<int>(q.integer(1));
+    state.errorMessage = printable(q.text(2));
+    if (state.status == VDL_BATCH_FAILED && state.errorCode == 0)
+        throw damagedRow("its status is FAILED but its error code is 0");
+    if (state.status != VDL_BATCH_COMPLETED && q.integer(3) != 0)
+        throw damagedRow(std::string("its status is ") + status + " but it holds a solution");
+    return state;
+}
+
+// A queued job held by a claim (bound values: the worker, the instance): its
+// worker's row is held by the claiming process.  A process that takes a
+// dead worker's row over hands back every job under its id at once, and a
+// claim is made only by the process that holds the worker's row, so a
+// worker that continues after another took its id over finds none of the
+// other's jobs its own.
+const char* const kHeldByClaim = "status = 2 AND worker IN (SELECT id FROM workers WHERE id = ? AND instance = ?)";
 
 // Jobs held by a worker that has no row (any more).
 const char* const kOrphanedJobs =
@@ -173,9 +209,12 @@ int JobStore::schemaVersion() {
 }
 
 void JobStore::checkTables() {
-    for (const char* table : {"jobs", "workers"})
-        if (!db_->hasTable(table))
-            throw StoreError(std::string("the batch store's layout is damaged: it has no table '") + table + "'");
+    const auto damaged = [](const std::string& why) { return StoreError("the batch store's layout is damaged: " + why); };
+    for (const std::string table : {"jobs", "workers"}) {
+        if (!db_->hasTable(table.c_str())) throw damaged("it has no table '" + table + "'");
+        // Registrations and claims count on one row per id.
+        if (!db_->hasKey(table.c_str(), "id")) throw damaged("its table '" + table + "' has no key on 'id'");
+    }
 }
 
 void JobStore::setUp(bool fresh) {
@@ -248,36 +287,35 @@ void JobStore::sealSolutionsToJobs(bool sealedBefore) {
 }
 
 bool JobStore::submit(const std::string& id, const std::string& snapshot) {
-    Stmt q(*db_,
-           "INSERT INTO jobs (id, status, snapshot, created, submitted) VALUES (?, ?, ?, store_clock(), store_clock())"
-           " RETURNING CASE WHEN EXISTS (SELECT 1 FROM workers WHERE heartbeat >= store_clock() - timeout)"
-           " THEN 1 ELSE 0 END",
-           id, VDL_BATCH_SUBMITTED, snapshot);
+    const std::string sql =
+        "INSERT INTO jobs (id, status, snapshot, created, submitted) VALUES (?, ?, ?, store_clock(), store_clock())"
+        " RETURNING CASE WHEN EXISTS (SELECT 1 FROM workers WHERE " + kLiveWorker + ") THEN 1 ELSE 0 END";
+    Stmt q(*db_, sql.c_str(), id, VDL_BATCH_SUBMITTED, snapshot);
     const bool served = q.step() && q.integer(0) != 0;
     q.run();
+    // A worker under a file-size limit below the job can neither fold the
+    // job's pages into the store file nor write past them at the log's end.
+    if (snapshot.size() >= kFoldedJobSize) db_->foldLogNow();
     return served;
 }
 
 bool JobStore::state(const std::string& id, JobState* out) {
-    Stmt q(*db_, "SELECT status, error_code, error_message FROM jobs WHERE id = ?", id);
+    const std::string sql = std::string("SELECT ") + kCheckedColumns + " FROM jobs WHERE id = ?";
+    Stmt q(*db_, sql.c_str(), id);
     if (!q.step()) return false;
-    out->status = checkedStatus(q);
-    if (!q.holdsInteger(1))
-        throw DamagedJob("The job's row in the batch store is damaged: its error code '" +
-                         printable(q.text(1)).substr(0, 40) + "' is not a number");
-    out->errorCode = static_cast<int>(q.integer(1));
-    out->errorMessage = printable(q.text(2));
+    *out = checkedState(q);
     return true;
 }
 
 Change JobStore::solution(const std::string& id, std::string* json) {
-    Stmt q(*db_, "SELECT status, sealed_solution FROM jobs WHERE id = ?", id);
+    const std::string sql = std::string("SELECT ") + kCheckedColumns + ", sealed_solution FROM jobs WHERE id = ?";
+    Stmt q(*db_, sql.c_str(), id);
     if (!q.step()) return Change::Missing;
-    if (checkedStatus(q) != VDL_BATCH_COMPLETED) return Change::Refused;
+    if (checkedState(q).status != VDL_BATCH_COMPLETED) return Change::Refused;
     // Only a completed job's row holds a solution, and never an empty one.
-    if (q.isNull(1)) throw DamagedJob("The stored solution is missing: the job's row in the batch store is damaged");
+    if (q.isNull(4)) throw DamagedJob("The stored solution is missing: the job's row in the batch store is damaged");
     try {
-        *json = unsealed(kJobSolution, q.text(1), id);
+        *json = unsealed(kJobSolution, q.text(4), id);
     } catch (const SnapshotError& e) {
         throw DamagedJob(e.what());
     }
@@ -325,10 +363,9 @@ bool JobStore::registerWorker(const std::string& worker, const std::string& inst
     // that the job it still holds stays its own.
     Transaction tx(*db_, Lock::Exclusive);
     {
-        Stmt q(*db_,
-               "SELECT instance, pid, host, CASE WHEN heartbeat >= store_clock() - timeout THEN 1 ELSE 0 END"
-               " FROM workers WHERE id = ?",
-               worker);
+        const std::string holderSql =
+            "SELECT instance, pid, host, CASE WHEN " + kLiveWorker + " THEN 1 ELSE 0 END FROM workers WHERE id = ?";
+        Stmt q(*db_, holderSql.c_str(), worker);
         if (q.step() && !q.text(0).empty() && q.text(0) != instance && q.integer(3) == 1) {
             *holder = "pid " + q.text(1) + " on host '" + printable(q.text(2)) + "'";
             return false;
@@ -361,7 +398,8 @@ void JobStore::setWorkerPid(const std::string& worker, long pid) {
 }
 
 bool JobStore::served() {
-    return Stmt(*db_, "SELECT 1 FROM workers WHERE heartbeat >= store_clock() - timeout LIMIT 1").step();
+    const std::string sql = "SELECT 1 FROM workers WHERE " + kLiveWorker + " LIMIT 1";
+    return Stmt(*db_, sql.c_str()).step();
 }
 
 bool JobStore::beat(const std::string& worker, const std::string& instance) {
@@ -378,7 +416,8 @@ void JobStore::removeWorker(const std::string& worker, const std::string& instan
 
 void JobStore::recoverStale() {
     // Plain reads first: the write lock only when there is something to do.
-    const bool staleWorker = Stmt(*db_, "SELECT 1 FROM workers WHERE heartbeat < store_clock() - timeout LIMIT 1").step();
+    const std::string sql = "SELECT 1 FROM workers WHERE " + kDeadWorker + " LIMIT 1";
+    const bool staleWorker = Stmt(*db_, sql.c_str()).step();
     if (!staleWorker && !Stmt(*db_, kOrphanedJobs).step()) return;
     Transaction tx(*db_, Lock::Exclusive);
     recoverStaleLocked();
@@ -386,7 +425,8 @@ void JobStore::recoverStale() {
 }
 
 void JobStore::recoverStaleLocked() {
-    Stmt(*db_, "DELETE FROM workers WHERE heartbeat < store_clock() - timeout").run();
+    const std::string drop = "DELETE FROM workers WHERE " + kDeadWorker;
+    Stmt(*db_, drop.c_str()).run();
     const std::string requeue = std::string("UPDATE jobs SET worker = NULL, started = NULL WHERE id IN (") +
                                 kOrphanedJobs + ")";
     Stmt(*db_, requeue.c_str()).run();
@@ -409,37 +449,49 @@ bool JobStore::claim(const std::string& worker, const std::string& instance, std
         *id = q.text(0);
         *snapshot = q.text(1);
     }
+    // Handing the job over writes its row anew.
+    db_->checkRoomFor(snapshot->size());
     Stmt(*db_, "UPDATE jobs SET worker = ?, started = store_clock() WHERE id = ?", worker, *id).run();
     tx.commit();
     return true;
 }
 
 bool JobStore::failUntaken(const std::string& id, int errorCode, const std::string& errorMessage) {
-    return Stmt(*db_,
-                "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, snapshot = '', finished = store_clock()"
-                " WHERE id = ? AND status = 2 AND worker IS NULL",
-                VDL_BATCH_FAILED, errorCode, errorMessage, id)
+    const bool failed =
+        Stmt(*db_,
+             "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, snapshot = '', finished = store_clock()"
+             " WHERE id = ? AND status = 2 AND worker IS NULL",
+             VDL_BATCH_FAILED, errorCode, errorMessage, id)
+            .run() > 0;
+    // The model's pages leave the file, so that folding the log later has
+    // none of them to write (the worker's file-size limit kept them out).
+    if (failed) db_->reclaimSpace();
+    return failed;
+}
+
+bool JobStore::holds(const std::string& worker, const std::string& instance, const std::string& id) {
+    const std::string sql = std::string("SELECT 1 FROM jobs WHERE id = ? AND ") + kHeldByClaim;
+    return Stmt(*db_, sql.c_str(), id, worker, instance).step();
+}
+
+bool JobStore::finish(const std::string& worker, const std::string& instance, const std::string& id,
+                      size_t snapshotBytes, int status, int errorCode, const std::string& errorMessage,
+                      const std::string& json) {
+    // NULLIF: a seal is never empty; a job that did not complete keeps none.
+    const std::string solution = status == VDL_BATCH_COMPLETED ? sealed(kJobSolution, json, id) : "";
+    db_->checkRoomFor(snapshotBytes + solution.size() + errorMessage.size());
+    const std::string sql = std::string("UPDATE jobs SET status = ?, error_code = ?, error_message = ?,"
+                                        " sealed_solution = NULLIF(?, ''), finished = store_clock()"
+                                        " WHERE id = ? AND ") +
+                            kHeldByClaim;
+    return Stmt(*db_, sql.c_str(), status, errorCode, errorMessage, solution, id, worker, instance)
                .run() > 0;
 }
 
-bool JobStore::holds(const std::string& worker, const std::string& id) {
-    return Stmt(*db_, "SELECT 1 FROM jobs WHERE id = ? AND worker = ? AND status = 2", id, worker).step();
-}
-
-bool JobStore::finish(const std::string& worker, const std::string& id, int status, int errorCode,
-                      const std::string& errorMessage, const std::string& json) {
-    // NULLIF: a seal is never empty; a job that did not complete keeps none.
-    const std::string solution = status == VDL_BATCH_COMPLETED ? sealed(kJobSolution, json, id) : "";
-    Stmt q(*db_,
-           "UPDATE jobs SET status = ?, error_code = ?, error_message = ?, sealed_solution = NULLIF(?, ''),"
-           " finished = store_clock() WHERE id = ? AND worker = ? AND status = 2",
-           status, errorCode, errorMessage, solution, id, worker);
-    return q.run() > 0;
-}
-
-void JobStore::release(const std::string& worker, const std::string& id) {
-    Stmt(*db_, "UPDATE jobs SET worker = NULL, started = NULL WHERE id = ? AND worker = ? AND status = 2", id, worker)
-        .run();
+bool JobStore::release(const std::string& worker, const std::string& instance, const std::string& id) {
+    const std::string sql = std::string("UPDATE jobs SET worker = NULL, started = NULL WHERE id = ? AND ") +
+                            kHeldByClaim;
+    return Stmt(*db_, sql.c_str(), id, worker, instance).run() > 0;
 }
 
 void JobStore::releaseAll(const std::string& worker) {

@@ -5,9 +5,11 @@
 // A job is SUBMITTED until a worker finishes it; while a worker runs it, the
 // job row names that worker.  Workers keep a heartbeat row, stamped by the
 // store's clock (one clock for every machine), with the silence after which
-// they count as dead; a job whose worker is dead goes back to the queue.
+// they count as dead (a heartbeat as far ahead of that clock counts as dead
+// too); a job whose worker is dead goes back to the queue.
 // Every statement binds its values.  Failures throw StoreError.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,6 +31,10 @@ inline constexpr int kSchemaVersion = 4;
 inline constexpr double kHeartbeatInterval = 0.25;
 inline constexpr double kHeartbeatTimeout = 5.0;
 
+// Bytes of a job snapshot from which its submitter folds it into the store
+// file at once (Connection::foldLogNow).
+inline constexpr size_t kFoldedJobSize = 64 * 1024;
+
 struct JobState {
     int status = 0;
     int errorCode = 0;
@@ -39,8 +45,9 @@ struct JobState {
 enum class Change { Done, Missing, Refused };
 
 // A job row that the library cannot have written (an impossible status, a
-// completed job without its solution, a solution sealed to another job):
-// damage of the store, with the reason.
+// failed job without its error code, a solution kept by a job that did not
+// complete, a completed job without its solution, a solution sealed to
+// another job): damage of the store, with the reason.
 struct DamagedJob : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -55,14 +62,20 @@ public:
     // store another process is still setting up.
     explicit JobStore(const StoreAddress& address);
 
-    // Throws when the store is damaged.
-    void checkIntegrity() { db_->checkIntegrity(); }
+    // Throws when the store is damaged: its file, or the layout of its
+    // tables (which may have been damaged since this connection found it
+    // sound).
+    void checkIntegrity() {
+        db_->checkIntegrity();
+        checkTables();
+    }
     // See Connection::foldLog.
     void foldLog() { db_->foldLog(); }
     unsigned long statementsRun() const { return db_->statementsRun(); }
 
     // Files a new job as SUBMITTED; true when a live worker serves the
-    // store (asked by the same statement, one round trip to a server).
+    // store (asked by the same statement, one round trip to a server).  A
+    // large job is folded into the store file at once.
     bool submit(const std::string& id, const std::string& snapshot);
     // False when there is no such job; throws DamagedJob when its row is
     // damaged.
@@ -101,22 +114,32 @@ public:
     void recoverStale();
     // Takes the oldest queued job for the worker, which must hold its row;
     // false when none waits.  *id names the job picked also when the claim
-    // then fails.
+    // then fails; one whose row this process could not write anew (a
+    // file-size limit) is refused for its size before anything is written.
     bool claim(const std::string& worker, const std::string& instance, std::string* id, std::string* snapshot);
-    // Fails a queued job that no worker holds, dropping its snapshot, so
-    // that the write is short whatever the job's size; false when the job is
-    // no longer queued.
+    // Fails a queued job that no worker holds, dropping its snapshot (and
+    // giving its space back), so that the write is short whatever the job's
+    // size; false when the job is no longer queued.
     bool failUntaken(const std::string& id, int errorCode, const std::string& errorMessage);
-    // Whether the job is still SUBMITTED and held by the worker.
-    bool holds(const std::string& worker, const std::string& id);
-    // Records the outcome when the worker still holds the job; false when it
-    // no longer does (aborted, requeued or discarded meanwhile).  Only a
-    // COMPLETED job keeps its solution, sealed to the job.
-    bool finish(const std::string& worker, const std::string& id, int status, int errorCode,
-                const std::string& errorMessage, const std::string& json);
-    // Puts a held job back into the queue.
-    void release(const std::string& worker, const std::string& id);
-    // Puts every job the worker holds back into the queue.
+    // A job is held by the claim of the process that holds the worker's
+    // row: a worker that continues after another process took its id over
+    // holds none of that one's jobs.
+    //
+    // Whether the job is still SUBMITTED and held by the worker's claim.
+    bool holds(const std::string& worker, const std::string& instance, const std::string& id);
+    // Records the outcome when the worker's claim still holds the job; false
+    // when it no longer does (aborted, requeued, discarded or taken over
+    // meanwhile).  Only a COMPLETED job keeps its solution, sealed to the job.
+    // The row, written anew with the job's snapshot (snapshotBytes), is
+    // refused for its size before anything is written where this process
+    // could not write it (a file-size limit).
+    bool finish(const std::string& worker, const std::string& instance, const std::string& id, size_t snapshotBytes,
+                int status, int errorCode, const std::string& errorMessage, const std::string& json);
+    // Puts a job held by the worker's claim back into the queue; false when
+    // the claim no longer holds it.
+    bool release(const std::string& worker, const std::string& instance, const std::string& id);
+    // Puts every job under the worker's id back into the queue: those of a
+    // dead holder of the id, when its row was taken over.
     void releaseAll(const std::string& worker);
 
 private:

@@ -191,10 +191,23 @@ public:
                    {std::string(name)})
             ->step();
     }
+    bool hasKey(const char* table, const char* column) override {
+        return run("SELECT 1 FROM pg_catalog.pg_index i"
+                   " JOIN pg_catalog.pg_class c ON c.oid = i.indrelid"
+                   " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                   " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0]"
+                   " WHERE n.nspname = current_schema() AND c.relname = ? AND a.attname = ? AND i.indisunique"
+                   " AND i.indimmediate AND i.indisvalid AND i.indnatts = 1 AND i.indpred IS NULL",
+                   {std::string(table), std::string(column)})
+            ->step();
+    }
     // Autovacuum reuses the space of deleted rows.
     void reclaimSpace() override {}
     // The server keeps its own log.
     void foldLog() override {}
+    void foldLogNow() noexcept override {}
+    // The server writes the files.
+    void checkRoomFor(size_t) override {}
     const char* claimLockClause() const override { return " FOR UPDATE SKIP LOCKED"; }
 
 private:

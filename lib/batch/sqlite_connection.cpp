@@ -21,14 +21,21 @@ constexpr int kBusyTimeoutMs = 30000;
 // apart.
 constexpr int kSetupAttempts = 500;
 
+// The process's file-size limit in bytes, 0 for none.
+unsigned long long fileSizeLimit() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 0;
+}
+
+std::string limitRefusal(unsigned long long limit) {
+    return "refused by the process's file-size limit (RLIMIT_FSIZE, " + std::to_string(limit) + " bytes)";
+}
+
 // Why a write failed with EFBIG, which SQLite reports as a disk I/O error:
 // mostly the process's file-size limit (the worker ignores SIGXFSZ, so the
 // write fails instead of killing it).
 std::string fileTooLarge() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        return "a write to the store file was refused by the process's file-size limit (RLIMIT_FSIZE, " +
-               std::to_string(static_cast<unsigned long long>(limit.rlim_cur)) + " bytes)";
+    if (const unsigned long long limit = fileSizeLimit()) return "a write to the store file was " + limitRefusal(limit);
     return "a write to the store file was refused: the file would exceed the largest size allowed";
 }
 
@@ -139,7 +146,7 @@ public:
             // not a store, to refuse it, writes nothing into it.
             if (create) exec("PRAGMA auto_vacuum=INCREMENTAL");
             if (create || hasTable("jobs")) useWal();
-            fitLogToFileSizeLimit();
+            fitToFileSizeLimit();
         } catch (...) {
             sqlite3_close(db_);
             throw;
@@ -177,6 +184,13 @@ public:
         return SqliteRows(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {std::string(name)})
             .step();
     }
+    bool hasKey(const char* table, const char* column) override {
+        return SqliteRows(db_,
+                          "SELECT 1 FROM pragma_index_list(?1) AS l WHERE l.\"unique\" AND NOT l.partial"
+                          " AND (SELECT group_concat(name) FROM pragma_index_info(l.name)) = ?2",
+                          {std::string(table), std::string(column)})
+            .step();
+    }
     void reclaimSpace() override { exec("PRAGMA incremental_vacuum"); }
     // Waits (the busy timeout) for readers of the log's older part; the
     // next write then starts the log anew.  Another connection's checkpoint
@@ -189,6 +203,27 @@ public:
             if (!fold.step() || fold.integer(0) == 0 || fold.integer(1) >= 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+    }
+    // FULL waits (the busy timeout) for other connections' statements under
+    // way, so that every frame of the log reaches the file.
+    void foldLogNow() noexcept override {
+        (void)sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    }
+    // SQLite writes a changed row anew, long texts and all, into free pages
+    // and past the file's end; the pages it frees are free for later
+    // transactions only.
+    void checkRoomFor(size_t bytes) override {
+        const unsigned long long limit = fileSizeLimit();
+        if (!limit) return;
+        SqliteRows sizes(db_, "SELECT page_count * page_size, freelist_count * page_size"
+                              " FROM pragma_page_count, pragma_freelist_count, pragma_page_size", {});
+        if (!sizes.step()) return;
+        const auto file = static_cast<unsigned long long>(sizes.integer(0));
+        const auto inUse = file - static_cast<unsigned long long>(sizes.integer(1));
+        if (std::max(file, inUse + bytes) > limit)
+            throw StoreError("writing a row of " + std::to_string(bytes) + " bytes anew in the store file (" +
+                                 std::to_string(inUse) + " bytes in use) would be " + limitRefusal(limit),
+                             SQLITE_FULL, Retry::Smaller);
     }
     const char* claimLockClause() const override { return ""; }
 
@@ -210,14 +245,18 @@ private:
 
     // Under a file-size limit the log is folded into the file once it holds
     // a quarter of the limit (SQLite's default: 1000 pages), so that a job's
-    // writes, which go to the end of the log, find room below the limit.
-    void fitLogToFileSizeLimit() {
-        rlimit limit{};
-        if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    // writes, which go to the end of the log, find room below the limit; and
+    // deleted content is overwritten only where that writes nothing more
+    // (SQLite may be built to zero every freed page), so that dropping a
+    // job's model, too large to be handed over, is a short write.
+    void fitToFileSizeLimit() {
+        const unsigned long long limit = fileSizeLimit();
+        if (!limit) return;
         SqliteRows size(db_, "PRAGMA page_size", {});
         const unsigned long long page = size.step() && size.integer(0) > 0 ? size.integer(0) : 4096;
-        const auto pages = static_cast<int>(std::clamp(limit.rlim_cur / 4 / page, 1ULL, 1000ULL));
+        const auto pages = static_cast<int>(std::clamp(limit / 4 / page, 1ULL, 1000ULL));
         if (sqlite3_wal_autocheckpoint(db_, pages) != SQLITE_OK) raise(db_, "log size");
+        exec("PRAGMA secure_delete=FAST");
     }
 
     sqlite3* db_ = nullptr;

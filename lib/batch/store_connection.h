@@ -79,6 +79,9 @@ public:
     // Throws when the database is damaged (a server checks its own).
     virtual void checkIntegrity() = 0;
     virtual bool hasTable(const char* name) = 0;
+    // Whether the table has a key on the one column: a unique index on it
+    // alone, as INSERT ... ON CONFLICT (column) needs.
+    virtual bool hasKey(const char* table, const char* column) = 0;
     // Gives the space of deleted rows back where the database does not do
     // so by itself.
     virtual void reclaimSpace() = 0;
@@ -86,6 +89,16 @@ public:
     // so that the next write starts the log anew: a write that a file-size
     // limit refused at the log's end may fit then.
     virtual void foldLog() = 0;
+    // Folds what the log holds into the file where it keeps one, as far as
+    // it can at once (waiting only for statements under way); a failure
+    // leaves the log as it was.  A process without a file-size limit so
+    // writes a large row into the file, which a process under a smaller
+    // limit can neither do nor write past.
+    virtual void foldLogNow() noexcept = 0;
+    // Throws a StoreError for its size (Retry::Smaller), before anything is
+    // written, when a row of `bytes` written anew would take the database
+    // file past this process's file-size limit.
+    virtual void checkRoomFor(size_t bytes) = 0;
     // Appended to the SELECT that picks a queued job inside a claim: lets
     // concurrent claims pass over rows another claim has taken.
     virtual const char* claimLockClause() const = 0;

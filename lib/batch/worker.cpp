@@ -37,8 +37,9 @@ private:
 };
 
 // Runs a write; one the store refuses for its size (a file-size limit at
-// the end of the store's log) runs once more after the log is folded into
-// the file, which starts the log anew.
+// the end of the store's log, which another process may have left long)
+// runs once more after the log is folded into the file, which starts the
+// log anew.
 template <typename Write>
 auto retrySmaller(JobStore& store, Write&& write) {
     try {
@@ -174,7 +175,8 @@ bool Worker::registerAgain(JobStore& store, std::string* holder) {
     if (lost_)
         say("taken for dead by the store (no heartbeat within " + seconds(options_.timeout) +
             "): registering again");
-    if (!store.registerWorker(options_.id, instance_, options_.timeout, holder)) return false;
+    if (!retrySmaller(store, [&] { return store.registerWorker(options_.id, instance_, options_.timeout, holder); }))
+        return false;
     if (unrecorded_) {
         Outcome outcome = std::move(*unrecorded_);
         unrecorded_.reset();
@@ -213,7 +215,7 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const s
     const int decoded = decodeJob(env, id, snapshot, &model, &error, &dropped);
     for (const std::string& param : dropped) say("job " + id + ": dropped parameter " + param);
     if (decoded) {
-        record(store, {id, VDL_BATCH_FAILED, decoded, error, ""});
+        record(store, {id, snapshot.size(), VDL_BATCH_FAILED, decoded, error, ""});
         return;
     }
     {
@@ -237,27 +239,27 @@ void Worker::runJob(JobStore& store, VDLenv* env, const std::string& id, const s
     VDLfreemodel(model);
     if (leaving() && status == VDL_INTERRUPTED) {
         // Cut short by this worker's own stop: another worker takes it on.
-        store.release(options_.id, id);
-        say("job " + id + " released");
+        // A worker taken for dead may find it taken on already.
+        say("job " + id + (store.release(options_.id, instance_, id) ? " released" : " dropped (taken back meanwhile)"));
         return;
     }
-    if (jsonRc) record(store, {id, VDL_BATCH_FAILED, jsonRc, message, ""});
-    else record(store, {id, VDL_BATCH_COMPLETED, 0, "", solution});
+    if (jsonRc) record(store, {id, snapshot.size(), VDL_BATCH_FAILED, jsonRc, message, ""});
+    else record(store, {id, snapshot.size(), VDL_BATCH_COMPLETED, 0, "", solution});
 }
 
 void Worker::record(JobStore& store, Outcome outcome) {
     bool recorded;
     try {
         recorded = retrySmaller(store, [&] {
-            return store.finish(options_.id, outcome.id, outcome.status, outcome.errorCode, outcome.message,
-                                outcome.json);
+            return store.finish(options_.id, instance_, outcome.id, outcome.snapshotBytes, outcome.status,
+                                outcome.errorCode, outcome.message, outcome.json);
         });
     } catch (const StoreError& e) {
         if (e.transient) unrecorded_ = std::move(outcome);
         if (!e.tooLarge || !options_.failTooLarge || outcome.status != VDL_BATCH_COMPLETED) throw;
         // This solution does not fit (a file-size limit): storing it again
         // would fail again, so the job fails with the reason, a shorter write.
-        record(store, {outcome.id, VDL_BATCH_FAILED, VDL_ERROR_FILE_WRITE,
+        record(store, {outcome.id, outcome.snapshotBytes, VDL_BATCH_FAILED, VDL_ERROR_FILE_WRITE,
                        "The worker could not store the solution (" + std::to_string(outcome.json.size()) +
                            " bytes): " + e.what(),
                        ""});
@@ -269,13 +271,14 @@ void Worker::record(JobStore& store, Outcome outcome) {
 }
 
 void Worker::watchOnce(JobStore& store) {
-    if (registered_ && !lost_ && !store.beat(options_.id, instance_)) lost_ = true;
+    if (registered_ && !lost_ && !retrySmaller(store, [&] { return store.beat(options_.id, instance_); }))
+        lost_ = true;
     std::string job;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job = jobId_;
     }
-    if (!job.empty() && (leaving() || !store.holds(options_.id, job))) {
+    if (!job.empty() && (leaving() || !store.holds(options_.id, instance_, job))) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (jobId_ == job && model_) VDLterminate(model_);
     }

@@ -34,7 +34,7 @@ namespace vdl::batch {
 struct WorkerOptions {
     StoreAddress store;
     std::string id;                         // the worker's row in the store
-    int idleExit = 0;                       // seconds without work before exiting; 0: never
+    double idleExit = 0;                    // seconds without work before exiting; 0: never
     double heartbeat = kHeartbeatInterval;  // seconds between heartbeats
     double timeout = kHeartbeatTimeout;     // silence after which the store takes the worker for dead
     // A job too large for this worker's file-size limit fails with the
@@ -63,6 +63,7 @@ private:
     // A finished job's outcome, as JobStore::finish takes it.
     struct Outcome {
         std::string id;
+        size_t snapshotBytes = 0;  // the job's snapshot, which its row keeps
         int status = 0;
         int errorCode = 0;
         std::string message, json;

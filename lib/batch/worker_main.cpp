@@ -42,11 +42,11 @@ int usage(const char* problem) {
     return vdl::batch::kExitUsage;
 }
 
-// A number of seconds in (0, one year], or -1.
+// A number of seconds in [0, one year], or -1.
 double secondsOf(const std::string& text) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    return !text.empty() && !*end && v > 0 && v <= 86400.0 * 365 ? v : -1;
+    return !text.empty() && !*end && v >= 0 && v <= 86400.0 * 365 ? v : -1;
 }
 
 }  // namespace
@@ -76,13 +76,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--id") {
             options.id = value;
         } else if (arg == "--idle-exit") {
-            char* end = nullptr;
-            const long seconds = std::strtol(value.c_str(), &end, 10);
-            if (*end || seconds < 0 || seconds > 86400 * 365) return usage("--idle-exit takes a number of seconds");
-            options.idleExit = static_cast<int>(seconds);
+            options.idleExit = secondsOf(value);
+            if (options.idleExit < 0) return usage("--idle-exit takes a number of seconds");
         } else if (arg == "--heartbeat" || arg == "--timeout") {
             const double seconds = secondsOf(value);
-            if (seconds < 0) return usage((arg + " takes a positive number of seconds").c_str());
+            if (seconds <= 0) return usage((arg + " takes a positive number of seconds").c_str());
             (arg == "--heartbeat" ? options.heartbeat : options.timeout) = seconds;
         } else {
             return usage(("unknown option " + arg).c_str());

@@ -14,7 +14,7 @@ import zlib
 import pytest
 
 import vordalpy
-from batch_support import VDL, batch_env, store, wait_done, wait_for, worker_program  # noqa: F401
+from batch_support import PLACEHOLDER_WORKER, VDL, batch_env, store, wait_done, wait_for, worker_program  # noqa: F401
 from optimize_support import Maker, bridge, raises
 
 
@@ -130,7 +130,7 @@ def queue(store, batch_env):
     subprocess.run([worker_program(), "--store", store.address, "--idle-exit", "1"], capture_output=True,
                    timeout=60, check=True)
     with __import__("sqlite3").connect(store.path) as db:
-        db.execute("INSERT INTO workers (id, pid, host, heartbeat) VALUES ('placeholder', 0, '', 1e12)")
+        db.execute(PLACEHOLDER_WORKER)
     return store
 
 

@@ -14,7 +14,8 @@ import zlib
 import pytest
 
 import vordalpy
-from batch_support import VDL, SqliteStore, batch_env, stop_workers, store, wait_done, worker_program  # noqa: F401
+from batch_support import (PLACEHOLDER_WORKER, VDL, SqliteStore, batch_env, stop_workers, store,  # noqa: F401
+                           wait_done, wait_for, worker_program)
 from optimize_support import raises
 from test_batch_service import unnamed_model
 
@@ -89,7 +90,7 @@ def test_damaged_store_is_refused_to_submitters_and_followers(batch_env, store, 
     # A job left queued: a placeholder row keeps optimizeBatch from
     # starting a worker.
     with sqlite3.connect(store.path) as db:
-        db.execute("INSERT INTO workers (id, pid, host, heartbeat) VALUES ('placeholder', 0, '', 1e12)")
+        db.execute(PLACEHOLDER_WORKER)
     queued = unnamed_model(batch_env).optimizeBatch()
     with sqlite3.connect(store.path) as db:
         db.execute("DELETE FROM workers")
@@ -315,7 +316,7 @@ def test_worker_under_a_file_size_limit_reports_the_store_error(batch_env, store
     # A live placeholder row keeps optimizeBatch from starting a worker.
     store.worker("--idle-exit", "1").wait(timeout=60)
     with sqlite3.connect(store.path) as db:
-        db.execute("INSERT INTO workers (id, pid, host, heartbeat) VALUES ('placeholder', 0, '', 1e12)")
+        db.execute(PLACEHOLDER_WORKER)
     batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
     with sqlite3.connect(store.path) as db:
         db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
@@ -326,9 +327,8 @@ def test_worker_under_a_file_size_limit_reports_the_store_error(batch_env, store
     assert limited.returncode == 1, limited
     last = limited.stdout.splitlines()[-2:]
     assert "batch store failure: " in last[0] and last[1].endswith("stopped on a fault (exit code 1)")
-    assert last[0].endswith("a write to the store file was refused by the process's file-size limit "
-                            "(RLIMIT_FSIZE, 65536 bytes)")
-    # The job it held goes back to the queue and is solved.
+    assert last[0].endswith(" would be refused by the process's file-size limit (RLIMIT_FSIZE, 65536 bytes)")
+    # The job, which it could not take, is solved by a worker without the limit.
     assert wait_done(batch, timeout=60) == VDL.BATCH_COMPLETED
     assert json.loads(batch.getJSONSolution())["SolutionInfo"]["ObjVal"] == -3000
     batch.dispose()
@@ -372,3 +372,34 @@ def test_job_of_a_submitter_under_a_file_size_limit_never_waits_in_silence(store
     if status == VDL.BATCH_FAILED:
         assert code == VDL.ERROR_FILE_WRITE and message.startswith(reason)
         assert f"refused by the process's file-size limit (RLIMIT_FSIZE, {hard} bytes)" in message
+
+
+@pytest.mark.parametrize("columns", [7000, 12000], ids=["fits-once", "larger-than-the-limit"])
+def test_job_too_large_for_a_limited_worker_fails_naming_the_limit_and_the_worker_serves_on(batch_env, store,
+                                                                                          columns):
+    # A worker run under a hard limit of 300 KiB, its submitter without one.
+    # The job (about 29 bytes a column) must be written anew to be handed over.
+    worker = store.worker("--fail-too-large", stdout=subprocess.PIPE, text=True,
+                          preexec_fn=limited_file_size(300 * KIB))
+    try:
+        wait_for(lambda: store.worker_pids() == [worker.pid], 30, "the worker to register")
+        big = vordalpy.Model(env=batch_env)
+        x = big.addVars(columns, ub=1, name="x")
+        big.addConstr(x.sum() <= 10.5)
+        big.setObjective(x.sum(), VDL.MAXIMIZE)
+        with vordalpy.Batch(big.optimizeBatch(), batch_env) as batch:
+            assert wait_done(batch) == VDL.BATCH_FAILED
+            assert batch.BatchErrorCode == VDL.ERROR_FILE_WRITE
+            assert batch.BatchErrorMessage.startswith("The worker could not take the job: ")
+            assert f"refused by the process's file-size limit (RLIMIT_FSIZE, {300 * KIB} bytes)" in \
+                batch.BatchErrorMessage
+        small = unnamed_model(batch_env)
+        with vordalpy.Batch(small.optimizeBatch(), batch_env) as batch:
+            assert wait_done(batch) == VDL.BATCH_COMPLETED
+        assert store.worker_pids() == [worker.pid]
+    finally:
+        worker.terminate()
+        worker.communicate(timeout=30)
+    assert worker.returncode == 0
+    big.dispose()
+    small.dispose()
