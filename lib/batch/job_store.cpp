@@ -77,6 +77,10 @@ const char* const kFromVersion2 = "ALTER TABLE jobs RENAME COLUMN solution TO se
 // their jobs afterwards.
 const char* const kFromVersion3 = "ALTER TABLE workers ADD COLUMN instance TEXT NOT NULL DEFAULT ''";
 
+// Bytes of a job snapshot from which its submitter folds it into the store
+// file at once (Connection::foldLogNow).
+constexpr size_t kFoldedJobSize = 64 * 1024;
+
 // A worker counts as live while its heartbeat lies within its timeout of
 // the store's clock, either way: a heartbeat ahead of the clock (one the
 // library cannot have written, or a SQLite machine's clock set back) keeps
@@ -95,8 +99,10 @@ DamagedJob damagedRow(const std::string& why) {
     return DamagedJob("The job's row in the batch store is damaged: " + why);
 }
 
-// The columns a job's row is checked by, first in every read of it.
-const char* const kCheckedColumns = "status, error_code, error_message, sealed_solution IS NOT NULL";
+// The columns a job's row is checked by, first in every read of it (a
+// truth value as a number: PostgreSQL's reads as 't' or 'f').
+const char* const kCheckedColumns =
+    "status, error_code, error_message, CASE WHEN sealed_solution IS NULL THEN 0 ELSE 1 END";
 
 // The job's state from the kCheckedColumns of q, refused as damage unless
 // the library can have written it: a batch status, a failed job with the

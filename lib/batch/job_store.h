@@ -31,10 +31,6 @@ inline constexpr int kSchemaVersion = 4;
 inline constexpr double kHeartbeatInterval = 0.25;
 inline constexpr double kHeartbeatTimeout = 5.0;
 
-// Bytes of a job snapshot from which its submitter folds it into the store
-// file at once (Connection::foldLogNow).
-inline constexpr size_t kFoldedJobSize = 64 * 1024;
-
 struct JobState {
     int status = 0;
     int errorCode = 0;

@@ -7,6 +7,7 @@
 // is judged by one clock whatever its own says.  Every failure throws
 // StoreError.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>

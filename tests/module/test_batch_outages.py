@@ -1,9 +1,10 @@
 """Batch service operations: workers and handles ride out a PostgreSQL
 server restart (the heartbeat back as soon as the worker is), a worker the
 store took for dead (stopped beyond its timeout) hands its job back and
-serves on, a queued job whose worker died gets a new one when it is
+serves on (leaving alone the claim of a worker that took its id over
+meanwhile), a queued job whose worker died gets a new one when it is
 followed, and liveness is judged by the store's clock whatever a worker's
-own clock says."""
+own clock says (a heartbeat ahead of it holds no job for long)."""
 import collections
 import os
 import signal
@@ -13,11 +14,12 @@ import time
 import pytest
 
 import vordalpy
-from batch_support import VDL, alive, batch_env, store, wait_done, wait_for  # noqa: F401
+from batch_support import PLACEHOLDER_WORKER, VDL, alive, batch_env, store, wait_done, wait_for  # noqa: F401
 from optimize_support import Maker
 from test_batch_service import unnamed_model
 
 ON_SERVER = pytest.mark.parametrize("store", ["postgresql"], indirect=True)
+BOTH_STORES = pytest.mark.parametrize("store", ["sqlite", "postgresql"], indirect=True)
 HELD = "SELECT 1 FROM jobs j JOIN workers w ON j.worker = w.id WHERE w.pid = ? AND j.status = 2"
 
 
@@ -40,6 +42,17 @@ def kill_left(workers):
 
 def completed(output):
     return collections.Counter(line.split()[3] for line in output.splitlines() if line.endswith(" completed"))
+
+
+def hard_job_taken(worker, store, env, maker, seconds):
+    """A hard job (TimeLimit `seconds`), once the worker has registered and
+    taken it."""
+    wait_for(lambda: worker.pid in store.worker_pids(), 30, "the worker to register")
+    hard = maker.hard()
+    hard.Params.TimeLimit = seconds
+    batch = vordalpy.Batch(hard.optimizeBatch(), env)
+    wait_for(lambda: store.rows(HELD, worker.pid), 30, "the worker to take the job")
+    return batch
 
 
 @ON_SERVER
@@ -129,11 +142,7 @@ def test_job_finished_while_the_store_is_away_is_recorded_not_solved_again(batch
     worker = store.worker(stdout=subprocess.PIPE, text=True)
     maker = Maker(batch_env, tmp_path)
     try:
-        wait_for(lambda: worker.pid in store.worker_pids(), 30, "the worker to register")
-        hard = maker.hard()
-        hard.Params.TimeLimit = 3.0
-        batch = vordalpy.Batch(hard.optimizeBatch(), batch_env)
-        wait_for(lambda: store.rows(HELD, worker.pid), 30, "the worker to take the job")
+        batch = hard_job_taken(worker, store, batch_env, maker, 3.0)
         stopped = time.time()
         store.restart_server(pause=3)  # the solve ends while the server is down
         assert wait_done(batch) == VDL.BATCH_COMPLETED
@@ -177,12 +186,8 @@ def test_worker_taken_for_dead_hands_its_job_back_and_serves_on(batch_env, store
     first = store.worker(*quick, stdout=subprocess.PIPE, text=True)
     second = None
     try:
-        wait_for(lambda: first.pid in store.worker_pids(), 30, "the first worker to register")
         maker = Maker(batch_env, tmp_path)
-        hard = maker.hard()
-        hard.Params.TimeLimit = 2.0
-        batch = vordalpy.Batch(hard.optimizeBatch(), batch_env)
-        wait_for(lambda: store.rows(HELD, first.pid), 30, "the first worker to take the job")
+        batch = hard_job_taken(first, store, batch_env, maker, 2.0)
         first.send_signal(signal.SIGSTOP)
         second = store.worker(*quick, stdout=subprocess.PIPE, text=True)
         wait_for(lambda: store.rows(HELD, second.pid), 30, "the second worker to take the job over")
@@ -204,6 +209,68 @@ def test_worker_taken_for_dead_hands_its_job_back_and_serves_on(batch_env, store
     for b in [batch] + more:
         b.dispose()
     maker.dispose()
+
+
+@BOTH_STORES
+def test_worker_continued_after_its_id_was_taken_over_leaves_the_new_claim_alone(batch_env, store, tmp_path):
+    same = ("--id", "same-id", "--heartbeat", "0.1", "--timeout", "1")
+    first = store.worker(*same, stdout=subprocess.PIPE, text=True)
+    later = []
+    maker = Maker(batch_env, tmp_path)
+    try:
+        batch = hard_job_taken(first, store, batch_env, maker, 3.0)
+        first.send_signal(signal.SIGSTOP)
+
+        def taken_over():
+            # Refused while the stopped worker's row counts as live.
+            later.append(store.worker(*same, stdout=subprocess.PIPE, text=True))
+            try:
+                later[-1].communicate(timeout=1)
+                return False
+            except subprocess.TimeoutExpired:
+                return True
+
+        wait_for(taken_over, 30, "a worker to take the stopped worker's id over")
+        second = later[-1]
+        wait_for(lambda: store.rows(HELD, second.pid), 30, "the second worker to take the job over")
+        first.send_signal(signal.SIGCONT)
+        assert wait_done(batch) == VDL.BATCH_COMPLETED
+        # The first finds its id taken by a live worker and stops.
+        assert first.wait(timeout=30) == 1
+        codes, output = finish([first, second])
+    finally:
+        first.send_signal(signal.SIGCONT)
+        kill_left([first] + later)
+    assert f"job {batch.BatchID} dropped (taken back meanwhile)" in output
+    assert f"job {batch.BatchID} released" not in output
+    # One solve: the second's claim was never released under it.
+    assert completed(output) == collections.Counter([batch.BatchID])
+    assert output.count(" dropped ") == 1
+    batch.dispose()
+    maker.dispose()
+
+
+@BOTH_STORES
+def test_job_of_a_dead_worker_whose_heartbeat_lies_ahead_goes_back_to_the_queue(batch_env, store):
+    # A dead worker's row a day ahead of the store's clock (written by hand,
+    # or on a SQLite machine whose clock was set back) holds a queued job.
+    store.worker("--idle-exit", "0.5").wait(timeout=60)  # sets the store up
+    store.rows(PLACEHOLDER_WORKER)  # no worker is started for the job meanwhile
+    m = unnamed_model(batch_env)
+    batch = vordalpy.Batch(m.optimizeBatch(), batch_env)
+    store.rows("INSERT INTO workers (id, pid, host, heartbeat, timeout, instance) VALUES ('gone', 0, 'h', ?, 5, 'x')",
+               time.time() + 86400)
+    store.rows("UPDATE jobs SET worker = 'gone', started = ?", time.time())
+    store.rows("DELETE FROM workers WHERE id = 'placeholder'")
+    worker = store.worker(stdout=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: worker.pid in store.worker_pids(), 30, "the worker to register")
+        assert wait_done(batch, timeout=30) == VDL.BATCH_COMPLETED
+        assert store.rows("SELECT id FROM workers WHERE id = 'gone'") == []
+    finally:
+        kill_left([worker])
+    batch.dispose()
+    m.dispose()
 
 
 SHIFTED_CLOCK = r"""

@@ -12,7 +12,7 @@ import time
 import pytest
 
 import vordalpy
-from batch_support import VDL, batch_env, store, wait_done, wait_for  # noqa: F401
+from batch_support import VDL, batch_env, store, wait_done, wait_for, worker_program  # noqa: F401
 from optimize_support import LP, Maker, raises
 
 
@@ -238,3 +238,26 @@ def test_second_worker_with_a_live_workers_id_is_refused(batch_env, store):
             if w.poll() is None:
                 w.kill()
                 w.communicate()
+
+
+@BOTH_STORES
+def test_worker_takes_its_seconds_as_numbers(store):
+    worker = store.worker("--idle-exit", "1.5", "--heartbeat", "0.25", "--timeout", "2.5", stdout=subprocess.PIPE,
+                          text=True)
+    output = worker.communicate(timeout=60)[0]
+    assert worker.returncode == 0 and "idle, exiting" in output
+
+
+@pytest.mark.parametrize("option, value, refusal", [
+    ("--idle-exit", "-1", "--idle-exit takes a number of seconds"),
+    ("--idle-exit", "1.5s", "--idle-exit takes a number of seconds"),
+    ("--idle-exit", "nan", "--idle-exit takes a number of seconds"),
+    ("--idle-exit", "1e9", "--idle-exit takes a number of seconds"),
+    ("--heartbeat", "0", "--heartbeat takes a positive number of seconds"),
+    ("--timeout", "-2.5", "--timeout takes a positive number of seconds"),
+])
+def test_worker_refuses_seconds_that_are_no_number_of_seconds(tmp_path, option, value, refusal):
+    refused = subprocess.run([worker_program(), "--store", f"sqlite:{tmp_path}/jobs.db", option, value],
+                             capture_output=True, text=True, timeout=60)
+    assert refused.returncode == 2 and refused.stderr.startswith(f"vordal-batch-worker: {refusal}\n")
+    assert os.listdir(tmp_path) == []

@@ -306,26 +306,38 @@ def test_job_that_did_not_complete_keeps_no_solution(batch_env, store, tmp_path)
     maker.dispose()
 
 
-@pytest.mark.parametrize("store, column, value, reason", [
-    ("sqlite", "status", 9, "its status '9' is not a batch status"),
-    ("sqlite", "status", 0, "its status '0' is not a batch status"),
-    ("sqlite", "status", -2, "its status '-2' is not a batch status"),
-    ("sqlite", "status", 2.5, "its status '2.5' is not a batch status"),
-    ("sqlite", "status", "COMPLETED", "its status 'COMPLETED' is not a batch status"),
-    ("sqlite", "error_code", "none", "its error code 'none' is not a number"),
-    ("postgresql", "status", 9, "its status '9' is not a batch status"),
+# Changes to a completed job's row (which holds its solution), the reason.
+ROW_DAMAGE = [
+    ({"status": 9}, "its status '9' is not a batch status"),
+    ({"status": 0}, "its status '0' is not a batch status"),
+    ({"status": -2}, "its status '-2' is not a batch status"),
+    ({"status": 2.5}, "its status '2.5' is not a batch status"),
+    ({"status": "COMPLETED"}, "its status 'COMPLETED' is not a batch status"),
+    ({"error_code": "none"}, "its error code 'none' is not a number"),
+    ({"status": 3}, "its status is ABORTED but it holds a solution"),
+    ({"status": 4, "error_code": 10005}, "its status is FAILED but it holds a solution"),
+    ({"status": 1}, "its status is CREATED but it holds a solution"),
+    ({"status": 4}, "its status is FAILED but its error code is 0"),
+]
+
+
+@pytest.mark.parametrize("store, changes, reason", [
+    *[pytest.param("sqlite", changes, reason, id="sqlite: " + reason) for changes, reason in ROW_DAMAGE],
+    # The server's integer columns take integers only.
+    *[pytest.param("postgresql", changes, reason, id="postgresql: " + reason) for changes, reason in ROW_DAMAGE
+      if all(type(value) is int for value in changes.values())],
 ], indirect=["store"])
-def test_job_row_the_library_cannot_have_written_is_refused(batch_env, store, column, value, reason):
+def test_job_row_the_library_cannot_have_written_is_refused(batch_env, store, changes, reason):
     store.serving()
     m = small_model(batch_env)
     [batch] = completed(batch_env, m)
     batch_id = batch.BatchID
-    store.rows(f"UPDATE jobs SET {column} = ?", value)
+    store.rows("UPDATE jobs SET " + ", ".join(f"{column} = ?" for column in changes), *changes.values())
     message = raises(VDL.ERROR_FILE_READ, batch.update)
     assert message == f"Batch request '{batch_id}': The job's row in the batch store is damaged: {reason}"
     assert batch.BatchStatus == VDL.BATCH_COMPLETED  # as last read
     assert raises(VDL.ERROR_FILE_READ, vordalpy.Batch, batch_id, batch_env) == message
-    if column == "status":
-        assert raises(VDL.ERROR_FILE_READ, batch.getJSONSolution) == message
+    assert raises(VDL.ERROR_FILE_READ, batch.getJSONSolution) == message
+    assert raises(VDL.ERROR_FILE_READ, batch.retry) == message
     batch.dispose()
     m.dispose()

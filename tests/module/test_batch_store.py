@@ -236,6 +236,25 @@ def test_damaged_layout_is_named_as_such(batch_env, store, run_python, damage, r
     assert code == 1 and "the batch store's layout is damaged: " + reason in output
 
 
+@pytest.mark.parametrize("store", ["sqlite", "postgresql"], indirect=True)
+@pytest.mark.parametrize("table", ["workers", "jobs"])
+def test_table_without_its_key_is_refused_at_submission(batch_env, store, table):
+    store.worker("--idle-exit", "0.5").wait(timeout=60)  # sets the store up
+    # Rebuilt as a copy, which keeps the rows but not the key: rows of one id
+    # may follow.
+    for sql in (f"CREATE TABLE copied AS SELECT * FROM {table}", f"DROP TABLE {table}",
+                f"ALTER TABLE copied RENAME TO {table}"):
+        store.rows(sql)
+    reason = f"the batch store's layout is damaged: its table '{table}' has no key on 'id'"
+    m = unnamed_model(batch_env)
+    assert raises(VDL.ERROR_NETWORK, m.optimizeBatch) == "Batch store failure: " + reason
+    assert store.rows("SELECT id FROM jobs") == []
+    worker = store.worker("--idle-exit", "0.5", stdout=subprocess.PIPE, text=True)
+    output = worker.communicate(timeout=60)[0]
+    assert worker.returncode == 1 and reason in output
+    m.dispose()
+
+
 def test_discarded_jobs_give_their_space_back(batch_env, store):
     m = vordalpy.Model(env=batch_env)
     m.addVars(4000, ub=1, name="a rather long variable name")
