@@ -237,15 +237,16 @@ def test_worker_continued_after_its_id_was_taken_over_leaves_the_new_claim_alone
         assert wait_done(batch) == VDL.BATCH_COMPLETED
         # The first finds its id taken by a live worker and stops.
         assert first.wait(timeout=30) == 1
-        codes, output = finish([first, second])
+        (_, first_output), (_, second_output) = finish([first]), finish([second])
     finally:
         first.send_signal(signal.SIGCONT)
         kill_left([first] + later)
-    assert f"job {batch.BatchID} dropped (taken back meanwhile)" in output
-    assert f"job {batch.BatchID} released" not in output
-    # One solve: the second's claim was never released under it.
-    assert completed(output) == collections.Counter([batch.BatchID])
-    assert output.count(" dropped ") == 1
+    # The first drops its outcome (its solve stopped, or ended by its time
+    # limit meanwhile); the second's claim is never released or finished
+    # under it, so the second solves the job once.
+    assert f"job {batch.BatchID} dropped (" in first_output and "released" not in first_output
+    assert completed(first_output + second_output) == collections.Counter([batch.BatchID])
+    assert f"job {batch.BatchID} completed" in second_output and "dropped" not in second_output
     batch.dispose()
     maker.dispose()
 

@@ -384,6 +384,7 @@ MESSAGES = "messages and display"
 MODEL_MEMBERS = [
     ("__init__", M("self, name, env, cmodel", ("", None, None))),
     *plain("__dir__", "__del__", "dispose"),
+    ("__detach", Extra(M("self"), "what dispose does after the library model is freed, also when it was freed before")),
     ("_typename", Prop()), ("_typeenum", Prop()),
     *plain("close", "__enter__", "__exit__", "__repr__"),
     *pending(BUILDING, ("__indexname", Static("name, index"))),
