@@ -41,7 +41,8 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     engine->results(sol);
     finding = settleSolution(*model->state, t.approximationError, sol);
     const bool refuted = checkClaim(model, t, choice, finding, sol);
-    if (unsettled) *unsettled = engine->unsettled() || refuted;
+    // A status that carries its own proof settles the model, whatever the road.
+    if (unsettled) *unsettled = !sol.statusCertified && (engine->unsettled() || refuted);
     return 0;
 }
 
@@ -137,11 +138,10 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         const double runtime = *first.modelValue("Runtime") + *sol.modelValue("Runtime");
         if (!finding.feasible) logViolation(model, finding);
         // A checked point of the first solve stands unless the second one
-        // settled the model: optimal on a point that passes, or proven
-        // infeasible or unbounded.
+        // settled the model: optimal on a point that passes, or unbounded.
+        // The point refutes any claim that the model is infeasible.
         const int second = static_cast<int>(*sol.modelValue("Status"));
-        const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_INFEASIBLE ||
-                                  second == VDL_INF_OR_UNBD || second == VDL_UNBOUNDED;
+        const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_UNBOUNDED;
         if (firstUsable && !secondBetter) {
             sol = std::move(first);
         } else {

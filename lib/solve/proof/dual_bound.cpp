@@ -177,7 +177,7 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
         if (r == 0.0) continue;
         if (!infinite(side)) {
             bound += r * side;
-        } else if (std::fabs(r) <= kRoundingLevel * std::max(1.0, rc.size[j])) {
+        } else if (std::fabs(r) <= kRoundingLevel * rc.size[j]) {
             bound += std::min(0.0, r * x[j]);
         } else {
             return -kInfinity;

@@ -48,7 +48,7 @@ std::optional<Multipliers> mendedMultipliers(const BoundInput& in, const Multipl
     }
     auto needsMend = [&](size_t j) {
         const double side = r[j] > 0.0 ? in.colLower[j] : in.colUpper[j];
-        return r[j] != 0.0 && infinite(side) && std::fabs(r[j]) > kRoundingLevel * std::max(1.0, size[j]);
+        return r[j] != 0.0 && infinite(side) && std::fabs(r[j]) > kRoundingLevel * size[j];
     };
     std::vector<size_t> due;
     for (size_t j = 0; j < n; ++j) {
