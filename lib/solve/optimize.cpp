@@ -82,15 +82,29 @@ int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Soluti
     bool unsettled = false;
     if (int rc = solveOnce(model, choice, safer, sol, finding, &unsettled)) return rc;
     EngineChoice next;
+    // The solution of the last road before that found a point that passed
+    // the check: no later road's uncertified INFEASIBLE stands beside it.
+    Solution checked;
     while (unsettled && nextRoad(used, safer, next)) {
         logModel(model, std::string(engineName(used.engine)) + " did not settle the model (status " +
                             std::to_string(static_cast<int>(*sol.modelValue("Status"))) + "): solving on " +
                             engineName(next.engine) + " instead");
         const double spent = *sol.modelValue("Runtime");
+        if (finding.feasible && *sol.modelValue("SolCount") > 0) checked = std::move(sol);
         sol = Solution();
         used = next;
         if (int rc = solveOnce(model, next, safer, sol, finding, &unsettled)) return rc;
         *sol.modelValue("Runtime") += spent;
+    }
+    if (static_cast<int>(*sol.modelValue("Status")) == VDL_INFEASIBLE && !sol.statusCertified &&
+        checked.modelValue("SolCount")) {
+        logModel(model, std::string(engineName(used.engine)) +
+                            " called the model infeasible, but an earlier road found a point that passes the check");
+        const double runtime = *sol.modelValue("Runtime");
+        sol = std::move(checked);
+        sol.setModel("Status", VDL_NUMERIC);
+        sol.setModel("Runtime", runtime);
+        finding = CheckFinding();
     }
     // A NUMERIC ending keeps a point that passed the check (the safer road
     // decides on it); any other unsettled status is no answer.

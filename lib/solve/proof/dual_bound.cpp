@@ -21,7 +21,10 @@ bool infinite(double v) { return std::fabs(v) >= kInfinity; }
 // is zero but for rounding.  Not the optimality tolerance: along a column
 // without the bound its sign needs, any reduced cost at all lets the
 // objective go on improving (an optimum approached only as x grows without
-// limit has reduced costs of 1e-6 at x = 3000).
+// limit has reduced costs of 1e-6 at x = 3000).  Relative to those terms
+// alone, however small: far out on an unbounded model (x = 1e10 on
+// x^2 <= y) the multiplier 5e-11 leaves y the reduced cost -5e-11, which
+// counted as rounding certified the engine's point optimal.
 constexpr double kRoundingLevel = 1e-9;
 
 // u moved into the second-order cone {u0 >= |u1|} (self-dual) by raising

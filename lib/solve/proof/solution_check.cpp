@@ -329,11 +329,14 @@ std::vector<PoolSolution> checkedPool(const ModelState& s, const std::vector<dou
 // An engine's objective can differ from the user's at a point (SCIP values
 // a quadratic objective by its epigraph column, which a heuristic's point
 // leaves above the form): the best of the checked pool by the user's
-// objective, better than the reported one by more than rounding, becomes
-// the reported solution, its point attributes written afresh and the
-// duals, basis and ranges of the other point dropped.  With several
-// objectives the pool's order by objective 0 says nothing of the levels,
-// and the reported point stays.
+// objective becomes the reported solution, its point attributes written
+// afresh and the duals, basis and ranges of the other point dropped.  Only
+// a gain beyond the MIP gap counts (MIPGap relative, MIPGapAbs, and at
+// least 1e-9 relative): a pool point can gain a little by using the
+// feasibility tolerance where the reported one (a re-solve with the
+// integers fixed) holds its rows exactly.  With several objectives the
+// pool's order by objective 0 says nothing of the levels, and the reported
+// point stays.
 void reportBestFound(const ModelState& s, std::vector<PoolSolution>& pool, Solution& sol) {
     if (pool.size() < 2 || s.objectives.size() > 1) return;
     const double sense = s.modelSense;
@@ -341,7 +344,9 @@ void reportBestFound(const ModelState& s, std::vector<PoolSolution>& pool, Solut
         return sense * a.objective < sense * b.objective;
     });
     const double reported = pool.front().objective;
-    if (sense * (reported - best->objective) <= 1e-9 * std::max(1.0, std::fabs(reported))) return;
+    const double gap = std::max({dblParam(s.env, ParamId::MIPGapAbs), dblParam(s.env, ParamId::MIPGap) * std::fabs(reported),
+                                 1e-9 * std::max(1.0, std::fabs(reported))});
+    if (sense * (reported - best->objective) <= gap) return;
     std::rotate(pool.begin(), best, best + 1);
     writePoint(s, pool.front().x, std::nullopt, sol.elementValues("QCSlack") != nullptr, sol);
     for (const char* attr : {"RC", "Pi", "QCPi", "VBasis", "CBasis"}) sol.element.erase(attrId(attr));
