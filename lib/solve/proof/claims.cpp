@@ -172,7 +172,8 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, Solution& sol) {
 // with no improving ray: a curve of its points through that point proves
 // it (curve.h), within as long as the solve took (at least half a second)
 // and TimeLimit.  Whether it did; the status is then UNBOUNDED.
-bool unboundedWithoutRay(VDLmodel* model, const Translation& t, const CheckFinding& finding, Solution& sol) {
+bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
+                         Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
     const SolverLp& lp = t.lp;
     if (!x || !finding.feasible || t.auxiliaries || lp.discrete() || x->size() != lp.numCols() ||
@@ -182,7 +183,7 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, const CheckFindi
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
-    const bool proven = unboundedAlongCurve(model, lp, *x, budget);
+    const bool proven = unboundedAlongCurve(model, lp, *x, convex, budget);
     if (runtime) *runtime += secondsSince(begun);
     if (!proven) return false;
     dropSolution(sol, VDL_UNBOUNDED);
@@ -227,7 +228,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         const Translation* t = finding.feasible && sol.elementValues("X") && !choice.integer()
                                    ? checkedTranslation(model, given, again)
                                    : nullptr;
-        if (t && unboundedWithoutRay(model, *t, finding, sol)) finding = CheckFinding();
+        if (t && unboundedWithoutRay(model, *t, choice.convex, finding, sol)) finding = CheckFinding();
         return false;
     }
     // A ray of the relaxation says nothing of integer points: a MIP is
@@ -287,7 +288,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         return false;
     }
     if (atInfinity) {
-        if (unboundedWithoutRay(model, *t, finding, sol)) {
+        if (unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
             finding = CheckFinding();
             return false;
         }

@@ -195,8 +195,7 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 // replaced by a hundred times the largest finite bound, side or constant
 // (at least 100).  A far point (an engine's at 1e10) leaves a row's l^2
 // term falling by a unit among terms of 1e9, which rounding hides.  Empty
-// when none is found (the box cuts every point off, the model is not
-// convex).
+// when none is found (the box cuts every point off).
 std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit) {
     double largest = 1.0;
     auto note = [&](double v) {
@@ -223,7 +222,8 @@ std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double ti
 
 }  // namespace
 
-bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, double timeLimit) {
+bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
+                         double timeLimit) {
     const size_t n = lp.numCols();
     if (p0.size() != n || lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty()) return false;
     const auto begun = std::chrono::steady_clock::now();
@@ -233,9 +233,8 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
     dropNoise(f);
     const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
     // Through a moderate point first, then through the one given.
-    logModel(model, "No ray improves the objective: looking for a curve of points that does, from the centre of "
-                    "the model within a box");
-    const std::vector<double> moderate = moderatePoint(model, lp, left());
+    logModel(model, "No ray improves the objective: looking for a curve of points that does");
+    const std::vector<double> moderate = convex ? moderatePoint(model, lp, left()) : std::vector<double>();
     for (const std::vector<double>* start : {&moderate, &p0}) {
         if (start->size() != n) continue;
         Curve p{*start, std::vector<double>(n, 0.0), f};

@@ -18,7 +18,9 @@ namespace vdl {
 // column of `lp`, a continuous model without SOS or general constraints)
 // is found within timeLimit seconds: f a direction of the recession cone
 // that does not worsen the objective and moves away from as many one-sided
-// bounds and rows as it can (looseningDirection, claims.h), e an improving
+// bounds and rows as it can (looseningDirection, claims.h), p0 first
+// replaced by the conic method's centre of a convex model within a box
+// (an engine's far point leaves rounding-size margins), e an improving
 // direction of the model with the constraints f leaves behind dropped (its
 // l^2 term falls whatever e does) and, for a quadratic row whose l^4 term
 // f'Pf stays while grad g(p0)'f falls, its l^3 term (P + P')f'e kept from
@@ -26,6 +28,7 @@ namespace vdl {
 // checked term by term as above, rows and bounds within FeasibilityTol of
 // their terms' size (as a ray's are), the objective's leading term beyond
 // 1e-7 of its terms; a curve that fails proves nothing.
-bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, double timeLimit);
+bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
+                         double timeLimit);
 
 }  // namespace vdl

@@ -21,10 +21,7 @@ bool infinite(double v) { return std::fabs(v) >= kInfinity; }
 // is zero but for rounding.  Not the optimality tolerance: along a column
 // without the bound its sign needs, any reduced cost at all lets the
 // objective go on improving (an optimum approached only as x grows without
-// limit has reduced costs of 1e-6 at x = 3000).  Relative to those terms
-// alone, however small: far out on an unbounded model (x = 1e10 on
-// x^2 <= y) the multiplier 5e-11 leaves y the reduced cost -5e-11, which
-// counted as rounding certified the engine's point optimal.
+// limit has reduced costs of 1e-6 at x = 3000).
 constexpr double kRoundingLevel = 1e-9;
 
 // u moved into the second-order cone {u0 >= |u1|} (self-dual) by raising
@@ -100,6 +97,11 @@ double addConvexRow(const QConstr& c, const QuadTerms& merged, double mu, const 
 }
 
 }  // namespace
+
+bool reducedCostRounding(double r, double size, double xj, double objective) {
+    return std::fabs(r) <= kRoundingLevel * std::max(1.0, size) &&
+           std::fabs(r * xj) <= kRoundingLevel * std::max(1.0, std::fabs(objective));
+}
 
 BoundInput boundInput(const SolverLp& lp, const std::vector<double>& x) {
     BoundInput in;
@@ -180,7 +182,7 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
         if (r == 0.0) continue;
         if (!infinite(side)) {
             bound += r * side;
-        } else if (std::fabs(r) <= kRoundingLevel * rc.size[j]) {
+        } else if (reducedCostRounding(r, rc.size[j], x[j], in.objective)) {
             bound += std::min(0.0, r * x[j]);
         } else {
             return -kInfinity;

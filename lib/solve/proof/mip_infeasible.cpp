@@ -78,10 +78,7 @@ int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double 
     bool unsettled = false;
     const int rc = solveOnce(model, choice, safer, sol, finding, &unsettled);
     st.opinionEnd = std::chrono::steady_clock::time_point::max();
-    if (rc == 0 && unsettled) {
-        sol.setModel("Status", VDL_NUMERIC);
-        sol.statusCertified = false;
-    }
+    if (rc == 0 && unsettled) sol.setModel("Status", VDL_NUMERIC);
     return rc;
 }
 
