@@ -78,12 +78,6 @@ bool settleInfeasibleOrUnbounded(VDLmodel* model, const SolverLp& lp, Solution& 
     return true;
 }
 
-// The engines' infinity: HiGHS and SCIP take 1e20 and beyond as infinite,
-// and SCIP's epigraph of a quadratic objective stops there, so an objective
-// or value that reaches it is where an engine ran out of numbers, not an
-// optimum.
-constexpr double kEnginesInfinity = 1e20;
-
 // Whether an engine solves a relaxation of `lp`: a finite column bound or
 // row side at or beyond the engines' infinity, which they take as
 // infinite, or (on HiGHS's MIP search, `highsMip`) an integer column's

@@ -32,6 +32,12 @@ namespace vdl {
 
 enum class Verdict { Yes, No, Unknown };
 
+// The engines' infinity: HiGHS and SCIP take 1e20 and beyond as infinite,
+// and SCIP's epigraph of a quadratic objective stops there, so an objective
+// or value that reaches it is where an engine ran out of numbers, not an
+// optimum.
+inline constexpr double kEnginesInfinity = 1e20;
+
 // Whether the objective of `lp` improves without limit along a direction of
 // its relaxation's recession cone (so a feasible relaxation is unbounded,
 // and so is a model with a feasible point, its integers stepping along the

@@ -58,6 +58,18 @@ struct Along {
         }
         return 0;
     }
+    // Whether it falls (sense 1) or rises (-1) by more than `reach` from
+    // its value at l = 0 at some l = 10^k, k = 0 .. 40, counting every
+    // coefficient as it is, those within rounding of 0 too.
+    bool passes(int sense, double reach) const {
+        for (int k = 0; k <= 40; ++k) {
+            const double l = std::pow(10.0, k);
+            double change = 0.0;
+            for (int d = 4; d >= 1; --d) change = (change + c[d]) * l;
+            if (-sense * change >= reach) return true;
+        }
+        return false;
+    }
     // Whether it stays within [lower, upper] for all large l: its leading
     // term keeps away from each finite side, or it has none and p0's value
     // (checked already) lies within.
@@ -102,7 +114,11 @@ bool curveHolds(const SolverLp& lp, const Curve& p, double tol) {
     for (size_t k = 0; k < lp.quadratic.size(); ++k)
         objective.product(p, static_cast<size_t>(lp.quadratic.row[k]), static_cast<size_t>(lp.quadratic.col[k]),
                           lp.quadratic.val[k]);
-    return objective.leadingSign(kImproves) == -lp.sense;
+    // Its leading term beyond rounding improves; and should a term taken
+    // as rounding be real, the objective still passes the engines' infinity
+    // (1e20, relative to its value at p0) on the way.
+    return objective.leadingSign(kImproves) == -lp.sense &&
+           objective.passes(lp.sense, kEnginesInfinity * std::max(1.0, std::fabs(objective.c[0])));
 }
 
 // Entries of a direction within rounding of 0 (relative to its largest)

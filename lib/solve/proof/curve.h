@@ -27,7 +27,9 @@ namespace vdl {
 // rising, scaled so that its l^2 term still falls.  The curve found is
 // checked term by term as above, rows and bounds within FeasibilityTol of
 // their terms' size (as a ray's are), the objective's leading term beyond
-// 1e-7 of its terms; a curve that fails proves nothing.
+// 1e-7 of its terms, and the objective passing 1e20 (relative to its value
+// at p0) along the curve with every term as it is, should a term taken as
+// rounding be real; a curve that fails proves nothing.
 bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
                          double timeLimit);
 
