@@ -507,7 +507,7 @@ std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, doub
         if (infinite(lp.colLower[j]) != infinite(lp.colUpper[j])) aux.cost[j] = infinite(lp.colUpper[j]) ? 1.0 : -1.0;
     for (const auto& [row, away] : oneSided) {
         const int slack = ray.addColumn(0.0, 1.0);
-        ray.lp().cost[slack] = 1.0;
+        aux.cost[slack] = 1.0;
         ray.add(row, slack, -away);
     }
     std::vector<double> d;
