@@ -128,6 +128,13 @@ x = m.addVar(lb=-INF); y = m.addVar(lb=-INF); z = m.addVar(lb=2, ub=50)
 m.addQConstr(3 * x * x - 2 * x <= y + z)
 m.setObjective(-x)
 """, UNBOUNDED, None),
+    # SCIP's point at x = 1e10, y = 1e20 left y the reduced cost -5e-11,
+    # once taken as rounding: a false certificate of an optimum.
+    "convex-row-parabola-far-point": ("""
+x = m.addVar(lb=-INF); y = m.addVar()
+m.addQConstr(x * x <= y)
+m.setObjective(-x)
+""", UNBOUNDED, None),
     # Their bounded twins.
     "rotated-cone-bounded-twin": (rotated_cone(bound=10), {VDL.OPTIMAL}, 100.0),
     "second-order-cone-parabola-bounded-twin": (SOC_PARABOLA.format(sign=1, bound=12), {VDL.OPTIMAL}, 5.0),
