@@ -65,6 +65,12 @@ struct EngineResult {
 // slacks, duals, basis and pool in the cases `r` has them.
 void writeResults(const ModelState& s, EngineResult r, Solution& sol);
 
+// The solution's point attributes for x (the user's columns): X, Slack
+// (from the rows' activities when given, else computed) and QCSlack with
+// `quadraticRows`.
+void writePoint(const ModelState& s, const std::vector<double>& x, std::optional<std::vector<double>> rowActivity,
+                bool quadraticRows, Solution& sol);
+
 // The relative MIP gap |objective - bound| / |objective|, infinite when
 // undefined.
 double mipGap(double objective, double bound);

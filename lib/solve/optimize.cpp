@@ -68,7 +68,8 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     finding = settleSolution(*model->state, t.approximationError, sol);
     const int claimed = static_cast<int>(*sol.modelValue("Status"));
     const bool refuted = checkClaim(model, t, choice, finding, sol);
-    if (unsettled) *unsettled = engine->unsettled() || refuted;
+    // A status that carries its own proof settles the model, whatever the road.
+    if (unsettled) *unsettled = !sol.statusCertified && (engine->unsettled() || refuted);
     if (why) {
         *why = engine->unsettled() ? engine->unsettledReason() : "";
         if (refuted) *why = std::string("the check refuted its claim (") + statusWords(claimed) + ")";
@@ -184,6 +185,18 @@ int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Soluti
         endAtTimeLimit(model, sol, finding, &best, &bestFinding);
         return 0;
     }
+    // No later road's uncertified INFEASIBLE stands beside a point that
+    // passed the check on an earlier road.
+    if (status == VDL_INFEASIBLE && !sol.statusCertified && holdsCheckedPoint(best, bestFinding)) {
+        logModel(model, sentence(engineName(used.engine)) +
+                            " called the model infeasible, but an earlier road found a point that passes the check");
+        const double runtime = *sol.modelValue("Runtime");
+        sol = std::move(best);
+        sol.setModel("Status", VDL_NUMERIC);
+        sol.setModel("Runtime", runtime);
+        finding = bestFinding;
+        return 0;
+    }
     // A NUMERIC ending keeps a point that passed the check (the safer road
     // decides on it); any other unsettled status is no answer.
     if (unsettled && status != VDL_NUMERIC) {
@@ -237,11 +250,10 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         sol.setModel("Runtime", *first.modelValue("Runtime") + *sol.modelValue("Runtime"));
         if (!finding.feasible) logViolation(model, finding);
         // A checked point of the first solve stands unless the second one
-        // settled the model: optimal on a point that passes, or proven
-        // infeasible or unbounded.
+        // settled the model: optimal on a point that passes, or unbounded.
+        // The point refutes any claim that the model is infeasible.
         const int second = statusOf(sol);
-        const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_INFEASIBLE ||
-                                  second == VDL_INF_OR_UNBD || second == VDL_UNBOUNDED;
+        const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_UNBOUNDED;
         if (second == VDL_TIME_LIMIT || (noAnswer(second, finding) && timeLimitReached(model))) {
             used = saferUsed;
             usedSafer = true;

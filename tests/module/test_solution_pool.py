@@ -7,7 +7,7 @@ import random
 
 import pytest
 
-from vordalpy import VDL, quicksum
+from vordalpy import VDL, Model, quicksum
 
 CB = VDL.Callback
 
@@ -129,6 +129,76 @@ def test_solution_limit_bounds_the_count_of_an_optimal_solve(model):
     model.optimize()
     assert model.Status in (VDL.OPTIMAL, VDL.SOLUTION_LIMIT)
     assert model.SolCount == 1
+
+
+def small_miqp(model, seed):
+    """A random MIQP over four bounded integers (SCIP solves it), stopped
+    early by SolutionLimit; returns the variables and its objective as a
+    function of their values."""
+    rng = random.Random(seed)
+    domains = [(0, 1), (0, 1), (-1, 2), (-1, 2)] if rng.random() < 0.5 else \
+        [(rng.randint(-2, 0), rng.randint(1, 3)) for _ in range(4)]
+    x = [model.addVar(lb=lo, ub=hi, vtype=VDL.INTEGER) for lo, hi in domains]
+    for _ in range(rng.randint(2, 4)):
+        a = [rng.randint(-3, 3) for _ in x]
+        model.addConstr(quicksum(c * v for c, v in zip(a, x)) >= rng.randint(-5, 4))
+    c, square, weight = [rng.randint(-5, 5) for _ in x], rng.randrange(4), rng.randint(1, 3)
+    sign = rng.choice([1, -1])
+    model.setObjective(sign * (quicksum(cj * v for cj, v in zip(c, x)) + weight * x[square] * x[square] + 1),
+                       VDL.MINIMIZE if sign == 1 else VDL.MAXIMIZE)
+    model.Params.PoolSolutions = rng.choice([2, 3, 5])
+    model.Params.SolutionLimit = rng.choice([2, 3, 4, 5])
+    model.Params.Heuristics = 0.5
+    return x, lambda v: sign * (sum(cj * vj for cj, vj in zip(c, v)) + weight * v[square] ** 2 + 1)
+
+
+def assert_best_found_reported(model, x, objective):
+    """X and ObjVal are the best point of the pool by the objective as
+    written, which the pool lists best first, and ObjBound does not pass it."""
+    sense = model.ModelSense
+    assert model.ObjVal == pytest.approx(objective([v.X for v in x]), abs=1e-6)
+    values = []
+    for k in range(model.SolCount):
+        model.Params.SolutionNumber = k
+        values.append(model.PoolObjVal)
+        assert model.PoolObjVal == pytest.approx(objective([v.Xn for v in x]), abs=1e-6)
+    assert values == sorted(values, key=lambda v: sense * v) and values[0] == pytest.approx(model.ObjVal)
+    assert sense * (model.ObjVal - model.ObjBound) >= -1e-6
+
+
+def test_the_reported_point_is_the_best_found(model):
+    # SCIP values a quadratic objective by its epigraph column, which a
+    # heuristic's point can leave above the form: stopped by SolutionLimit
+    # it reported -17 while its pool held -18, the optimum (by enumeration).
+    x0 = model.addVar(vtype=VDL.BINARY); x1 = model.addVar(0, 1, vtype=VDL.INTEGER)
+    x2 = model.addVar(-1, 2, vtype=VDL.INTEGER); x3 = model.addVar(-1, 2, vtype=VDL.INTEGER)
+    rows = [lambda a, b, c, d: -2 * d - 3 * a >= -5, lambda a, b, c, d: a + 3 * d + 3 * b + 2 * c >= 4,
+            lambda a, b, c, d: -b - 3 * d + 2 * c >= -4, lambda a, b, c, d: c - d + 3 * b + 2 * a >= 4]
+    for row in rows:
+        model.addConstr(row(x0, x1, x2, x3))
+
+    def objective(v):
+        return -3 * v[0] - 5 * v[1] - 5 * v[2] + 3 * v[3] + 2 * v[3] * v[3] + 1
+
+    model.setObjective(objective([x0, x1, x2, x3]))
+    model.Params.PoolSolutions = 3
+    model.Params.SolutionLimit = 4
+    model.Params.Heuristics = 0.5
+    model.optimize()
+    points = itertools.product((0, 1), (0, 1), range(-1, 3), range(-1, 3))
+    assert model.ObjVal == min(objective(p) for p in points if all(row(*p) for row in rows)) == -18
+    assert_best_found_reported(model, [x0, x1, x2, x3], objective)
+
+
+# Planted: about one seed in ten reported a worse point than its pool held.
+@pytest.mark.parametrize("first", range(0, 120, 40))
+def test_small_miqps_report_the_best_found(env, first):
+    for seed in range(first, first + 40):
+        with Model(env=env) as model:
+            x, objective = small_miqp(model, seed)
+            model.optimize()
+            if model.SolCount:
+                assert_best_found_reported(model, x, objective)
 
 
 def test_a_mip_start_file_is_the_first_solution(model, tmp_path):

@@ -28,8 +28,11 @@ void relaxDiscrete(HighsLp& lp) {
 
 // Solves the relaxation of `lp` as an LP within timeLimit seconds; its
 // model status.  With `certified`, an infeasible verdict counts only when
-// HiGHS's dual ray proves it (rayProvesInfeasible); else the status is
-// kUnknown.
+// HiGHS's dual ray proves it (rayProvesInfeasible); else the LP is solved
+// again under settlingOptions (HiGHS 1.16.0's presolve has called the
+// feasibility LP of a QP's free columns infeasible, where the simplex
+// method alone found a point, and leaves no ray), and an infeasible verdict
+// still without a ray is kUnknown.
 HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, double* objective,
                                 bool certified = false, std::vector<double>* x = nullptr) {
     relaxDiscrete(lp);
@@ -38,15 +41,21 @@ HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, d
     hm.lp_ = std::move(lp);
     if (loadHighs(model, highs, std::move(hm), ModelClass::LP, model->state->env)) return HighsModelStatus::kNotset;
     highs.setOptionValue("output_flag", false);
+    // The limit reads HiGHS's run clock, which adds up over both runs.
     highs.setOptionValue("time_limit", std::max(0.0, timeLimit));
     runHighs(model, highs, ModelClass::LP, model->state->env, false);
+    const double feasTol = dblParam(model->state->env, ParamId::FeasibilityTol);
+    auto unproven = [&] {
+        return certified && highs.getModelStatus() == HighsModelStatus::kInfeasible &&
+               !rayProvesInfeasible(highs, feasTol);
+    };
+    if (unproven() && highs.clearSolver() != HighsStatus::kError) {
+        settlingOptions(highs, ModelClass::LP);
+        runHighs(model, highs, ModelClass::LP, model->state->env, false);
+    }
     if (objective) *objective = highs.getInfo().objective_function_value;
     if (x) *x = highs.getSolution().col_value;
-    const HighsModelStatus status = highs.getModelStatus();
-    if (certified && status == HighsModelStatus::kInfeasible &&
-        !rayProvesInfeasible(highs, dblParam(model->state->env, ParamId::FeasibilityTol)))
-        return HighsModelStatus::kUnknown;
-    return status;
+    return unproven() ? HighsModelStatus::kUnknown : highs.getModelStatus();
 }
 
 // The interval of sum_k c_k v_k over v_k in [lower_k, upper_k], widened by

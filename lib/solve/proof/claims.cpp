@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "solve/objectives/levels.h"
+#include "solve/proof/curve.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -121,6 +122,65 @@ Verdict claimRay(VDLmodel* model, const Translation& t, double timeLimit, const 
     return verdict;
 }
 
+// An engine's INFEASIBLE without a certificate, on a continuous model whose
+// only constraints are its linear rows and bounds, is settled by their
+// feasibility LP (HiGHS has called a feasible QP infeasible with and without
+// presolve): a Farkas certificate proves the claim, a point refutes it, and
+// the model is then unbounded when its objective improves along a ray.
+// Within as long as the solve took (at least half a second) and TimeLimit.
+// Whether the claim was refuted without a status to replace it.
+bool refutedInfeasible(VDLmodel* model, const Translation& t, Solution& sol) {
+    const SolverLp& lp = t.lp;
+    if (lp.discrete() || !lp.quadraticRows.empty() || !lp.sos.empty() || !lp.genConstrs.empty()) return false;
+    const auto begun = std::chrono::steady_clock::now();
+    double* runtime = sol.modelValue("Runtime");
+    const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+    const Verdict feasible = relaxationFeasible(model, lp, budget);
+    const Verdict ray =
+        feasible == Verdict::Yes ? claimRay(model, t, std::max(0.0, budget - secondsSince(begun)), nullptr)
+                                 : Verdict::Unknown;
+    if (runtime) *runtime += secondsSince(begun);
+    if (feasible == Verdict::No) {
+        logModel(model, "Infeasible: the rows and bounds admit no point (Farkas certificate)");
+        sol.statusCertified = true;
+        return false;
+    }
+    if (feasible == Verdict::Unknown) return false;
+    if (ray == Verdict::Yes) {
+        logModel(model, "The engine called the model infeasible, but it has a point and its objective improves "
+                        "without limit along a ray: unbounded");
+        dropSolution(sol, VDL_UNBOUNDED);
+        sol.statusCertified = true;
+        return false;
+    }
+    logModel(model, "The engine called the model infeasible, but its rows and bounds admit a point: not infeasible");
+    return true;
+}
+
+// A continuous model that a road left without an answer (NUMERIC, or an
+// optimum at the engines' infinity) on a checked point may be unbounded
+// with no improving ray: a curve of its points through that point proves
+// it (curve.h), within as long as the solve took (at least half a second)
+// and TimeLimit.  Whether it did; the status is then UNBOUNDED.
+bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
+                         Solution& sol) {
+    const std::vector<double>* x = sol.elementValues("X");
+    const SolverLp& lp = t.lp;
+    if (!x || !finding.feasible || t.auxiliaries || lp.discrete() || x->size() != lp.numCols() ||
+        (std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
+         std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
+        return false;
+    const auto begun = std::chrono::steady_clock::now();
+    double* runtime = sol.modelValue("Runtime");
+    const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+    const bool proven = unboundedAlongCurve(model, lp, *x, convex, budget);
+    if (runtime) *runtime += secondsSince(begun);
+    if (!proven) return false;
+    dropSolution(sol, VDL_UNBOUNDED);
+    sol.statusCertified = true;
+    return true;
+}
+
 }  // namespace
 
 Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit) {
@@ -148,6 +208,19 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol) {
     int status = static_cast<int>(*sol.modelValue("Status"));
+    if (status == VDL_INFEASIBLE && !sol.statusCertified) {
+        std::optional<Translation> again;
+        const Translation* t = checkedTranslation(model, given, again);
+        return t && refutedInfeasible(model, *t, sol);
+    }
+    if (status == VDL_NUMERIC) {
+        std::optional<Translation> again;
+        const Translation* t = finding.feasible && sol.elementValues("X") && !choice.integer()
+                                   ? checkedTranslation(model, given, again)
+                                   : nullptr;
+        if (t && unboundedWithoutRay(model, *t, choice.convex, finding, sol)) finding = CheckFinding();
+        return false;
+    }
     // A ray of the relaxation says nothing of integer points: a MIP is
     // unbounded only with a point that passes the check (SCIP has called
     // MIPs without an integer point unbounded).
@@ -205,6 +278,10 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         return false;
     }
     if (atInfinity) {
+        if (unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
+            finding = CheckFinding();
+            return false;
+        }
         logModel(model, "The engine reported an optimum at its infinity (1e20), which proves nothing");
         return true;
     }

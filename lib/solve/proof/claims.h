@@ -20,9 +20,10 @@
 // direction d of that cone where sense * d'Qd < 0 (a maximised convex
 // quadratic along a free direction): such a d is looked for from a few
 // starts by linearising the form.
-// Columns in SOS and general constraints, and in quadratic rows that are
-// neither convex nor cones, keep direction 0, which keeps those constraints
-// as they are along the ray.
+// Columns in SOS and general constraints, and in the quadratic terms of
+// rows that are neither convex nor cones, keep direction 0, which keeps
+// those constraints as they are along the ray (such a row's linear part
+// then keeps its side, as a linear row does).
 #pragma once
 #include "solve/engine.h"
 #include "solve/proof/solution_check.h"
@@ -30,6 +31,12 @@
 namespace vdl {
 
 enum class Verdict { Yes, No, Unknown };
+
+// The engines' infinity: HiGHS and SCIP take 1e20 and beyond as infinite,
+// and SCIP's epigraph of a quadratic objective stops there, so an objective
+// or value that reaches it is where an engine ran out of numbers, not an
+// optimum.
+inline constexpr double kEnginesInfinity = 1e20;
 
 // Whether the objective of `lp` improves without limit along a direction of
 // its relaxation's recession cone (so a feasible relaxation is unbounded,
@@ -41,6 +48,18 @@ enum class Verdict { Yes, No, Unknown };
 // inner cone also takes the boundary ray through x's direction, and x's
 // direction is a start for a non-convex objective.
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x = nullptr);
+
+// A direction of the ray LP of `lp` (as improvingRay builds it, its cones
+// inner cones) along which the objective improves by more than rounding,
+// over lp's columns; empty when none is found within timeLimit seconds.
+std::vector<double> improvingDirection(VDLmodel* model, const SolverLp& lp, double timeLimit);
+
+// A direction d of the same LP along which the objective does not worsen
+// (its quadratic part constant, its linear part not against the sense) and
+// as many bounds and rows with one finite side as it can move away from
+// that side do (each counting up to 1, d within [-1, 1]); empty when none
+// moves any within timeLimit seconds.
+std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, double timeLimit);
 
 // Whether the linear rows and the bounds of `lp` admit a point (its
 // integrality, quadratic rows, SOS and general constraints left out, the
@@ -68,8 +87,11 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 // INF_OR_UNBD MIP whose integer bounds past 2^53 HiGHS took as infinite
 // with no improving direction that keeps them,
 // an optimum at the engine's infinity without a ray, an optimum of HiGHS's
-// QP method that fails optimalAt): the road's answer is then not the
-// model's.
+// QP method that fails optimalAt, an INFEASIBLE continuous model whose
+// linear rows and bounds admit a point): the road's answer is then not the
+// model's.  An INFEASIBLE without a certificate of such a model becomes
+// certified by a Farkas certificate of its rows and bounds, or UNBOUNDED
+// with a point and an improving ray.
 bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol);
 

@@ -98,6 +98,11 @@ double addConvexRow(const QConstr& c, const QuadTerms& merged, double mu, const 
 
 }  // namespace
 
+bool reducedCostRounding(double r, double size, double xj, double objective) {
+    return std::fabs(r) <= kRoundingLevel * std::max(1.0, size) &&
+           std::fabs(r * xj) <= kRoundingLevel * std::max(1.0, std::fabs(objective));
+}
+
 BoundInput boundInput(const SolverLp& lp, const std::vector<double>& x) {
     BoundInput in;
     in.sense = lp.sense;
@@ -177,7 +182,7 @@ double lagrangianBound(const BoundInput& in, const Multipliers& m, std::vector<d
         if (r == 0.0) continue;
         if (!infinite(side)) {
             bound += r * side;
-        } else if (std::fabs(r) <= kRoundingLevel * std::max(1.0, rc.size[j])) {
+        } else if (reducedCostRounding(r, rc.size[j], x[j], in.objective)) {
             bound += std::min(0.0, r * x[j]);
         } else {
             return -kInfinity;

@@ -14,8 +14,8 @@
 //   - what remains, the reduced cost r_j of each column, is bounded over
 //     the column's box by min(r_j l_j, r_j u_j).  Where the side it needs
 //     is infinite, r_j must be zero within the dual tolerance relative to
-//     the terms that make it (its term is then taken at the point), or the
-//     bound is -infinity.
+//     the terms that make it, its term at the point negligible beside the
+//     objective (that term is then taken), or the bound is -infinity.
 //
 // Computing it costs one pass over the matrix and the quadratic terms.
 #pragma once
@@ -61,6 +61,15 @@ struct BoundInput {
     double objective = 0.0;         // at x, in the model's sense
     std::vector<double> gradient;   // of the objective at x, in the model's sense
 };
+
+// Whether the reduced cost r of a column (its terms' sizes summing to
+// `size`) toward an infinite side is zero but for rounding, so that its term
+// r x_j at the point x_j counts instead of -infinity: within 1e-9 of its
+// terms (at least 1), and the term itself within 1e-9 of the objective
+// (at least 1).  A point run far out has no rounding there: at x = 1e10 on
+// x^2 <= y (unbounded) the multiplier 5e-11 left y the reduced cost
+// -5e-11, whose term at y = 1e20 certified the point optimal.
+bool reducedCostRounding(double r, double size, double xj, double objective);
 
 // The input of `lp` at x (its objective and gradient computed).
 BoundInput boundInput(const SolverLp& lp, const std::vector<double>& x);

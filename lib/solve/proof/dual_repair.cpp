@@ -12,10 +12,6 @@ namespace {
 
 bool infinite(double v) { return std::fabs(v) >= kInfinity; }
 
-// A reduced cost this small, relative to its terms, counts as zero in the
-// bound (dual_bound.cpp's rounding level): such a column needs no mend.
-constexpr double kRoundingLevel = 1e-9;
-
 // Whether a multiplier of value v on row i points to a side it may take.
 bool sideFinite(const BoundInput& in, size_t i, double v) {
     return v == 0.0 || !infinite(v > 0.0 ? in.rowLower[i] : in.rowUpper[i]);
@@ -48,7 +44,8 @@ std::optional<Multipliers> mendedMultipliers(const BoundInput& in, const Multipl
     }
     auto needsMend = [&](size_t j) {
         const double side = r[j] > 0.0 ? in.colLower[j] : in.colUpper[j];
-        return r[j] != 0.0 && infinite(side) && std::fabs(r[j]) > kRoundingLevel * std::max(1.0, size[j]);
+        // A reduced cost that counts as rounding in the bound needs no mend.
+        return r[j] != 0.0 && infinite(side) && !reducedCostRounding(r[j], size[j], in.x[j], in.objective);
     };
     std::vector<size_t> due;
     for (size_t j = 0; j < n; ++j) {

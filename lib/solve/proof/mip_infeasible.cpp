@@ -63,7 +63,9 @@ std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first
 }
 
 // solveOnce on `choice`, ending within `seconds` (and TimeLimit); 0 or the
-// failure's code, whose message is not left on the model.
+// failure's code, whose message is not left on the model.  A road that
+// ends unsettled (its claim refuted) says nothing of the model: its status
+// is NUMERIC, its checked point kept.
 int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double seconds, Solution& sol,
                 CheckFinding& finding) {
     // A road that fails only informs the verdict.
@@ -73,8 +75,10 @@ int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double 
     if (seconds < kInfinity)
         st.opinionEnd = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                std::chrono::duration<double>(seconds));
-    const int rc = solveOnce(model, choice, safer, sol, finding);
+    bool unsettled = false;
+    const int rc = solveOnce(model, choice, safer, sol, finding, &unsettled);
     st.opinionEnd = std::chrono::steady_clock::time_point::max();
+    if (rc == 0 && unsettled) sol.setModel("Status", VDL_NUMERIC);
     return rc;
 }
 

@@ -236,14 +236,24 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 // columns (the directions d), auxiliary columns after them: each direction
 // within [-1, 1] and its bounds' directions, each row's activity within its
 // sides' directions, a convex quadratic row's P d = 0 and a'd on its side,
-// a cone's inner cone.  Columns in SOS and general constraints, and in
-// quadratic rows that are neither convex nor cones, keep direction 0, which
-// keeps those constraints as they are.  *exact false when the rows are less
+// a cone's inner cone.  Columns in SOS and general constraints, and in the
+// quadratic terms of rows that are neither convex nor cones, keep direction
+// 0, which keeps those constraints as they are (such a row's linear part
+// keeps its side).  *exact false when the rows are less
 // than the cone itself.  With `outer`, each cone's outer polyhedral cone
 // (addOuterCone) in place of its inner one, its coordinates kept in *outer.
 // `inside`: how far within its cone the boundary ray through x lies.
+// `oneSided`, when given, receives each ray row of a row (linear, or a
+// quadratic row's linear part) with one finite side, with the direction
+// its activity moves away from that side (+1 up, -1 down).
 void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<double>* x, RayLp& ray, bool& exact,
-                      std::vector<std::vector<SparseRow>>* outer = nullptr, double inside = kInside[0]) {
+                      std::vector<std::vector<SparseRow>>* outer = nullptr, double inside = kInside[0],
+                      std::vector<std::pair<int, double>>* oneSided = nullptr) {
+    auto recessionRow = [&](double lower, double upper) {
+        const int row = ray.addRecessionRow(lower, upper);
+        if (oneSided && infinite(lower) != infinite(upper)) oneSided->emplace_back(row, infinite(upper) ? 1.0 : -1.0);
+        return row;
+    };
     std::vector<bool> held = heldColumns(lp);
     std::vector<QuadTerms> merged;
     std::vector<Cone> cones(lp.quadraticRows.size());
@@ -257,7 +267,8 @@ void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<doubl
             cones[i] = std::move(cone);
             continue;
         }
-        for (int j : c.lind) held[j] = true;
+        // Its quadratic terms' columns held still, the row is linear in
+        // the others along d: its linear part keeps its side.
         for (size_t k = 0; k < merged[i].size(); ++k) held[merged[i].row[k]] = held[merged[i].col[k]] = true;
     }
     for (size_t j = 0; j < lp.numCols(); ++j) {
@@ -265,7 +276,7 @@ void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<doubl
         exact = exact && (!held[j] || lower == upper);
         ray.addColumn(held[j] ? 0.0 : lower, held[j] ? 0.0 : upper);
     }
-    for (size_t i = 0; i < lp.numRows(); ++i) ray.addRecessionRow(lp.rowLower[i], lp.rowUpper[i]);
+    for (size_t i = 0; i < lp.numRows(); ++i) recessionRow(lp.rowLower[i], lp.rowUpper[i]);
     for (size_t j = 0; j < lp.numCols(); ++j)
         for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) ray.add(lp.index[k], static_cast<int>(j), lp.value[k]);
     for (size_t i = 0; i < lp.quadraticRows.size(); ++i) {
@@ -278,10 +289,9 @@ void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<doubl
             }
             outer->push_back(coneRows(cones[i]));
             addOuterCone(ray, outer->back());
-        } else if (convex[i]) {
-            ray.addNullSpaceRows(merged[i]);
-            const int row =
-                ray.addRecessionRow(c.sense == '<' ? -kInfinity : c.rhs, c.sense == '>' ? kInfinity : c.rhs);
+        } else {
+            if (convex[i]) ray.addNullSpaceRows(merged[i]);
+            const int row = recessionRow(c.sense == '<' ? -kInfinity : c.rhs, c.sense == '>' ? kInfinity : c.rhs);
             for (size_t k = 0; k < c.lind.size(); ++k) ray.add(row, c.lind[k], c.lval[k]);
         }
     }
@@ -466,6 +476,48 @@ bool withinCones(const std::vector<std::vector<SparseRow>>& cones, const std::ve
 }
 
 }  // namespace
+
+std::vector<double> improvingDirection(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    RayLp ray;
+    bool exact = true;
+    addRecessionCone(lp, dblParam(model->state->env, ParamId::PSDTol), nullptr, ray, exact);
+    addObjective(ray, lp);
+    bool solved = false;
+    std::vector<double> d;
+    if (!rayImproves(model, ray.finish(), lp, timeLimit, &solved, &d)) return {};
+    return d;
+}
+
+std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    RayLp ray;
+    bool exact = true;
+    std::vector<std::pair<int, double>> oneSided;
+    addRecessionCone(lp, dblParam(model->state->env, ParamId::PSDTol), nullptr, ray, exact, nullptr, kInside[0],
+                     &oneSided);
+    const size_t n = lp.numCols();
+    // The objective does not worsen along d: its quadratic part stays,
+    // its linear part does not move against the sense.
+    ray.addNullSpaceRows(mergedTerms(lp.quadratic));
+    const int objective = lp.sense == 1 ? ray.addRow(-kInfinity, 0.0) : ray.addRow(0.0, kInfinity);
+    for (size_t j = 0; j < n; ++j) ray.add(objective, static_cast<int>(j), lp.cost[j]);
+    // Each one-sided bound and row counts up to 1 for moving away from its side.
+    SolverLp& aux = ray.lp();
+    aux.sense = -1;
+    for (size_t j = 0; j < n; ++j)
+        if (infinite(lp.colLower[j]) != infinite(lp.colUpper[j])) aux.cost[j] = infinite(lp.colUpper[j]) ? 1.0 : -1.0;
+    for (const auto& [row, away] : oneSided) {
+        const int slack = ray.addColumn(0.0, 1.0);
+        aux.cost[slack] = 1.0;
+        ray.add(row, slack, -away);
+    }
+    std::vector<double> d;
+    double loosened = 0.0;
+    if (solveAuxiliaryLp(model, ray.finish(), timeLimit, &loosened, &d) != VDL_OPTIMAL || d.size() < n ||
+        !(loosened > 1e-6))
+        return {};
+    d.resize(n);
+    return d;
+}
 
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
     const auto begun = std::chrono::steady_clock::now();

@@ -310,37 +310,60 @@ double userObjective(const ModelState& s, size_t k, const std::vector<double>& x
     return value;
 }
 
-CheckFinding settleSolution(const ModelState& s, const std::vector<double>& approximationError, Solution& sol) {
-    const std::vector<double>* xs = sol.elementValues("X");
-    if (!xs) return {};
-    const std::vector<double>& x = *xs;
-    CheckFinding finding = checkSolution(s, x, approximationError);
-    if (!finding.feasible) return finding;
+namespace {
 
-    if (double* objVal = sol.modelValue("ObjVal")) {
-        const double engines = *objVal;
-        *objVal = userObjective(s, 0, x);
-        double* bound = sol.modelValue("ObjBound");
-        // A bound the engine gave as its objective (an LP's) follows it.
-        if (bound && *bound == engines) *bound = *objVal;
-        if (double* poolBound = sol.modelValue("PoolObjBound"); poolBound && *poolBound == engines)
-            *poolBound = *objVal;
-        if (double* gap = sol.modelValue("MIPGap"); gap && bound) *gap = mipGap(*objVal, *bound);
-    }
-    const auto objN = sol.element.find(attrId("ObjNVal"));
-    if (objN != sol.element.end())
-        for (size_t k = 0; k < objN->second.size() && k < s.objectives.size(); ++k)
-            objN->second[k] = userObjective(s, k, x);
-
-    // The pool keeps the other solutions that pass the check, best first by
-    // the user's objective after the reported one; SolCount counts them.
+// The pool's solutions that pass the check (the reported one first, checked
+// already), each valued by the user's objective.
+std::vector<PoolSolution> checkedPool(const ModelState& s, const std::vector<double>& approximationError,
+                                      std::vector<PoolSolution> pool) {
     std::vector<PoolSolution> kept;
-    for (size_t i = 0; i < sol.pool.size(); ++i) {
-        PoolSolution& p = sol.pool[i];
+    for (size_t i = 0; i < pool.size(); ++i) {
+        PoolSolution& p = pool[i];
         if (i > 0 && !checkSolution(s, p.x, approximationError).feasible) continue;
         p.objective = userObjective(s, 0, p.x);
         kept.push_back(std::move(p));
     }
+    return kept;
+}
+
+// An engine's objective can differ from the user's at a point (SCIP values
+// a quadratic objective by its epigraph column, which a heuristic's point
+// leaves above the form): the best of the checked pool by the user's
+// objective becomes the reported solution, its point attributes written
+// afresh and the duals, basis and ranges of the other point dropped.  Only
+// a gain beyond the MIP gap counts (MIPGap relative, MIPGapAbs, and at
+// least 1e-9 relative): a pool point can gain a little by using the
+// feasibility tolerance where the reported one (a re-solve with the
+// integers fixed) holds its rows exactly.  With several objectives the
+// pool's order by objective 0 says nothing of the levels, and the reported
+// point stays.
+void reportBestFound(const ModelState& s, std::vector<PoolSolution>& pool, Solution& sol) {
+    if (pool.size() < 2 || s.objectives.size() > 1) return;
+    const double sense = s.modelSense;
+    const auto best = std::min_element(pool.begin(), pool.end(), [sense](const PoolSolution& a, const PoolSolution& b) {
+        return sense * a.objective < sense * b.objective;
+    });
+    const double reported = pool.front().objective;
+    const double gap = std::max({dblParam(s.env, ParamId::MIPGapAbs), dblParam(s.env, ParamId::MIPGap) * std::fabs(reported),
+                                 1e-9 * std::max(1.0, std::fabs(reported))});
+    if (sense * (reported - best->objective) <= gap) return;
+    std::rotate(pool.begin(), best, best + 1);
+    writePoint(s, pool.front().x, std::nullopt, sol.elementValues("QCSlack") != nullptr, sol);
+    for (const char* attr : {"RC", "Pi", "QCPi", "VBasis", "CBasis"}) sol.element.erase(attrId(attr));
+    sol.sensitivityDue = false;
+}
+
+}  // namespace
+
+CheckFinding settleSolution(const ModelState& s, const std::vector<double>& approximationError, Solution& sol) {
+    if (!sol.elementValues("X")) return {};
+    CheckFinding finding = checkSolution(s, *sol.elementValues("X"), approximationError);
+    if (!finding.feasible) return finding;
+
+    // The pool keeps the other solutions that pass the check, best first by
+    // the user's objective, the best one reported; SolCount counts them.
+    std::vector<PoolSolution> kept = checkedPool(s, approximationError, std::move(sol.pool));
+    reportBestFound(s, kept, sol);
     if (kept.size() > 2) {
         const double sense = s.modelSense;
         std::stable_sort(kept.begin() + 1, kept.end(), [sense](const PoolSolution& a, const PoolSolution& b) {
@@ -350,6 +373,28 @@ CheckFinding settleSolution(const ModelState& s, const std::vector<double>& appr
     sol.pool = std::move(kept);
     if (double* count = sol.modelValue("SolCount"); count && *count > 0)
         *count = static_cast<double>(sol.pool.size());
+
+    const std::vector<double>& x = *sol.elementValues("X");
+    if (double* objVal = sol.modelValue("ObjVal")) {
+        const double engines = *objVal;
+        *objVal = userObjective(s, 0, x);
+        // A bound the engine gave as its objective (an LP's) follows it, and
+        // so does one the point passes (the engine's objective was not the
+        // user's there, or a better point of the pool is reported).
+        const double sense = s.modelSense;
+        auto follow = [&](double* bound) {
+            if (bound && (*bound == engines || (std::fabs(*bound) < kInfinity && sense * (*objVal - *bound) < 0.0)))
+                *bound = *objVal;
+        };
+        double* bound = sol.modelValue("ObjBound");
+        follow(bound);
+        follow(sol.modelValue("PoolObjBound"));
+        if (double* gap = sol.modelValue("MIPGap"); gap && bound) *gap = mipGap(*objVal, *bound);
+    }
+    const auto objN = sol.element.find(attrId("ObjNVal"));
+    if (objN != sol.element.end())
+        for (size_t k = 0; k < objN->second.size() && k < s.objectives.size(); ++k)
+            objN->second[k] = userObjective(s, k, x);
     return finding;
 }
 

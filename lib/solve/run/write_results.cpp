@@ -16,6 +16,20 @@ double mipGap(double objective, double bound) {
     return std::fabs(objective - bound) / std::fabs(objective);
 }
 
+void writePoint(const ModelState& s, const std::vector<double>& x, std::optional<std::vector<double>> rowActivity,
+                bool quadraticRows, Solution& sol) {
+    const std::vector<double> activity = rowActivity ? std::move(*rowActivity) : rowActivities(s, x);
+    std::vector<double> slack(activity.size());
+    for (size_t i = 0; i < slack.size(); ++i) slack[i] = s.rows.rhs[i] - activity[i];
+    sol.setElement("Slack", std::move(slack));
+    if (quadraticRows) {
+        std::vector<double> qslack = quadraticRowActivities(s, x);
+        for (size_t i = 0; i < qslack.size(); ++i) qslack[i] = s.qconstrs[i].rhs - qslack[i];
+        sol.setElement("QCSlack", std::move(qslack));
+    }
+    sol.setElement("X", x);
+}
+
 void writeResults(const ModelState& s, EngineResult r, Solution& sol) {
     sol.setModel("Status", r.status);
     sol.statusCertified = r.certified;
@@ -42,16 +56,7 @@ void writeResults(const ModelState& s, EngineResult r, Solution& sol) {
     if (!r.primal || !r.x) return;
 
     std::vector<double>& x = *r.x;
-    const std::vector<double> activity = r.rowActivity ? std::move(*r.rowActivity) : rowActivities(s, x);
-    std::vector<double> slack(activity.size());
-    for (size_t i = 0; i < slack.size(); ++i) slack[i] = s.rows.rhs[i] - activity[i];
-    sol.setElement("Slack", std::move(slack));
-    if (r.quadraticRows) {
-        std::vector<double> qslack = quadraticRowActivities(s, x);
-        for (size_t i = 0; i < qslack.size(); ++i) qslack[i] = s.qconstrs[i].rhs - qslack[i];
-        sol.setElement("QCSlack", std::move(qslack));
-    }
-    sol.setElement("X", x);
+    writePoint(s, x, std::move(r.rowActivity), r.quadraticRows, sol);
     if (r.rc) sol.setElement("RC", std::move(*r.rc));
     if (r.pi) sol.setElement("Pi", std::move(*r.pi));
     if (r.qcpi) sol.setElement("QCPi", std::move(*r.qcpi));

@@ -1,0 +1,272 @@
+// The curve p(l) = p0 + l e + l^2 f that proves a continuous model
+// unbounded without a ray (curve.h): found from two ray LPs, then checked
+// term by term on the model itself.
+#include "solve/proof/curve.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "solve/engine.h"
+#include "solve/proof/claims.h"
+#include "store/env.h"
+
+namespace vdl {
+namespace {
+
+bool infinite(double v) { return v <= -kInfinity || v >= kInfinity; }
+
+// A direction's entry counts as moving a bound, row or term when it is more
+// than this, relative to the sizes of what it moves.
+constexpr double kMoves = 1e-6;
+
+// The objective's leading term improves when it passes rounding by this
+// much, relative to its terms' sizes (as an improving ray's objective must).
+constexpr double kImproves = 1e-7;
+
+struct Curve {
+    const std::vector<double>& p0;
+    std::vector<double> e, f;
+    // The coefficient of l^k in column j's value.
+    double at(size_t j, int k) const { return k == 0 ? p0[j] : k == 1 ? e[j] : f[j]; }
+};
+
+// A function along the curve: the coefficients of its polynomial in l
+// (degree at most 4), each with the sum of its terms' sizes.
+struct Along {
+    double c[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+    double size[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+
+    void add(int k, double term) {
+        c[k] += term;
+        size[k] += std::fabs(term);
+    }
+    void linear(const Curve& p, size_t j, double a) {
+        for (int k = 0; k < 3; ++k) add(k, a * p.at(j, k));
+    }
+    void product(const Curve& p, size_t i, size_t j, double v) {
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) add(a + b, v * p.at(i, a) * p.at(j, b));
+    }
+    // The sign of the leading coefficient beyond `tol` of its terms' sizes
+    // (l^4 down to l), 0 when every one is within rounding of 0.
+    int leadingSign(double tol) const {
+        for (int k = 4; k >= 1; --k) {
+            if (c[k] > tol * size[k]) return 1;
+            if (c[k] < -tol * size[k]) return -1;
+        }
+        return 0;
+    }
+    // Whether it falls (sense 1) or rises (-1) by more than `reach` from
+    // its value at l = 0 at some l = 10^k, k = 0 .. 40, counting every
+    // coefficient as it is, those within rounding of 0 too.
+    bool passes(int sense, double reach) const {
+        for (int k = 0; k <= 40; ++k) {
+            const double l = std::pow(10.0, k);
+            double change = 0.0;
+            for (int d = 4; d >= 1; --d) change = (change + c[d]) * l;
+            if (-sense * change >= reach) return true;
+        }
+        return false;
+    }
+    // Whether it stays within [lower, upper] for all large l: its leading
+    // term keeps away from each finite side, or it has none and p0's value
+    // (checked already) lies within.
+    bool staysWithin(double lower, double upper, double tol) const {
+        const int sign = leadingSign(tol);
+        const double slack = kCheckSlack * tol * std::max({1.0, size[0]});
+        if (!infinite(upper) && (sign > 0 || (sign == 0 && c[0] > upper + slack))) return false;
+        if (!infinite(lower) && (sign < 0 || (sign == 0 && c[0] < lower - slack))) return false;
+        return true;
+    }
+};
+
+Along quadraticRowAlong(const QConstr& q, const Curve& p) {
+    Along g;
+    for (size_t k = 0; k < q.lind.size(); ++k) g.linear(p, static_cast<size_t>(q.lind[k]), q.lval[k]);
+    for (size_t k = 0; k < q.q.size(); ++k)
+        g.product(p, static_cast<size_t>(q.q.row[k]), static_cast<size_t>(q.q.col[k]), q.q.val[k]);
+    return g;
+}
+
+// Whether every point of the curve from some l on keeps every bound and
+// row of `lp` (within tol of their terms' sizes), and the objective
+// improves without limit along it.
+bool curveHolds(const SolverLp& lp, const Curve& p, double tol) {
+    const size_t n = lp.numCols();
+    for (size_t j = 0; j < n; ++j) {
+        Along x;
+        x.linear(p, j, 1.0);
+        if (!x.staysWithin(lp.colLower[j], lp.colUpper[j], tol)) return false;
+    }
+    std::vector<Along> rows(lp.numRows());
+    for (size_t j = 0; j < n; ++j)
+        for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) rows[static_cast<size_t>(lp.index[k])].linear(p, j, lp.value[k]);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].staysWithin(lp.rowLower[i], lp.rowUpper[i], tol)) return false;
+    for (const QConstr& q : lp.quadraticRows) {
+        const Along g = quadraticRowAlong(q, p);
+        if (!g.staysWithin(q.sense == '<' ? -kInfinity : q.rhs, q.sense == '>' ? kInfinity : q.rhs, tol)) return false;
+    }
+    Along objective;
+    for (size_t j = 0; j < n; ++j) objective.linear(p, j, lp.cost[j]);
+    for (size_t k = 0; k < lp.quadratic.size(); ++k)
+        objective.product(p, static_cast<size_t>(lp.quadratic.row[k]), static_cast<size_t>(lp.quadratic.col[k]),
+                          lp.quadratic.val[k]);
+    // Its leading term beyond rounding improves; and should a term taken
+    // as rounding be real, the objective still passes the engines' infinity
+    // (1e20, relative to its value at p0) on the way.
+    return objective.leadingSign(kImproves) == -lp.sense &&
+           objective.passes(lp.sense, kEnginesInfinity * std::max(1.0, std::fabs(objective.c[0])));
+}
+
+// Entries of a direction within rounding of 0 (relative to its largest)
+// set to 0: the LP's noise, which would move a bound or term by itself.
+void dropNoise(std::vector<double>& d) {
+    double largest = 0.0;
+    for (double v : d) largest = std::max(largest, std::fabs(v));
+    for (double& v : d)
+        if (std::fabs(v) <= 1e-9 * largest) v = 0.0;
+}
+
+// A quadratic row (g(x) <= 0 after `orient`, -1 for a >= row) whose l^4
+// term stays while its l^2 term's part grad g(p0)'f falls by `fall`: e
+// keeps its l^3 term from rising and is scaled so that its own part of
+// the l^2 term, e'Pe, stays below that fall.
+struct Tangent {
+    const QConstr* row;
+    double orient;
+    double fall;
+};
+
+// The model e is looked for in: each bound and row that f moves away from
+// dropped (its l^2 term falls whatever e does), each quadratic row whose
+// l^4 term falls dropped, and each that falls at l^2 replaced by its l^3
+// row orient * ((P + P')f)'x <= 0 (for e, a direction of the ray LP,
+// ((P + P')f)'e <= 0), noted in *tangents.  Equations keep.
+SolverLp leftBehind(const SolverLp& lp, const Curve& p, std::vector<Tangent>& tangents) {
+    SolverLp relaxed = lp;
+    const size_t n = lp.numCols();
+    for (size_t j = 0; j < n; ++j) {
+        if (p.f[j] > kMoves && infinite(lp.colUpper[j])) relaxed.colLower[j] = -kInfinity;
+        if (p.f[j] < -kMoves && infinite(lp.colLower[j])) relaxed.colUpper[j] = kInfinity;
+    }
+    std::vector<Along> rows(lp.numRows());
+    for (size_t j = 0; j < n; ++j)
+        for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) rows[static_cast<size_t>(lp.index[k])].linear(p, j, lp.value[k]);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Along& a = rows[i];
+        if (a.c[2] > kMoves * a.size[2] && infinite(lp.rowUpper[i])) relaxed.rowLower[i] = -kInfinity;
+        if (a.c[2] < -kMoves * a.size[2] && infinite(lp.rowLower[i])) relaxed.rowUpper[i] = kInfinity;
+    }
+    relaxed.quadraticRows.clear();
+    for (const QConstr& q : lp.quadraticRows) {
+        if (q.sense == '=') {
+            relaxed.quadraticRows.push_back(q);
+            continue;
+        }
+        const double orient = q.sense == '<' ? 1.0 : -1.0;
+        const Along g = quadraticRowAlong(q, p);
+        const double quartic = orient * g.c[4], quadratic = orient * g.c[2];
+        if (quartic < -kMoves * g.size[4]) continue;
+        // grad g(p0)'f: the l^2 term without e's own part e'Pe (e is 0 here).
+        if (quartic <= kMoves * g.size[4] && quadratic < -kMoves * g.size[2]) {
+            std::vector<double> w(n, 0.0);
+            for (size_t k = 0; k < q.q.size(); ++k) {
+                const auto i = static_cast<size_t>(q.q.row[k]), j = static_cast<size_t>(q.q.col[k]);
+                w[i] += orient * q.q.val[k] * p.f[j];
+                w[j] += orient * q.q.val[k] * p.f[i];
+            }
+            appendRow(relaxed, w, -kInfinity, 0.0);
+            tangents.push_back({&q, orient, -quadratic});
+            continue;
+        }
+        relaxed.quadraticRows.push_back(q);
+    }
+    return relaxed;
+}
+
+// The largest scale of e (at most 1) that keeps each tangent row's l^2
+// term falling: scale^2 e'Pe at most half the fall of grad g(p0)'f.
+double scaleFor(const std::vector<Tangent>& tangents, const std::vector<double>& e) {
+    double scale = 1.0;
+    for (const Tangent& t : tangents) {
+        double form = 0.0;
+        const QuadTerms& q = t.row->q;
+        for (size_t k = 0; k < q.size(); ++k)
+            form += t.orient * q.val[k] * e[static_cast<size_t>(q.row[k])] * e[static_cast<size_t>(q.col[k])];
+        if (form > 0.0) scale = std::min(scale, std::sqrt(0.5 * t.fall / form));
+    }
+    return scale;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point begun) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+}
+
+// A point of the model of moderate size, strictly inside its rows where
+// they have an inside: the conic method's point for the objective 0 (the
+// centre its path leads to) over the model with every infinite bound
+// replaced by a hundred times the largest finite bound, side or constant
+// (at least 100).  A far point (an engine's at 1e10) leaves a row's l^2
+// term falling by a unit among terms of 1e9, which rounding hides.  Empty
+// when none is found (the box cuts every point off).
+std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    double largest = 1.0;
+    auto note = [&](double v) {
+        if (!infinite(v)) largest = std::max(largest, std::fabs(v));
+    };
+    std::for_each(lp.colLower.begin(), lp.colLower.end(), note);
+    std::for_each(lp.colUpper.begin(), lp.colUpper.end(), note);
+    std::for_each(lp.rowLower.begin(), lp.rowLower.end(), note);
+    std::for_each(lp.rowUpper.begin(), lp.rowUpper.end(), note);
+    for (const QConstr& q : lp.quadraticRows) note(q.rhs);
+    const double box = 100.0 * largest;
+    SolverLp centre = lp;
+    std::fill(centre.cost.begin(), centre.cost.end(), 0.0);
+    centre.quadratic = QuadTerms();
+    centre.offset = 0.0;
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        if (infinite(centre.colLower[j])) centre.colLower[j] = -box;
+        if (infinite(centre.colUpper[j])) centre.colUpper[j] = box;
+    }
+    std::vector<double> x;
+    if (!solveConvexByConic(model, centre, timeLimit, x) || x.size() != lp.numCols()) return {};
+    return x;
+}
+
+}  // namespace
+
+bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
+                         double timeLimit) {
+    const size_t n = lp.numCols();
+    if (p0.size() != n || lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty()) return false;
+    const auto begun = std::chrono::steady_clock::now();
+    auto left = [&] { return std::max(0.0, timeLimit - secondsSince(begun)); };
+    std::vector<double> f = looseningDirection(model, lp, timeLimit);
+    if (f.empty()) return false;
+    dropNoise(f);
+    const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
+    // Through a moderate point first, then through the one given.
+    logModel(model, "No ray improves the objective: looking for a curve of points that does");
+    const std::vector<double> moderate = convex ? moderatePoint(model, lp, left()) : std::vector<double>();
+    for (const std::vector<double>* start : {&moderate, &p0}) {
+        if (start->size() != n) continue;
+        Curve p{*start, std::vector<double>(n, 0.0), f};
+        std::vector<Tangent> tangents;
+        const SolverLp relaxed = leftBehind(lp, p, tangents);
+        p.e = improvingDirection(model, relaxed, left());
+        if (p.e.empty()) continue;
+        dropNoise(p.e);
+        const double scale = scaleFor(tangents, p.e);
+        for (double& v : p.e) v *= scale;
+        if (!curveHolds(lp, p, tol)) continue;
+        logModel(model, "Unbounded: from a point of the model, the points p + l e + l^2 f keep every bound and row "
+                        "for all large l while the objective improves without limit along them (no ray improves it)");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace vdl

@@ -1,0 +1,36 @@
+// A continuous model can be unbounded with no improving ray: maximise x over
+// x^2 <= y z with 1 <= z <= 1000 and y >= 0 has x = sqrt(1000 y), which
+// grows without limit, while every direction of its recession cone keeps x
+// (d_x^2 <= d_y d_z with d_z = 0).  Such a model is proven unbounded by a
+// curve of its points instead, p(l) = p0 + l e + l^2 f: along it every
+// bound, row and quadratic row is a polynomial in l of degree at most 4,
+// and when the leading term of each (beyond rounding) keeps its sides while
+// the objective's leading term improves, every p(l) from some l on is a
+// point of the model and the objective passes any bound on it.
+#pragma once
+#include <vector>
+
+#include "solve/solve.h"
+
+namespace vdl {
+
+// Whether such a curve through the checked point p0 (a value for each
+// column of `lp`, a continuous model without SOS or general constraints)
+// is found within timeLimit seconds: f a direction of the recession cone
+// that does not worsen the objective and moves away from as many one-sided
+// bounds and rows as it can (looseningDirection, claims.h), p0 first
+// replaced by the conic method's centre of a convex model within a box
+// (an engine's far point leaves rounding-size margins), e an improving
+// direction of the model with the constraints f leaves behind dropped (its
+// l^2 term falls whatever e does) and, for a quadratic row whose l^4 term
+// f'Pf stays while grad g(p0)'f falls, its l^3 term (P + P')f'e kept from
+// rising, scaled so that its l^2 term still falls.  The curve found is
+// checked term by term as above, rows and bounds within FeasibilityTol of
+// their terms' size (as a ray's are), the objective's leading term beyond
+// 1e-7 of its terms, and the objective passing 1e20 (relative to its value
+// at p0) along the curve with every term as it is, should a term taken as
+// rounding be real; a curve that fails proves nothing.
+bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
+                         double timeLimit);
+
+}  // namespace vdl

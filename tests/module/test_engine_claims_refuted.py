@@ -1,0 +1,166 @@
+"""Claims the library settles or refutes itself: an INFEASIBLE that a point
+of the model's own rows refutes (HiGHS called a convex QP infeasible with and
+without presolve), models unbounded with no improving ray (proven by a curve
+of their points), and a ray that a non-convex row's linear part keeps.  Each
+known case comes with planted variants of other sizes and signs that reach
+the same fault, and with bounded twins that keep their optimum.  Each model
+runs in its own interpreter, so a crash or a hang fails one row."""
+import itertools
+import json
+import math
+
+import pytest
+from test_engine_claims import PRELUDE, REPORT
+
+from vordalpy import VDL
+
+UNBOUNDED = {VDL.UNBOUNDED}
+
+# A convex QP that HiGHS 1.16.0 called infeasible with and without presolve
+# (its presolve calls even the feasibility LP of these rows infeasible):
+# min c'x + (u'x)^2 over four rows, x3 <= 2, the other columns free.  The
+# rows hold at x = -c/2 = (-3.5, -1.5, -0.5, 1, -0.5), and along
+# d = (-1, -2, 0, 0, 0) their activities change by 0, -6, 0 and 6, each on
+# its side, while u'd = 0 and c'd = -13: the objective falls without limit.
+# Planted variants write x_j = sign_j scale_j y_j,
+# the model over y.  With the objective c'x + |x|^2 instead, its optimum is
+# -|c|^2 / 4 = -16 at x = -c/2, which the rows keep: HiGHS calls that one
+# infeasible too.
+QP_CALLED_INFEASIBLE = """
+signs, scales, objective = {signs!r}, {scales!r}, {objective!r}
+y = [m.addVar(lb=-INF) for _ in range(5)]
+x = [s * k * v for s, k, v in zip(signs, scales, y)]
+if signs[3] > 0:
+    y[3].UB = 2 / scales[3]
+else:
+    y[3].LB = -2 / scales[3]
+m.addConstr(x[2] - x[4] >= -2)
+m.addConstr(2 * x[0] + 2 * x[1] - x[2] - 3 * x[3] + 2 * x[4] <= -3)
+m.addConstr(2 * x[0] - x[1] - x[2] - x[3] + 3 * x[4] <= -3)
+m.addConstr(-2 * x[0] - 2 * x[1] + 2 * x[2] + 3 * x[3] - 3 * x[4] >= 3)
+c = [7, 3, 1, -2, 1]
+linear = quicksum(cj * xj for cj, xj in zip(c, x))
+if objective == "rank-one":
+    u = quicksum(uj * xj for uj, xj in zip([2, -1, -2, -2, -1], x))
+    m.setObjective(linear + u * u)
+else:
+    m.setObjective(linear + quicksum(xj * xj for xj in x))
+"""
+
+
+def qp_called_infeasible(signs, scales, objective):
+    return QP_CALLED_INFEASIBLE.format(signs=signs, scales=scales, objective=objective)
+
+
+# maximise x over x^2 <= y z with y >= 0 and 1 <= z <= 1000: x = sqrt(1000 y)
+# grows without limit, while every direction of the recession cone keeps x
+# (d_x^2 <= d_y d_z with d_z = 0).  `bound` caps y (the bounded twin:
+# optimum sqrt(1000 bound)).
+ROTATED_CONE = """
+x = m.addVar(lb=-INF); y = m.addVar(ub={bound}); z = m.addVar(lb={zlow}, ub={zhigh})
+m.addQConstr({a} * x * x <= y * z)
+m.setObjective({sign} * x, VDL.{sense})
+"""
+
+
+def rotated_cone(sense="MAXIMIZE", sign=1, a=1, zlow=1, zhigh=1000, bound="INF"):
+    return ROTATED_CONE.format(sense=sense, sign=sign, a=a, zlow=zlow, zhigh=zhigh, bound=bound)
+
+
+# max x1 over |(x1, x2)| <= t with t - x2 <= 1: x1^2 <= (t - x2)(t + x2)
+# <= 2 x2 + 1, a parabola; bounded by x2 <= 12 at x1 = 5.
+SOC_PARABOLA = """
+x1 = m.addVar(lb=-INF); x2 = m.addVar(lb=-INF, ub={bound}); t = m.addVar()
+m.addQConstr(x1 * x1 + x2 * x2 <= t * t)
+m.addConstr(t - x2 <= 1)
+m.setObjective({sign} * x1, VDL.MAXIMIZE)
+"""
+
+# The non-convex MIQCP of a report (maximise): v3 -> -inf keeps every row
+# (the product v1 v2 is held, QC0's linear part -3 v3 rises), and the
+# objective grows as 2 v3^2.  `k` is QC0's coefficient of v3; with k > 0,
+# QC0 bounds v3 below and the optimum is found by enumeration (nonconvex_twin).
+# `flip` writes v3 as -w, the ray then w -> +inf.
+NONCONVEX_ROW = """
+k, flip = {k}, {flip}
+v0 = m.addVar(-1, 2, vtype=VDL.INTEGER); v1 = m.addVar(3, 5, vtype=VDL.SEMIINT)
+v2 = m.addVar(-3, -2, vtype=VDL.INTEGER)
+w = m.addVar(lb=-2.5, ub=INF) if flip else m.addVar(lb=-INF, ub=2.5)
+v3 = -w if flip else 1 * w
+m.addConstr(2 * v2 - 2 * v0 + 3 * v3 <= 0.25); m.addConstr(2 * v0 >= -1)
+m.addConstr(2 * v1 + 2 * v0 + v2 >= -2.75)
+m.addQConstr(k * v3 + 2 * v0 + 3 * v2 + v1 * v2 >= 0.5)
+m.setObjective(-v0 - v1 - 3 * v2 + 4 * v3 + 2 * v0 * v2 + 2 * v0 * v1 + v0 * v3 + 2 * v3 * v3, VDL.MAXIMIZE)
+"""
+
+
+def nonconvex_twin(k):
+    """The optimum of NONCONVEX_ROW with k > 0: for each integer point the
+    rows leave v3 an interval, over which the objective (convex in v3) is
+    largest at an end."""
+    best = -math.inf
+    for a, b, c in itertools.product(range(-1, 3), [0, 3, 4, 5], range(-3, -1)):
+        if 2 * a < -1 or 2 * b + 2 * a + c < -2.75:
+            continue
+        low, high = (0.5 - 2 * a - 3 * c - b * c) / k, min(2.5, (0.25 - 2 * c + 2 * a) / 3)
+        for v in (low, high) if low <= high else ():
+            best = max(best, -a - b - 3 * c + 4 * v + 2 * a * c + 2 * a * b + a * v + 2 * v * v)
+    return best
+
+
+CASES = {
+    # The report and variants: signs and scales of the columns.
+    "qp-rank-one-called-infeasible": (qp_called_infeasible([1] * 5, [1] * 5, "rank-one"), UNBOUNDED, None),
+    "qp-rank-one-columns-flipped": (qp_called_infeasible([-1, 1, -1, -1, 1], [1] * 5, "rank-one"), UNBOUNDED, None),
+    "qp-rank-one-columns-scaled": (qp_called_infeasible([1] * 5, [3, 0.5, 1, 4, 10], "rank-one"), UNBOUNDED, None),
+    # Called infeasible, refuted, and solved on the next road.
+    "qp-definite-called-infeasible": (qp_called_infeasible([1] * 5, [1] * 5, "definite"), {VDL.OPTIMAL}, -16.0),
+    "qp-definite-columns-flipped": (qp_called_infeasible([1, -1, 1, 1, -1], [2, 1, 1, 1, 1], "definite"),
+                                    {VDL.OPTIMAL}, -16.0),
+    # Unbounded along a curve of points, with no improving ray.
+    "rotated-cone-bounded-apex-column": (rotated_cone(), UNBOUNDED, None),
+    "rotated-cone-minimised-downwards": (rotated_cone("MINIMIZE", zlow=0.5, zhigh=2), UNBOUNDED, None),
+    "rotated-cone-scaled-square": (rotated_cone("MAXIMIZE", sign=-3, a=7, zlow=2, zhigh=2), UNBOUNDED, None),
+    "second-order-cone-parabola": (SOC_PARABOLA.format(sign=1, bound="INF"), UNBOUNDED, None),
+    "second-order-cone-parabola-downwards": (SOC_PARABOLA.format(sign=-2, bound="INF"), UNBOUNDED, None),
+    "convex-row-parabola": ("""
+x = m.addVar(lb=-INF); y = m.addVar(lb=-INF); z = m.addVar(lb=2, ub=50)
+m.addQConstr(3 * x * x - 2 * x <= y + z)
+m.setObjective(-x)
+""", UNBOUNDED, None),
+    # SCIP's point at x = 1e10, y = 1e20 left y the reduced cost -5e-11,
+    # once taken as rounding: a false certificate of an optimum.
+    "convex-row-parabola-far-point": ("""
+x = m.addVar(lb=-INF); y = m.addVar()
+m.addQConstr(x * x <= y)
+m.setObjective(-x)
+""", UNBOUNDED, None),
+    # Their bounded twins.
+    "rotated-cone-bounded-twin": (rotated_cone(bound=10), {VDL.OPTIMAL}, 100.0),
+    "second-order-cone-parabola-bounded-twin": (SOC_PARABOLA.format(sign=1, bound=12), {VDL.OPTIMAL}, 5.0),
+    # A non-convex row's linear part keeps its side along the ray.
+    "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
+    "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),
+    "nonconvex-row-linear-part-bounds-twin": (NONCONVEX_ROW.format(k=3, flip=False), {VDL.OPTIMAL}, nonconvex_twin(3)),
+    "nonconvex-row-linear-part-bounds-twin-flipped": (NONCONVEX_ROW.format(k=2, flip=True), {VDL.OPTIMAL},
+                                                      nonconvex_twin(2)),
+}
+
+
+@pytest.mark.parametrize("name", sorted(CASES))
+def test_claims_the_library_refutes_or_proves(run_python, name):
+    build, statuses, optimum = CASES[name]
+    status, objective, *_ = json.loads(run_python(PRELUDE + build + REPORT).stdout.strip().splitlines()[-1])
+    assert status in statuses
+    if optimum is not None:
+        assert objective == pytest.approx(optimum, rel=1e-6, abs=1e-6)
+
+
+# Far out, but bounded: y <= 1e16 caps x at sqrt(1e19).  No curve may call it
+# unbounded, whatever the engines make of its size.
+def test_a_far_bounded_optimum_is_never_unbounded(run_python):
+    proc = run_python(PRELUDE + rotated_cone(bound=1e16) + REPORT)
+    status, objective, *_ = json.loads(proc.stdout.strip().splitlines()[-1])
+    assert status in (VDL.OPTIMAL, VDL.NUMERIC)
+    if objective is not None:
+        assert objective <= math.sqrt(1e19) * (1 + 1e-6)
