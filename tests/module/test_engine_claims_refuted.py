@@ -67,6 +67,8 @@ def rotated_cone(sense="MAXIMIZE", sign=1, a=1, zlow=1, zhigh=1000, bound="INF")
     return ROTATED_CONE.format(sense=sense, sign=sign, a=a, zlow=zlow, zhigh=zhigh, bound=bound)
 
 
+INTEGER_BESIDE = "k = m.addVar(ub=1, vtype=VDL.INTEGER)\n"
+
 # max x1 over |(x1, x2)| <= t with t - x2 <= 1: x1^2 <= (t - x2)(t + x2)
 # <= 2 x2 + 1, a parabola; bounded by x2 <= 12 at x1 = 5.
 SOC_PARABOLA = """
@@ -135,8 +137,15 @@ x = m.addVar(lb=-INF); y = m.addVar()
 m.addQConstr(x * x <= y)
 m.setObjective(-x)
 """, UNBOUNDED, None),
+    # Beside an integer column (a MIQCP, on SCIP), reported optimal at
+    # y = 9.99999999736e19, short of SCIP's infinity: the curve keeps the
+    # integers at the point's values.
+    "rotated-cone-beside-an-integer": (rotated_cone() + INTEGER_BESIDE, UNBOUNDED, None),
+    "rotated-cone-integer-apex-column": (rotated_cone().replace("ub=1000)", "ub=1000, vtype=VDL.INTEGER)"),
+                                         UNBOUNDED, None),
     # Their bounded twins.
     "rotated-cone-bounded-twin": (rotated_cone(bound=10), {VDL.OPTIMAL}, 100.0),
+    "rotated-cone-beside-an-integer-bounded-twin": (rotated_cone(bound=10) + INTEGER_BESIDE, {VDL.OPTIMAL}, 100.0),
     "second-order-cone-parabola-bounded-twin": (SOC_PARABOLA.format(sign=1, bound=12), {VDL.OPTIMAL}, 5.0),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),

@@ -100,6 +100,17 @@ bool atEnginesInfinity(const Solution& sol) {
     return x && std::any_of(x->begin(), x->end(), beyondSolverInfinity);
 }
 
+// A point with a value past SCIP's huge value (1e15, where its tolerances
+// no longer hold) that an engine called optimal: SCIP has stopped a
+// column just short of its infinity (9.99999999736e19) on a model that is
+// unbounded without a ray.
+constexpr double kHugeValue = 1e15;
+
+bool nearEnginesInfinity(const Solution& sol) {
+    const std::vector<double>* x = sol.elementValues("X");
+    return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= kHugeValue; });
+}
+
 // The ray check of a claim on the whole solve.  With several objectives
 // each level's blended objective is checked in turn, over the model with
 // rows that keep the levels before it (a direction may not worsen them):
@@ -157,19 +168,25 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, Solution& sol) {
     return true;
 }
 
-// A continuous model that a road left without an answer (NUMERIC, or an
-// optimum at the engines' infinity) on a checked point may be unbounded
-// with no improving ray: a curve of its points through that point proves
-// it (curve.h), within as long as the solve took (at least half a second)
-// and TimeLimit.  Whether it did; the status is then UNBOUNDED.
+// A model that a road left without an answer (NUMERIC, or an optimum at
+// or near the engines' infinity) on a checked point may be unbounded with
+// no improving ray: a curve of its points through that point proves it
+// (curve.h), within as long as the solve took (at least half a second) and
+// TimeLimit.  A MIP's curve keeps its discrete columns at the point's
+// values: every point of it is then a point of the MIP.  Whether it did;
+// the status is then UNBOUNDED.
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
                          Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
-    const SolverLp& lp = t.lp;
-    if (!x || !finding.feasible || t.auxiliaries || lp.discrete() || x->size() != lp.numCols() ||
-        (std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
-         std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
+    const SolverLp& given = t.lp;
+    if (!x || !finding.feasible || t.auxiliaries || x->size() != given.numCols() ||
+        (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
+         std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;
+    const SolverLp fixed = given.discrete()
+                               ? withDiscreteFixed(given, *x, dblParam(model->state->env, ParamId::FeasibilityTol))
+                               : SolverLp();
+    const SolverLp& lp = given.discrete() ? fixed : given;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
@@ -215,7 +232,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     }
     if (status == VDL_NUMERIC) {
         std::optional<Translation> again;
-        const Translation* t = finding.feasible && sol.elementValues("X") && !choice.integer()
+        const Translation* t = finding.feasible && sol.elementValues("X")
                                    ? checkedTranslation(model, given, again)
                                    : nullptr;
         if (t && unboundedWithoutRay(model, *t, choice.convex, finding, sol)) finding = CheckFinding();
@@ -235,10 +252,13 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     const bool unbounded = status == VDL_UNBOUNDED || status == VDL_INF_OR_UNBD;
     if (!optimum && !unbounded) return false;
     const bool atInfinity = optimum && atEnginesInfinity(sol);
+    // Short of the engines' infinity, a huge optimum stands unless a curve
+    // proves the model unbounded.
+    const bool huge = optimum && !atInfinity && nearEnginesInfinity(sol);
     const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
     // An engine's claim that the model is unbounded holds for the model
     // only with a ray that keeps the bounds it left out (integerBoundsLeftOut).
-    if (!unbounded && !quadratic && !atInfinity) return false;
+    if (!unbounded && !quadratic && !atInfinity && !huge) return false;
     std::optional<Translation> again;
     const Translation* t = checkedTranslation(model, given, again);
     if (!t) return false;
@@ -246,7 +266,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (status == VDL_INF_OR_UNBD && settleInfeasibleOrUnbounded(model, lp, sol)) return false;
     const bool relaxed =
         unbounded && choice.engine == EngineId::Highs && choice.integer() && integerBoundsLeftOut(lp);
-    if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !relaxed) return false;
+    if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !huge && !relaxed) return false;
     // A model whose columns all have finite bounds has no ray.
     const bool bounded = std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
                          std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
@@ -277,11 +297,12 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         finding = CheckFinding();
         return false;
     }
-    if (atInfinity) {
+    if (atInfinity || huge) {
         if (unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
             finding = CheckFinding();
             return false;
         }
+        if (huge) return false;
         logModel(model, "The engine reported an optimum at its infinity (1e20), which proves nothing");
         return true;
     }
