@@ -7,7 +7,9 @@
 
 #include "solve/run/callback.h"
 #include "solve/proof/claims.h"
+#include "solve/proof/contradiction.h"
 #include "solve/engine.h"
+#include "solve/model/row_scaling.h"
 #include "solve/proof/lattice_rows.h"
 #include "solve/proof/mip_infeasible.h"
 #include "solve/scip/api.h"
@@ -31,7 +33,7 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     cb.cuts.clear();
     std::unique_ptr<Engine> engine = choice.engine == EngineId::Scip    ? makeScipEngine(model, choice, safer)
                                      : choice.engine == EngineId::Conic ? makeConicEngine(model)
-                                                                        : makeHighsEngine(model, safer);
+                                                                        : makeHighsEngine(model, choice, safer);
     Translation t;
     t.objectiveChecked = true;
     engine->prepare(t);
@@ -142,7 +144,12 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
         const int second = static_cast<int>(*sol.modelValue("Status"));
         const bool secondBetter = (finding.feasible && second == VDL_OPTIMAL) || second == VDL_INFEASIBLE ||
                                   second == VDL_INF_OR_UNBD || second == VDL_UNBOUNDED;
-        if (firstUsable && !secondBetter) {
+        if (firstUsable && refutes(*model->state, first, sol)) {
+            endSuboptimal(model, first,
+                          std::string(engineName(saferUsed.engine)) + " " + claimText(sol) +
+                              " on the safer road; the first solve found " + pointText(first));
+            sol = std::move(first);
+        } else if (firstUsable && !secondBetter) {
             sol = std::move(first);
         } else {
             used = saferUsed;
@@ -199,6 +206,7 @@ int optimizeModel(VDLmodel* model) {
     return guarded(model, [&] {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;
+        if (choice.integer()) warnBadScaling(model);
         // A hierarchical solve on HiGHS takes no lazy rows: rather than solve
         // without the rows the callback would hand in, refuse.
         SolveState& st = solveState(model);
