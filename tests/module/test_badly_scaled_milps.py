@@ -55,7 +55,12 @@ BEST_KNOWN = [
     pytest.param("milp_7004.mps", VDL.MAXIMIZE, 6715.899755, id="worse-optimum-7004"),
     pytest.param("milp_7822.mps", VDL.MAXIMIZE, 4131.048639, id="worse-optimum-7822"),
     pytest.param("milp_12874.mps", VDL.MINIMIZE, -2813.342501, id="worse-optimum-12874"),
-    pytest.param("milp_13358.mps", VDL.MINIMIZE, -574836707.1, id="worse-optimum-13358"),
+    # HiGHS's root cuts cut off the optimum (its bound rises to -531734988,
+    # above it) and it calls -542138690 optimal; highspy alone finds the
+    # optimum first through its feasibility-jump heuristic, which the library
+    # turns off.  No second opinion runs on an OPTIMAL claim.
+    pytest.param("milp_13358.mps", VDL.MINIMIZE, -574836707.1, id="worse-optimum-13358",
+                 marks=pytest.mark.xfail(strict=True, reason="HiGHS's worse optimum stands unchallenged")),
 ]
 
 

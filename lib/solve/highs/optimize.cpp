@@ -204,7 +204,10 @@ public:
         r.certified = (settled_ == VDL_INFEASIBLE || farkas_) && status == VDL_INFEASIBLE;
         const bool rejectedPoint = offerRejectedPoint(highs, r);
         completeFolded(highs.getLp(), r);
-        if (rejectedPoint && !checkSolution(s, *r.x, t_->approximationError).feasible) r = withoutPoint(std::move(r));
+        if (rejectedPoint && !checkSolution(s, *r.x, t_->approximationError).feasible) {
+            r.primal = false;
+            r.x.reset();
+        }
         if (!levels_.empty()) reportObjectiveValues(s, *t_, levelsX_, r);
         reportAcceptedSolution(lazy_, r);
         if (intParam(s.env, ParamId::InfUnbdInfo) == 1) reportCertificates(highs, r);
@@ -218,8 +221,8 @@ public:
     }
 
 private:
-    // HiGHS keeps the last incumbent it rejected on its own absolute row
-    // tolerance (FeasibilityTol on rows whose terms reach 1e6) and then may
+    // HiGHS keeps the last incumbent it rejected on its own absolute
+    // tolerance (IntFeasTol, on rows whose terms reach 1e6) and then may
     // call the MIP infeasible.  Such a point goes with the claim when it
     // passes the library's check (relative to each row's largest term), for
     // the claim's second opinion (settleInfeasibleMip).  Whether one was put.
@@ -227,21 +230,12 @@ private:
         const HighsSolution& x = highs.getSolution();
         const size_t n = model_->state->kind(ElemKind::Var).count;
         if (r.status != VDL_INFEASIBLE || r.certified || r.primal || t_->kind != ModelClass::MIP ||
-            !levels_.empty() || !x.value_valid || x.col_value.size() < n)
+            !levels_.empty() || solveState(model_).cbdata->takesLazy || !x.value_valid || x.col_value.size() < n)
             return false;
         r.primal = true;
         r.objective = highs.getInfo().objective_function_value;
         r.x = std::vector<double>(x.col_value.begin(), x.col_value.begin() + static_cast<std::ptrdiff_t>(n));
         return true;
-    }
-
-    static EngineResult withoutPoint(EngineResult r) {
-        r.primal = false;
-        r.objective = 0.0;
-        r.x.reset();
-        r.rowActivity.reset();
-        r.found.clear();
-        return r;
     }
 
     // A QP's duals hold only to HiGHS's dual tolerance (1e-7 absolute, far

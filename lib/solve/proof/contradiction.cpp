@@ -43,10 +43,12 @@ bool refutes(const ModelState& s, const Solution& point, const Solution& claim) 
            clearlyBetter(s, *point.modelValue("ObjVal"), *claim.modelValue("ObjVal"));
 }
 
-void keepBetter(const ModelState& s, Solution& best, Solution candidate) {
-    if (!hasPoint(candidate)) return;
-    if (!hasPoint(best) || clearlyBetter(s, *candidate.modelValue("ObjVal"), *best.modelValue("ObjVal")))
-        best = std::move(candidate);
+bool keepBetter(const ModelState& s, Solution& best, Solution candidate) {
+    if (!hasPoint(candidate)) return false;
+    if (hasPoint(best) && !clearlyBetter(s, *candidate.modelValue("ObjVal"), *best.modelValue("ObjVal")))
+        return false;
+    best = std::move(candidate);
+    return true;
 }
 
 std::string claimText(const Solution& claim) {

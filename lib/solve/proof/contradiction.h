@@ -18,8 +18,8 @@ namespace vdl {
 bool refutes(const ModelState& s, const Solution& point, const Solution& claim);
 
 // Keeps in `best` the better of it and `candidate` (each empty, or holding a
-// checked point), by the model's sense.
-void keepBetter(const ModelState& s, Solution& best, Solution candidate);
+// checked point), by the model's sense; whether the candidate was kept.
+bool keepBetter(const ModelState& s, Solution& best, Solution candidate);
 
 // "called the model infeasible", "called a point of objective 4448.91
 // optimal", ...: what `claim`'s status says, for the log.
