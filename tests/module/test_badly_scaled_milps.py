@@ -21,11 +21,12 @@ SOLVE_AND_CHECK = """
 import json
 import numpy as np
 import vordalpy as vp
-env = vp.Env(params={"OutputFlag": 0})
+env = vp.Env(params={"LogToConsole": 0, "LogFile": "run.log"})
 m = vp.read(%r, env)
 m.Params.TimeLimit = 20
 m.optimize()
-out = {"status": m.Status}
+out = {"status": m.Status,
+       "verdicts": [line for line in open("run.log").read().splitlines() if line.endswith(": SUBOPTIMAL")]}
 if m.SolCount:
     x = np.array(m.getAttr("X", m.getVars()))
     a = m.getA().tocsr()
@@ -68,6 +69,8 @@ BEST_KNOWN = [
 def test_never_a_false_optimum_or_infeasibility(run_python, name, sense, best):
     out = json.loads(run_python(SOLVE_AND_CHECK % str(MILP_FILES / name)).stdout.strip().splitlines()[-1])
     assert out["status"] in (VDL.OPTIMAL, VDL.SUBOPTIMAL), out
+    if out["status"] == VDL.SUBOPTIMAL:  # the log names the contradiction
+        assert [line for line in out["verdicts"] if " called " in line and " found " in line], out
     assert out["rows"] <= 1e-6 and out["bounds"] <= 1e-6 and out["integrality"] <= 1e-5, out
     assert out["objective"] == pytest.approx(out["recomputed"], rel=1e-9, abs=1e-6)
     if out["status"] == VDL.OPTIMAL:
