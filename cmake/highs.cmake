@@ -9,6 +9,11 @@
 # environment variable) to another folder shares one HiGHS build between
 # checkouts.
 #
+# The patches in cmake/patches/highs-*.patch (our own fixes, each saying what
+# it fixes and why) are applied to the unpacked source before it compiles.
+# The stamp of a finished build names the compiler and a digest of the
+# patches, so a build made without them, or with others, is redone.
+#
 # Defines the imported target highs::highs.
 
 set(VDL_HIGHS_VERSION 1.16.0)
@@ -19,7 +24,17 @@ else()
 endif()
 set(VDL_HIGHS_DIR "${_highs_default}" CACHE PATH "Folder where HiGHS ${VDL_HIGHS_VERSION} is built once and kept")
 set(_highs_prefix "${VDL_HIGHS_DIR}/install")
-set(_highs_stamp "${_highs_prefix}/built-with-${CMAKE_CXX_COMPILER_ID}-${CMAKE_CXX_COMPILER_VERSION}")
+file(GLOB _highs_patches "${CMAKE_CURRENT_LIST_DIR}/patches/highs-*.patch")
+list(SORT _highs_patches)
+set(_highs_patch_text "")
+foreach(_patch IN LISTS _highs_patches)
+  file(READ "${_patch}" _text)
+  string(APPEND _highs_patch_text "${_text}")
+endforeach()
+string(SHA256 _highs_patch_digest "${_highs_patch_text}")
+string(SUBSTRING "${_highs_patch_digest}" 0 12 _highs_patch_digest)
+set(_highs_stamp
+  "${_highs_prefix}/built-with-${CMAKE_CXX_COMPILER_ID}-${CMAKE_CXX_COMPILER_VERSION}-patches-${_highs_patch_digest}")
 
 # Runs a step of the HiGHS build, stopping the configuration with its output
 # when it fails.  The compile step's own output is the build's progress.
@@ -33,6 +48,28 @@ function(_vdl_highs_step what)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "HiGHS ${VDL_HIGHS_VERSION}: ${what} failed:\n${out}")
   endif()
+endfunction()
+
+# Applies each patch to the unpacked tree with patch(1), or git apply where
+# patch is missing.
+function(_vdl_apply_highs_patches tree)
+  if(NOT _highs_patches)
+    return()
+  endif()
+  find_program(VDL_PATCH_PROGRAM patch)
+  find_program(VDL_GIT_PROGRAM git)
+  foreach(patch_file IN LISTS _highs_patches)
+    get_filename_component(name "${patch_file}" NAME)
+    message(STATUS "HiGHS ${VDL_HIGHS_VERSION}: applying ${name}")
+    if(VDL_PATCH_PROGRAM)
+      _vdl_highs_step("applying ${name}" "${VDL_PATCH_PROGRAM}" -p1 --forward --batch
+        -d "${tree}" -i "${patch_file}")
+    elseif(VDL_GIT_PROGRAM)
+      _vdl_highs_step("applying ${name}" "${VDL_GIT_PROGRAM}" -C "${tree}" apply -p1 "${patch_file}")
+    else()
+      message(FATAL_ERROR "HiGHS ${VDL_HIGHS_VERSION}: applying ${name} needs patch or git on the PATH")
+    endif()
+  endforeach()
 endfunction()
 
 function(_vdl_build_highs)
@@ -61,6 +98,7 @@ function(_vdl_build_highs)
   if(NOT EXISTS "${tree}/highs.pc.in")
     file(WRITE "${tree}/highs.pc.in" "")
   endif()
+  _vdl_apply_highs_patches("${tree}")
 
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
@@ -98,5 +136,8 @@ endif()
 file(LOCK "${VDL_HIGHS_DIR}/.lock" RELEASE)
 
 find_package(Threads REQUIRED)
+# The package is found in this VDL_HIGHS_DIR, not one a previous configure
+# of this build folder cached.
+unset(highs_DIR CACHE)
 find_package(highs ${VDL_HIGHS_VERSION} EXACT CONFIG REQUIRED PATHS "${_highs_prefix}" NO_DEFAULT_PATH)
 message(STATUS "HiGHS ${VDL_HIGHS_VERSION}: ${_highs_prefix}")

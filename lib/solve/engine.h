@@ -40,6 +40,11 @@ struct EngineChoice {
     // The engine's presolve runs whatever the model holds (a second
     // opinion on a model whose first solve went without it).
     bool fullPresolve = false;
+    // HiGHS's presolve, or SCIP's domain propagation, is off whatever the
+    // model holds (last second opinions on a MIP called infeasible, bounded
+    // in time).
+    bool withoutPresolve = false;
+    bool withoutPropagation = false;
     // Integer, semi-continuous or reformulated discrete parts.
     bool integer() const { return shape.integer() || shape.pwlObjective; }
 };
@@ -110,7 +115,7 @@ EngineTakes scipTakes();
 // `safer` asks for the road a solve takes again after its solution failed
 // the check (solution_check.h): a cold HiGHS instance (without presolve for
 // an LP or QP), or SCIP's branch-and-bound without presolve.
-std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, bool safer = false);                         // highs/optimize.cpp
+std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, const EngineChoice& choice, bool safer = false); // highs/optimize.cpp
 std::unique_ptr<Engine> makeScipEngine(VDLmodel* model, const EngineChoice& choice, bool safer = false);  // scip/engine.cpp
 std::unique_ptr<Engine> makeConicEngine(VDLmodel* model);                                                 // conic/engine.cpp
 

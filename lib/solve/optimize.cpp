@@ -8,7 +8,9 @@
 
 #include "solve/run/callback.h"
 #include "solve/proof/claims.h"
+#include "solve/proof/contradiction.h"
 #include "solve/engine.h"
+#include "solve/model/row_scaling.h"
 #include "solve/proof/lattice_rows.h"
 #include "solve/proof/mip_infeasible.h"
 #include "solve/scip/api.h"
@@ -57,7 +59,7 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     cb.cuts.clear();
     std::unique_ptr<Engine> engine = choice.engine == EngineId::Scip    ? makeScipEngine(model, choice, safer)
                                      : choice.engine == EngineId::Conic ? makeConicEngine(model)
-                                                                        : makeHighsEngine(model, safer);
+                                                                        : makeHighsEngine(model, choice, safer);
     Translation t;
     t.objectiveChecked = true;
     engine->prepare(t);
@@ -258,6 +260,14 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
             used = saferUsed;
             usedSafer = true;
             endAtTimeLimit(model, sol, finding, &first, &firstFinding);
+        } else if (firstUsable && refutes(*model->state, first, sol)) {
+            const double runtime = *sol.modelValue("Runtime");
+            endSuboptimal(model, first,
+                          std::string(engineName(saferUsed.engine)) + " " + claimText(sol) +
+                              " on the safer road; the first solve found " + pointText(first));
+            sol = std::move(first);
+            finding = firstFinding;
+            sol.setModel("Runtime", runtime);
         } else if (firstUsable && !secondBetter) {
             const double runtime = *sol.modelValue("Runtime");
             sol = std::move(first);
@@ -324,6 +334,7 @@ int optimizeModel(VDLmodel* model) {
     return guarded(model, [&] {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;
+        if (choice.integer()) warnBadScaling(model);
         // A hierarchical solve on HiGHS takes no lazy rows: rather than solve
         // without the rows the callback would hand in, refuse.
         SolveState& st = solveState(model);

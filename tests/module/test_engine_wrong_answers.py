@@ -373,13 +373,22 @@ m.setObjectiveN(x4 + 0.5 * b0 + 0.25 * n1, 1, priority=2)
 ]
 
 
+# Cases whose engine called the model infeasible and a second opinion found
+# the optimum: a claim so refuted leaves the model SUBOPTIMAL on that point.
+REFUTED_CLAIMS = {"highs-and-scip-presolve-short-sides-called-infeasible", "highs-and-scip-search-called-infeasible"}
+
+
+def expected_status(request):
+    return VDL.SUBOPTIMAL if request.node.callspec.id in REFUTED_CLAIMS else VDL.OPTIMAL
+
+
 @pytest.mark.parametrize("body, reference", CASES)
-def test_engine_answers_match_enumeration(run_python, body, reference):
+def test_engine_answers_match_enumeration(run_python, request, body, reference):
     optimum = best(*reference)
     assert optimum is not None, "the reference model itself must be feasible"
     proc = run_python(HEADER + body + FOOTER)
     status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
-    assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-6))
+    assert (status, objective) == (expected_status(request), pytest.approx(optimum, abs=1e-6))
 
 
 # Models whose optimum an independent solve gave (pyscipopt alone, on the
@@ -724,7 +733,7 @@ def model_text(columns, rows, objective):
 
 @pytest.mark.parametrize("case", [pytest.param(RESTART, id="highs-restart-presolve-worse-optimum"),
                                   pytest.param(FIXED_COLUMNS, id="highs-and-scip-search-called-infeasible")])
-def test_engine_answers_match_a_known_optimum(run_python, case):
+def test_engine_answers_match_a_known_optimum(run_python, request, case):
     point = case["point"]
     for coefficients, lo, hi in case["rows"]:
         activity = sum(a * point[name] for name, a in coefficients.items())
@@ -733,7 +742,7 @@ def test_engine_answers_match_a_known_optimum(run_python, case):
     proc = run_python(HEADER + model_text(case["columns"], case["rows"], case["objective"]) + FOOTER)
     status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
     optimum = sum(c * point[name] for name, c in case["objective"].items())
-    assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, abs=1e-6))
+    assert (status, objective) == (expected_status(request), pytest.approx(optimum, abs=1e-6))
 
 
 # Generated MILPs written as LP files (their range rows as the equality rows
@@ -744,24 +753,25 @@ def test_engine_answers_match_a_known_optimum(run_python, case):
 MILP_FILES = pathlib.Path(__file__).parent / "data" / "milp"
 
 
-@pytest.mark.parametrize("name, optimum", [
+@pytest.mark.parametrize("name, status, optimum", [
     # Two equality rows with coefficients from 0.09 to 9e5 (the larger case
-    # of LONG_SIDES above): HiGHS's presolve and SCIP's called it infeasible.
-    pytest.param("milp_674.lp", 0.0, id="highs-and-scip-presolve-called-infeasible"),
+    # of LONG_SIDES above): HiGHS's presolve and SCIP's called it infeasible
+    # (SUBOPTIMAL on SCIP's point without presolve, as REFUTED_CLAIMS).
+    pytest.param("milp_674.lp", VDL.SUBOPTIMAL, 0.0, id="highs-and-scip-presolve-called-infeasible"),
     # HiGHS's presolve called it infeasible; SCIP with its presolve then
     # reported a worse point (-489.166) optimal, SCIP without it the optimum.
-    pytest.param("milp_2579.lp", -487.5006762, id="highs-infeasible-scip-presolve-worse-optimum"),
+    pytest.param("milp_2579.lp", VDL.SUBOPTIMAL, -487.5006762, id="highs-infeasible-scip-presolve-worse-optimum"),
     # HiGHS's presolve, reducing the range variables itself, cut off the
     # optimum: 18830.836 and 2.63455e14 were reported optimal.  The same rows
     # two-sided it solves right.
-    pytest.param("milp_280.lp", 21959.5600551, id="highs-range-columns-worse-optimum"),
-    pytest.param("milp_3912.lp", 2.66605708539e14, id="highs-range-columns-worse-optimum-large"),
+    pytest.param("milp_280.lp", VDL.OPTIMAL, 21959.5600551, id="highs-range-columns-worse-optimum"),
+    pytest.param("milp_3912.lp", VDL.OPTIMAL, 2.66605708539e14, id="highs-range-columns-worse-optimum-large"),
 ])
-def test_milp_files_reach_their_optimum(run_python, name, optimum):
+def test_milp_files_reach_their_optimum(run_python, name, status, optimum):
     program = HEADER + "m = vp.read(%r, env)\nm.Params.TimeLimit = 20\n" % str(MILP_FILES / name) + FOOTER
-    status, objective = json.loads(run_python(program).stdout.strip().splitlines()[-1])
+    answer = json.loads(run_python(program).stdout.strip().splitlines()[-1])
     # Within the engines' default relative gap.
-    assert (status, objective) == (VDL.OPTIMAL, pytest.approx(optimum, rel=1e-4))
+    assert answer == [status, pytest.approx(optimum, rel=1e-4, abs=1e-9)]
 
 
 # Range variables of a MIP valued by hand: x + y + r1 = 7.5 with r1 in

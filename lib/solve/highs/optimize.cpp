@@ -9,6 +9,7 @@
 #include "solve/engine.h"
 #include "solve/run/callback.h"
 #include "solve/proof/dual_bound.h"
+#include "solve/proof/solution_check.h"
 #include "store/errors.h"
 #include "solve/highs/results.h"
 #include "solve/highs/unbounded.h"
@@ -104,7 +105,8 @@ namespace {
 // bulk and solved on the model's reused instance.
 class HighsEngine : public Engine {
 public:
-    HighsEngine(VDLmodel* model, bool safer) : model_(model), safer_(safer), reused_(coldIf(model, safer)) {}
+    HighsEngine(VDLmodel* model, bool safer, bool withoutPresolve)
+        : model_(model), safer_(safer), withoutPresolve_(withoutPresolve), reused_(coldIf(model, safer)) {}
 
     // The matrix the kept instance holds, for a warm re-solve that passes
     // only changes (warm.h): the translation need not build it again.
@@ -208,8 +210,13 @@ public:
                          " (HiGHS: " + highs.modelStatusToString(highs.getModelStatus()) + ")"
                    : "";
         EngineResult r = highsResult(s, highs, *t_, run_, status);
-        completeFolded(highs.getLp(), r);
         r.certified = (settled_ == VDL_INFEASIBLE || farkas_) && status == VDL_INFEASIBLE;
+        const bool rejectedPoint = offerRejectedPoint(highs, r);
+        completeFolded(highs.getLp(), r);
+        if (rejectedPoint && !checkSolution(s, *r.x, t_->approximationError).feasible) {
+            r.primal = false;
+            r.x.reset();
+        }
         if (!levels_.empty()) reportObjectiveValues(s, *t_, levelsX_, r);
         reportAcceptedSolution(lazy_, r);
         if (intParam(s.env, ParamId::InfUnbdInfo) == 1) reportCertificates(highs, r);
@@ -225,6 +232,23 @@ public:
     std::string unsettledReason() const override { return why_; }
 
 private:
+    // HiGHS keeps the last incumbent it rejected on its own absolute
+    // tolerance (IntFeasTol, on rows whose terms reach 1e6) and then may
+    // call the MIP infeasible.  Such a point goes with the claim when it
+    // passes the library's check (relative to each row's largest term), for
+    // the claim's second opinion (settleInfeasibleMip).  Whether one was put.
+    bool offerRejectedPoint(const Highs& highs, EngineResult& r) const {
+        const HighsSolution& x = highs.getSolution();
+        const size_t n = model_->state->kind(ElemKind::Var).count;
+        if (r.status != VDL_INFEASIBLE || r.certified || r.primal || t_->kind != ModelClass::MIP ||
+            !levels_.empty() || solveState(model_).cbdata->takesLazy || !x.value_valid || x.col_value.size() < n)
+            return false;
+        r.primal = true;
+        r.objective = highs.getInfo().objective_function_value;
+        r.x = std::vector<double>(x.col_value.begin(), x.col_value.begin() + static_cast<std::ptrdiff_t>(n));
+        return true;
+    }
+
     // A QP's duals hold only to HiGHS's dual tolerance (1e-7 absolute, far
     // from rounding where the objective is small): those of the LP
     // linearised at its point are asked for, within as long as the solve took.
@@ -289,7 +313,7 @@ private:
         // Without presolve a MIP search need not end (free integer
         // columns), so the safer road keeps a MIP's presolve.
         if (safer_ && t_->kind != ModelClass::MIP) settlingOptions(highs, t_->kind);
-        if (t_->kind == ModelClass::MIP && presolveCutsOff(*model_->state, highs.getLp()))
+        if (t_->kind == ModelClass::MIP && (withoutPresolve_ || presolveCutsOff(*model_->state, highs.getLp())))
             highs.setOptionValue("presolve", "off");
         if (budgeted_) boundQpIterations(highs, t_->lp);
     }
@@ -417,6 +441,7 @@ private:
 
     VDLmodel* model_;
     bool safer_;
+    bool withoutPresolve_;
     ReusedHighs reused_;
     Translation* t_ = nullptr;
     bool handedOver_ = false;  // HiGHS took the arrays of t_->lp over
@@ -438,8 +463,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, bool safer) {
-    return std::make_unique<HighsEngine>(model, safer);
+std::unique_ptr<Engine> makeHighsEngine(VDLmodel* model, const EngineChoice& choice, bool safer) {
+    return std::make_unique<HighsEngine>(model, safer, choice.withoutPresolve);
 }
 
 bool provenInfeasible(VDLmodel* model, const HighsLp& lp, ModelClass kind, double timeLimit, int* statusOut) {

@@ -7,6 +7,7 @@
 
 #include "derive/derive.h"
 #include "solve/proof/claims.h"
+#include "solve/proof/contradiction.h"
 #include "solve/model/integer_bounds.h"
 #include "solve/services/private_solve.h"
 #include "solve/scip/api.h"
@@ -19,10 +20,11 @@ namespace {
 int statusOf(const Solution& sol) { return static_cast<int>(*sol.modelValue("Status")); }
 
 // One road of a second opinion: the choice solved again, on its safer side
-// when `safer`.
+// when `safer`.  A last resort runs only while no road has found a point.
 struct OpinionRoad {
     EngineChoice choice;
     bool safer = false;
+    bool lastResort = false;
 };
 
 // The roads of the second opinion, tried in turn: the other engine where it
@@ -36,7 +38,11 @@ struct OpinionRoad {
 // propagation without presolve has cut off the points of other models.
 // The search without presolve comes first: where HiGHS called a plain MILP
 // infeasible, SCIP's presolve has also cut off its optimum, a worse point
-// then reported optimal.  None when SCIP cannot be loaded.
+// then reported optimal.  Where both confirm the claim, SCIP without
+// presolve and propagation, then HiGHS's search without its presolve, look
+// for a point last: the presolve of each and SCIP's propagation have cut off
+// every point of MILPs whose equality rows mix coefficients from 1e-2 to 1e6
+// (integer bounds rounded from sides that hold only within tolerance).
 std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first, bool firstSafer) {
     OpinionRoad second{first, false};
     if (first.road == Road::CallbackMip) {
@@ -55,11 +61,16 @@ std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first
         second.safer = !second.choice.fullPresolve;
         return {second};
     }
-    if (!scip::scipApi(nullptr)) return {};
+    EngineChoice plain = first;
+    plain.withoutPresolve = true;
+    const OpinionRoad highsWithoutPresolve{plain, true, true};
+    if (!scip::scipApi(nullptr)) return {highsWithoutPresolve};
     second.choice.engine = EngineId::Scip;
     second.choice.fullPresolve = true;
     OpinionRoad withoutPresolve{second.choice, true};
-    return {withoutPresolve, second};
+    OpinionRoad withoutPropagation{second.choice, true, true};
+    withoutPropagation.choice.withoutPropagation = true;
+    return {withoutPresolve, second, withoutPropagation, highsWithoutPresolve};
 }
 
 // solveOnce on `choice`, ending within `seconds` (and TimeLimit); 0 or the
@@ -148,9 +159,16 @@ bool relaxationInfeasible(VDLmodel* model, double seconds, double& runtime) {
 
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool firstSafer, Solution& sol) {
     const int claimed = statusOf(sol);
-    if ((claimed != VDL_INFEASIBLE && claimed != VDL_INF_OR_UNBD) || sol.statusCertified || !choice.integer() ||
-        choice.shape.multipleObjectives)
-        return;
+    if (claimed != VDL_INFEASIBLE && claimed != VDL_INF_OR_UNBD) return;
+    // The best checked point against the claim: HiGHS hands in with it the
+    // point it rejected on its own tolerances when that passed the check.
+    Solution best;
+    const bool held = *sol.modelValue("SolCount") > 0;
+    if (held) {
+        best = sol;
+        dropSolution(sol, claimed);
+    }
+    if (sol.statusCertified || !choice.integer() || choice.shape.multipleObjectives) return;
     if (emptyIntegerRange(*model->state)) {
         if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
         return;
@@ -169,12 +187,15 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         return;
     }
     const std::vector<OpinionRoad> roads = opinionRoads(model, choice, firstSafer);
-    if (roads.empty()) return;
     // "HiGHS called the MIP infeasible" (or "infeasible or unbounded").
     const std::string first = std::string(engineName(choice.engine)) + " called the MIP infeasible" +
                               (claimed == VDL_INF_OR_UNBD ? " or unbounded" : "");
-    // Any road's checked point refutes the claim; a road that confirms it
-    // leaves the next one to look for a point all the same.
+    // Any road's checked point refutes the claim: the model ends SUBOPTIMAL
+    // on the best of them, after the roads that remain looked for better
+    // ones.  A road that confirms the claim leaves the next one to look for
+    // a point all the same.
+    std::string pointsBy = held ? std::string(engineName(choice.engine)) + " itself" : "";
+    size_t roadsWithPoints = held ? 1 : 0;
     std::string confirmedBy, undecided;
     Solution confirmation;
     const auto leftUndecided = [&](const std::string& road, const std::string& why) {
@@ -182,8 +203,12 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
     };
     bool infeasibleOrUnbounded = false;
     for (const OpinionRoad& second : roads) {
+        if (second.lastResort && !pointsBy.empty()) continue;
         const std::string road = std::string(engineName(second.choice.engine)) +
-                                 (second.safer ? " without presolve" : second.choice.fullPresolve ? " with presolve" : "");
+                                 (second.choice.withoutPropagation ? " without presolve and propagation"
+                                  : second.safer                   ? " without presolve"
+                                  : second.choice.fullPresolve     ? " with presolve"
+                                                                   : "");
         // TimeLimit bounds the second opinion too: a road without time left
         // is not started.
         if (timeLeft(model) <= 0.0) {
@@ -197,8 +222,9 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             solveWithin(model, second.choice, second.safer, perRoad, opinion, finding) != 0;
         runtime += failed ? 0.0 : *opinion.modelValue("Runtime");
         const int verdict = failed ? VDL_NUMERIC : statusOf(opinion);
+        const bool point = !failed && finding.feasible && *opinion.modelValue("SolCount") > 0;
         // Under a Cutoff, "no point better than it" confirms.
-        if (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF) {
+        if (!point && (verdict == VDL_INFEASIBLE || verdict == VDL_CUTOFF)) {
             confirmedBy = road;
             confirmation = std::move(opinion);
             continue;
@@ -211,14 +237,18 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             sol.setModel("Runtime", runtime);
             return;
         }
-        if (!failed && finding.feasible && *opinion.modelValue("SolCount") > 0) {
+        if (point) {
             logModel(model, first + ", but " + road + " found a point that passes the check");
             const bool settled = verdict == VDL_OPTIMAL || verdict == VDL_UNBOUNDED;
             if (!settled && claimed == VDL_INF_OR_UNBD &&
                 relaxationImproves(model, checkTime(), runtime)) {
                 logModel(model, "The objective improves without limit along a ray of the relaxation: unbounded");
-                opinion.setModel("Status", VDL_UNBOUNDED);
-            } else if (!settled && timeLeft(model) > 0.0) {
+                sol = std::move(opinion);
+                sol.setModel("Status", VDL_UNBOUNDED);
+                sol.setModel("Runtime", runtime);
+                return;
+            }
+            if (!settled && verdict != VDL_INFEASIBLE && timeLeft(model) > 0.0) {
                 // The second opinion's own time ran out: the model is feasible, so
                 // it is solved on that road for what TimeLimit leaves.
                 Solution onward;
@@ -228,13 +258,23 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
                     if (onwardFinding.feasible && *onward.modelValue("SolCount") > 0) opinion = std::move(onward);
                 }
             }
-            sol = std::move(opinion);
-            sol.setModel("Runtime", runtime);
-            return;
+            pointsBy += (pointsBy.empty() ? "" : ", ") + road;
+            ++roadsWithPoints;
+            keepBetter(*model->state, best, std::move(opinion));
+            continue;
         }
         infeasibleOrUnbounded = infeasibleOrUnbounded || verdict == VDL_INF_OR_UNBD;
         leftUndecided(road, failed ? "the road failed" : statusWords(verdict));
     }
+    if (!pointsBy.empty()) {
+        endSuboptimal(model, best,
+                      first + "; " + pointsBy + " found " +
+                          (roadsWithPoints > 1 ? "points, the best " : "") + pointText(best));
+        sol = std::move(best);
+        sol.setModel("Runtime", runtime);
+        return;
+    }
+    if (roads.empty()) return;
     if (!confirmedBy.empty()) {
         if (!undecided.empty())
             logModel(model, first + "; " + confirmedBy + " found it infeasible, " + undecided + " found no point");

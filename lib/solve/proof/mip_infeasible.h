@@ -25,13 +25,19 @@ const char* statusWords(int status);
 // without and then with its presolve where HiGHS said it, HiGHS where SCIP
 // said it of a MIP HiGHS takes (one sent to SCIP for its callback), else
 // SCIP on the other side of its presolve (scipPresolveCutsOff), each within
-// as long as the first solve took (at least a second) and TimeLimit.  A
-// point of any road that passes the check wins (solved on to the end of
-// TimeLimit when that road's time ran out first); a road's INFEASIBLE (or
-// CUTOFF) confirms when no road finds a point (and settles INF_OR_UNBD as
-// INFEASIBLE); anything else (failures included) leaves INF_OR_UNBD, logged.  An integer column without an
-// integer in its bounds, or a Farkas certificate of the rows and bounds,
-// proves the claim without a second opinion.
+// as long as the first solve took (at least a second) and TimeLimit; where
+// both SCIP roads confirm HiGHS's claim, HiGHS without its presolve looks
+// for a point last.  A point that passes the check refutes the claim, be it
+// a road's or the one HiGHS rejected on its own tolerances and handed in
+// with its claim: every road then looks for a better one (solved on to the
+// end of TimeLimit when its time ran out first), and the model ends
+// SUBOPTIMAL on the best (contradiction.h), or UNBOUNDED for an
+// "infeasible or unbounded" claim whose relaxation has an improving ray.  A
+// road's INFEASIBLE (or CUTOFF) confirms when no road finds a point (and
+// settles INF_OR_UNBD as INFEASIBLE); anything else (failures included)
+// leaves INF_OR_UNBD, logged.  An integer column without an integer in its
+// bounds, or a Farkas certificate of the rows and bounds, proves the claim
+// without a second opinion (and drops a point handed in with it).
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool safer, Solution& sol);
 
 }  // namespace vdl

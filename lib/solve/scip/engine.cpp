@@ -432,6 +432,7 @@ private:
         if (!choice_.convex) floorGapOfSpatialSearch(*inst_, paramEnv());
         if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
         else if (choice_.fullPresolve) presolveDefault(*inst_);
+        if (choice_.withoutPropagation) propagationOff(*inst_);
         if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;
         if (levelStart_ && *levelStart_) passLevelStart(*inst_, problem_, t_->lp, **levelStart_);
         return 0;

@@ -88,6 +88,9 @@ void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env);
 // without it), whatever the parameters say.
 void presolveOff(Instance& inst);
 void presolveDefault(Instance& inst);
+// Turns domain propagation off (a second opinion where its rounding of
+// integer bounds cut off every point).
+void propagationOff(Instance& inst);
 
 // Sends SCIP's error messages, process-wide, to the run on the calling
 // thread (they become RunResult::errorText) instead of stderr.

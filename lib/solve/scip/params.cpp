@@ -176,4 +176,9 @@ void presolveDefault(Instance& inst) {
     VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingDefault, 1);
 }
 
+void propagationOff(Instance& inst) {
+    for (const char* rounds : {"propagating/maxrounds", "propagating/maxroundsroot"})
+        VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), rounds, 0);
+}
+
 }  // namespace vdl::scip

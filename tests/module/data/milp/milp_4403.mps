@@ -1,0 +1,316 @@
+NAME 
+ROWS
+ N  OBJ
+ E  R0
+ L  R1
+ L  R2
+ E  R3
+ E  R4
+ L  R5
+ G  R6
+ E  R7
+ G  R8
+ G  R9
+ L  R10
+ E  R11
+ E  R12
+ L  R13
+ L  R14
+ L  R15
+ G  R16
+ L  R17
+ L  R18
+ L  R19
+ E  R20
+ E  R21
+ E  R22
+ E  R23
+ E  R24
+ E  R25
+ E  R26
+ E  R27
+ E  R28
+ E  R29
+ E  R30
+COLUMNS
+    MARKER0 'MARKER' 'INTORG'
+    x[0] OBJ 182.868
+    x[0] R2 890.6
+    x[0] R4 -0.7345
+    x[0] R16 67880
+    x[1] OBJ 4.023
+    x[1] R13 -15.42
+    x[1] R18 -10.51
+    x[1] R28 1
+    x[2] OBJ -9.803
+    x[2] R1 26.51
+    x[2] R4 302.5
+    x[2] R5 78.05
+    x[2] R10 2.41
+    x[2] R15 0.05341
+    x[2] R21 1
+    x[3] OBJ -0.049
+    x[3] R2 -114.1
+    x[3] R11 -0.1702
+    x[3] R12 26340
+    x[3] R14 -48.62
+    x[3] R15 206700
+    x[3] R19 3.243
+    x[3] R22 1
+    MARKER1 'MARKER' 'INTEND'
+    x[4] OBJ 6.885
+    x[4] R5 723600
+    x[4] R12 2.37
+    x[4] R18 8959
+    MARKER2 'MARKER' 'INTORG'
+    x[5] OBJ -4.546
+    x[5] R3 0.05502
+    x[5] R16 39550
+    x[5] R20 -53320
+    x[5] R23 1
+    x[6] OBJ 9.539
+    x[6] R2 2946
+    x[6] R13 0.01976
+    MARKER3 'MARKER' 'INTEND'
+    x[7] OBJ -2.205
+    x[7] R4 195300
+    x[7] R12 3802
+    x[7] R18 -0.01444
+    x[8] OBJ 5.068
+    x[8] R0 -12310
+    x[8] R11 -31980
+    x[8] R15 -957000
+    x[8] R27 -3
+    x[8] R30 329200
+    x[9] OBJ 1.56
+    x[9] R2 114400
+    x[9] R8 -11.7
+    x[9] R12 510.3
+    x[9] R20 0.5126
+    x[9] R24 1
+    x[10] OBJ -9.068
+    x[10] R18 -13370
+    x[10] R30 103900
+    x[11] OBJ 4.694
+    x[11] R11 -866.2
+    x[11] R17 -0.1765
+    x[12] OBJ -4.689
+    x[12] R9 8.334
+    x[12] R16 1192
+    x[13] OBJ 3.139
+    x[13] R11 -0.02156
+    x[14] OBJ -5.264
+    x[14] R5 0.04678
+    x[14] R8 -10.41
+    x[14] R17 -25.99
+    x[14] R21 1
+    MARKER4 'MARKER' 'INTORG'
+    x[15] OBJ -1.449
+    x[15] R1 -325100
+    x[15] R10 0.1451
+    x[15] R24 1
+    MARKER5 'MARKER' 'INTEND'
+    x[16] OBJ -3.8
+    x[16] R18 -14160
+    x[16] R25 1
+    x[17] OBJ 9.531
+    x[17] R10 1.393
+    x[17] R29 -3
+    MARKER6 'MARKER' 'INTORG'
+    x[18] OBJ 0.521
+    x[18] R0 546.2
+    x[18] R5 38.56
+    x[18] R6 -2.86
+    x[18] R9 -304.2
+    x[18] R10 -28.52
+    x[18] R12 8298
+    MARKER7 'MARKER' 'INTEND'
+    x[19] OBJ 5.235
+    x[19] R1 -0.01941
+    x[19] R8 -1514
+    x[19] R10 95.77
+    x[19] R11 0.1536
+    x[19] R13 -216.4
+    x[19] R26 1
+    x[20] OBJ -4.899
+    x[20] R14 0.01978
+    x[20] R15 -38170
+    MARKER8 'MARKER' 'INTORG'
+    x[21] OBJ 2.689
+    x[21] R8 104.3
+    x[21] R19 19.41
+    x[21] R20 -0.2599
+    x[21] R22 2
+    MARKER9 'MARKER' 'INTEND'
+    x[22] OBJ -1.249
+    x[22] R1 1.797
+    x[22] R14 -1881
+    x[22] R16 2.076
+    x[22] R18 200.5
+    MARKER10 'MARKER' 'INTORG'
+    x[23] OBJ 0.26
+    x[23] R7 1590
+    MARKER11 'MARKER' 'INTEND'
+    x[24] OBJ 2.001
+    x[24] R2 -6.96
+    x[24] R3 -23.67
+    x[24] R6 176
+    x[24] R7 -1.378
+    x[24] R26 2
+    MARKER12 'MARKER' 'INTORG'
+    x[25] OBJ -2.602
+    x[25] R0 211300
+    x[25] R4 -57770
+    x[25] R5 -13.91
+    x[25] R8 -0.06398
+    x[25] R18 -1493
+    x[25] R20 0.02688
+    MARKER13 'MARKER' 'INTEND'
+    x[26] OBJ 3.298
+    x[26] R2 -103800
+    x[26] R3 387700
+    x[26] R8 0.9109
+    x[26] R11 54830
+    x[26] R20 2789
+    x[27] OBJ 6.957
+    x[27] R2 1492
+    x[27] R7 51410
+    x[27] R12 8.904
+    x[27] R18 173.1
+    x[28] OBJ 7.56
+    MARKER14 'MARKER' 'INTORG'
+    x[29] OBJ -5.687
+    x[29] R6 0.06992
+    x[29] R17 -128300
+    x[29] R27 1
+    MARKER15 'MARKER' 'INTEND'
+    x[30] OBJ 21.066
+    x[30] R0 0.05372
+    x[30] R4 -25260
+    x[30] R19 -41.02
+    MARKER16 'MARKER' 'INTORG'
+    x[31] OBJ 0.001
+    x[31] R8 209700
+    x[31] R11 269.8
+    x[31] R12 1.172
+    x[31] R23 2
+    x[32] OBJ 201.034
+    x[32] R0 -4326
+    x[32] R12 -0.3646
+    x[32] R19 0.02504
+    x[32] R28 1
+    MARKER17 'MARKER' 'INTEND'
+    x[33] OBJ -1398.223
+    x[33] R4 134800
+    x[33] R10 -14.03
+    MARKER18 'MARKER' 'INTORG'
+    x[34] OBJ 5.406
+    x[34] R9 21.82
+    x[34] R11 -1.143
+    x[34] R13 -0.2741
+    x[34] R15 -1765
+    x[34] R29 1
+    MARKER19 'MARKER' 'INTEND'
+    x[35] OBJ -46.326
+    x[35] R2 -36.66
+    x[35] R5 0.01003
+    x[35] R10 2.175
+    x[35] R25 -3
+    C36 R21 1
+    C37 R22 1
+    C38 R23 1
+    C39 R24 1
+    C40 R25 1
+    C41 R26 1
+    C42 R27 1
+    C43 R28 1
+    C44 R29 1
+    C45 R30 1
+RHS
+    RHS R0 1461415.3295464774
+    RHS R1 975381.2393100208
+    RHS R2 118706.13996768372
+    RHS R3 437169.51833246555
+    RHS R4 -269096.5834877095
+    RHS R5 5122481.300098762
+    RHS R6 -362.19649903514414
+    RHS R7 51403.53260045492
+    RHS R8 -6342.491291715395
+    RHS R9 -1816.8659999999998
+    RHS R10 279.3938412732685
+    RHS R11 29862.53226875786
+    RHS R12 54679.038718154035
+    RHS R13 -1008.5256569009541
+    RHS R14 -453.48427295040574
+    RHS R15 901827.8830960568
+    RHS R16 130292.98279707677
+    RHS R17 -128300
+    RHS R18 -64584.23549230971
+    RHS R19 17.169635146314846
+    RHS R20 -263454.3644746658
+    RHS R21 53
+    RHS R22 11
+    RHS R23 16
+    RHS R24 15.107870160474283
+    RHS R25 5.7593173863021265
+    RHS R26 58.90441993056544
+    RHS R28 54
+    RHS R29 4.697681170687256
+    RHS R30 536684.5536620042
+BOUNDS
+ FR BND x[0]
+ UP BND x[1] 3
+ MI BND x[2]
+ UP BND x[2] 5
+ FR BND x[3]
+ LO BND x[4] -5
+ UP BND x[4] 10
+ LO BND x[5] -2
+ LO BND x[6] -5
+ UP BND x[6] 3
+ BV BND x[7]
+ BV BND x[8]
+ UP BND x[9] 10
+ LO BND x[10] -2
+ UP BND x[10] 10
+ BV BND x[11]
+ BV BND x[12]
+ BV BND x[13]
+ BV BND x[14]
+ LO BND x[15] -5
+ MI BND x[16]
+ UP BND x[16] 10
+ UP BND x[17] 10
+ UP BND x[18] 10
+ MI BND x[19]
+ UP BND x[19] 5
+ BV BND x[20]
+ UP BND x[21] 5
+ BV BND x[22]
+ FR BND x[23]
+ LO BND x[24] -2
+ UP BND x[24] 10
+ UP BND x[25] 10
+ LO BND x[26] -2
+ UP BND x[26] 3
+ BV BND x[27]
+ UP BND x[28] 5
+ FR BND x[29]
+ UP BND x[30] 3
+ UP BND x[31] 10
+ MI BND x[32]
+ UP BND x[32] 3
+ BV BND x[33]
+ FR BND x[34]
+ BV BND x[35]
+ UP BND C36 75
+ UP BND C37 14
+ UP BND C38 40
+ UP BND C39 20
+ UP BND C40 12
+ UP BND C41 57
+ UP BND C42 22
+ UP BND C43 84
+ UP BND C44 52
+ UP BND C45 406.3089657713426
+ENDATA
