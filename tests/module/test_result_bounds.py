@@ -89,6 +89,15 @@ m.addGenConstrAbs(r, y); m.addGenConstrMin(s, [r, x])
 m.setObjective(r - 5 * s, VDL.MAXIMIZE)
 """
 
+INDICATORS_MIN_PRESOLVE_OFF = """
+x = m.addVar(-VDL.INFINITY, VDL.INFINITY, vtype=VDL.INTEGER); y = m.addVar(-1, 4, vtype=VDL.INTEGER)
+z = m.addVar(vtype=VDL.BINARY); s = m.addVar(-VDL.INFINITY, VDL.INFINITY, vtype=VDL.INTEGER)
+m.addGenConstrIndicator(z, 1, x >= -2); m.addGenConstrIndicator(z, 0, x - y >= 1)
+m.addGenConstrMin(s, [y, x])
+m.setObjective(y - 5 * s, VDL.MAXIMIZE)
+m.Params.Presolve = 0
+"""
+
 # Each general constraint kind with a free result column that the objective
 # pushes towards its missing bound.  x in [-2, 3], y in [-1, 4] integer and
 # w semi-integer in {0} or [2, 5] are enumerated.
@@ -128,6 +137,10 @@ CASES = [
     pytest.param(INDICATORS_BOUND_OPERAND,
                  ([range(-2, 10), range(-1, 5), range(2)], lambda x, y, z: x >= (-2 if z else 1),
                   lambda x, y, z: abs(y) - 5 * min(abs(y), x), "max"), id="scip-lp-below-minus-infinity"),
+    # The same without abs, under the user's Presolve 0: 4 was reported optimal.
+    pytest.param(INDICATORS_MIN_PRESOLVE_OFF,
+                 ([range(-2, 10), range(-1, 5), range(2)], lambda x, y, z: x >= (-2 if z else y + 1),
+                  lambda x, y, z: y - 5 * min(y, x), "max"), id="scip-lp-below-minus-infinity-presolve-off"),
     # w's 0 is allowed: r = max(x, 0, -1) there.
     pytest.param(*operands_case("m.addGenConstrMax(r, [x, w], constant=-1)", "y - r", "max",
                                 lambda x, y, w: y - max(x, w, -1)), id="max-semi-integer-operand-constant"),
@@ -269,3 +282,36 @@ def test_solver_model_bounds_result_columns_by_their_operands(model):
         assert list(zip(lp["lb"], lp["ub"]))[:len(expected)] == expected
     # The user's attributes stay as given.
     assert [(v.LB, v.UB) for v in (low, line, z)] == [(-math.inf, math.inf), (-math.inf, 10), (0, 1)]
+
+
+# Free integers held from below by indicators alone, under min() and abs():
+# SCIP's relaxation has no bound on either side of its presolve, it "solves"
+# node LPs below its -infinity and prunes the optimum, -30 at (c0, c1, c2,
+# c3) = (0, -2, 4, 4).  Its -27 was reported optimal; now only an optimum
+# that a run with bounded LPs proves is, else the point is SUBOPTIMAL.
+UNPROVEN = """
+c0, c1 = (m.addVar(-VDL.INFINITY, VDL.INFINITY, vtype=VDL.INTEGER) for _ in range(2))
+c2, c3 = (m.addVar(-3, 4, vtype=VDL.INTEGER) for _ in range(2))
+z0, z1 = (m.addVar(vtype=VDL.BINARY) for _ in range(2))
+low, mid, size = (m.addVar(-VDL.INFINITY, VDL.INFINITY, vtype=VDL.INTEGER) for _ in range(3))
+m.addGenConstrIndicator(z0, 1, c0 >= 0); m.addGenConstrIndicator(z0, 0, c0 - c2 >= 0)
+m.addGenConstrIndicator(z1, 1, c1 >= -2); m.addGenConstrIndicator(z1, 0, c1 - c2 >= 2)
+m.addGenConstrMin(low, [c2, c0, c3]); m.addGenConstrMin(mid, [c3, c2, c1]); m.addGenConstrAbs(size, low)
+m.setObjective(3 * c0 + 3 * c1 - c2 - 3 * c3 - 4 * low + 4 * mid + 2 * size)
+"""
+
+
+def unproven_objective(c0, c1, c2, c3):
+    low = min(c2, c0, c3)
+    return 3 * c0 + 3 * c1 - c2 - 3 * c3 - 4 * low + 4 * min(c3, c2, c1) + 2 * abs(low)
+
+
+def test_an_optimum_scip_cannot_prove_is_not_reported_optimal(run_python):
+    # c0 and c1 above 9 only add to the objective.
+    optimum = best([range(-3, 10), range(-3, 10), range(-3, 5), range(-3, 5)],
+                   lambda c0, c1, c2, c3: (c0 >= 0 or c0 >= c2) and (c1 >= -2 or c1 >= c2 + 2),
+                   unproven_objective, "min")
+    proc = run_python(HEADER + UNPROVEN + FOOTER)
+    status, objective = json.loads(proc.stdout.strip().splitlines()[-1])
+    assert optimum == -30
+    assert (status, objective) == (VDL.OPTIMAL, -30) or (status == VDL.SUBOPTIMAL and objective >= optimum)

@@ -7,9 +7,10 @@ expression) SCIP's relaxation has no bound below s: SCIP "solves" node LPs
 to a value below its -infinity ("LP solution value is below SCIP's
 -infinity value"), takes them as optimal, and its reduced-cost and
 indicator propagation then prune the nodes that hold the optimum: 4 is
-reported optimal (with either propagation off, 14; with reduced-cost
-propagation alone off, the search runs to its time limit).  With the bound
-s >= -2 that the min's operands imply (as the library derives it), 14."""
+reported optimal.  With the indicator handler's propagation off, 14 is
+proven; with reduced-cost propagation off, 14 is found but the search runs
+to its time limit.  With the bound s >= -2 that the min's operands imply
+(as the library derives it), 14."""
 import sys
 
 import pyscipopt as ps

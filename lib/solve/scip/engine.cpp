@@ -232,9 +232,10 @@ private:
     // other side of SCIP's presolve (whose reductions often bound the
     // relaxation) within as long as the run took (at least a second): an
     // optimum of that run stands where every LP of it had a value and the
-    // first point does not beat its bound; else the better point of the two
-    // is reported SUBOPTIMAL, without a bound.  Not on the safer road, which
-    // keeps presolve off.
+    // first point does not beat its bound, and so does its verdict that the
+    // MIP is unbounded; else the better point of the two is reported
+    // SUBOPTIMAL, without a bound.  Not on the safer road, which keeps
+    // presolve off.
     int settleOptimumWithoutBound() {
         unproven_ = false;
         if (!run_.lpWithoutBound || !choice_.integer() || statusCode(*inst_, run_, paramEnv()) != VDL_OPTIMAL)
@@ -259,13 +260,19 @@ private:
         logModel(model_, std::string("Solving it again ") + (presolveWasOff ? "with" : "without") + " presolve");
         run_ = runScip(model_, *inst_, problem_, sink_);
         run_.runtime += firstRun.runtime;
+        const int status = statusCode(*inst_, run_, paramEnv());
         Sol* best = run_.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
         const double sense = t_->sense;
         const double slack = 1e-6 * std::max(1.0, std::fabs(firstObjective));
-        unproven_ = !best || run_.lpWithoutBound || statusCode(*inst_, run_, paramEnv()) != VDL_OPTIMAL ||
+        unproven_ = !best || run_.lpWithoutBound || status != VDL_OPTIMAL ||
                     sense * (firstObjective - inst_->fromScip(api.SCIPgetDualbound(inst_->get()))) < -slack;
         if (!unproven_) {
             logModel(model_, "Its optimum is proven by a run whose LP relaxations all had a value");
+            return 0;
+        }
+        // An unbounded verdict refutes the first optimum: it is checked as any.
+        if (status == VDL_UNBOUNDED || status == VDL_INF_OR_UNBD) {
+            logModel(model_, "That run found the MIP unbounded");
             return 0;
         }
         logModel(model_, "That run did not prove an optimum either: the better point is reported SUBOPTIMAL");
@@ -446,7 +453,7 @@ private:
         r.primal = true;
         r.objective = objective;
         r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
-        if (unproven_) r.bound = -t_->sense * kInfinity;
+        if (unproven_) r.bound.reset();
         bestX_ = x;
         x.resize(s.kind(ElemKind::Var).count);
         r.x = std::move(x);
