@@ -113,7 +113,7 @@ def operands_case(statements, objective, sense, reference):
     """A case over OPERANDS: the statements that constrain r, the objective
     (text) and its value at (x, y, w) by enumeration."""
     body = OPERANDS + statements + f"\nm.setObjective({objective}, VDL.{sense.upper()}IMIZE)\n"
-    return body, (OPERAND_DOMAINS, lambda x, y, w: True, reference, sense[:3])
+    return body, (OPERAND_DOMAINS, lambda x, y, w: True, reference, sense)
 
 
 def norm(values, which):
