@@ -20,14 +20,6 @@
 namespace vdl {
 namespace {
 
-PwlObj breakpoints(const GenConstr& g) {
-    const size_t n = g.params.size() / 2;
-    PwlObj f;
-    f.x.assign(g.params.begin(), g.params.begin() + n);
-    f.y.assign(g.params.begin() + n, g.params.end());
-    return f;
-}
-
 // The constraint's FuncPiece* attributes where set: -1, their default,
 // leaves the setting as it is.
 int applyAttributes(const ModelState& s, const GenConstr& g, FuncSettings& settings, std::string* why) {
@@ -85,7 +77,7 @@ int approximated(SolverModel& sm, const GenConstr& g, int x, int y) {
 int reformOneArgument(SolverModel& sm, const GenConstr& g) {
     if (const char* fault = oneArgumentFault(g)) return sm.refuse(VDL_ERROR_INVALID_ARGUMENT, fault);
     const int x = g.vars[0], y = g.resvar;
-    if (g.type == kGenPwl) return addPwlGraph(sm, x, y, breakpoints(g));
+    if (g.type == kGenPwl) return addPwlGraph(sm, x, y, pwlBreakpoints(g));
     return approximated(sm, g, x, y);
 }
 

@@ -129,27 +129,61 @@ int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f) {
 
 namespace {
 
-// The least and greatest value f takes on [lo, hi], both finite, or no
-// bounds where either end is infinite.  The column t carrying f(x) gets
-// them: HiGHS's root cuts have cut off the optimum of a small MIP through a
-// free column t (without presolve), and bounds also tighten the relaxation.
-std::pair<double, double> valueRange(const PwlObj& f, double lo, double hi) {
-    if (SolverModel::infinite(lo) || SolverModel::infinite(hi)) return {-kInfinity, kInfinity};
-    double least = std::min(pwlValue(f, lo), pwlValue(f, hi)), greatest = std::max(pwlValue(f, lo), pwlValue(f, hi));
-    for (size_t k = 0; k < f.x.size(); ++k)
-        if (f.x[k] >= lo && f.x[k] <= hi) {
-            least = std::min(least, f.y[k]);
-            greatest = std::max(greatest, f.y[k]);
-        }
-    return {least, greatest};
+// f(x) computed in long double, for bounds rounded outward from it: the
+// piece that holds x (an end piece continued beyond the breakpoints, flat
+// where it is a jump).
+long double preciseValue(const Pieces& p, double x) {
+    const size_t last = p.size() - 1;
+    size_t k;  // the piece's left breakpoint
+    if (x <= p.x.front()) {
+        if (p.slopeLeft == 0.0) return p.y.front();
+        k = 0;
+    } else if (x >= p.x.back()) {
+        if (p.slopeRight == 0.0) return p.y.back();
+        k = last - 1;
+    } else {
+        k = static_cast<size_t>(std::upper_bound(p.x.begin(), p.x.end(), x) - p.x.begin()) - 1;
+    }
+    const long double x0 = p.x[k], y0 = p.y[k];
+    return y0 + (p.y[k + 1] - y0) * (x - x0) / (p.x[k + 1] - x0);
 }
 
 }  // namespace
 
+std::pair<double, double> pwlRange(const PwlObj& f, double lo, double hi) {
+    const Pieces p(f);
+    double least = kInfinity, greatest = -kInfinity;
+    auto take = [&](double low, double high) {
+        least = std::min(least, low);
+        greatest = std::max(greatest, high);
+    };
+    auto takeAt = [&](double x) {
+        const long double v = preciseValue(p, x);
+        take(roundOutward(v, -1), roundOutward(v, 1));
+    };
+    // Where the domain reaches without limit beyond an end, the end piece's
+    // slope (outward) decides which side f has no bound on; a flat end piece
+    // keeps the end breakpoint's value, taken with the breakpoints.
+    auto endless = [&](double outwardSlope) {
+        if (outwardSlope > 0.0) greatest = kInfinity;
+        if (outwardSlope < 0.0) least = -kInfinity;
+    };
+    if (SolverModel::infinite(lo)) endless(-p.slopeLeft);
+    else takeAt(lo);
+    if (SolverModel::infinite(hi)) endless(p.slopeRight);
+    else takeAt(hi);
+    for (size_t k = 0; k < p.size(); ++k)
+        if (p.x[k] >= lo && p.x[k] <= hi) take(p.y[k], p.y[k]);
+    return {least, greatest};
+}
+
 int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign) {
     const Pieces p(f);
     const bool convex = p.convexFor(sign >= 0 ? 1 : -1);
-    const auto [least, greatest] = valueRange(f, sm.lower(col), sm.upper(col));
+    // The column t carrying f(x) gets the range of f: HiGHS's root cuts have
+    // cut off the optimum of a small MIP through a free column t (without
+    // presolve), and bounds also tighten the relaxation.
+    const auto [least, greatest] = pwlRange(f, sm.lower(col), sm.upper(col));
     const int t = sm.addColumn(least, greatest, false, 1.0);
     sm.pwl.push_back({col, t, convex});
     if (convex) {

@@ -12,25 +12,20 @@ SolverModel::SolverModel(VDLmodel* m)
     : model(m),
       state(*m->state),
       userCols(m->state->kind(ElemKind::Var).count),
-      userRows(m->state->kind(ElemKind::Constr).count) {}
+      userRows(m->state->kind(ElemKind::Constr).count),
+      userRanges_(derivedRanges(*m->state)) {}
 
 std::pair<double, double> SolverModel::range(int col) const {
     const size_t j = static_cast<size_t>(col);
     if (j >= userCols) return {auxLb_[j - userCols], auxUb_[j - userCols]};
-    const double lb = state.cols.lb[j], ub = state.cols.ub[j];
-    switch (state.cols.vtype[j]) {
-        case 'B': return state.cols.bounds(j);
-        case 'S':
-        case 'N': return {std::min(lb, 0.0), std::max(ub, 0.0)};
-        default: return {lb, ub};
-    }
+    return {userRanges_.lo[j], userRanges_.hi[j]};
 }
 
 bool SolverModel::isBinary(int col) const {
     const size_t j = static_cast<size_t>(col);
-    const bool integer = j >= userCols ? auxInteger_[j - userCols] != 0
-                                       : state.cols.vtype[j] == 'B' || state.cols.vtype[j] == 'I';
-    return integer && lower(col) >= 0.0 && upper(col) <= 1.0;
+    if (j >= userCols) return auxInteger_[j - userCols] != 0 && auxLb_[j - userCols] >= 0.0 && auxUb_[j - userCols] <= 1.0;
+    const auto [lb, ub] = state.cols.bounds(j);
+    return (state.cols.vtype[j] == 'B' || state.cols.vtype[j] == 'I') && lb >= 0.0 && ub <= 1.0;
 }
 
 int SolverModel::addColumn(double lb, double ub, bool integer, double cost) {

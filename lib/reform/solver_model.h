@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "reform/result_bounds.h"
 #include "solve/model/solver_lp.h"
 #include "store/model.h"
 
@@ -47,14 +48,20 @@ public:
     const ModelState& state;
     const size_t userCols, userRows;
 
-    // The values column `col` can take: its bounds, with binaries within
-    // [0, 1] and semi-continuous and semi-integer columns including 0.
+    // The values column `col` can take: a user column's range as the
+    // general constraints narrow it (derivedRanges, result_bounds.h), an
+    // auxiliary column's bounds.
     std::pair<double, double> range(int col) const;
+    // Whether the rows that define user column `col` hold it to its range
+    // by themselves (ColumnRanges::heldByRows).
+    bool heldByRows(int col) const { return userRanges_.heldByRows[static_cast<size_t>(col)] != 0; }
     double lower(int col) const { return range(col).first; }
     double upper(int col) const { return range(col).second; }
     // Whether a bound is too large to give a big-M: infinite, as every road
     // takes bounds from 1e20 on (solver_lp.h).
     static bool infinite(double bound) { return beyondSolverInfinity(bound); }
+    // Integer within [0, 1] by its own bounds, as logical constraints need
+    // their columns (a range narrowed by them does not count).
     bool isBinary(int col) const;
 
     int addColumn(double lb, double ub, bool integer, double cost = 0.0);
@@ -89,6 +96,7 @@ public:
     std::string varLabel(int col) const;
 
 private:
+    ColumnRanges userRanges_;
     std::vector<double> auxLb_, auxUb_, auxCost_;
     std::vector<char> auxInteger_;
     std::vector<double> rowLo_, rowHi_;
@@ -145,5 +153,10 @@ int addExtremum(SolverModel& sm, int r, const std::vector<Term>& args, int sign)
 // Value at x of a piecewise-linear function without jumps, its first and
 // last pieces continued beyond the breakpoints (reform/pwl.cpp).
 double pwlValue(const PwlObj& f, double x);
+
+// The least and greatest value of the piecewise-linear function f (jumps
+// allowed, the end pieces continued) for x within [lo, hi]; infinite where
+// the domain reaches without limit along an end piece that is not flat.
+std::pair<double, double> pwlRange(const PwlObj& f, double lo, double hi);
 
 }  // namespace vdl

@@ -48,6 +48,14 @@ const char* oneArgumentFault(const GenConstr& g) {
     }
 }
 
+PwlObj pwlBreakpoints(const GenConstr& g) {
+    const auto half = static_cast<std::ptrdiff_t>(g.params.size() / 2);
+    PwlObj f;
+    f.x.assign(g.params.begin(), g.params.begin() + half);
+    f.y.assign(g.params.begin() + half, g.params.end());
+    return f;
+}
+
 FuncSettings modelFuncSettings(const VDLenv* env) {
     FuncSettings s;
     s.pieces = intParam(env, ParamId::FuncPieces);

@@ -31,6 +31,9 @@ bool hasConstantA(int type);
 // is wrong with it.
 const char* oneArgumentFault(const GenConstr& g);
 
+// A PWL constraint's breakpoints as a piecewise-linear function.
+PwlObj pwlBreakpoints(const GenConstr& g);
+
 // How one function constraint is approximated: the model's FuncPiece*
 // parameters, overridden by the constraint's options text.
 struct FuncSettings {

@@ -1,7 +1,8 @@
 """The solver model a solve hands to its engine, read without solving.
 
-The user's columns and rows come first, as the model states them; the exact
-reformulations of what the engine has no form for follow.  Their meaning is
+The user's columns and rows come first, as the model states them (but for
+the range a general constraint's operands imply for its result column); the
+exact reformulations of what the engine has no form for follow.  Their meaning is
 checked point by point, whatever the layout of their rows: with the user's
 columns fixed at a point, the solver model has a completion (found by
 scipy's milp) exactly when the point satisfies the original element, and the
@@ -167,6 +168,7 @@ class Case(NamedTuple):
     rows: int                # HiGHS's auxiliary rows
     scip_native: dict        # what SCIP takes as it is (NATIVE counts); empty when it is reformulated
     sense: int = VDL.MINIMIZE
+    narrowed: dict = {}      # column: (lower, upper) its constraint's operands imply
 
 
 def pwl_objective_case(xs, ys, sense, domain, extended, points, aux, rows):
@@ -183,15 +185,15 @@ CASES = {
     "max": Case([var(0, 3), var(-2, 4), var(-10, 10)],
                 lambda m, v: m.addGenConstrMax(v[2], v[:2], constant=1),
                 constraint(lambda x, y, z: z == max(x, y, 1)),
-                grid([0, 2, 3], [-2, 1, 4], [1, 2, 3, 4]), {BIN: 3}, 7, GEN),
+                grid([0, 2, 3], [-2, 1, 4], [1, 2, 3, 4]), {BIN: 3}, 7, GEN, narrowed={2: (1, 4)}),
     "min": Case([var(0, 5), var(0, 5), var(-10, 10)],
                 lambda m, v: m.addGenConstrMin(v[2], v[:2]),
                 constraint(lambda x, y, z: z == min(x, y)),
-                grid([0, 1, 4], [1, 3], [0, 1, 3, 4]), {BIN: 2}, 5, GEN),
+                grid([0, 1, 4], [1, 3], [0, 1, 3, 4]), {BIN: 2}, 5, GEN, narrowed={2: (0, 5)}),
     "abs": Case([var(-3, 2), var(0, 10)],
                 lambda m, v: m.addGenConstrAbs(v[1], v[0]),
                 constraint(lambda x, z: z == abs(x)),
-                grid([-3, -1.5, 0, 2], [0, 1.5, 2, 3]), {BIN: 2}, 5, GEN),
+                grid([-3, -1.5, 0, 2], [0, 1.5, 2, 3]), {BIN: 2}, 5, GEN, narrowed={1: (0, 3)}),
     "and": Case([BINARY] * 3, lambda m, v: m.addGenConstrAnd(v[2], v[:2]),
                 constraint(lambda x, y, z: z == (x and y)), grid([0, 1], [0, 1], [0, 1]), {}, 3, GEN),
     "or": Case([BINARY] * 3, lambda m, v: m.addGenConstrOr(v[2], v[:2]),
@@ -227,11 +229,11 @@ CASES = {
                    lambda m, v: m.addGenConstrNorm(v[2], v[:2], 1),
                    constraint(lambda x, y, z: z == abs(x) + abs(y)),
                    grid([-2, 3], [-4, 1], [3, 4, 5, 7]), {(0.0, 3.0, "C"): 1, (0.0, 4.0, "C"): 1, BIN: 4}, 11,
-                   GEN),
+                   GEN, narrowed={2: (0, 7)}),
     "norm inf": Case([var(-2, 3), var(-4, 1), var(0, 20)],
                      lambda m, v: m.addGenConstrNorm(v[2], v[:2], VDL.INFINITY),
                      constraint(lambda x, y, z: z == max(abs(x), abs(y))),
-                     grid([-2, 3], [-4, 1], [3, 4, 5, 7]), {BIN: 4}, 9, GEN),
+                     grid([-2, 3], [-4, 1], [3, 4, 5, 7]), {BIN: 4}, 9, GEN, narrowed={2: (0, 4)}),
     # Convex when minimised: the term's column above each piece's line, and
     # within the values the term takes on the domain.
     "pwl objective convex": pwl_objective_case(
@@ -249,6 +251,14 @@ CASES = {
 }
 
 
+def narrowed(lp, bounds):
+    """The solver model with the given columns' bounds replaced."""
+    lb, ub = list(lp["lb"]), list(lp["ub"])
+    for j, (lower, upper) in bounds.items():
+        lb[j], ub[j] = lower, upper
+    return lp | {"lb": lb, "ub": ub}
+
+
 @pytest.mark.parametrize("case", CASES.values(), ids=CASES.keys())
 def test_reformulation(model, case):
     xs = [model.addVar(**kwargs) for kwargs in case.variables]
@@ -256,7 +266,7 @@ def test_reformulation(model, case):
     model.addConstr(quicksum(xs) <= 100)
     model.ModelSense = case.sense
     model.update()
-    before = {engine: solver_model(model, engine) for engine in (HIGHS, SCIP)}
+    before = {engine: narrowed(solver_model(model, engine), case.narrowed) for engine in (HIGHS, SCIP)}
     case.add(model, xs)
     model.update()
     n, m = len(xs), 1

@@ -108,6 +108,22 @@ void takeSolverInfinity(SolverLp& lp) {
         }
 }
 
+// The user columns' bounds narrowed to the ranges that the general
+// constraints imply for the columns they define (result_bounds.h), which
+// the reformulations' big-M values take too; a semi-continuous column
+// keeps its own, and so does one whose defining rows hold it already (a
+// bound there only changes the engine's path).
+void narrowToDerivedRanges(const SolverModel& sm, SolverLp& lp) {
+    for (size_t j = 0; j < sm.userCols; ++j) {
+        const ColumnType type = lp.typeOf(j);
+        if (type == ColumnType::SemiContinuous || type == ColumnType::SemiInteger) continue;
+        if (sm.heldByRows(static_cast<int>(j))) continue;
+        const auto [lo, hi] = sm.range(static_cast<int>(j));
+        lp.colLower[j] = std::max(lp.colLower[j], lo);
+        lp.colUpper[j] = std::min(lp.colUpper[j], hi);
+    }
+}
+
 const char* purposeSuffix(Purpose purpose) {
     switch (purpose) {
         case Purpose::Tune: return " in tuning";
@@ -187,6 +203,10 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
             integer = true;
             t.kind = ModelClass::MIP;
         }
+        // A continuous model keeps its bounds: what the ranges imply its rows
+        // state exactly, and a bound of their own would take the duals the
+        // rows should have.
+        if (integer || !lp.genConstrs.empty()) narrowToDerivedRanges(sm, lp);
         t.pwl = std::move(sm.pwl);
         t.approximationError = std::move(sm.approximationError);
     }

@@ -81,6 +81,8 @@ enum VarStatus : int { kVarLoose = 1, kVarColumn = 2, kVarFixed = 3, kVarAggrega
                        kVarMultAggr = 5, kVarNegated = 6 };  // SCIP_VARSTATUS
 enum ObjSense : int { kMaximize = -1, kMinimize = 1 };
 enum ParamSetting : int { kSettingDefault = 0, kSettingAggressive = 1, kSettingFast = 2, kSettingOff = 3 };
+enum LpSolStat : int { kLpOptimal = 1, kLpInfeasible = 2, kLpUnbounded = 3, kLpObjLimit = 4, kLpIterLimit = 5,
+                       kLpTimeLimit = 6 };  // SCIP_LPSOLSTAT
 enum NlpSolStat : int { kNlpGlobOpt = 0, kNlpLocOpt = 1, kNlpFeasible = 2, kNlpLocInfeasible = 3,
                         kNlpGlobInfeasible = 4, kNlpUnbounded = 5, kNlpUnknown = 6 };
 enum NlpTermStat : int { kNlpOkay = 0, kNlpTimeLimit = 1, kNlpIterLimit = 2, kNlpLobjLimit = 3, kNlpInterrupt = 4 };
@@ -88,6 +90,9 @@ enum NlpTermStat : int { kNlpOkay = 0, kNlpTimeLimit = 1, kNlpIterLimit = 2, kNl
 constexpr EventType kEventPresolveRound = 0x40000;
 constexpr EventType kEventNodeSolved = 0x700000;  // feasible | infeasible | branched
 constexpr EventType kEventLpSolved = 0x4000000;
+constexpr EventType kEventFirstLpSolved = 0x2000000;
+// The first LP of a node and every later one.
+constexpr EventType kEventLpEvent = kEventFirstLpSolved | kEventLpSolved;
 constexpr EventType kEventBestSolFound = 0x10000000;
 
 // The table of functions: X(return type, name, parameter list).

@@ -214,7 +214,7 @@ private:
             !stopRequested(sink_)) {
             logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText +
                                  "; solving again without presolve");
-            if (int rc = rebuildWithoutPresolve()) return rc;
+            if (int rc = rebuild(PresolveSide::Off)) return rc;
             const double spent = run_.runtime;
             run_ = runScip(model_, *inst_, problem_, sink_);
             run_.runtime += spent;
@@ -223,7 +223,76 @@ private:
             logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
         else if (!run_.errorText.empty())
             logModel(model_, run_.errorText);
+        return settleOptimumWithoutBound();
+    }
+
+    // SCIP takes a node LP whose value lies at or below its -infinity (a
+    // relaxation without a bound) as solved to optimality, and its
+    // reduced-cost and indicator propagation then prune nodes that hold
+    // better points: wrong optima of MIPs whose result columns had no bounds
+    // (tools/scip_faults/unbounded_lp_optimum.py).  The optimum of such a run
+    // is not proven.  The MIP is solved again, from the run's point, on the
+    // other side of SCIP's presolve (whose reductions often bound the
+    // relaxation) within as long as the run took (at least a second): an
+    // optimum of that run stands where every LP of it had a value and the
+    // first point does not beat its bound, and so does its verdict that the
+    // MIP is unbounded; else the better point of the two is reported
+    // SUBOPTIMAL, without a bound.  Not on the safer road, which keeps
+    // presolve off.
+    int settleOptimumWithoutBound() {
+        unproven_ = false;
+        if (!run_.lpWithoutBound || !choice_.integer() || statusCode(*inst_, run_, paramEnv()) != VDL_OPTIMAL)
+            return 0;
+        logModel(model_, "SCIP took an LP relaxation without a finite value as solved: its optimum is not proven");
+        unproven_ = true;
+        const double timeLimit = std::min(runTimeLeft(), std::max(1.0, run_.runtime));
+        if (safer_ || stopRequested(sink_) || timeLimit <= 0.0) return 0;
+        const Api& api = inst_->api;
+        Sol* firstBest = api.SCIPgetBestSol(inst_->get());
+        const double firstObjective = api.SCIPgetSolOrigObj(inst_->get(), firstBest);
+        const std::vector<double> firstPoint = solutionValues(api, inst_->get(), firstBest, problem_.vars, problem_.vars.size());
+        const bool presolveWasOff = presolveOff_;
+        std::unique_ptr<Instance> firstInst = std::move(inst_);
+        Problem firstProblem = std::move(problem_);
+        const RunResult firstRun = run_;
+        inst_ = std::make_unique<Instance>(api);
+        problem_ = Problem{};
+        if (int rc = buildBranchAndBound(presolveWasOff ? PresolveSide::On : PresolveSide::Off)) return rc;
+        passLevelStart(*inst_, problem_, t_->lp, firstPoint);
+        VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(timeLimit));
+        logModel(model_, std::string("Solving it again ") + (presolveWasOff ? "with" : "without") + " presolve");
+        run_ = runScip(model_, *inst_, problem_, sink_);
+        run_.runtime += firstRun.runtime;
+        const int status = statusCode(*inst_, run_, paramEnv());
+        Sol* best = run_.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
+        const double sense = t_->sense;
+        const double slack = 1e-6 * std::max(1.0, std::fabs(firstObjective));
+        unproven_ = !best || run_.lpWithoutBound || status != VDL_OPTIMAL ||
+                    sense * (firstObjective - inst_->fromScip(api.SCIPgetDualbound(inst_->get()))) < -slack;
+        if (!unproven_) {
+            logModel(model_, "Its optimum is proven by a run whose LP relaxations all had a value");
+            return 0;
+        }
+        // An unbounded verdict refutes the first optimum: it is checked as any.
+        if (status == VDL_UNBOUNDED || status == VDL_INF_OR_UNBD) {
+            logModel(model_, "That run found the MIP unbounded");
+            return 0;
+        }
+        logModel(model_, "That run did not prove an optimum either: the better point is reported SUBOPTIMAL");
+        if (!best || sense * (api.SCIPgetSolOrigObj(inst_->get(), best) - firstObjective) >= 0.0) {
+            const double runtime = run_.runtime;
+            inst_ = std::move(firstInst);
+            problem_ = std::move(firstProblem);
+            run_ = firstRun;
+            run_.runtime = runtime;
+        }
         return 0;
+    }
+
+    // The status of the last run, an optimum not proven (above) SUBOPTIMAL.
+    int runStatus() const {
+        const int status = statusCode(*inst_, run_, paramEnv());
+        return unproven_ && status == VDL_OPTIMAL ? VDL_SUBOPTIMAL : status;
     }
 
     // The levels of several objectives, each on a fresh instance built from
@@ -258,7 +327,7 @@ private:
             }
             if ((level.error = runBranchAndBound())) return level;
             levelRan_ = true;
-            const int status = level.status = statusCode(*inst_, run_, params.env());
+            const int status = level.status = runStatus();
             Sol* best = api.SCIPgetBestSol(inst_->get());
             level.runtime = run_.runtime;
             level.incumbents = api.SCIPgetNSols(inst_->get());
@@ -354,7 +423,7 @@ private:
         const ModelState& s = *model_->state;
         const Api& api = inst_->api;
         Scip* scip = inst_->get();
-        const int status = statusCode(*inst_, run_, paramEnv());
+        const int status = runStatus();
         EngineResult r;
         r.status = status;
         r.runtime = run_.runtime;
@@ -387,6 +456,7 @@ private:
         r.primal = true;
         r.objective = objective;
         r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
+        if (unproven_) r.bound.reset();
         bestX_ = x;
         x.resize(s.kind(ElemKind::Var).count);
         r.x = std::move(x);
@@ -424,28 +494,36 @@ private:
                !sink_.cb.takesLazy;
     }
 
-    int buildBranchAndBound() {
+    // Presolve as the engine chooses it (off on the safer road and where it
+    // cuts off optima of the model's kind, on with fullPresolve, else as
+    // the parameters say), or turned off or on at SCIP's default.
+    enum class PresolveSide { Chosen, Off, On };
+
+    int buildBranchAndBound(PresolveSide side = PresolveSide::Chosen) {
         if (pointSearch_) return buildPointSearch();
         applyParams(*inst_, paramEnv());
         avoidFaultsOnSos(*inst_, t_->lp);
         avoidProbingFaults(*inst_, t_->lp);
         if (!choice_.convex) floorGapOfSpatialSearch(*inst_, paramEnv());
-        if (safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape))) presolveOff(*inst_);
-        else if (choice_.fullPresolve) presolveDefault(*inst_);
+        const bool chosenOff = safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape));
+        const bool off = side == PresolveSide::Off || (side == PresolveSide::Chosen && chosenOff);
+        if (off) presolveOff(*inst_);
+        else if (choice_.fullPresolve || side == PresolveSide::On) presolveDefault(*inst_);
+        presolveOff_ = off || (side == PresolveSide::Chosen && !choice_.fullPresolve &&
+                               intParam(paramEnv(), ParamId::Presolve) == 0);
         if (choice_.withoutPropagation) propagationOff(*inst_);
         if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;
         if (levelStart_ && *levelStart_) passLevelStart(*inst_, problem_, t_->lp, **levelStart_);
         return 0;
     }
 
-    // A new instance with presolve off and what is left of the time limit.
-    int rebuildWithoutPresolve() {
+    // A new instance with presolve on `side` and what is left of the time limit.
+    int rebuild(PresolveSide side) {
         const Api& api = inst_->api;
         inst_.reset();
         inst_ = std::make_unique<Instance>(api);
         problem_ = Problem{};
-        if (int rc = buildBranchAndBound()) return rc;
-        presolveOff(*inst_);
+        if (int rc = buildBranchAndBound(side)) return rc;
         const double limit = runTimeLeft();
         if (limit < kInfinity) VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(limit));
         return 0;
@@ -478,6 +556,8 @@ private:
     const SolverPoint* levelStart_ = nullptr;  // the running level's start (none for the first)
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
+    bool presolveOff_ = false;  // the instance runs without presolve
+    bool unproven_ = false;     // its optimum came through an LP without a value (settleOptimumWithoutBound)
     bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
     std::string why_;           // which one (unsettledReason)
     std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model

@@ -102,6 +102,9 @@ struct RunResult {
     Retcode solveCode = kOkay;
     std::string errorText;  // what SCIP's error printer said
     double runtime = 0.0;
+    // Some node LP was taken as optimal at a value at or below SCIP's
+    // -infinity (its relaxation had no bound).
+    bool lpWithoutBound = false;
 };
 RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& sink);
 

@@ -20,12 +20,7 @@ namespace {
 // The handler is checked and enforced after every built-in kind, so that
 // the callback sees only candidates that every other constraint accepts.
 constexpr int kAfterEveryKind = -1000000000;
-// The first LP of a node and every later one.
-constexpr EventType kEventAnyLpSolved = 0x2000000 | kEventLpSolved;
-
 enum Result : int { kDidNotFind = 3, kFeasible = 4, kInfeasible = 5, kCutoff = 7, kSeparated = 8, kConsAdded = 11 };
-enum LpSolStat : int { kLpOptimal = 1, kLpInfeasible = 2, kLpUnbounded = 3, kLpObjLimit = 4, kLpIterLimit = 5,
-                       kLpTimeLimit = 6 };
 
 struct Plugins {
     const Api& api;
@@ -312,7 +307,7 @@ extern "C" Retcode progressExec(Scip* scip, Eventhdlr* h, Event* ev, void*) {
             c.cb.values[kPreColDel] = std::max(0, d.api.SCIPgetNOrigVars(scip) - d.api.SCIPgetNVars(scip));
             c.cb.values[kPreRowDel] = std::max(0, d.api.SCIPgetNOrigConss(scip) - d.api.SCIPgetNConss(scip));
             deliver(c, kPresolve);
-        } else if ((type & kEventAnyLpSolved) && d.api.SCIPgetLPSolstat(scip) == kLpOptimal) {
+        } else if ((type & kEventLpEvent) && d.api.SCIPgetLPSolstat(scip) == kLpOptimal) {
             startEvent(c);
             c.cb.values[kSpxItrCnt] = static_cast<double>(d.api.SCIPgetNLPIterations(scip));
             c.cb.values[kSpxObjVal] = d.api.SCIPretransformObj(scip, d.api.SCIPgetLPObjval(scip));
@@ -323,7 +318,7 @@ extern "C" Retcode progressExec(Scip* scip, Eventhdlr* h, Event* ev, void*) {
 }
 
 extern "C" Retcode progressInit(Scip* scip, Eventhdlr* h) {
-    return scipApi(nullptr)->SCIPcatchEvent(scip, kEventPresolveRound | kEventAnyLpSolved | kEventNodeSolved, h,
+    return scipApi(nullptr)->SCIPcatchEvent(scip, kEventPresolveRound | kEventLpEvent | kEventNodeSolved, h,
                                             nullptr, nullptr);
 }
 

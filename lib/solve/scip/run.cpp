@@ -17,6 +17,7 @@ struct RunData {
     const Problem& p;
     size_t userCols;
     std::string pendingLog;  // text up to the next line end
+    bool lpWithoutBound = false;
 };
 
 // SCIP's error messages go to one process-wide printer; the run on this
@@ -62,6 +63,13 @@ extern "C" void onMessage(Msghdlr* h, FILE*, const char* msg) {
     }
 }
 
+// Whether the LP just solved is taken as optimal at a value at or below
+// SCIP's -infinity ("LP solution value is below SCIP's -infinity value"):
+// a relaxation without a bound whose ray SCIP did not find.
+bool lpWithoutBound(const Api& api, Scip* scip) {
+    return api.SCIPgetLPSolstat(scip) == kLpOptimal && api.SCIPgetLPObjval(scip) <= -api.SCIPinfinity(scip);
+}
+
 void progress(RunData& d) {
     const Api& api = d.inst.api;
     Scip* scip = d.inst.get();
@@ -86,6 +94,7 @@ extern "C" Retcode onEvent(Scip* scip, Eventhdlr* h, Event* ev, void*) {
     EventSink& c = d.sink;
     try {
         const EventType type = api.SCIPeventGetType(ev);
+        if ((type & kEventLpEvent) && !d.lpWithoutBound) d.lpWithoutBound = lpWithoutBound(api, scip);
         if (type & kEventBestSolFound) {
             ++c.incumbents;
             // With the callback's plugins in, candidates reach it before they are accepted.
@@ -108,7 +117,7 @@ extern "C" Retcode onEvent(Scip* scip, Eventhdlr* h, Event* ev, void*) {
 
 extern "C" Retcode onEventInit(Scip* scip, Eventhdlr* h) {
     const Api& api = *scipApi(nullptr);
-    return api.SCIPcatchEvent(scip, kEventBestSolFound | kEventNodeSolved | kEventLpSolved, h, nullptr, nullptr);
+    return api.SCIPcatchEvent(scip, kEventBestSolFound | kEventNodeSolved | kEventLpEvent, h, nullptr, nullptr);
 }
 
 // An error inside a heuristic leaves SCIP in the middle of its dive or
@@ -170,6 +179,7 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     while (!result.errorText.empty() && result.errorText.back() == '\n') result.errorText.pop_back();
     flushLines(d, true);
     result.runtime = sink.elapsed();
+    result.lpWithoutBound = d.lpWithoutBound;
     return result;
 }
 

@@ -21,6 +21,7 @@
 #include "store/attrs.h"
 #include "store/env.h"
 #include "store/errors.h"
+#include "store/genconstr_func.h"
 #include "store/genconstr_kinds.h"
 
 namespace vdl {
@@ -67,10 +68,7 @@ std::vector<ModelState> pwlDomainParts(ModelState whole) {
     for (size_t i = 0; i < count; ++i) {
         const GenConstr& g = parts.front().state.genconstrs[i];
         if (g.type != kGenPwl || g.resvar < 0 || g.vars.empty() || g.params.size() < 2) continue;
-        const size_t n = g.params.size() / 2;
-        PwlObj f;
-        f.x.assign(g.params.begin(), g.params.begin() + static_cast<std::ptrdiff_t>(n));
-        f.y.assign(g.params.begin() + static_cast<std::ptrdiff_t>(n), g.params.end());
+        const PwlObj f = pwlBreakpoints(g);
         const int x = g.vars[0], y = g.resvar;
         const double first = f.x.front(), last = f.x.back();
         const bool anyOpen = std::any_of(parts.begin(), parts.end(), [x](const Part& p) {
