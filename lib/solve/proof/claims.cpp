@@ -109,28 +109,6 @@ bool atEnginesInfinity(const Solution& sol) {
     return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= kEnginesInfinity; });
 }
 
-// The ray check of a claim on the whole solve.  With several objectives
-// each level's blended objective is checked in turn, over the model with
-// rows that keep the levels before it (a direction may not worsen them):
-// the first level with an improving ray is unbounded, and so is the model;
-// No only when no level has one.
-Verdict claimRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x) {
-    const std::vector<ObjectiveLevel> levels = objectiveLevels(*model->state, t);
-    if (levels.empty()) return improvingRay(model, t.lp, timeLimit, x);
-    const auto begun = std::chrono::steady_clock::now();
-    SolverLp lp = t.lp;
-    Verdict verdict = Verdict::No;
-    for (const ObjectiveLevel& level : levels) {
-        setLevelObjective(lp, level);
-        const Verdict found = improvingRay(model, lp, std::max(0.0, timeLimit - secondsSince(begun)), x);
-        if (found == Verdict::Yes) return found;
-        if (found == Verdict::Unknown) verdict = found;
-        // Only the side of a kept row counts for a direction, not its value.
-        keepLevel(lp, level, lp.sense == 1 ? -kInfinity : 0.0, lp.sense == 1 ? 0.0 : kInfinity);
-    }
-    return verdict;
-}
-
 }  // namespace
 
 Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit) {
@@ -155,6 +133,23 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
     return gain > 1e-6 * size ? Verdict::No : Verdict::Yes;
 }
 
+Verdict objectivesRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x) {
+    const std::vector<ObjectiveLevel> levels = objectiveLevels(*model->state, t);
+    if (levels.empty()) return improvingRay(model, t.lp, timeLimit, x);
+    const auto begun = std::chrono::steady_clock::now();
+    SolverLp lp = t.lp;
+    Verdict verdict = Verdict::No;
+    for (const ObjectiveLevel& level : levels) {
+        setLevelObjective(lp, level);
+        const Verdict found = improvingRay(model, lp, std::max(0.0, timeLimit - secondsSince(begun)), x);
+        if (found == Verdict::Yes) return found;
+        if (found == Verdict::Unknown) verdict = found;
+        // Only the side of a kept row counts for a direction, not its value.
+        keepLevel(lp, level, lp.sense == 1 ? -kInfinity : 0.0, lp.sense == 1 ? 0.0 : kInfinity);
+    }
+    return verdict;
+}
+
 bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol) {
     int status = static_cast<int>(*sol.modelValue("Status"));
@@ -173,9 +168,12 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (!optimum && !unbounded) return false;
     const bool atInfinity = optimum && atEnginesInfinity(sol);
     const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
+    // SCIP has called models optimal along whose rays general constraints
+    // on free columns follow their arguments (the ray from its point).
+    const bool generals = optimum && generalsMove(given.lp);
     // An engine's claim that the model is unbounded holds for the model
     // only with a ray that keeps the bounds it left out (boundsLeftOut).
-    if (!unbounded && !quadratic && !atInfinity) return false;
+    if (!unbounded && !quadratic && !atInfinity && !generals) return false;
     std::optional<Translation> again;
     const Translation* t = checkedTranslation(model, given, again);
     if (!t) return false;
@@ -183,7 +181,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (status == VDL_INF_OR_UNBD && settleInfeasibleOrUnbounded(model, lp, sol)) return false;
     const bool relaxed =
         unbounded && boundsLeftOut(lp, choice.engine == EngineId::Highs && choice.integer());
-    if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !relaxed) return false;
+    if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !relaxed && !generals) return false;
     // A model whose columns all have finite bounds has no ray.
     const bool bounded = std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
                          std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
@@ -194,7 +192,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         // The check may take as long as the solve took (at least half a
         // second), within TimeLimit; unsettled, the engine's claim stands.
         const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
-        ray = claimRay(model, *t, budget, optimum ? sol.elementValues("X") : nullptr);
+        ray = objectivesRay(model, *t, budget, optimum ? sol.elementValues("X") : nullptr);
         if (runtime) *runtime += secondsSince(begun);
     }
     if (unbounded) {

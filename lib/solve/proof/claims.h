@@ -22,9 +22,12 @@
 // starts by linearising the form.
 // Columns in SOS and general constraints, and in quadratic rows that are
 // neither convex nor cones, keep direction 0, which keeps those constraints
-// as they are along the ray.
+// as they are along the ray; general constraints whose results follow their
+// arguments linearly along a ray move with rows of their own where a point
+// settles their choices (general_directions.h).
 #pragma once
 #include "solve/engine.h"
+#include "solve/proof/general_directions.h"
 #include "solve/proof/solution_check.h"
 
 namespace vdl {
@@ -41,6 +44,21 @@ enum class Verdict { Yes, No, Unknown };
 // inner cone also takes the boundary ray through x's direction, and x's
 // direction is a start for a non-convex objective.
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x = nullptr);
+
+// With general constraints that move along a ray (general_directions.h),
+// improvingRay with x looks for a ray that keeps them from x, or from a
+// point far along one from x (checked on the model).  rayFarAlong: whether
+// the objective improves along a direction that keeps them far enough along
+// it from any point: a hint that the model is unbounded, which only
+// improvingRay from a point of it settles.
+Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit);
+
+// improvingRay over the whole solve of t: with several objectives each
+// level's blended objective is checked in turn, over the model with rows
+// that keep the levels before it (a direction may not worsen them): the
+// first level with an improving ray is unbounded, and so is the model; No
+// only when no level has one.
+Verdict objectivesRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x);
 
 // Whether the linear rows and the bounds of `lp` admit a point (its
 // integrality, quadratic rows, SOS and general constraints left out, the

@@ -1,0 +1,58 @@
+// improvingRay (claims.h) over a model whose general constraints may move
+// along a ray: from a point, each constraint's choice is the point's, a tie
+// settled by the direction of a looser LP that leaves it open
+// (general_directions.h); where no ray keeps the point's choices, the point
+// is moved far along a direction whose choices hold there (one of the same
+// two LPs without a point), checked on the model, and a ray is looked for
+// from there.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "solve/proof/ray_lp.h"
+
+namespace vdl {
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point begun) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+}
+
+// The ray LP with the choices of the point x (or, without one, of a point
+// far along the ray), ties settled by the looser LP's direction.
+Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* conePoint,
+                   const std::vector<double>* x, std::vector<double>* direction) {
+    const auto begun = std::chrono::steady_clock::now();
+    std::vector<double> hint;
+    const GeneralDirections loose{x, nullptr, true};
+    if (coneRay(model, lp, timeLimit, conePoint, &loose, &hint) != Verdict::Yes) return Verdict::Unknown;
+    const GeneralDirections settled{x, hint.empty() ? nullptr : &hint, false};
+    return coneRay(model, lp, timeLimit - secondsSince(begun), conePoint, &settled, direction);
+}
+
+}  // namespace
+
+Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
+    if (!x || !generalsMove(lp)) return coneRay(model, lp, timeLimit, x, nullptr, nullptr);
+    const auto begun = std::chrono::steady_clock::now();
+    auto left = [&] { return timeLimit - secondsSince(begun); };
+    if (settledRay(model, lp, timeLimit, x, x, nullptr) == Verdict::Yes) return Verdict::Yes;
+    std::vector<double> far;
+    if (settledRay(model, lp, left(), x, nullptr, &far) != Verdict::Yes || far.empty()) return Verdict::Unknown;
+    // From x moved far enough along `far` (results computed anew), the
+    // choices are far's: a checked point there and a ray from it.
+    double size = 1.0;
+    for (double v : *x) size = std::max(size, std::fabs(v));
+    for (double step = size; step <= 1e3 * size && left() > 0.0; step *= 4.0) {
+        const std::vector<double> y = pointAlong(lp, *x, far, step);
+        if (!checkSolution(*model->state, y, {}).feasible) continue;
+        if (settledRay(model, lp, left(), &y, &y, nullptr) == Verdict::Yes) return Verdict::Yes;
+    }
+    return Verdict::Unknown;
+}
+
+Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    return generalsMove(lp) ? settledRay(model, lp, timeLimit, nullptr, nullptr, nullptr) : Verdict::Unknown;
+}
+
+}  // namespace vdl
