@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "store/genconstr.h"
 
@@ -20,9 +21,73 @@ struct Term {
     double coef;
 };
 
+// An SOS set's members in weight order.
+struct SosMembers {
+    std::vector<int> cols;
+    size_t width;  // how many adjacent members may be nonzero together
+
+    explicit SosMembers(const Sos& set) {
+        std::vector<size_t> order(set.ind.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return set.weight[a] < set.weight[b]; });
+        for (size_t k : order) cols.push_back(set.ind[k]);
+        width = std::min<size_t>(set.type == 2 ? 2 : 1, cols.size());
+    }
+
+    // The members that may move: one window of `width` adjacent members,
+    // which must hold every member nonzero at the point; with several such
+    // windows, the one the hint moves most (outer: all of them).
+    std::vector<bool> moving(const GeneralDirections& how) const {
+        const size_t n = cols.size();
+        auto value = [&](const std::vector<double>* v, int j) {
+            return v && static_cast<size_t>(j) < v->size() ? (*v)[j] : 0.0;
+        };
+        std::vector<size_t> windows;  // first positions of the windows that hold the point's nonzeros
+        for (size_t first = 0; first + width <= n && width > 0; ++first) {
+            bool holds = true;
+            for (size_t k = 0; k < n && holds; ++k)
+                holds = (k >= first && k < first + width) || std::fabs(value(how.x, cols[k])) <= kTie;
+            if (holds) windows.push_back(first);
+        }
+        std::vector<bool> moves(n, false);
+        auto open = [&](size_t first) { std::fill(moves.begin() + first, moves.begin() + first + width, true); };
+        if (how.outer) {
+            std::for_each(windows.begin(), windows.end(), open);
+        } else if (!windows.empty()) {
+            auto pull = [&](size_t first) {
+                double sum = 0.0;
+                for (size_t k = first; k < first + width; ++k) sum += std::fabs(value(how.hint, cols[k]));
+                return sum;
+            };
+            size_t chosen = windows[0];
+            for (size_t first : windows)
+                if (pull(first) > pull(chosen)) chosen = first;
+            open(chosen);
+        }
+        return moves;
+    }
+};
+
 class Writer {
 public:
-    Writer(DirectionRows& rows, const GeneralDirections& how) : rows_(rows), how_(how) {}
+    Writer(DirectionRows& rows, const SolverLp& lp, const GeneralDirections& how)
+        : rows_(rows), lp_(lp), how_(how), uses_(lp.numCols(), 0) {
+        auto use = [&](int j) {
+            if (j >= 0 && static_cast<size_t>(j) < uses_.size()) ++uses_[j];
+        };
+        for (size_t j = 0; j < lp.numCols(); ++j) uses_[j] += lp.start[j + 1] - lp.start[j];
+        for (size_t k = 0; k < lp.quadratic.size(); ++k) use(lp.quadratic.row[k]), use(lp.quadratic.col[k]);
+        for (const QConstr& c : lp.quadraticRows) {
+            std::for_each(c.lind.begin(), c.lind.end(), use);
+            std::for_each(c.q.row.begin(), c.q.row.end(), use);
+            std::for_each(c.q.col.begin(), c.q.col.end(), use);
+        }
+        for (const Sos& set : lp.sos) std::for_each(set.ind.begin(), set.ind.end(), use);
+        for (const auto& native : lp.genConstrs) {
+            use(native.constraint.resvar);
+            std::for_each(native.constraint.vars.begin(), native.constraint.vars.end(), use);
+        }
+    }
 
     void add(const GenConstr& g) {
         if (how_.x && !covered(g)) return holdAll(g);
@@ -44,6 +109,10 @@ private:
     double at(int col) const { return how_.x ? (*how_.x)[col] : 0.0; }
     double hinted(int col) const {
         return how_.hint && static_cast<size_t>(col) < how_.hint->size() ? (*how_.hint)[col] : 0.0;
+    }
+    // Whether column j has no finite bound in the direction of sign.
+    bool freeToward(int j, double sign) const {
+        return sign > 0.0 ? lp_.colUpper[j] >= kInfinity : lp_.colLower[j] <= -kInfinity;
     }
     double tieOf(int result) const { return kTie * std::max(1.0, std::fabs(at(result))); }
 
@@ -92,10 +161,13 @@ private:
         };
         for (const Term& t : terms) termRow(t, 0.0, kInfinity);
         if (how_.outer && active.size() > 1) return;
+        // The hint's fastest term, among equals one that may grow without
+        // limit (the constant and bounded columns last).
         auto slope = [&](size_t k) { return terms[k].col < 0 ? 0.0 : terms[k].coef * hinted(terms[k].col); };
+        auto grows = [&](size_t k) { return terms[k].col >= 0 && freeToward(terms[k].col, terms[k].coef); };
         size_t chosen = active[0];
         for (size_t k : active)
-            if (slope(k) > slope(chosen)) chosen = k;
+            if (slope(k) > slope(chosen) || (slope(k) == slope(chosen) && grows(k) && !grows(chosen))) chosen = k;
         termRow(terms[chosen], 0.0, 0.0);
     }
 
@@ -138,7 +210,10 @@ private:
                 }
                 continue;
             }
-            if (sign == 0.0) sign = hinted(j) >= 0.0 ? 1.0 : -1.0;
+            if (sign == 0.0) {
+                const double h = hinted(j);
+                sign = h > 0.0 ? 1.0 : h < 0.0 ? -1.0 : freeToward(j, 1.0) || !freeToward(j, -1.0) ? 1.0 : -1.0;
+            }
             rows_.add(sum, j, -sign);
             keepSign(j, sign);
         }
@@ -147,13 +222,18 @@ private:
     // The arguments move on the line through the origin and their point
     // (or the hint's line where they are at 0), d_v = lambda u with
     // d_r = lambda >= 0: only there is the norm linear along the ray.
-    // Outer: d_r >= |d_j| for each argument.
+    // Outer: d_r >= |d_j| for each argument.  A continuous result that
+    // nothing else holds (no row, no other constraint) may take the hint's
+    // line from any point: along x + t d with r the norm of its arguments,
+    // r stays within a constant of t lambda (the triangle inequality), so
+    // the objective still falls without limit.
     void euclidean(int r, const std::vector<int>& vars) {
         std::vector<double> u;
         double size = 0.0;
         for (int j : vars) size += at(j) * at(j);
         size = std::sqrt(size);
-        if (how_.x && size > tieOf(r)) {
+        const bool alone = uses_[r] == 1 && lp_.typeOf(r) == ColumnType::Continuous;
+        if (how_.x && size > tieOf(r) && !alone) {
             for (int j : vars) u.push_back(at(j) / size);
         } else if (how_.outer) {
             for (int j : vars)
@@ -167,12 +247,16 @@ private:
             double hintSize = 0.0;
             for (int j : vars) hintSize += hinted(j) * hinted(j);
             hintSize = std::sqrt(hintSize);
-            if (!(hintSize > 0.0)) {
-                hold(r);
-                for (int j : vars) hold(j);
-                return;
+            if (hintSize > 0.0) {
+                for (int j : vars) u.push_back(hinted(j) / hintSize);
+            } else {
+                u = cheapestAxis(vars);
+                if (u.empty()) {
+                    hold(r);
+                    for (int j : vars) hold(j);
+                    return;
+                }
             }
-            for (int j : vars) u.push_back(hinted(j) / hintSize);
         }
         const int lambda = rows_.addColumn(0.0, kInfinity);
         const int result = rows_.addRow(0.0, 0.0);
@@ -184,6 +268,25 @@ private:
             rows_.add(row, lambda, -u[k]);
         }
     }
+    // Where the hint leaves the arguments still: the axis of one argument
+    // that may move that way without limit, the one whose cost gains most;
+    // empty when none may.
+    std::vector<double> cheapestAxis(const std::vector<int>& vars) const {
+        std::vector<double> u;
+        double best = kInfinity;
+        for (size_t k = 0; k < vars.size(); ++k)
+            for (double sign : {1.0, -1.0}) {
+                const double cost = lp_.sense * sign * lp_.cost[vars[k]];
+                if (!freeToward(vars[k], sign) || cost >= best) continue;
+                best = cost;
+                u.assign(vars.size(), 0.0);
+                const double times = static_cast<double>(std::count(vars.begin(), vars.end(), vars[k]));
+                for (size_t i = 0; i < vars.size(); ++i)
+                    if (vars[i] == vars[k]) u[i] = sign / std::sqrt(times);
+            }
+        return u;
+    }
+
     // The count stays: an argument at 0 stays there, the others keep their
     // sign.  Far along a ray from any point the count no longer changes.
     void zeroNorm(int r, const std::vector<int>& vars) {
@@ -204,9 +307,51 @@ private:
         for (size_t k = 0; k < g.vars.size(); ++k) rows_.add(row, g.vars[k], g.coeffs[k]);
     }
 
+public:
+    void sos(const Sos& set) {
+        const SosMembers members(set);
+        if (how_.x && !std::all_of(members.cols.begin(), members.cols.end(), [&](int j) {
+                return j >= 0 && static_cast<size_t>(j) < how_.x->size();
+            })) {
+            for (int j : members.cols) hold(j);
+            return;
+        }
+        const std::vector<bool> moves = members.moving(how_);
+        for (size_t k = 0; k < moves.size(); ++k)
+            if (!moves[k]) hold(members.cols[k]);
+    }
+
+private:
     DirectionRows& rows_;
+    const SolverLp& lp_;
     const GeneralDirections& how_;
+    std::vector<int> uses_;  // per column: its matrix entries and places in other parts
 };
+
+// The members of `set` in y that d does not move set to 0 where d moves
+// some: one (SOS1), or (SOS2) a moving pair, or a moving member and its
+// larger neighbour, stay.
+void settleSos(const Sos& set, const std::vector<double>& d, std::vector<double>& y) {
+    const std::vector<int> members = SosMembers(set).cols;
+    auto inside = [&](int j) { return j >= 0 && static_cast<size_t>(j) < y.size() && static_cast<size_t>(j) < d.size(); };
+    if (!std::all_of(members.begin(), members.end(), inside)) return;
+    std::vector<bool> keep(members.size(), false);
+    size_t moving = 0;
+    for (size_t k = 0; k < members.size(); ++k)
+        if (d[members[k]] != 0.0) {
+            keep[k] = true;
+            ++moving;
+        }
+    if (moving == 0) return;
+    if (set.type == 2 && moving == 1) {
+        const size_t k = static_cast<size_t>(std::find(keep.begin(), keep.end(), true) - keep.begin());
+        const double left = k > 0 ? std::fabs(y[members[k - 1]]) : -1.0;
+        const double right = k + 1 < members.size() ? std::fabs(y[members[k + 1]]) : -1.0;
+        if (left >= 0.0 || right >= 0.0) keep[left >= right ? k - 1 : k + 1] = true;
+    }
+    for (size_t k = 0; k < members.size(); ++k)
+        if (!keep[k]) y[members[k]] = 0.0;
+}
 
 // The result of g at y, or NaN for a kind whose result stays as it is.
 double resultAt(const GenConstr& g, const std::vector<double>& y) {
@@ -253,6 +398,9 @@ bool generalsMove(const SolverLp& lp) {
         return j >= 0 && static_cast<size_t>(j) < lp.numCols() &&
                (lp.colLower[j] <= -kInfinity || lp.colUpper[j] >= kInfinity);
     };
+    if (std::any_of(lp.sos.begin(), lp.sos.end(),
+                    [&](const Sos& set) { return std::any_of(set.ind.begin(), set.ind.end(), infinite); }))
+        return true;
     return std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const SolverLp::NativeGenConstr& native) {
         const GenConstr& g = native.constraint;
         return movesAlongRay(g) && (infinite(g.resvar) || std::any_of(g.vars.begin(), g.vars.end(), infinite));
@@ -260,9 +408,20 @@ bool generalsMove(const SolverLp& lp) {
 }
 
 void addGeneralDirections(DirectionRows& rows, const SolverLp& lp, const GeneralDirections& how) {
-    Writer writer(rows, how);
+    Writer writer(rows, lp, how);
+    for (const Sos& set : lp.sos) writer.sos(set);
     for (const auto& native : lp.genConstrs)
         if (movesAlongRay(native.constraint)) writer.add(native.constraint);
+}
+
+void holdOutsideWindows(SolverLp& lp, const std::vector<double>& hint) {
+    const GeneralDirections how{nullptr, &hint, false};
+    for (const Sos& set : lp.sos) {
+        const SosMembers members(set);
+        const std::vector<bool> moves = members.moving(how);
+        for (size_t k = 0; k < moves.size(); ++k)
+            if (!moves[k]) lp.colLower[members.cols[k]] = lp.colUpper[members.cols[k]] = 0.0;
+    }
 }
 
 std::vector<double> pointAlong(const SolverLp& lp, const std::vector<double>& x, const std::vector<double>& d,
@@ -273,6 +432,7 @@ std::vector<double> pointAlong(const SolverLp& lp, const std::vector<double>& x,
         const ColumnType type = lp.typeOf(j);
         if (type == ColumnType::Integer || type == ColumnType::SemiInteger) y[j] = std::round(y[j]);
     }
+    for (const Sos& set : lp.sos) settleSos(set, d, y);
     auto inside = [&](int j) { return j >= 0 && static_cast<size_t>(j) < y.size(); };
     // A result may be another's argument: passes until nothing changes.
     for (size_t pass = 0; pass <= lp.genConstrs.size(); ++pass) {

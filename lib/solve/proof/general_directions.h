@@ -4,7 +4,8 @@
 // with the arguments' choice settled, the one active argument of a MAX (an
 // argument and the result moving by the same d, the others no faster), the
 // sign of each argument of an absolute value or 1-norm, the line through
-// the origin a 2-norm's arguments move on.
+// the origin a 2-norm's arguments move on; and of an SOS set, the members
+// that may be nonzero together (one, or two adjacent ones).
 //
 // From a point x (a feasible point of the model) the choice is the one x
 // makes, a tie left to a hint (a direction of an earlier, looser LP): along
@@ -39,17 +40,25 @@ struct GeneralDirections {
 // Whether the columns of `g` may move along a ray (else they keep direction 0).
 bool movesAlongRay(const GenConstr& g);
 
-// Whether a general constraint of `lp` that moves along a ray has a column
-// without a finite bound, so that a ray may move it.
+// Whether an SOS set or a general constraint of `lp` that moves along a
+// ray has a column without a finite bound, so that a ray may move it.
 bool generalsMove(const SolverLp& lp);
 
 // Rows over the directions (the first columns of `rows`, one per column of
-// `lp`) that keep each of lp's general constraints that moves along a ray.
+// `lp`) that keep each of lp's SOS sets and general constraints that move
+// along a ray.
 void addGeneralDirections(DirectionRows& rows, const SolverLp& lp, const GeneralDirections& how);
+
+// Fixes at 0 the members of each SOS set of `lp` outside the window the
+// direction `hint` moves (so that a point of the result lies where the
+// hint's choices are the point's).
+void holdOutsideWindows(SolverLp& lp, const std::vector<double>& hint);
 
 // x + t d over the user's columns (the first x.size()), integer columns
 // rounded, with each general constraint's result computed anew from its
-// arguments: a point far along d from which d's choices are x's.
+// arguments and the members of an SOS set that d leaves alone set to 0
+// where d moves others (for SOS2, but for the larger neighbour of a single
+// moving member): a point far along d from which d's choices are x's.
 std::vector<double> pointAlong(const SolverLp& lp, const std::vector<double>& x, const std::vector<double>& d,
                                double t);
 

@@ -3,8 +3,8 @@
 // settled by the direction of a looser LP that leaves it open
 // (general_directions.h); where no ray keeps the point's choices, the point
 // is moved far along a direction whose choices hold there (one of the same
-// two LPs without a point), checked on the model, and a ray is looked for
-// from there.
+// two LPs without a point), checked on the model, completed over the
+// reformulations' auxiliary columns, and a ray is looked for from there.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,6 +30,38 @@ Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const 
     return coneRay(model, lp, timeLimit - secondsSince(begun), conePoint, &settled, direction);
 }
 
+// The solver model's columns at y (the user's): the auxiliaries of the
+// reformulations from an LP over the rows with the user's columns at y and
+// each SOS set's members outside the window `far` moves at 0, so that
+// far's choices are the point's; empty where it has none, or its
+// auxiliary integers come out fractional.
+std::vector<double> completedPoint(VDLmodel* model, const SolverLp& lp, const std::vector<double>& y,
+                                   const std::vector<double>& far, double timeLimit) {
+    if (lp.numCols() <= y.size()) return y;
+    SolverLp rows = lp;
+    holdOutsideWindows(rows, far);
+    rows.quadratic = QuadTerms();
+    rows.quadraticRows.clear();
+    rows.sos.clear();
+    rows.genConstrs.clear();
+    rows.offset = 0.0;
+    std::fill(rows.cost.begin(), rows.cost.end(), 0.0);
+    std::copy(y.begin(), y.end(), rows.colLower.begin());
+    std::copy(y.begin(), y.end(), rows.colUpper.begin());
+    std::vector<double> z;
+    if (timeLimit <= 0.0 || solveAuxiliaryLp(model, rows, timeLimit, nullptr, &z) != VDL_OPTIMAL ||
+        z.size() < lp.numCols())
+        return {};
+    z.resize(lp.numCols());
+    for (size_t j = y.size(); j < z.size(); ++j) {
+        if (lp.typeOf(j) == ColumnType::Continuous) continue;
+        if (std::fabs(z[j] - std::round(z[j])) > 1e-9) return {};
+        z[j] = std::round(z[j]);
+    }
+    std::copy(y.begin(), y.end(), z.begin());
+    return z;
+}
+
 }  // namespace
 
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
@@ -46,7 +78,8 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     for (double step = size; step <= 1e3 * size && left() > 0.0; step *= 4.0) {
         const std::vector<double> y = pointAlong(lp, *x, far, step);
         if (!checkSolution(*model->state, y, {}).feasible) continue;
-        if (settledRay(model, lp, left(), &y, &y, nullptr) == Verdict::Yes) return Verdict::Yes;
+        const std::vector<double> z = completedPoint(model, lp, y, far, left());
+        if (!z.empty() && settledRay(model, lp, left(), &y, &z, nullptr) == Verdict::Yes) return Verdict::Yes;
     }
     return Verdict::Unknown;
 }

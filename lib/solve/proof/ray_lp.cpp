@@ -215,13 +215,15 @@ double coneExcess(const std::vector<SparseRow>& s, const std::vector<double>& d)
 }
 
 // The columns the solver model's SOS and native general constraints touch,
-// but for the general constraints that move along a ray (`generalsMove`).
+// but for the SOS sets and general constraints that move along a ray
+// (`generalsMove`).
 std::vector<bool> heldColumns(const SolverLp& lp, bool generalsMove) {
     std::vector<bool> held(lp.numCols(), false);
     auto hold = [&](int j) {
         if (j >= 0 && static_cast<size_t>(j) < held.size()) held[j] = true;
     };
-    for (const Sos& s : lp.sos) std::for_each(s.ind.begin(), s.ind.end(), hold);
+    if (!generalsMove)
+        for (const Sos& s : lp.sos) std::for_each(s.ind.begin(), s.ind.end(), hold);
     for (const auto& g : lp.genConstrs) {
         if (generalsMove && movesAlongRay(g.constraint)) continue;
         hold(g.constraint.resvar);
@@ -275,8 +277,9 @@ void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<doubl
         for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) ray.add(lp.index[k], static_cast<int>(j), lp.value[k]);
     if (generals) {
         addGeneralDirections(ray, lp, *generals);
-        exact = exact && std::none_of(lp.genConstrs.begin(), lp.genConstrs.end(),
-                                      [](const auto& g) { return movesAlongRay(g.constraint); });
+        exact = exact && lp.sos.empty() &&
+                std::none_of(lp.genConstrs.begin(), lp.genConstrs.end(),
+                             [](const auto& g) { return movesAlongRay(g.constraint); });
     }
     for (size_t i = 0; i < lp.quadraticRows.size(); ++i) {
         const QConstr& c = lp.quadraticRows[i];
