@@ -1,4 +1,5 @@
-// The rows that keep general constraints along a ray (general_directions.h).
+// The rows that keep SOS sets and general constraints along a ray
+// (general_directions.h).
 #include "solve/proof/general_directions.h"
 
 #include <algorithm>
@@ -99,6 +100,20 @@ public:
             case kGenIndicator: return indicator(g);
             default: return holdAll(g);
         }
+    }
+
+    // The members outside the window that may move keep direction 0.
+    void sos(const Sos& set) {
+        const SosMembers members(set);
+        if (how_.x && !std::all_of(members.cols.begin(), members.cols.end(), [&](int j) {
+                return j >= 0 && static_cast<size_t>(j) < how_.x->size();
+            })) {
+            for (int j : members.cols) hold(j);
+            return;
+        }
+        const std::vector<bool> moves = members.moving(how_);
+        for (size_t k = 0; k < moves.size(); ++k)
+            if (!moves[k]) hold(members.cols[k]);
     }
 
 private:
@@ -268,6 +283,7 @@ private:
             rows_.add(row, lambda, -u[k]);
         }
     }
+
     // Where the hint leaves the arguments still: the axis of one argument
     // that may move that way without limit, the one whose cost gains most;
     // empty when none may.
@@ -305,20 +321,6 @@ private:
         if (how_.x && std::round(at(g.resvar)) != indicatorValue(g)) return;
         const int row = rows_.addRow(g.sense == '<' ? -kInfinity : 0.0, g.sense == '>' ? kInfinity : 0.0);
         for (size_t k = 0; k < g.vars.size(); ++k) rows_.add(row, g.vars[k], g.coeffs[k]);
-    }
-
-public:
-    void sos(const Sos& set) {
-        const SosMembers members(set);
-        if (how_.x && !std::all_of(members.cols.begin(), members.cols.end(), [&](int j) {
-                return j >= 0 && static_cast<size_t>(j) < how_.x->size();
-            })) {
-            for (int j : members.cols) hold(j);
-            return;
-        }
-        const std::vector<bool> moves = members.moving(how_);
-        for (size_t k = 0; k < moves.size(); ++k)
-            if (!moves[k]) hold(members.cols[k]);
     }
 
 private:
