@@ -168,8 +168,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (!optimum && !unbounded) return false;
     const bool atInfinity = optimum && atEnginesInfinity(sol);
     const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
-    // SCIP has called models optimal along whose rays general constraints
-    // on free columns follow their arguments (the ray from its point).
+    // SCIP has called models optimal that are unbounded along a ray moving
+    // the free columns of SOS sets or general constraints (general_ray.cpp).
     const bool generals = optimum && generalsMove(given.lp);
     // An engine's claim that the model is unbounded holds for the model
     // only with a ray that keeps the bounds it left out (boundsLeftOut).
