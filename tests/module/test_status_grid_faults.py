@@ -140,6 +140,15 @@ m.addConstr(y <= 0.5); m.setObjective(x, VDL.MINIMIZE)
 x = m.addVar(lb=-INF); y = m.addVar(lb=-INF); m.addGenConstrPWL(x, y, [-3, -1.5, -1.5, 0], [-3, 3, -4, 0])
 m.addConstr(x == -1.5); m.addConstr(y <= 1); m.setObjective(y, VDL.MAXIMIZE)
 """, {OPTIMAL}, -4.0),
+    # f's first piece (slope 1) continued along x0 = -t, beside a PWL constraint whose binaries
+    # the point far along the ray must be completed with: the objective falls as -t.
+    "non-convex PWL objective beside a PWL constraint": ("""
+x0 = m.addVar(lb=-INF, ub=0, vtype=VDL.INTEGER); x3 = m.addVar(lb=-3, ub=-1, vtype=VDL.INTEGER)
+x4 = m.addVar(lb=-11, ub=20)
+m.addGenConstrPWL(x3, x4, [-4, -2, -1.5, -0.5], [3, -3, -5, -4]); m.addConstr(x4 == 0)
+m.setObjective(-x3 + x4, VDL.MINIMIZE); m.setPWLObj(x0, [-4, -3.5, 0.5, 1], [-6, -5.5, 0.5, 1])
+CALLBACK = lambda model, where: None  # noqa: E731
+""", {UNBOUNDED}, None),
     # A row with no finite side holds for every x.
     "free range row on HiGHS": ("""
 x = m.addVar(lb=-3.0, ub=3.0); m.addRange(2 * x, -1e25, 1e25); m.setObjective(x, VDL.MAXIMIZE)

@@ -1,5 +1,6 @@
-// improvingRay (claims.h) over a model whose general constraints may move
-// along a ray: from a point, each constraint's choice is the point's, a tie
+// improvingRay (claims.h) over a model whose SOS sets and general
+// constraints may move along a ray: from a point, each one's choice is the
+// point's, a tie
 // settled by the direction of a looser LP that leaves it open
 // (general_directions.h); where no ray keeps the point's choices, the point
 // is moved far along a direction whose choices hold there (one of the same
@@ -33,11 +34,13 @@ Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const 
 // The solver model's columns at y (the user's): the auxiliaries of the
 // reformulations from an LP over the rows with the user's columns at y and
 // each SOS set's members outside the window `far` moves at 0, so that
-// far's choices are the point's; empty where it has none, or its
-// auxiliary integers come out fractional.
+// far's choices are the point's.  Auxiliary integers that come out
+// fractional are fixed at their nearest value, or else rounded down, and the
+// LP solved again.  Empty where it has no point.
 std::vector<double> completedPoint(VDLmodel* model, const SolverLp& lp, const std::vector<double>& y,
                                    const std::vector<double>& far, double timeLimit) {
     if (lp.numCols() <= y.size()) return y;
+    const auto begun = std::chrono::steady_clock::now();
     SolverLp rows = lp;
     holdOutsideWindows(rows, far);
     rows.quadratic = QuadTerms();
@@ -48,16 +51,30 @@ std::vector<double> completedPoint(VDLmodel* model, const SolverLp& lp, const st
     std::fill(rows.cost.begin(), rows.cost.end(), 0.0);
     std::copy(y.begin(), y.end(), rows.colLower.begin());
     std::copy(y.begin(), y.end(), rows.colUpper.begin());
+    auto solve = [&](const SolverLp& aux, std::vector<double>& z) {
+        const double left = timeLimit - secondsSince(begun);
+        return left > 0.0 && solveAuxiliaryLp(model, aux, left, nullptr, &z) == VDL_OPTIMAL && z.size() >= lp.numCols();
+    };
     std::vector<double> z;
-    if (timeLimit <= 0.0 || solveAuxiliaryLp(model, rows, timeLimit, nullptr, &z) != VDL_OPTIMAL ||
-        z.size() < lp.numCols())
-        return {};
-    z.resize(lp.numCols());
-    for (size_t j = y.size(); j < z.size(); ++j) {
-        if (lp.typeOf(j) == ColumnType::Continuous) continue;
-        if (std::fabs(z[j] - std::round(z[j])) > 1e-9) return {};
-        z[j] = std::round(z[j]);
+    if (!solve(rows, z)) return {};
+    auto fractional = [&](const std::vector<double>& v) {
+        for (size_t j = y.size(); j < lp.numCols(); ++j)
+            if (lp.typeOf(j) != ColumnType::Continuous && std::fabs(v[j] - std::round(v[j])) > 1e-9) return true;
+        return false;
+    };
+    for (const bool nearest : {true, false}) {
+        if (!fractional(z)) break;
+        SolverLp fixed = rows;
+        for (size_t j = y.size(); j < lp.numCols(); ++j)
+            if (lp.typeOf(j) != ColumnType::Continuous)
+                fixed.colLower[j] = fixed.colUpper[j] = nearest ? std::round(z[j]) : std::floor(z[j]);
+        std::vector<double> again;
+        if (solve(fixed, again) && !fractional(again)) z = std::move(again);
     }
+    if (fractional(z)) return {};
+    z.resize(lp.numCols());
+    for (size_t j = y.size(); j < z.size(); ++j)
+        if (lp.typeOf(j) != ColumnType::Continuous) z[j] = std::round(z[j]);
     std::copy(y.begin(), y.end(), z.begin());
     return z;
 }
