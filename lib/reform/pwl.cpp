@@ -19,7 +19,18 @@
 // segment k + 1 starting only once segment k is full.  A jump is a segment of
 // zero width whose d_k is itself binary, so y takes the first or the last
 // value at its x (at an end of the domain too).  Its relaxation is the
-// convex hull of the graph, so that branching halves the domain.  Through
+// convex hull of the graph, so that branching halves the domain.
+//
+// Where x has no finite bound on a side, there is no such end: an engine
+// that takes SOS sets (SCIP) gets the convex combination over the
+// breakpoints with a column mu >= 0 on each open side continuing its end
+// piece (slope s), outside the sum, all in one SOS2 set
+// (mu_L, l_0, ..., l_k, mu_R):
+//     x = sum l_i x_i - mu_L + mu_R,  y = sum l_i y_i - s_L mu_L + s_R mu_R,
+//     sum l_i = 1,  l_i >= 0,
+// so mu_R may be nonzero only beside l_k, which is then 1 (no big-M); the
+// two points of a jump form an SOS1 set, so y takes one of their values.
+// Without SOS sets the model is refused (the engine choice sends it to SCIP).  Through
 // the weaker convex-combination form that objective terms had (x = sum l_k
 // x_k, t = sum l_k y_k, l_k <= the binaries of the pieces at point k),
 // SCIP's root cuts (Gomory, MIR, aggregation) or its propagation lost the
@@ -72,15 +83,16 @@ void addEpigraph(SolverModel& sm, int col, int t, const Pieces& p, int sign) {
 }
 
 // Adds the ends of the domain of `col` as breakpoints where they reach
-// beyond the first or last one; 0 or the refusal of an infinite bound.
-int extendToDomain(SolverModel& sm, int col, Pieces& p) {
+// beyond the first or last one; 0 or the refusal of an infinite bound
+// (with `openEnds`, an infinite bound is left to the caller).
+int extendToDomain(SolverModel& sm, int col, Pieces& p, bool openEnds = false) {
     const double lo = sm.lower(col), hi = sm.upper(col);
-    if (lo < p.x.front()) {
+    if (lo < p.x.front() && !(openEnds && SolverModel::infinite(lo))) {
         if (SolverModel::infinite(lo)) return sm.refuseUnbounded(col, false);
         p.y.insert(p.y.begin(), p.y.front() + p.slopeLeft * (lo - p.x.front()));
         p.x.insert(p.x.begin(), lo);
     }
-    if (hi > p.x.back()) {
+    if (hi > p.x.back() && !(openEnds && SolverModel::infinite(hi))) {
         if (SolverModel::infinite(hi)) return sm.refuseUnbounded(col, true);
         p.y.push_back(p.y.back() + p.slopeRight * (hi - p.x.back()));
         p.x.push_back(hi);
@@ -98,17 +110,60 @@ double pwlValue(const PwlObj& f, double x) {
     return p.y[k] + p.slope(k) * (x - p.x[k]);
 }
 
-int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f) {
-    Pieces p(f);
-    if (int rc = extendToDomain(sm, xcol, p)) return rc;
-    // At an x given more than twice only the first and last values count.
-    std::vector<double> xs, ys;
+namespace {
+
+// The breakpoints of p without those inside a jump: at an x given more
+// than twice only the first and last values count.
+void outerPoints(const Pieces& p, std::vector<double>& xs, std::vector<double>& ys) {
     for (size_t k = 0; k < p.size(); ++k) {
         const bool inner = k > 0 && k + 1 < p.size() && p.x[k - 1] == p.x[k] && p.x[k + 1] == p.x[k];
         if (inner) continue;
         xs.push_back(p.x[k]);
         ys.push_back(p.y[k]);
     }
+}
+
+// The SOS2 form over x's open sides (see the header comment).
+void addOpenGraph(SolverModel& sm, int xcol, int ycol, const Pieces& p) {
+    std::vector<double> xs, ys;
+    outerPoints(p, xs, ys);
+    std::vector<Term> xsum{{xcol, -1.0}}, ysum{{ycol, -1.0}}, weights;
+    std::vector<int> set;
+    auto open = [&](double direction, double slope) {
+        const int mu = sm.addColumn(0.0, kInfinity, false);
+        xsum.push_back({mu, direction});
+        ysum.push_back({mu, direction * slope});
+        set.push_back(mu);
+    };
+    if (SolverModel::infinite(sm.lower(xcol))) open(-1.0, p.slopeLeft);
+    for (size_t k = 0; k < xs.size(); ++k) {
+        const int weight = sm.addColumn(0.0, 1.0, false);
+        xsum.push_back({weight, xs[k]});
+        ysum.push_back({weight, ys[k]});
+        weights.push_back({weight, 1.0});
+        if (k > 0 && xs[k] == xs[k - 1]) sm.addSos(1, {set.back(), weight});
+        set.push_back(weight);
+    }
+    if (SolverModel::infinite(sm.upper(xcol))) open(1.0, p.slopeRight);
+    sm.addEqual(std::move(xsum), 0.0);
+    sm.addEqual(std::move(ysum), 0.0);
+    sm.addEqual(std::move(weights), 1.0);
+    sm.addSos(2, std::move(set));
+}
+
+}  // namespace
+
+int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f) {
+    Pieces p(f);
+    const bool openEnds =
+        sm.native.sos && (SolverModel::infinite(sm.lower(xcol)) || SolverModel::infinite(sm.upper(xcol)));
+    if (int rc = extendToDomain(sm, xcol, p, openEnds)) return rc;
+    if (openEnds) {
+        addOpenGraph(sm, xcol, ycol, p);
+        return 0;
+    }
+    std::vector<double> xs, ys;
+    outerPoints(p, xs, ys);
     std::vector<Term> xsum{{xcol, -1.0}}, ysum{{ycol, -1.0}};
     int previousFull = -1;
     for (size_t k = 0; k + 1 < xs.size(); ++k) {

@@ -3,6 +3,7 @@
 #include "reform/solver_model.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "store/errors.h"
 
@@ -57,7 +58,17 @@ bool SolverModel::addsIntegers() const {
     return std::any_of(auxInteger_.begin(), auxInteger_.end(), [](char c) { return c != 0; });
 }
 
+void SolverModel::addSos(int type, std::vector<int> cols) {
+    Sos set;
+    set.type = type;
+    set.weight.resize(cols.size());
+    std::iota(set.weight.begin(), set.weight.end(), 1.0);
+    set.ind = std::move(cols);
+    sos_.push_back(std::move(set));
+}
+
 void SolverModel::appendTo(SolverLp& lp) const {
+    lp.sos.insert(lp.sos.end(), sos_.begin(), sos_.end());
     const size_t n = userCols, added = auxLb_.size(), total = n + added;
     const size_t m = userRows, newRows = rowLo_.size();
     lp.cost.insert(lp.cost.end(), auxCost_.begin(), auxCost_.end());

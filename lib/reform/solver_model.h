@@ -71,11 +71,14 @@ public:
     void addLessEqual(std::vector<Term> terms, double rhs) { addRow(-kInfinity, rhs, std::move(terms)); }
     void addGreaterEqual(std::vector<Term> terms, double rhs) { addRow(rhs, kInfinity, std::move(terms)); }
     void addEqual(std::vector<Term> terms, double rhs) { addRow(rhs, rhs, std::move(terms)); }
+    // An SOS set of `type` over `cols` in their order, for an engine that
+    // takes SOS sets (native.sos).
+    void addSos(int type, std::vector<int> cols);
 
-    bool hasAuxiliaries() const { return !auxLb_.empty() || !rowLo_.empty(); }
+    bool hasAuxiliaries() const { return !auxLb_.empty() || !rowLo_.empty() || !sos_.empty(); }
     bool addsIntegers() const;
-    // Appends the auxiliary columns (with their objective-0 costs) and rows
-    // to the translated user model, keeping its columns' row order.
+    // Appends the auxiliary columns (with their objective-0 costs), rows and
+    // SOS sets to the translated user model, keeping its columns' row order.
     void appendTo(SolverLp& lp) const;
 
     std::vector<PwlTermInfo> pwl;
@@ -103,6 +106,7 @@ private:
     std::vector<size_t> rowBeg_{0};
     std::vector<int> rowInd_;
     std::vector<double> rowVal_;
+    std::vector<Sos> sos_;
     std::string subject_;
 };
 
@@ -131,8 +135,9 @@ int reformPwlObjective(SolverModel& sm, int col, const PwlObj& f, int sign);  //
 int reformOneArgument(SolverModel& sm, const GenConstr& g);  // reform/func.cpp: PWL, POLY, EXP .. LOGISTIC
 
 // y = f(x) for the piecewise-linear function f (as a PwlObj: jumps allowed,
-// the end pieces continued beyond the breakpoints), exactly, in the
-// incremental form with binaries (reform/pwl.cpp).
+// the end pieces continued beyond the breakpoints), exactly: in the
+// incremental form with binaries, or, where x has no finite bound on a side
+// and the engine takes SOS sets, in an SOS2 form (reform/pwl.cpp).
 int addPwlGraph(SolverModel& sm, int xcol, int ycol, const PwlObj& f);
 
 // Semi-continuous and semi-integer columns with a range below 0: the

@@ -56,13 +56,16 @@ int firstNonConvexQConstr(VDLmodel* model, double psdTol) {
     return -1;
 }
 
-bool scipLacksKind(const GenConstr& g) { return !scipTakesNatively(g); }
+// What SCIP has no kind for meets the same reformulation on either engine,
+// but for piecewise-linear constraints: over a variable without a finite
+// bound SCIP gets an SOS2 form that HiGHS has no big-M form for.
+bool sameOnEitherEngine(const GenConstr& g) { return !scipTakesNatively(g) && g.type != kGenPwl; }
 
-// Whether the general and SOS constraints SCIP takes in its own kinds, and
-// the semi-continuous ranges below 0, have the big-M form HiGHS needs
-// (finite bounds on what they constrain): their reformulation alone, tried
-// on the side.  What SCIP has no kind for is left
-// out: it meets the same reformulation on either engine.  A refusal of the
+// Whether the general and SOS constraints SCIP takes in its own kinds,
+// piecewise-linear constraints and objective terms, and the semi-continuous
+// ranges below 0, have the big-M form HiGHS needs (finite bounds on what
+// they constrain): their reformulation alone, tried on the side.  What is
+// reformulated the same on either engine is left out.  A refusal of the
 // trial only decides the engine: the model keeps its error message.
 bool bigMFormExists(VDLmodel* model) {
     const ModelState& s = *model->state;
@@ -75,12 +78,13 @@ bool bigMFormExists(VDLmodel* model) {
     bool allBounded = true;
     for (size_t k = 0; k < s.kind(ElemKind::GenConstr).count && allBounded; ++k) {
         const GenConstr& g = s.genconstrs[k];
-        allBounded = !scipTakesNatively(g) || (bounded(g.resvar) && std::all_of(g.vars.begin(), g.vars.end(), bounded));
+        allBounded = sameOnEitherEngine(g) || (bounded(g.resvar) && std::all_of(g.vars.begin(), g.vars.end(), bounded));
     }
     for (size_t k = 0; k < s.kind(ElemKind::Sos).count && allBounded; ++k)
         allBounded = std::all_of(s.sos[k].ind.begin(), s.sos[k].ind.end(), bounded);
     for (size_t j = 0; j < trial.userCols && allBounded; ++j)
-        allBounded = !semiBelowZero(s, j) || bounded(static_cast<int>(j));
+        allBounded = (!semiBelowZero(s, j) && (j >= s.pwlobj.size() || s.pwlobj[j].empty())) ||
+                     bounded(static_cast<int>(j));
     // HiGHS takes a semi-continuous range without an upper bound as one up
     // to a large value of its own, and has reported 0 optimal below a row
     // x >= 1 of x in {0} or [3, infinity): SCIP states the range as it is.
@@ -88,7 +92,7 @@ bool bigMFormExists(VDLmodel* model) {
         if ((s.cols.vtype[j] == 'S' || s.cols.vtype[j] == 'N') && SolverModel::infinite(trial.upper(static_cast<int>(j))))
             return false;
     if (allBounded) return true;
-    trial.native.genconstr = scipLacksKind;
+    trial.native.genconstr = sameOnEitherEngine;
     KeepErrorMessage quiet(model);
     return reformulate(trial, pwlSign(s)) == 0;
 }

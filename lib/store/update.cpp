@@ -101,7 +101,10 @@ void remapQuad(QuadTerms& q, const std::vector<int>& map) {
 // One range variable per counted range, after every pending user variable:
 // the row lo <= a x <= hi becomes a x + r = hi with 0 <= r <= hi - lo.
 // A range whose row lost its lower bound before the update (its sense was
-// set) still gets its variable, fixed at 0, so that the numbering holds.
+// set) still gets its variable, fixed at 0, so that the numbering holds; so
+// does a range with no finite side (both at or beyond kRangeInfinity), whose
+// row constrains nothing and stays two-sided: as an equation its side would
+// lie beyond what the engines take as finite.
 // All room is made first, so that nothing after it can fail half-way.
 void addRangeVariables(ModelState& s) {
     const size_t n = s.pendingRangeRows.size();
@@ -117,7 +120,8 @@ void addRangeVariables(ModelState& s) {
     c.name.resize(first + n);
     for (size_t k = 0; k < n; ++k) {
         const int row = s.pendingRangeRows[k];
-        if (!s.rows.twoSided(row)) continue;
+        const bool constrainsNothing = s.rows.rangeLower[row] <= -kRangeInfinity && s.rows.rhs[row] >= kRangeInfinity;
+        if (!s.rows.twoSided(row) || constrainsNothing) continue;
         c.ub[first + k] = clampInfinity(s.rows.rhs[row] - s.rows.rangeLower[row]);
         s.rows.sense[row] = '=';
         s.rows.rangeLower[row] = -HUGE_VAL;

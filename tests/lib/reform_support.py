@@ -3,7 +3,7 @@ constraints, SOS constraints, piecewise-linear and multiple objectives,
 solved through the bridge."""
 import pytest
 
-from solve_support import (ERROR_NOT_SUPPORTED, INFINITY, OPTIMAL, LibraryError, bridge, build, call,  # noqa: F401
+from solve_support import (ERROR_NOT_SUPPORTED, INFINITY, OPTIMAL, UNBOUNDED, LibraryError, bridge, build, call,  # noqa: F401
                            dbl, message, solve, values)
 from vordalpy import VDL
 

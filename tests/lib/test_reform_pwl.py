@@ -1,11 +1,10 @@
 """Piecewise-linear objectives: convex terms solved without binaries (a
 continuous solve with duals), non-convex ones with them, pieces continued
-beyond the breakpoints, jumps, and the refusal of a non-convex term on an
-unbounded variable."""
+beyond the breakpoints, jumps, and a non-convex term continued on a variable
+without a finite bound."""
 import pytest
 
-from reform_support import (ERROR_NOT_SUPPORTED, INFINITY, OPTIMAL, call, dbl, duals_reported, model, optimum,
-                            refusal, solve)
+from reform_support import INFINITY, OPTIMAL, UNBOUNDED, call, dbl, duals_reported, model, optimum, solve
 
 MIN, MAX = 1, -1
 INF = INFINITY
@@ -64,13 +63,16 @@ def test_linear_costs_add_to_the_term(env):
     assert call(m, "VDLgetdblattrelement", m, b"Pi", 0) == pytest.approx(1)
 
 
-@pytest.mark.parametrize("lb, ub, side", [(-INF, 3, "lower"), (0, INF, "upper")])
-def test_non_convex_term_on_unbounded_variable_refused(env, lb, ub, side):
+@pytest.mark.parametrize("lb, ub, status, best", [
+    (-INF, 3, OPTIMAL, -1),   # rising beyond x = 0: the least value is f(3)
+    (0, INF, UNBOUNDED, None),  # falling beyond x = 3 with slope -3
+    (-INF, INF, UNBOUNDED, None),
+])
+def test_non_convex_term_on_unbounded_variable(env, lb, ub, status, best):
     m = pwl_model(env, WAVE, lb, ub, MIN)
-    code, text = refusal(m)
-    assert code == ERROR_NOT_SUPPORTED
-    assert text == f"The piecewise-linear objective of variable 'x' cannot be reformulated exactly: " \
-                   f"variable 'x' has no finite {side} bound"
+    assert solve(m) == status
+    if best is not None:
+        assert dbl(m, "ObjVal") == pytest.approx(best, abs=1e-6)
 
 
 def test_term_inside_the_breakpoints_needs_no_bound_beyond_them(env):

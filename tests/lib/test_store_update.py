@@ -84,12 +84,14 @@ def test_double_removal_deletes_once(model):
     m.check()
 
 
-@pytest.mark.parametrize("mode, bounds, range_vars", [
-    (1, [(1, 2), (-1e30, 1e30)], 2),   # both finite, both infinite
-    (1, [(-1e30, 5), (1, 1e30)], 0),   # one side infinite
-    (0, [(1, 2), (-1e30, 1e30)], 0),   # update mode 0 never adds one
+# range_entries: the range variables that enter their rows (not that of a
+# range with no finite side, which constrains nothing).
+@pytest.mark.parametrize("mode, bounds, range_vars, range_entries", [
+    (1, [(1, 2), (-1e30, 1e30)], 2, 1),   # both finite, both infinite
+    (1, [(-1e30, 5), (1, 1e30)], 0, 0),   # one side infinite
+    (0, [(1, 2), (-1e30, 1e30)], 0, 0),   # update mode 0 never adds one
 ])
-def test_range_variables(model, mode, bounds, range_vars):
+def test_range_variables(model, mode, bounds, range_vars, range_entries):
     m = mirror_with(model, mode)
     x = m.lists["var"][0]
     m.add_var("late")
@@ -100,7 +102,17 @@ def test_range_variables(model, mode, bounds, range_vars):
     assert names(m.lists["var"]) == ["v0", "v1", "v2", "late"] + [""] * range_vars
     m.check()
     nnz = call(model, "VDLgetintattr", model, b"NumNZs")
-    assert nnz == len(bounds) + range_vars
+    assert nnz == len(bounds) + range_entries
+
+
+def test_range_with_no_finite_side_stays_two_sided(model):
+    # As an equation its side (1e25) would lie beyond what the engines take as finite.
+    m = mirror_with(model, 1, nvars=1)
+    m.add_range("r", -1e30, 1e30, [(m.lists["var"][0], 2.0)])
+    m.update()
+    assert call(model, "VDLgetcharattrelement", model, b"Sense", 0) == ord("<")
+    assert call(model, "VDLgetdblattrelement", model, b"RHS", 0) == 1e25
+    assert [call(model, "VDLgetdblattrelement", model, bound, 1) for bound in (b"LB", b"UB")] == [0.0, 0.0]
 
 
 def test_range_variable_bounds_and_row(model):

@@ -200,9 +200,6 @@ def test_piece_rules(model, params, options, at, expected):
     (lambda m, x, y: (m.addGenConstrSin(x, y, "far"), setattr(x, "LB", 3e16), setattr(x, "UB", 3e16 + 100)),
      VDL.ERROR_INVALID_ARGUMENT, "General constraint 'far' (SIN) cannot be approximated on the bounds of variable "
      "'x': sin needs the bounds of x within [-1e15, 1e15], but they are [3e+16, 3.00000000000001e+16]"),
-    (lambda m, x, y: (m.addGenConstrPWL(x, y, [0, 1], [0, 1], "line"), setattr(x, "UB", VDL.INFINITY)),
-     NOT_SUPPORTED, "General constraint 'line' (PWL) cannot be reformulated exactly: variable 'x' has no finite "
-     "upper bound"),
 ])
 def test_refused_at_optimize(model, build, code, message):
     x, y = model.addVar(ub=4, name="x"), model.addVar(lb=-10, name="y")

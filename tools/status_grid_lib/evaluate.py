@@ -29,8 +29,9 @@ def quad_value(terms, x):
 
 
 def pwl_value(xs, ys, v):
-    """f(v) of breakpoints continued by the first and last pieces; at a jump
-    both values are taken (a set)."""
+    """f(v) of breakpoints continued by the first and last pieces (level
+    beyond an end that is a jump, at the end point's value); at a jump both
+    values are taken (a set)."""
     n = len(xs)
     values = {ys[k] for k in range(n) if xs[k] == v}
     if values:
@@ -42,7 +43,7 @@ def pwl_value(xs, ys, v):
     else:
         k = max(i for i in range(n - 1) if xs[i] <= v)
     if xs[k + 1] == xs[k]:
-        return {ys[k]}
+        return {ys[k + 1] if v > xs[k] else ys[k]}
     return {ys[k] + (ys[k + 1] - ys[k]) * (v - xs[k]) / (xs[k + 1] - xs[k])}
 
 

@@ -98,7 +98,12 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
             return;
         }
     }
-    if (sol.primalResidual > kStalledResidual) return;
+    // Unbounded needs a point: the last one must hold the model itself (a
+    // run that failed at once keeps the starting point, whose slacks make
+    // every row's residual 0).
+    if (sol.primalResidual > kStalledResidual ||
+        !checkSolution(*model->state, sol.x, {}).feasible)
+        return;
     const auto begun = Clock::now();
     const double budget = std::min(timeLeft(model), 10.0);
     const bool ray = improvingRay(model, lp, budget, &sol.x) == Verdict::Yes;

@@ -111,28 +111,6 @@ bool nearEnginesInfinity(const Solution& sol) {
     return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= kHugeValue; });
 }
 
-// The ray check of a claim on the whole solve.  With several objectives
-// each level's blended objective is checked in turn, over the model with
-// rows that keep the levels before it (a direction may not worsen them):
-// the first level with an improving ray is unbounded, and so is the model;
-// No only when no level has one.
-Verdict claimRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x) {
-    const std::vector<ObjectiveLevel> levels = objectiveLevels(*model->state, t);
-    if (levels.empty()) return improvingRay(model, t.lp, timeLimit, x);
-    const auto begun = std::chrono::steady_clock::now();
-    SolverLp lp = t.lp;
-    Verdict verdict = Verdict::No;
-    for (const ObjectiveLevel& level : levels) {
-        setLevelObjective(lp, level);
-        const Verdict found = improvingRay(model, lp, std::max(0.0, timeLimit - secondsSince(begun)), x);
-        if (found == Verdict::Yes) return found;
-        if (found == Verdict::Unknown) verdict = found;
-        // Only the side of a kept row counts for a direction, not its value.
-        keepLevel(lp, level, lp.sense == 1 ? -kInfinity : 0.0, lp.sense == 1 ? 0.0 : kInfinity);
-    }
-    return verdict;
-}
-
 // An engine's INFEASIBLE without a certificate, on a continuous model whose
 // only constraints are its linear rows and bounds, is settled by their
 // feasibility LP (HiGHS has called a feasible QP infeasible with and without
@@ -148,7 +126,7 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, Solution& sol) {
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
     const Verdict feasible = relaxationFeasible(model, lp, budget);
     const Verdict ray =
-        feasible == Verdict::Yes ? claimRay(model, t, std::max(0.0, budget - secondsSince(begun)), nullptr)
+        feasible == Verdict::Yes ? objectivesRay(model, t, std::max(0.0, budget - secondsSince(begun)), nullptr)
                                  : Verdict::Unknown;
     if (runtime) *runtime += secondsSince(begun);
     if (feasible == Verdict::No) {
@@ -222,6 +200,23 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
     return gain > 1e-6 * size ? Verdict::No : Verdict::Yes;
 }
 
+Verdict objectivesRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x) {
+    const std::vector<ObjectiveLevel> levels = objectiveLevels(*model->state, t);
+    if (levels.empty()) return improvingRay(model, t.lp, timeLimit, x);
+    const auto begun = std::chrono::steady_clock::now();
+    SolverLp lp = t.lp;
+    Verdict verdict = Verdict::No;
+    for (const ObjectiveLevel& level : levels) {
+        setLevelObjective(lp, level);
+        const Verdict found = improvingRay(model, lp, std::max(0.0, timeLimit - secondsSince(begun)), x);
+        if (found == Verdict::Yes) return found;
+        if (found == Verdict::Unknown) verdict = found;
+        // Only the side of a kept row counts for a direction, not its value.
+        keepLevel(lp, level, lp.sense == 1 ? -kInfinity : 0.0, lp.sense == 1 ? 0.0 : kInfinity);
+    }
+    return verdict;
+}
+
 bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol) {
     int status = static_cast<int>(*sol.modelValue("Status"));
@@ -256,9 +251,12 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     // proves the model unbounded.
     const bool huge = optimum && !atInfinity && nearEnginesInfinity(sol);
     const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
+    // SCIP has called models optimal that are unbounded along a ray moving
+    // the free columns of SOS sets or general constraints (general_ray.cpp).
+    const bool generals = optimum && generalsMove(given.lp);
     // An engine's claim that the model is unbounded holds for the model
     // only with a ray that keeps the bounds it left out (integerBoundsLeftOut).
-    if (!unbounded && !quadratic && !atInfinity && !huge) return false;
+    if (!unbounded && !quadratic && !atInfinity && !huge && !generals) return false;
     std::optional<Translation> again;
     const Translation* t = checkedTranslation(model, given, again);
     if (!t) return false;
@@ -266,7 +264,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (status == VDL_INF_OR_UNBD && settleInfeasibleOrUnbounded(model, lp, sol)) return false;
     const bool relaxed =
         unbounded && choice.engine == EngineId::Highs && choice.integer() && integerBoundsLeftOut(lp);
-    if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !huge && !relaxed) return false;
+    if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !huge && !relaxed && !generals)
+        return false;
     // A model whose columns all have finite bounds has no ray.
     const bool bounded = std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
                          std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
@@ -277,7 +276,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         // The check may take as long as the solve took (at least half a
         // second), within TimeLimit; unsettled, the engine's claim stands.
         const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
-        ray = claimRay(model, *t, budget, optimum ? sol.elementValues("X") : nullptr);
+        ray = objectivesRay(model, *t, budget, optimum ? sol.elementValues("X") : nullptr);
         if (runtime) *runtime += secondsSince(begun);
     }
     if (unbounded) {

@@ -23,9 +23,12 @@
 // Columns in SOS and general constraints, and in the quadratic terms of
 // rows that are neither convex nor cones, keep direction 0, which keeps
 // those constraints as they are along the ray (such a row's linear part
-// then keeps its side, as a linear row does).
+// then keeps its side, as a linear row does); general constraints whose
+// results follow their arguments linearly along a ray move with rows of
+// their own where a point settles their choices (general_directions.h).
 #pragma once
 #include "solve/engine.h"
+#include "solve/proof/general_directions.h"
 #include "solve/proof/solution_check.h"
 
 namespace vdl {
@@ -60,6 +63,21 @@ std::vector<double> improvingDirection(VDLmodel* model, const SolverLp& lp, doub
 // that side do (each counting up to 1, d within [-1, 1]); empty when none
 // moves any within timeLimit seconds.
 std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, double timeLimit);
+
+// With general constraints that move along a ray (general_directions.h),
+// improvingRay with x looks for a ray that keeps them from x, or from a
+// point far along one from x (checked on the model).  rayFarAlong: whether
+// the objective improves along a direction that keeps them far enough along
+// it from any point: a hint that the model is unbounded, which only
+// improvingRay from a point of it settles.
+Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit);
+
+// improvingRay over the whole solve of t: with several objectives each
+// level's blended objective is checked in turn, over the model with rows
+// that keep the levels before it (a direction may not worsen them): the
+// first level with an improving ray is unbounded, and so is the model; No
+// only when no level has one.
+Verdict objectivesRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x);
 
 // Whether the linear rows and the bounds of `lp` admit a point (its
 // integrality, quadratic rows, SOS and general constraints left out, the

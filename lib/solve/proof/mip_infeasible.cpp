@@ -139,11 +139,11 @@ Verdict askRelaxation(VDLmodel* model, double seconds, double& runtime, Ask ask)
 }
 
 // Whether the objective of the relaxation improves without limit along a
-// ray: a MIP with a point is then unbounded (its integers step along the
-// ray's rational multiple).
-bool relaxationImproves(VDLmodel* model, double seconds, double& runtime) {
-    return askRelaxation(model, seconds, runtime, [model](const SolverLp& lp, double limit) {
-               return improvingRay(model, lp, limit);
+// ray from x (a point of the MIP): the MIP is then unbounded (its integers
+// step along the ray's rational multiple).
+bool relaxationImproves(VDLmodel* model, double seconds, double& runtime, const std::vector<double>* x) {
+    return askRelaxation(model, seconds, runtime, [model, x](const SolverLp& lp, double limit) {
+               return improvingRay(model, lp, limit, x);
            }) == Verdict::Yes;
 }
 
@@ -241,7 +241,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             logModel(model, first + ", but " + road + " found a point that passes the check");
             const bool settled = verdict == VDL_OPTIMAL || verdict == VDL_UNBOUNDED;
             if (!settled && claimed == VDL_INF_OR_UNBD &&
-                relaxationImproves(model, checkTime(), runtime)) {
+                relaxationImproves(model, checkTime(), runtime, opinion.elementValues("X"))) {
                 logModel(model, "The objective improves without limit along a ray of the relaxation: unbounded");
                 sol = std::move(opinion);
                 sol.setModel("Status", VDL_UNBOUNDED);

@@ -7,7 +7,7 @@
 #include <random>
 #include <tuple>
 
-#include "solve/proof/claims.h"
+#include "solve/proof/ray_lp.h"
 #include "solve/model/cone_rows.h"
 #include "solve/convexity/convexity.h"
 
@@ -18,15 +18,15 @@ bool infinite(double v) { return v <= -kInfinity || v >= kInfinity; }
 
 // The ray LP as it is built: columns and rows added one by one, entries
 // gathered as triplets and laid out column-wise at the end.
-class RayLp {
+class RayLp : public DirectionRows {
 public:
-    int addColumn(double lower, double upper) {
+    int addColumn(double lower, double upper) override {
         lp_.cost.push_back(0.0);
         lp_.colLower.push_back(lower);
         lp_.colUpper.push_back(upper);
         return static_cast<int>(lp_.numCols()) - 1;
     }
-    int addRow(double lower, double upper) {
+    int addRow(double lower, double upper) override {
         lp_.rowLower.push_back(lower);
         lp_.rowUpper.push_back(upper);
         return static_cast<int>(lp_.numRows()) - 1;
@@ -35,7 +35,7 @@ public:
     int addRecessionRow(double lower, double upper) {
         return addRow(infinite(lower) ? -kInfinity : 0.0, infinite(upper) ? kInfinity : 0.0);
     }
-    void add(int row, int col, double value) {
+    void add(int row, int col, double value) override {
         if (value != 0.0) entries_.emplace_back(col, row, value);
     }
     // Rows (H d)_i = 0 for the Hessian of the merged terms: the directions
@@ -214,14 +214,18 @@ double coneExcess(const std::vector<SparseRow>& s, const std::vector<double>& d)
     return size > 0.0 ? (std::sqrt(tail) - head) / size : 0.0;
 }
 
-// The columns the solver model's SOS and native general constraints touch.
-std::vector<bool> heldColumns(const SolverLp& lp) {
+// The columns the solver model's SOS and native general constraints touch,
+// but for the SOS sets and general constraints that move along a ray
+// (`generalsMove`).
+std::vector<bool> heldColumns(const SolverLp& lp, bool generalsMove) {
     std::vector<bool> held(lp.numCols(), false);
     auto hold = [&](int j) {
         if (j >= 0 && static_cast<size_t>(j) < held.size()) held[j] = true;
     };
-    for (const Sos& s : lp.sos) std::for_each(s.ind.begin(), s.ind.end(), hold);
+    if (!generalsMove)
+        for (const Sos& s : lp.sos) std::for_each(s.ind.begin(), s.ind.end(), hold);
     for (const auto& g : lp.genConstrs) {
+        if (generalsMove && movesAlongRay(g.constraint)) continue;
         hold(g.constraint.resvar);
         std::for_each(g.constraint.vars.begin(), g.constraint.vars.end(), hold);
     }
@@ -246,15 +250,18 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 // `oneSided`, when given, receives each ray row of a row (linear, or a
 // quadratic row's linear part) with one finite side, with the direction
 // its activity moves away from that side (+1 up, -1 down).
+// `generals`: the general constraints that move along a ray get the rows
+// that keep them (general_directions.h) in place of direction 0.
 void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<double>* x, RayLp& ray, bool& exact,
                       std::vector<std::vector<SparseRow>>* outer = nullptr, double inside = kInside[0],
+                      const GeneralDirections* generals = nullptr,
                       std::vector<std::pair<int, double>>* oneSided = nullptr) {
     auto recessionRow = [&](double lower, double upper) {
         const int row = ray.addRecessionRow(lower, upper);
         if (oneSided && infinite(lower) != infinite(upper)) oneSided->emplace_back(row, infinite(upper) ? 1.0 : -1.0);
         return row;
     };
-    std::vector<bool> held = heldColumns(lp);
+    std::vector<bool> held = heldColumns(lp, generals != nullptr);
     std::vector<QuadTerms> merged;
     std::vector<Cone> cones(lp.quadraticRows.size());
     std::vector<bool> convex(lp.quadraticRows.size(), true);
@@ -279,6 +286,12 @@ void addRecessionCone(const SolverLp& lp, double psdTol, const std::vector<doubl
     for (size_t i = 0; i < lp.numRows(); ++i) recessionRow(lp.rowLower[i], lp.rowUpper[i]);
     for (size_t j = 0; j < lp.numCols(); ++j)
         for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) ray.add(lp.index[k], static_cast<int>(j), lp.value[k]);
+    if (generals) {
+        addGeneralDirections(ray, lp, *generals);
+        exact = exact && lp.sos.empty() &&
+                std::none_of(lp.genConstrs.begin(), lp.genConstrs.end(),
+                             [](const auto& g) { return movesAlongRay(g.constraint); });
+    }
     for (size_t i = 0; i < lp.quadraticRows.size(); ++i) {
         const QConstr& c = lp.quadraticRows[i];
         if (!cones[i].apex.empty()) {
@@ -443,13 +456,13 @@ bool rayImproves(VDLmodel* model, const SolverLp& aux, const SolverLp& lp, doubl
 // outer cone has no improving direction, or none is settled within
 // kRounds LPs and timeLimit seconds.  *cones: the cones' coordinates.
 std::vector<double> outerDirection(VDLmodel* model, const SolverLp& lp, double psdTol, double timeLimit,
-                                   std::vector<std::vector<SparseRow>>& cones) {
+                                   std::vector<std::vector<SparseRow>>& cones, const GeneralDirections* generals) {
     constexpr int kRounds = 60;
     constexpr double kConeSlack = 1e-6;
     const auto begun = std::chrono::steady_clock::now();
     RayLp ray;
     bool exact = true;
-    addRecessionCone(lp, psdTol, nullptr, ray, exact, &cones);
+    addRecessionCone(lp, psdTol, nullptr, ray, exact, &cones, kInside[0], generals);
     if (cones.empty()) return {};
     addObjective(ray, lp);
     for (int round = 0; round < kRounds; ++round) {
@@ -493,7 +506,7 @@ std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, doub
     bool exact = true;
     std::vector<std::pair<int, double>> oneSided;
     addRecessionCone(lp, dblParam(model->state->env, ParamId::PSDTol), nullptr, ray, exact, nullptr, kInside[0],
-                     &oneSided);
+                     nullptr, &oneSided);
     const size_t n = lp.numCols();
     // The objective does not worsen along d: its quadratic part stays,
     // its linear part does not move against the sense.
@@ -519,33 +532,40 @@ std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, doub
     return d;
 }
 
-Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
+Verdict coneRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x,
+                const GeneralDirections* generals, std::vector<double>* direction) {
     const auto begun = std::chrono::steady_clock::now();
     const double psdTol = dblParam(model->state->env, ParamId::PSDTol);
     RayLp ray;
     bool exact = true;
-    addRecessionCone(lp, psdTol, x, ray, exact);
+    addRecessionCone(lp, psdTol, x, ray, exact, nullptr, kInside[0], generals);
     ray.lp().sense = lp.sense;
-    if (solveState(model).objectiveCurvature.of(lp.quadratic, lp.sense, psdTol).curvature == Curvature::Negative)
-        return curvedRay(model, lp, ray.finish(), timeLimit, x);
+    // A non-convex objective also improves without limit along a direction
+    // of Q's null space along which its linear part does.
+    if (solveState(model).objectiveCurvature.of(lp.quadratic, lp.sense, psdTol).curvature == Curvature::Negative) {
+        if (curvedRay(model, lp, RayLp(ray).finish(), timeLimit, x) == Verdict::Yes) return Verdict::Yes;
+        exact = false;
+    }
     addObjective(ray, lp);
     bool solved = false;
-    if (rayImproves(model, ray.finish(), lp, timeLimit, &solved)) return Verdict::Yes;
+    if (rayImproves(model, ray.finish(), lp, timeLimit - secondsSince(begun), &solved, direction)) return Verdict::Yes;
     if (!solved) return Verdict::Unknown;
     if (exact) return Verdict::No;
     // The inner cones may miss a ray near a cone's boundary: the outer
     // cones find its direction, and the inner cones widened by the
     // boundary ray through it (addInnerCone) hold it, or one near it.
     std::vector<std::vector<SparseRow>> cones;
-    const std::vector<double> d = outerDirection(model, lp, psdTol, timeLimit - secondsSince(begun), cones);
+    const std::vector<double> d = outerDirection(model, lp, psdTol, timeLimit - secondsSince(begun), cones, generals);
     if (d.empty()) return Verdict::Unknown;
     for (double inside : kInside) {
         RayLp widened;
-        addRecessionCone(lp, psdTol, &d, widened, exact, nullptr, inside);
+        addRecessionCone(lp, psdTol, &d, widened, exact, nullptr, inside, generals);
         addObjective(widened, lp);
         std::vector<double> along;
         if (!rayImproves(model, widened.finish(), lp, timeLimit - secondsSince(begun), &solved, &along)) break;
-        if (withinCones(cones, along)) return Verdict::Yes;
+        if (!withinCones(cones, along)) continue;
+        if (direction) *direction = std::move(along);
+        return Verdict::Yes;
     }
     return Verdict::Unknown;
 }

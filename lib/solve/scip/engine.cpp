@@ -144,8 +144,9 @@ public:
                !choice_.integer() && !t.auxiliaries && t.lp.numCols() > 0;
         return calling([&] {
             inst_ = std::make_unique<Instance>(*api);
-            if (levels_.empty() && improvesAlongRay()) {
+            if (improvesAlongRay()) {
                 nlp_ = false;
+                levels_.clear();  // a point settles every level: the model is unbounded
                 return buildPointSearch();
             }
             return nlp_ || !levels_.empty() ? 0 : buildBranchAndBound();
@@ -165,7 +166,8 @@ public:
                 nlp_ = false;
                 if (int rc = buildBranchAndBound()) return rc;
             }
-            return runBranchAndBound();
+            if (int rc = runBranchAndBound()) return rc;
+            return farRay_ ? settleFarRay() : 0;
         });
     }
 
@@ -367,7 +369,9 @@ private:
             return false;
         const Clock::time_point begun = Clock::now();
         const double budget = std::min(remainingTime(), choice_.convex ? 10.0 : 2.0);
-        const bool ray = improvingRay(model_, lp, budget) == Verdict::Yes;
+        bool ray = objectivesRay(model_, *t_, budget, nullptr) == Verdict::Yes;
+        rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
+        if (!ray && levels_.empty() && generalsMove(lp)) farRay_ = ray = rayFarAlong(model_, lp, budget - rayRuntime_) == Verdict::Yes;
         rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
         if (ray) logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
                                   "searching for any point of the model");
@@ -386,6 +390,33 @@ private:
         if (safer_) presolveOff(*inst_);
         VDL_SCIP_CALL(inst_->api, SCIPsetIntParam, inst_->get(), "limits/solutions", 1);
         return buildProblem(model_, pointModel_, *inst_, problem_);
+    }
+
+    // A ray far along which the general constraints hold (rayFarAlong)
+    // proves nothing from the point the search found: a ray from that point
+    // (or from one far along it) does, else branch-and-bound solves the model.
+    int settleFarRay() {
+        const Api& api = inst_->api;
+        Sol* best = api.SCIPgetBestSol(inst_->get());
+        if (!best) return 0;
+        const SolverLp& lp = t_->lp;
+        std::vector<double> x = solutionValues(api, inst_->get(), best, problem_.vars, lp.numCols());
+        x.resize(model_->state->kind(ElemKind::Var).count);
+        const Clock::time_point begun = Clock::now();
+        const bool ray = checkSolution(*model_->state, x, {}).feasible &&
+                         improvingRay(model_, lp, std::min(remainingTime(), 10.0), &x) == Verdict::Yes;
+        rayRuntime_ += std::chrono::duration<double>(Clock::now() - begun).count();
+        if (ray) return 0;
+        logModel(model_, "No improving ray from the point found keeps the general constraints: solving the model");
+        const double spent = run_.runtime + rayRuntime_;
+        pointSearch_ = farRay_ = false;
+        inst_.reset();
+        inst_ = std::make_unique<Instance>(api);
+        problem_ = Problem{};
+        if (int rc = buildBranchAndBound()) return rc;
+        if (int rc = runBranchAndBound()) return rc;
+        run_.runtime += spent;
+        return 0;
     }
 
     // The point search's outcome: a point makes the model unbounded, none
@@ -562,6 +593,7 @@ private:
     std::string why_;           // which one (unsettledReason)
     std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
+    bool farRay_ = false;       // that ray holds the general constraints only far along it
     Translation pointModel_;    // the model without its objective, for that search
     double rayRuntime_ = 0.0;
     bool timeSpent_ = false;

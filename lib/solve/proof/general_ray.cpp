@@ -1,0 +1,108 @@
+// improvingRay (claims.h) over a model whose SOS sets and general
+// constraints may move along a ray: from a point, each one's choice is the
+// point's, a tie
+// settled by the direction of a looser LP that leaves it open
+// (general_directions.h); where no ray keeps the point's choices, the point
+// is moved far along a direction whose choices hold there (one of the same
+// two LPs without a point), checked on the model, completed over the
+// reformulations' auxiliary columns, and a ray is looked for from there.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "solve/proof/ray_lp.h"
+
+namespace vdl {
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point begun) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+}
+
+// The ray LP with the choices of the point x (or, without one, of a point
+// far along the ray), ties settled by the looser LP's direction.
+Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* conePoint,
+                   const std::vector<double>* x, std::vector<double>* direction) {
+    const auto begun = std::chrono::steady_clock::now();
+    std::vector<double> hint;
+    const GeneralDirections loose{x, nullptr, true};
+    if (coneRay(model, lp, timeLimit, conePoint, &loose, &hint) != Verdict::Yes) return Verdict::Unknown;
+    const GeneralDirections settled{x, hint.empty() ? nullptr : &hint, false};
+    return coneRay(model, lp, timeLimit - secondsSince(begun), conePoint, &settled, direction);
+}
+
+// The solver model's columns at y (the user's): the auxiliaries of the
+// reformulations from an LP over the rows with the user's columns at y and
+// each SOS set's members outside the window `far` moves at 0, so that
+// far's choices are the point's.  Auxiliary integers that come out
+// fractional are fixed at their nearest value, or else rounded down, and the
+// LP solved again.  Empty where it has no point.
+std::vector<double> completedPoint(VDLmodel* model, const SolverLp& lp, const std::vector<double>& y,
+                                   const std::vector<double>& far, double timeLimit) {
+    if (lp.numCols() <= y.size()) return y;
+    const auto begun = std::chrono::steady_clock::now();
+    SolverLp rows = lp;
+    holdOutsideWindows(rows, far);
+    rows.quadratic = QuadTerms();
+    rows.quadraticRows.clear();
+    rows.sos.clear();
+    rows.genConstrs.clear();
+    rows.offset = 0.0;
+    std::fill(rows.cost.begin(), rows.cost.end(), 0.0);
+    std::copy(y.begin(), y.end(), rows.colLower.begin());
+    std::copy(y.begin(), y.end(), rows.colUpper.begin());
+    auto solve = [&](const SolverLp& aux, std::vector<double>& z) {
+        const double left = timeLimit - secondsSince(begun);
+        return left > 0.0 && solveAuxiliaryLp(model, aux, left, nullptr, &z) == VDL_OPTIMAL && z.size() >= lp.numCols();
+    };
+    std::vector<double> z;
+    if (!solve(rows, z)) return {};
+    auto fractional = [&](const std::vector<double>& v) {
+        for (size_t j = y.size(); j < lp.numCols(); ++j)
+            if (lp.typeOf(j) != ColumnType::Continuous && std::fabs(v[j] - std::round(v[j])) > 1e-9) return true;
+        return false;
+    };
+    for (const bool nearest : {true, false}) {
+        if (!fractional(z)) break;
+        SolverLp fixed = rows;
+        for (size_t j = y.size(); j < lp.numCols(); ++j)
+            if (lp.typeOf(j) != ColumnType::Continuous)
+                fixed.colLower[j] = fixed.colUpper[j] = nearest ? std::round(z[j]) : std::floor(z[j]);
+        std::vector<double> again;
+        if (solve(fixed, again) && !fractional(again)) z = std::move(again);
+    }
+    if (fractional(z)) return {};
+    z.resize(lp.numCols());
+    for (size_t j = y.size(); j < z.size(); ++j)
+        if (lp.typeOf(j) != ColumnType::Continuous) z[j] = std::round(z[j]);
+    std::copy(y.begin(), y.end(), z.begin());
+    return z;
+}
+
+}  // namespace
+
+Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
+    if (!x || !generalsMove(lp)) return coneRay(model, lp, timeLimit, x, nullptr, nullptr);
+    const auto begun = std::chrono::steady_clock::now();
+    auto left = [&] { return timeLimit - secondsSince(begun); };
+    if (settledRay(model, lp, timeLimit, x, x, nullptr) == Verdict::Yes) return Verdict::Yes;
+    std::vector<double> far;
+    if (settledRay(model, lp, left(), x, nullptr, &far) != Verdict::Yes || far.empty()) return Verdict::Unknown;
+    // From x moved far enough along `far` (results computed anew), the
+    // choices are far's: a checked point there and a ray from it.
+    double size = 1.0;
+    for (double v : *x) size = std::max(size, std::fabs(v));
+    for (double step = size; step <= 1e3 * size && left() > 0.0; step *= 4.0) {
+        const std::vector<double> y = pointAlong(lp, *x, far, step);
+        if (!checkSolution(*model->state, y, {}).feasible) continue;
+        const std::vector<double> z = completedPoint(model, lp, y, far, left());
+        if (!z.empty() && settledRay(model, lp, left(), &y, &z, nullptr) == Verdict::Yes) return Verdict::Yes;
+    }
+    return Verdict::Unknown;
+}
+
+Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    return generalsMove(lp) ? settledRay(model, lp, timeLimit, nullptr, nullptr, nullptr) : Verdict::Unknown;
+}
+
+}  // namespace vdl

@@ -1,0 +1,182 @@
+"""Models reduced from tools/status_grid's findings, each with its right
+answer known by hand (the ray or the point is in the comment): unbounded
+models whose ray moves the arguments and results of MAX, MIN, ABS and norm
+constraints (once reported OPTIMAL, or solved without end), a range row
+with both sides infinite (once refused by HiGHS, or called INFEASIBLE next
+to a quadratic row), an infeasible model with an improving ray (once
+called UNBOUNDED), an SOS set and piecewise-linear terms and constraints
+over columns without finite bounds (once refused, as a piecewise-linear
+function over a variable without a finite bound had no exact form).  Each runs in its own interpreter under a time limit,
+so a hang shows as TIME_LIMIT."""
+import json
+
+import pytest
+
+HEADER = """
+import json
+import vordalpy as vp
+from vordalpy import VDL
+INF = VDL.INFINITY
+env = vp.Env(params={"OutputFlag": 0})
+m = vp.Model("case", env)
+m.Params.TimeLimit = 20
+"""
+FOOTER = """
+m.optimize(globals().get("CALLBACK"))
+print(json.dumps([m.Status, m.ObjVal if m.SolCount else None]))
+"""
+
+OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED = 2, 3, 4, 5
+
+CASES = {
+    # Along b = r = -t the min holds (r = min(a, -t) = -t) and 2b - r = -t.
+    "min, a free argument": ("""
+a = m.addVar(lb=-3.0, ub=0.0); b = m.addVar(lb=-INF); r = m.addVar(lb=-INF)
+m.addGenConstrMin(r, [a, b]); m.setObjective(2 * b - r, VDL.MINIMIZE)
+""", {UNBOUNDED}, None),
+    # The same from the tie a = b = r = 0: only b may move.
+    "min, a fixed argument ties": ("""
+a = m.addVar(lb=0.0, ub=0.0); b = m.addVar(lb=-INF); r = m.addVar(lb=-INF)
+m.addGenConstrMin(r, [a, b]); m.setObjective(2 * b - r, VDL.MINIMIZE)
+""", {UNBOUNDED}, None),
+    # Along b = r = t (a, c bounded, the constant 0 passed) 4b - 3r = t.
+    "max with a constant, without presolve": ("""
+a = m.addVar(lb=-1, ub=9, vtype=VDL.INTEGER); c = m.addVar(lb=-4, ub=-1, vtype=VDL.INTEGER)
+b = m.addVar(lb=-INF, vtype=VDL.INTEGER); r = m.addVar(lb=3.0)
+m.addGenConstrMax(r, [a, c, b], constant=0.0); m.setObjective(4 * b - 3 * r, VDL.MAXIMIZE)
+m.Params.Presolve = 0
+""", {UNBOUNDED}, None),
+    # Along b = r = t, a = 0: -r = -t; from the origin every argument ties.
+    "infinity norm from the origin": ("""
+a = m.addVar(lb=-1e30, ub=1e30, vtype=VDL.INTEGER); b = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+r = m.addVar(lb=-1e30); m.addGenConstrNorm(r, [a, b], VDL.INFINITY); m.setObjective(-r, VDL.MINIMIZE)
+m.Params.InfUnbdInfo = 1
+""", {UNBOUNDED}, None),
+    "2-norm from the origin": ("""
+a = m.addVar(lb=-1e30, ub=1e30, vtype=VDL.INTEGER); b = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+r = m.addVar(lb=-1e30); m.addGenConstrNorm(r, [a, b], 2.0); m.setObjective(-r, VDL.MINIMIZE)
+m.Params.InfUnbdInfo = 1
+""", {UNBOUNDED, INF_OR_UNBD}, None),
+    # From the optimum SCIP claimed (x0 = r = 4, at x0's bound), only far along x1 = r = t is the max x1's.
+    "max whose free argument overtakes a bounded one": ("""
+x0 = m.addVar(lb=1, ub=4, vtype=VDL.INTEGER); x1 = m.addVar(); r = m.addVar(lb=-1e30)
+m.addGenConstrMax(r, [x0, x1], constant=2.0); m.setObjective(-4 * x0 - r, VDL.MINIMIZE)
+m.Params.InfUnbdInfo = 1
+""", {UNBOUNDED}, None),
+    # Along x0 = -t the norm (held by nothing else) grows as t plus a constant: 1.5t - 3.89t.
+    "2-norm whose result only the objective holds": ("""
+x0 = m.addVar(lb=-INF, ub=-1, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF, ub=2, vtype=VDL.INTEGER); r = m.addVar()
+m.addGenConstrNorm(r, [x0, x1], 2.0); m.addConstr(-x0 >= -2)
+m.setObjective(-1.5 * x0 - 3 * x1 - 3.889 * r, VDL.MINIMIZE); m.Params.InfUnbdInfo = 1
+""", {UNBOUNDED}, None),
+    # Along x0 = r = t (x1 = 2): -10t + 3t; x0 starts below 0, where |x0| falls.
+    "1-norm whose argument crosses 0": ("""
+x0 = m.addVar(lb=-2, vtype=VDL.INTEGER); x1 = m.addVar(lb=2, vtype=VDL.INTEGER); r = m.addVar(lb=-INF)
+m.addGenConstrNorm(r, [x0, x1], 1.0); m.addConstr(-1.5 * x1 <= 0)
+m.setObjective(-10 * x0 + 3 * r, VDL.MINIMIZE); m.Params.InfUnbdInfo = 1
+""", {UNBOUNDED}, None),
+    # Along x1 = r = t: 3t - 0 (x0 in [-5, 4] is the maximum at first).
+    "infinity norm under a callback": ("""
+x0 = m.addVar(lb=-5, ub=4, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+x2 = m.addVar(lb=-1e30, vtype=VDL.INTEGER); r = m.addVar(lb=-1e30)
+m.addGenConstrNorm(r, [x0, x1, x2], VDL.INFINITY); m.setObjective(4 * x0 + 3 * x1 - 2.5 * x2, VDL.MAXIMIZE)
+CALLBACK = lambda model, where: None  # noqa: E731 (only the road through a callback is taken)
+""", {UNBOUNDED}, None),
+    # Along x0 = r = t: 0.5 t; the non-convex part is over bounded columns.
+    "infinity norm beside a non-convex objective": ("""
+x0 = m.addVar(lb=4, vtype=VDL.INTEGER); x1 = m.addVar(lb=-1e30, vtype=VDL.INTEGER); r = m.addVar()
+s = m.addVar(lb=1, ub=7, vtype=VDL.INTEGER); w = m.addVar(lb=-1, ub=1, vtype=VDL.INTEGER)
+m.addGenConstrNorm(r, [x0, x1], VDL.INFINITY); m.addConstr(s <= 2)
+m.setObjective(0.5 * r - 4 * s - 3 * w + 4 * s * s + 4 * w * w - 3 * s * w, VDL.MAXIMIZE)
+m.Params.NonConvex = 2
+""", {UNBOUNDED}, None),
+    # The first objective grows along x1 = -3t, x2 = -2t (rows kept), beside an indicator on a free column.
+    "objective levels beside an indicator": ("""
+x1 = m.addVar(lb=-INF, vtype=VDL.INTEGER); x2 = m.addVar(lb=-INF, ub=-2, vtype=VDL.INTEGER)
+z = m.addVar(vtype=VDL.BINARY); y = m.addVar(lb=-INF, ub=1e20, vtype=VDL.INTEGER)
+m.addConstr(-4 * x1 - x2 >= 8); m.addConstr(2 * x1 - 3 * x2 >= 3); m.addRange(y, -2, 0)
+m.addGenConstrIndicator(z, 0, -4 * y == 0)
+m.ModelSense = -1
+m.setObjectiveN(-5 * x1 + 4 * x2 - 3 * z, 0, priority=2); m.setObjectiveN(-x1 + 3 * x2, 1, priority=1)
+""", {UNBOUNDED}, None),
+    # Along x1 = t alone (the set's one nonzero member): -t.
+    "SOS1 member on a free column": ("""
+x0 = m.addVar(lb=-INF, ub=1e20, vtype=VDL.INTEGER); x1 = m.addVar(lb=-1e30, vtype=VDL.INTEGER)
+x2 = m.addVar(lb=-3, ub=1, vtype=VDL.INTEGER); x3 = m.addVar(lb=-1e30)
+m.addSOS(VDL.SOS_TYPE1, [x0, x1, x2, x3], [1, 5, 11, 17]); m.addConstr(3 * x0 - 4 * x1 - 4 * x2 <= -4)
+m.setObjective(-x0 - x1 - 4 * x2 + x3, VDL.MINIMIZE)
+CALLBACK = lambda model, where: None  # noqa: E731
+""", {UNBOUNDED}, None),
+    # f through (-1, 0), (0, 2), (1, 0) on a free integer x held to [-1, 1] by rows: f(-1) = f(1) = 0.
+    "non-convex PWL objective, free column held by rows": ("""
+x = m.addVar(lb=-INF, vtype=VDL.INTEGER); m.addConstr(x <= 1); m.addConstr(x >= -1)
+m.setPWLObj(x, [-1.0, 0.0, 1.0], [0.0, 2.0, 0.0])
+""", {OPTIMAL}, 0.0),
+    # The same f continued: along x = -1 - t it is -2t, falling without limit.
+    "non-convex PWL objective falling beyond its first point": ("""
+x = m.addVar(lb=-INF); m.setPWLObj(x, [-1.0, 0.0, 1.0], [0.0, 2.0, 0.0])
+""", {UNBOUNDED}, None),
+    # y = f(x), f through (0, 0), (1, 1), (2, 0), continued: y = x below 0, 2 - x above 2.
+    "PWL constraint continued, maximised": ("""
+x = m.addVar(lb=-INF, ub=5); y = m.addVar(lb=-INF); m.addGenConstrPWL(x, y, [0, 1, 2], [0, 1, 0])
+m.setObjective(y, VDL.MAXIMIZE)
+""", {OPTIMAL}, 1.0),
+    "PWL constraint continued below its first point": ("""
+x = m.addVar(lb=-INF, ub=5); y = m.addVar(lb=-INF); m.addGenConstrPWL(x, y, [0, 1, 2], [0, 1, 0])
+m.setObjective(y, VDL.MINIMIZE)
+""", {UNBOUNDED}, None),
+    "PWL constraint continued to rows on both sides": ("""
+x = m.addVar(lb=-INF); y = m.addVar(lb=-INF); m.addGenConstrPWL(x, y, [0, 1, 2], [0, 1, 0])
+m.addConstr(x >= -7); m.addConstr(x <= 5); m.setObjective(y, VDL.MINIMIZE)
+""", {OPTIMAL}, -7.0),
+    # Beyond a jump at the last point the value is the last one: x = -1 gives y = -4 (x = -2: y = 1 > 0.5).
+    "PWL constraint beyond a jump at its last point": ("""
+x = m.addVar(lb=-INF, vtype=VDL.INTEGER); y = m.addVar(lb=-INF)
+m.addGenConstrPWL(x, y, [-3, -1.5, -1.5], [-3, 3, -4]); m.addConstr(x >= -2); m.addConstr(x <= -1)
+m.addConstr(y <= 0.5); m.setObjective(x, VDL.MINIMIZE)
+""", {OPTIMAL}, -1.0),
+    # At a jump inside, y takes one of the two values: 3 or -4 at x = -1.5.
+    "PWL constraint at a jump, free column": ("""
+x = m.addVar(lb=-INF); y = m.addVar(lb=-INF); m.addGenConstrPWL(x, y, [-3, -1.5, -1.5, 0], [-3, 3, -4, 0])
+m.addConstr(x == -1.5); m.addConstr(y <= 1); m.setObjective(y, VDL.MAXIMIZE)
+""", {OPTIMAL}, -4.0),
+    # f's first piece (slope 1) continued along x0 = -t, beside a PWL constraint whose binaries
+    # the point far along the ray must be completed with: the objective falls as -t.
+    "non-convex PWL objective beside a PWL constraint": ("""
+x0 = m.addVar(lb=-INF, ub=0, vtype=VDL.INTEGER); x3 = m.addVar(lb=-3, ub=-1, vtype=VDL.INTEGER)
+x4 = m.addVar(lb=-11, ub=20)
+m.addGenConstrPWL(x3, x4, [-4, -2, -1.5, -0.5], [3, -3, -5, -4]); m.addConstr(x4 == 0)
+m.setObjective(-x3 + x4, VDL.MINIMIZE); m.setPWLObj(x0, [-4, -3.5, 0.5, 1], [-6, -5.5, 0.5, 1])
+CALLBACK = lambda model, where: None  # noqa: E731
+""", {UNBOUNDED}, None),
+    # A row with no finite side holds for every x.
+    "free range row on HiGHS": ("""
+x = m.addVar(lb=-3.0, ub=3.0); m.addRange(2 * x, -1e25, 1e25); m.setObjective(x, VDL.MAXIMIZE)
+""", {OPTIMAL}, 3.0),
+    "free range row of infinite bounds, integer": ("""
+x = m.addVar(lb=-3.0, ub=3.0, vtype=VDL.INTEGER); m.addRange(2 * x, -INF, INF); m.setObjective(x, VDL.MAXIMIZE)
+m.Params.InfUnbdInfo = 1
+""", {OPTIMAL}, 3.0),
+    # x = 3, y = 1, z = 1.
+    "free range row beside a quadratic row": ("""
+x = m.addVar(lb=-3.0, ub=3.0, vtype=VDL.INTEGER); y = m.addVar(ub=1.0); z = m.addVar(lb=-INF)
+m.addRange(x + y, -1e30, 1e30); m.addQConstr(z * z <= y); m.setObjective(x + z, VDL.MAXIMIZE)
+""", {OPTIMAL}, 4.0),
+    # v6 >= 2 v5 + 30.4 > 30: no point, though the objective grows along x0
+    # (the conic method failed at once and kept its starting point).
+    "infeasible cone model with an improving ray": ("""
+x0 = m.addVar(); x1 = m.addVar(); x2 = m.addVar(ub=4.0); v3 = m.addVar(lb=-1e30, ub=1e30); v4 = m.addVar(lb=-INF)
+v5 = m.addVar(ub=30.0); v6 = m.addVar(ub=30.0)
+m.addQConstr(x2 * x2 - x0 * x1 <= 0); m.addRange(v3, -3.0, 3.0); m.addRange(v4, -3.0, 3.0)
+m.addQConstr(v3 * v3 + v4 * v4 - v5 * v6 <= 0); m.addConstr(2 * v5 - v6 <= -30.4)
+m.setObjective(4 * x0 - 3 * x1 - 3 * x2 - 5 * v3 - v4 + v5 + 4 * v6, VDL.MAXIMIZE); m.Params.Presolve = 0
+""", {INFEASIBLE, INF_OR_UNBD}, None),
+}
+
+
+@pytest.mark.parametrize("body, statuses, objective", CASES.values(), ids=list(CASES))
+def test_status_grid_case_gets_its_right_answer(run_python, body, statuses, objective):
+    status, value = json.loads(run_python(HEADER + body + FOOTER).stdout.splitlines()[-1])
+    assert status in statuses
+    if objective is not None:
+        assert value == pytest.approx(objective, abs=1e-6)
