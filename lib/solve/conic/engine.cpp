@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "solve/proof/claims.h"
 #include "solve/conic/form.h"
@@ -30,15 +31,26 @@ struct ConicOutcome {
     std::vector<double> x;  // every column of the solver model, at an optimum
 };
 
-const char* statusText(ConicStatus s) {
-    switch (s) {
-        case ConicStatus::Optimal: return "optimal";
-        case ConicStatus::Stalled: return "stalled";
-        case ConicStatus::IterationLimit: return "iteration limit";
-        case ConicStatus::TimeLimit: return "time limit";
+// What the method's ending means, in words a user can act on.
+std::string endingText(const ConicSolution& sol, double tolerance) {
+    char text[160];
+    switch (sol.status) {
+        case ConicStatus::Optimal:
+            std::snprintf(text, sizeof text, "within its tolerance %.0e", tolerance);
+            break;
+        case ConicStatus::ReducedAccuracy:
+            std::snprintf(text, sizeof text, "progress ended at %.1e of its tolerance %.0e", sol.accuracy, tolerance);
+            break;
+        case ConicStatus::IterationLimit: return "at the iteration limit";
+        case ConicStatus::TimeLimit: return "at the time limit";
         case ConicStatus::Interrupted: return "interrupted";
-        default: return "failed";
+        default:
+            std::snprintf(text, sizeof text,
+                          "no optimum: progress ended at %.1e of its tolerance %.0e (an infeasible or unbounded "
+                          "model, or numerical trouble)",
+                          sol.accuracy, tolerance);
     }
+    return text;
 }
 
 // The quadratic rows' duals (QCPi) from the multipliers: the sensitivity of
@@ -64,9 +76,9 @@ std::vector<double> quadraticDuals(const SolverLp& lp, const ConicMap& map, cons
     return qcpi;
 }
 
-// A stalled point within this residual of the rows (relative to their
-// right-hand sides) is taken as the method's answer, for its certificate to
-// decide.
+// A point of reduced accuracy within this residual of the rows (relative
+// to their right-hand sides) is taken as the method's answer, for its
+// certificate to decide.
 constexpr double kStalledResidual = 1e-7;
 
 // The method ended without an optimum.  Its duals, scaled to size 1, may
@@ -132,9 +144,10 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     r.runtime = std::chrono::duration<double>(Clock::now() - begun).count();
     r.barrierIterations = sol.iterations;
     char line[160];
-    std::snprintf(line, sizeof line, "Conic interior point: %d iterations, %s, %zu columns, %zu rows in %zu cones",
-                  sol.iterations, statusText(sol.status), problem.n, problem.numRows(), problem.socs.size());
-    logModel(model, line);
+    std::snprintf(line, sizeof line, "Conic interior point: %zu columns, %zu rows (%zu in %zu second-order cones), %d iterations in %.2f s: ",
+                  problem.n, problem.numRows(), problem.numRows() - problem.zero - problem.nonneg, problem.socs.size(),
+                  sol.iterations, r.runtime);
+    logModel(model, line + endingText(sol, settings.tolerance));
     switch (sol.status) {
         case ConicStatus::TimeLimit:
             r.status = VDL_TIME_LIMIT;
@@ -153,9 +166,9 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
             break;
         default: break;
     }
-    // A point the method stalled at counts when it holds the rows.
+    // A point within the reduced tolerance counts when it holds the rows.
     const bool finished = sol.status == ConicStatus::Optimal ||
-                          (sol.status == ConicStatus::Stalled && sol.primalResidual <= kStalledResidual);
+                          (sol.status == ConicStatus::ReducedAccuracy && sol.primalResidual <= kStalledResidual);
     // The point, moved into the columns' bounds (within the method's tolerance of them).
     std::vector<double> x = sol.x;
     for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));

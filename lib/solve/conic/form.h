@@ -8,8 +8,11 @@
 // become rows of G; a cone sum a_i x_i^2 <= b t^2 becomes the second-order
 // cone (sqrt(b) t, sqrt(a_i) x_i), a rotated one sum a_i x_i^2 <= b y z the
 // cone (b y + z, b y - z, 2 sqrt(a_i) x_i), and a convex quadratic row
-// x'Qx + a'x <= r, with Q = F'F, the cone (r - a'x + 1, r - a'x - 1, 2 F x).
-// A maximisation is solved negated.  The map back tells which rows of G
+// x'Qx + a'x <= r, with Q = F'F (a sparse factor,
+// linalg/semidefinite_factor.h), the cone (r - a'x + 1, r - a'x - 1, 2 F x).
+// Cones of any size are taken.  Bounds and sides at or beyond 1e20 in size
+// are infinite.  G is built flat, by counting and appending, in time linear
+// in the model's nonzeros.  A maximisation is solved negated.  The map back tells which rows of G
 // belong to each row of the solver model, so that the duals z give the
 // multipliers of the solver model (dual_bound.h).
 #pragma once

@@ -6,8 +6,10 @@
 // register-blocked kernel over operands packed contiguously, so that they
 // are read from cache: on x86-64 a kernel of 512-bit vectors (AVX-512) or
 // of 256-bit ones (AVX2 and FMA) is chosen at run time where the processor
-// has them, elsewhere one of 128-bit vectors.
-#include "solve/convexity/psd_dense.h"
+// has them, elsewhere one of 128-bit vectors.  An LDL' factorisation runs
+// the same way with P D in place of the second P: the columns scaled by
+// their pivots are kept aside as they are factorised.
+#include "solve/linalg/dense_factor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,24 +64,63 @@ typedef Kernel<4, 6> WideKernel;    // 256-bit
 typedef Kernel<2, 4> NarrowKernel;  // 128-bit
 
 // Column j's pivot: the column scaled by the root of its diagonal.
-bool pivotColumn(double* c, size_t j, size_t m, bool semidefinite) {
-    const double d = c[j];
-    if (d > 0.0) {
-        const double root = std::sqrt(d), inverse = 1.0 / root;
-        c[j] = root;
-        for (size_t i = j + 1; i < m; ++i) c[i] *= inverse;
+struct CholeskyPivots {
+    bool semidefinite;
+    bool operator()(Matrix a, Matrix, size_t j) const {
+        double* c = a.column(j);
+        const double d = c[j];
+        if (d > 0.0) {
+            const double root = std::sqrt(d), inverse = 1.0 / root;
+            c[j] = root;
+            for (size_t i = j + 1; i < a.m; ++i) c[i] *= inverse;
+            return true;
+        }
+        if (d != 0.0 || !semidefinite) return false;  // negative, or not a number
+        return std::all_of(c + j + 1, c + a.m, [](double v) { return v == 0.0; });
+    }
+};
+
+// Column j's pivot for a semidefinite matrix: one too small is dropped.
+struct DroppingPivots {
+    double floor;
+    bool operator()(Matrix a, Matrix s, size_t j) const {
+        double* c = a.column(j);
+        if (c[j] > floor) return CholeskyPivots{false}(a, s, j);
+        if (!(c[j] >= -10.0 * floor)) return false;
+        std::fill(c + j, c + a.m, 0.0);
         return true;
     }
-    if (d != 0.0 || !semidefinite) return false;  // negative, or not a number
-    return std::all_of(c + j + 1, c + m, [](double v) { return v == 0.0; });
-}
+};
 
-// A(i, j) -= sum over q in [q0, q1) of A(i, q) A(j, q) for the rows i >= j
+// Column j's pivot d_j: the column kept aside as L d_j, then divided by it.
+struct LdlPivots {
+    const signed char* sign;
+    double eps, delta;
+    int replaced = 0;
+    bool operator()(Matrix a, Matrix scaled, size_t j) {
+        double* c = a.column(j);
+        double d = c[j];
+        if (!(sign[j] * d >= eps) || !std::isfinite(d)) {
+            d = sign[j] * delta;
+            ++replaced;
+        }
+        const double inverse = 1.0 / d;
+        double* kept = scaled.column(j);
+        for (size_t i = j + 1; i < a.m; ++i) {
+            kept[i] = c[i];
+            c[i] *= inverse;
+        }
+        c[j] = d;
+        return true;
+    }
+};
+
+// A(i, j) -= sum over q in [q0, q1) of A(i, q) S(j, q) for the rows i >= j
 // of column j alone, one column q at a time.
-inline __attribute__((always_inline)) void subtractColumns(Matrix a, size_t j, size_t q0, size_t q1) {
+inline __attribute__((always_inline)) void subtractColumns(Matrix a, Matrix s, size_t j, size_t q0, size_t q1) {
     double* cj = a.column(j);
     for (size_t q = q0; q < q1; ++q) {
-        const double w = a.at(j, q);
+        const double w = s.at(j, q);
         const double* cq = a.column(q);
         if (w != 0.0)
             for (size_t i = j; i < a.m; ++i) cj[i] -= cq[i] * w;
@@ -101,15 +142,15 @@ inline __attribute__((always_inline)) void pack(Matrix a, size_t from, size_t to
     }
 }
 
-// A(i, j) -= sum over q in [q0, q1) of A(i, q) A(j, q), for the columns j
+// A(i, j) -= sum over q in [q0, q1) of A(i, q) S(j, q), for the columns j
 // in [c0, c1) and the rows i >= j (and some above them, in the scratch).
 template <class K>
-inline __attribute__((always_inline)) void subtractProducts(Matrix a, size_t c0, size_t c1, size_t q0, size_t q1,
-                                                            std::vector<double>& left,
+inline __attribute__((always_inline)) void subtractProducts(Matrix a, Matrix s, size_t c0, size_t c1, size_t q0,
+                                                            size_t q1, std::vector<double>& left,
                                                             std::vector<double>& right) {
     const size_t rows = a.m - c0, cols = c1 - c0;
     if (rows < kSmallUpdate || cols < K::cols) {
-        for (size_t j = c0; j < c1; ++j) subtractColumns(a, j, q0, q1);
+        for (size_t j = c0; j < c1; ++j) subtractColumns(a, s, j, q0, q1);
         return;
     }
     const size_t rowStrips = (rows + K::rows - 1) / K::rows, colStrips = (cols + K::cols - 1) / K::cols;
@@ -118,7 +159,7 @@ inline __attribute__((always_inline)) void subtractProducts(Matrix a, size_t c0,
         left.resize(rowStrips * K::rows * depth);
         right.resize(colStrips * K::cols * depth);
         pack(a, c0, a.m, q, depth, K::rows, left.data());
-        pack(a, c0, c1, q, depth, K::cols, right.data());
+        pack(s, c0, c1, q, depth, K::cols, right.data());
         static_assert(kRowChunk % K::rows == 0, "row chunks are whole strips");
         for (size_t ic = 0; ic < rows; ic += kRowChunk) {
             const size_t icEnd = std::min(rows, ic + kRowChunk);
@@ -142,9 +183,13 @@ inline __attribute__((always_inline)) void subtractProducts(Matrix a, size_t c0,
     }
 }
 
-template <class K>
-inline __attribute__((always_inline)) bool factorWith(Matrix a, size_t k, bool semidefinite, std::vector<double>& left,
-                                                      std::vector<double>& right) {
+// The first k columns factorised with the pivots `pivot` takes; s holds the
+// columns as the updates use them (a itself for a Cholesky factor).
+template <class K, class Pivots>
+inline __attribute__((always_inline)) bool factorWith(Matrix a, Matrix s, size_t k, Pivots& pivot,
+                                                      DenseScratch& scratch) {
+    std::vector<double>& left = scratch.left;
+    std::vector<double>& right = scratch.right;
     for (size_t p0 = 0; p0 < k; p0 += kPanel) {
         const size_t p1 = std::min(k, p0 + kPanel);
         for (size_t b0 = p0; b0 < p1; b0 += kBlock) {
@@ -152,30 +197,34 @@ inline __attribute__((always_inline)) bool factorWith(Matrix a, size_t k, bool s
             for (size_t g0 = b0; g0 < b1; g0 += kGroup) {
                 const size_t g1 = std::min(b1, g0 + kGroup);
                 for (size_t j = g0; j < g1; ++j) {
-                    subtractColumns(a, j, g0, j);
-                    if (!pivotColumn(a.column(j), j, a.m, semidefinite)) return false;
+                    subtractColumns(a, s, j, g0, j);
+                    if (!pivot(a, s, j)) return false;
                 }
-                subtractProducts<K>(a, g1, b1, g0, g1, left, right);
+                subtractProducts<K>(a, s, g1, b1, g0, g1, left, right);
             }
-            subtractProducts<K>(a, b1, p1, b0, b1, left, right);
+            subtractProducts<K>(a, s, b1, p1, b0, b1, left, right);
         }
-        subtractProducts<K>(a, p1, a.m, p0, p1, left, right);
+        subtractProducts<K>(a, s, p1, a.m, p0, p1, left, right);
     }
     return true;
 }
 
-bool factorNarrow(Matrix a, size_t k, bool semidefinite, DenseScratch& s) {
-    return factorWith<NarrowKernel>(a, k, semidefinite, s.left, s.right);
+template <class Pivots>
+bool factorNarrow(Matrix a, Matrix s, size_t k, Pivots& pivot, DenseScratch& scratch) {
+    return factorWith<NarrowKernel>(a, s, k, pivot, scratch);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx512f,avx2,fma"))) bool factorWidest(Matrix a, size_t k, bool semidefinite,
-                                                              DenseScratch& s) {
-    return factorWith<WidestKernel>(a, k, semidefinite, s.left, s.right);
+template <class Pivots>
+__attribute__((target("avx512f,avx2,fma"))) bool factorWidest(Matrix a, Matrix s, size_t k, Pivots& pivot,
+                                                              DenseScratch& scratch) {
+    return factorWith<WidestKernel>(a, s, k, pivot, scratch);
 }
 
-__attribute__((target("avx2,fma"))) bool factorWide(Matrix a, size_t k, bool semidefinite, DenseScratch& s) {
-    return factorWith<WideKernel>(a, k, semidefinite, s.left, s.right);
+template <class Pivots>
+__attribute__((target("avx2,fma"))) bool factorWide(Matrix a, Matrix s, size_t k, Pivots& pivot,
+                                                    DenseScratch& scratch) {
+    return factorWith<WideKernel>(a, s, k, pivot, scratch);
 }
 
 enum class Vectors { Narrow, Wide, Widest };
@@ -188,17 +237,37 @@ Vectors vectorsRun() {
 }
 #endif
 
-}  // namespace
-
-bool partialCholesky(double* a, size_t m, size_t k, bool semidefinite, DenseScratch& scratch) {
+// The factorisation on the widest vectors the processor has.
+template <class Pivots>
+bool factorPartial(Matrix a, Matrix s, size_t k, Pivots& pivot, DenseScratch& scratch) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     switch (vectorsRun()) {
-        case Vectors::Widest: return factorWidest(Matrix{a, m}, k, semidefinite, scratch);
-        case Vectors::Wide: return factorWide(Matrix{a, m}, k, semidefinite, scratch);
+        case Vectors::Widest: return factorWidest(a, s, k, pivot, scratch);
+        case Vectors::Wide: return factorWide(a, s, k, pivot, scratch);
         case Vectors::Narrow: break;
     }
 #endif
-    return factorNarrow(Matrix{a, m}, k, semidefinite, scratch);
+    return factorNarrow(a, s, k, pivot, scratch);
+}
+
+}  // namespace
+
+bool partialCholesky(double* a, size_t m, size_t k, bool semidefinite, DenseScratch& scratch) {
+    CholeskyPivots pivots{semidefinite};
+    return factorPartial(Matrix{a, m}, Matrix{a, m}, k, pivots, scratch);
+}
+
+bool partialSemidefiniteCholesky(double* a, size_t m, size_t k, double floor, DenseScratch& scratch) {
+    DroppingPivots pivots{floor};
+    return factorPartial(Matrix{a, m}, Matrix{a, m}, k, pivots, scratch);
+}
+
+int partialLdl(double* a, size_t m, size_t k, const signed char* sign, double eps, double delta,
+               DenseScratch& scratch) {
+    scratch.scaled.resize(m * k);
+    LdlPivots pivots{sign, eps, delta};
+    factorPartial(Matrix{a, m}, Matrix{scratch.scaled.data(), m}, k, pivots, scratch);
+    return pivots.replaced;
 }
 
 double partialCholeskyWork(size_t m, size_t k) {

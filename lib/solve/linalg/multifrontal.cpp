@@ -1,10 +1,10 @@
 // Each supernode's front is a dense matrix over its rows: its columns of
-// the shifted Hessian, plus the updates its children's fronts pass up
+// the (scaled, shifted) matrix, plus the updates its children's fronts pass up
 // (added at the rows they share), factorised on its own columns; what is
 // left of it (the Schur complement on the rows below) is passed up in turn.
 // Supernodes come children first, so the updates wait on a stack, the last
 // child's on top.
-#include "solve/convexity/psd_frontal.h"
+#include "solve/linalg/multifrontal.h"
 
 #include <algorithm>
 
@@ -22,8 +22,8 @@ struct Pending {
 
 }  // namespace
 
-bool shiftedPositiveDefinite(const Hessian& h, const FactorPlan& plan, double sign, double shift, bool semidefinite,
-                             FrontalScratch& scratch, double* work) {
+bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double shift, FrontalScratch& scratch,
+                  const FrontFactor& factorFront, double* work) {
     const int supers = static_cast<int>(plan.superStart.size()) - 1;
     auto columns = [&](int s) { return static_cast<size_t>(plan.superStart[s + 1] - plan.superStart[s]); };
     auto height = [&](int s) { return plan.rowStart[s + 1] - plan.rowStart[s]; };
@@ -54,7 +54,8 @@ bool shiftedPositiveDefinite(const Hessian& h, const FactorPlan& plan, double si
     front.reserve(largestFront);
     stack.reserve(stackPeak);
     stack.clear();
-    std::vector<int> pos(plan.n, 0);
+    std::vector<int>& pos = scratch.position;
+    pos.assign(plan.n, 0);
     std::vector<Pending> pending;
     double products = 0.0;
     for (int s = 0; s < supers; ++s) {
@@ -89,7 +90,7 @@ bool shiftedPositiveDefinite(const Hessian& h, const FactorPlan& plan, double si
             stack.resize(child.offset);
         }
         products += partialCholeskyWork(m, k);
-        if (!partialCholesky(front.data(), m, k, semidefinite, scratch.dense)) {
+        if (!factorFront(s, front.data(), m, k)) {
             if (work) *work += products;
             return false;
         }
@@ -105,6 +106,15 @@ bool shiftedPositiveDefinite(const Hessian& h, const FactorPlan& plan, double si
     }
     if (work) *work += products;
     return true;
+}
+
+bool shiftedPositiveDefinite(const LowerCsc& h, const FactorPlan& plan, double sign, double shift, bool semidefinite,
+                             FrontalScratch& scratch, double* work) {
+    return factorFronts(h, plan, sign, shift, scratch,
+                        [&](int, double* front, size_t m, size_t k) {
+                            return partialCholesky(front, m, k, semidefinite, scratch.dense);
+                        },
+                        work);
 }
 
 }  // namespace vdl

@@ -2,7 +2,7 @@
 // postorder (so that every subtree, and so every supernode's descendants,
 // is a run of columns before it), the column counts of the factor, the
 // supernodes, and the rows of each.
-#include "solve/convexity/psd_symbolic.h"
+#include "solve/linalg/factor_plan.h"
 
 #include <algorithm>
 #include <numeric>
@@ -16,9 +16,9 @@ struct Pattern {
     std::vector<int> index;
 };
 
-// The strict upper triangle of the Hessian with its columns renumbered by
+// The strict upper triangle of the matrix with its columns renumbered by
 // position: column j lists the rows i < j with an entry (i, j).
-Pattern upperPattern(const Hessian& h, const std::vector<int>& position) {
+Pattern upperPattern(const LowerCsc& h, const std::vector<int>& position) {
     const int n = h.dim;
     Pattern p;
     p.start.assign(static_cast<size_t>(n) + 1, 0);
@@ -211,7 +211,7 @@ void findRows(FactorPlan& plan, const std::vector<int>& parent) {
 
 }  // namespace
 
-FactorPlan planFactor(const Hessian& h, const std::vector<int>& order) {
+FactorPlan planFactor(const LowerCsc& h, const std::vector<int>& order) {
     FactorPlan plan;
     const int n = plan.n = h.dim;
     std::vector<int> position(n);
@@ -224,6 +224,8 @@ FactorPlan planFactor(const Hessian& h, const std::vector<int>& order) {
     for (int t = 0; t < n; ++t)
         if (treeParent[post[t]] != -1) parent[t] = finalOf[treeParent[post[t]]];
     for (int& p : position) p = finalOf[p];
+    plan.order.resize(n);
+    for (int c = 0; c < n; ++c) plan.order[position[c]] = c;
 
     plan.entryStart.assign(static_cast<size_t>(n) + 1, 0);
     for (int c = 0; c < n; ++c)
