@@ -135,6 +135,7 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     }
     ConicSettings settings;
     settings.timeLimit = timeLimit;
+    settings.tolerance = dblParam(env, ParamId::BarConvTol);
     const int userIterLimit = intParam(env, ParamId::BarIterLimit);
     const bool iterLimitSet = userIterLimit != paramDef(ParamId::BarIterLimit).numDefault;
     if (iterLimitSet) settings.maxIterations = userIterLimit;

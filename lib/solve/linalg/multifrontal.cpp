@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kClearedWhole = 96;
 
 // An update waiting on the stack: the supernode that passed it up and where
-// it starts; it is square over that supernode's rows below its columns.
+// it starts; it is the packed lower triangle over that supernode's rows below its columns.
 struct Pending {
     int super;
     size_t offset;
@@ -36,6 +36,8 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
 
     // The buffers take their largest size at once: growing them would copy
     // and touch fresh pages front after front.
+    // An update is stored as its packed lower triangle.
+    auto packed = [](size_t below) { return below * (below + 1) / 2; };
     size_t largestFront = 0, stackPeak = 0, stackSize = 0;
     std::vector<size_t> sizes;  // the updates waiting, in a dry run of the stack
     for (int s = 0; s < supers; ++s) {
@@ -45,15 +47,16 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
             sizes.pop_back();
         }
         const size_t below = height(s) - columns(s);
-        sizes.push_back(below * below);
-        stackSize += below * below;
+        sizes.push_back(packed(below));
+        stackSize += packed(below);
         stackPeak = std::max(stackPeak, stackSize);
     }
     std::vector<double>& front = scratch.front;
     std::vector<double>& stack = scratch.stack;
-    front.reserve(largestFront);
-    stack.reserve(stackPeak);
-    stack.clear();
+    // Sized once, never value-initialised again: only what a front uses is cleared.
+    if (front.size() < largestFront) front.resize(largestFront);
+    if (stack.size() < stackPeak) stack.resize(stackPeak);
+    size_t stackTop = 0;
     std::vector<int>& pos = scratch.position;
     pos.assign(plan.n, 0);
     std::vector<Pending> pending;
@@ -64,9 +67,8 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
         const int* rows = plan.rows.data() + plan.rowStart[s];
         for (size_t t = 0; t < m; ++t) pos[rows[t]] = static_cast<int>(t);
         // The lower triangle starts at zero; a small front is cleared whole at once.
-        front.resize(m * m);
         if (m <= kClearedWhole)
-            std::fill(front.begin(), front.end(), 0.0);
+            std::fill(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(m * m), 0.0);
         else
             for (size_t c = 0; c < m; ++c) std::fill(front.data() + c * m + c, front.data() + (c + 1) * m, 0.0);
         for (size_t c = 0; c < k; ++c) {
@@ -81,13 +83,23 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
             pending.pop_back();
             const size_t below = height(child.super) - columns(child.super);
             const int* childRows = plan.rows.data() + plan.rowStart[child.super] + columns(child.super);
+            const double* update = stack.data() + child.offset;
+            // The rows ascend in both: where the child's land on a run of
+            // the front's, each column of the update adds to a run too.
+            const bool run = below > 0 && pos[childRows[below - 1]] - pos[childRows[0]] == static_cast<int>(below) - 1;
             for (size_t b = 0; b < below; ++b) {
-                double* target = front.data() + static_cast<size_t>(pos[childRows[b]]) * m;
-                const double* update = stack.data() + child.offset + b * below;
-                for (size_t a = b; a < below; ++a) target[pos[childRows[a]]] += update[a];
+                const size_t at = static_cast<size_t>(pos[childRows[b]]);
+                double* target = front.data() + at * m;
+                if (run) {
+                    double* to = target + at;
+                    for (size_t a = 0; a < below - b; ++a) to[a] += update[a];
+                    update += below - b;
+                    continue;
+                }
+                for (size_t a = b; a < below; ++a) target[pos[childRows[a]]] += *update++;
             }
-            products += static_cast<double>(below) * static_cast<double>(below + 1) / 2;
-            stack.resize(child.offset);
+            products += static_cast<double>(packed(below));
+            stackTop = child.offset;
         }
         products += partialCholeskyWork(m, k);
         if (!factorFront(s, front.data(), m, k)) {
@@ -95,12 +107,13 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
             return false;
         }
         if (m > k) {
-            const size_t below = m - k, offset = stack.size();
-            stack.resize(offset + below * below);  // within its capacity
+            const size_t below = m - k, offset = stackTop;
+            double* to = stack.data() + offset;
             for (size_t b = 0; b < below; ++b) {
                 const double* from = front.data() + (k + b) * m + k;
-                std::copy(from + b, from + below, stack.data() + offset + b * below + b);
+                to = std::copy(from + b, from + below, to);
             }
+            stackTop = offset + packed(below);
             pending.push_back({s, offset});
         }
     }

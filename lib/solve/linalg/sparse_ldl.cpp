@@ -5,6 +5,9 @@
 
 #include "solve/linalg/amd_order.h"
 #include "solve/linalg/dense_factor.h"
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 
 namespace vdl {
 
@@ -17,6 +20,24 @@ void SparseLdl::analyse(const LowerCsc& a) {
         blockStart_[s + 1] = blockStart_[s] + k * (plan_.rowStart[s + 1] - plan_.rowStart[s]);
     }
     factor_.assign(blockStart_.back(), 0.0);
+    if (getenv("VDL_DEBUG_LDL")) {
+        double front2 = 0, flops = 0; size_t maxm = 0;
+        for (int s = 0; s < supers; ++s) {
+            const double k = plan_.superStart[s + 1] - plan_.superStart[s];
+            const double m = plan_.rowStart[s + 1] - plan_.rowStart[s];
+            front2 += m * m; flops += partialCholeskyWork(m, k); maxm = std::max<size_t>(maxm, m);
+        }
+        std::vector<int> superOf(plan_.n), kids(supers, 0); double ea = 0; int bigk = 0;
+        for (int s = 0; s < supers; ++s) for (int j = plan_.superStart[s]; j < plan_.superStart[s + 1]; ++j) superOf[j] = s;
+        for (int s = 0; s < supers; ++s) { size_t k = plan_.superStart[s + 1] - plan_.superStart[s], m = plan_.rowStart[s + 1] - plan_.rowStart[s];
+            if (m > k) { ++kids[superOf[plan_.rows[plan_.rowStart[s] + k]]]; ea += double(m-k)*(m-k)/2; }
+            if (m > 300 && m < 304) { fprintf(stderr, "  super %d k %zu m %zu cols", s, k, m);
+              for (size_t t = 0; t < std::min<size_t>(m, 8); ++t) fprintf(stderr, " %d", plan_.order[plan_.rows[plan_.rowStart[s] + t]]);
+              fprintf(stderr, " parent super %d\n", m > k ? superOf[plan_.rows[plan_.rowStart[s] + k]] : -1); } }
+        int maxkids = 0; for (int v : kids) maxkids = std::max(maxkids, v);
+        fprintf(stderr, "extendadd %.3g maxkids %d\n", ea, maxkids);
+        fprintf(stderr, "LDL: n %d nnz %zu supers %d L %zu front2 %.3g flops %.3g maxfront %zu\n", plan_.n, a.index.size(), supers, blockStart_.back(), front2, flops, maxm);
+    }
     d_.assign(plan_.n, 0.0);
     sign_.assign(plan_.n, 1);
     work_.assign(plan_.n, 0.0);
