@@ -39,6 +39,9 @@ struct EngineChoice {
     // The engine's presolve runs whatever the model holds (a second
     // opinion on a model whose first solve went without it).
     bool fullPresolve = false;
+    // A continuous convex LP or QP whose road starts on the conic
+    // interior-point method, HiGHS after it (a large QP, or Method=2).
+    bool interiorFirst = false;
     // Integer, semi-continuous or reformulated discrete parts.
     bool integer() const { return shape.integer() || shape.pwlObjective; }
 };

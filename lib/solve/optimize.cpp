@@ -49,23 +49,41 @@ namespace {
 
 // The road a model takes when its own road ends unsettled: a continuous
 // convex LP or QP goes from HiGHS to the conic interior-point method (a QP
-// at once, an LP once HiGHS's safer road failed too), and from there to
-// SCIP (its interior-point path, then branch-and-bound); a MIP with one
-// objective goes to SCIP once HiGHS's safer road failed.  False when none
-// remains.
+// at once, an LP once HiGHS's safer road failed too), or from the conic
+// method to HiGHS where it started there, and from there to SCIP (its
+// interior-point path, then branch-and-bound); a MIP with one objective
+// goes to SCIP once HiGHS's safer road failed.  False when none remains.
 bool nextRoad(const EngineChoice& choice, bool safer, EngineChoice& next) {
     if (choice.shape.multipleObjectives) return false;
     next = choice;
     const bool continuous = choice.road == Road::ConvexQuadratic || choice.road == Road::Linear;
-    if (choice.engine == EngineId::Highs && continuous && (safer || choice.road == Road::ConvexQuadratic)) {
+    if (choice.interiorFirst && choice.engine == EngineId::Conic) {
+        next.engine = EngineId::Highs;
+        return true;
+    }
+    if (!choice.interiorFirst && choice.engine == EngineId::Highs && continuous &&
+        (safer || choice.road == Road::ConvexQuadratic)) {
         next.engine = EngineId::Conic;
         return true;
     }
-    const bool road = choice.engine == EngineId::Conic ||
+    const bool road = choice.engine == EngineId::Conic || (choice.interiorFirst && continuous) ||
                       (safer && choice.engine == EngineId::Highs && choice.road == Road::MixedIntegerLinear);
     if (!road || !scip::scipApi(nullptr)) return false;
     next.engine = EngineId::Scip;
     return true;
+}
+
+// The status an unsettled road ended with, in words.
+std::string endedWith(int status) {
+    switch (status) {
+        case VDL_OPTIMAL: return "an optimum its check refuted";
+        case VDL_INFEASIBLE: return "INFEASIBLE, not proven";
+        case VDL_INF_OR_UNBD: return "INF_OR_UNBD, not proven";
+        case VDL_UNBOUNDED: return "UNBOUNDED, not proven";
+        case VDL_NUMERIC: return "no answer it could certify (NUMERIC)";
+        case VDL_SUBOPTIMAL: return "SUBOPTIMAL";
+        default: return "status " + std::to_string(status);
+    }
 }
 
 const char* engineName(EngineId e) {
@@ -82,8 +100,8 @@ int solveOnRoads(VDLmodel* model, const EngineChoice& choice, bool safer, Soluti
     if (int rc = solveOnce(model, choice, safer, sol, finding, &unsettled)) return rc;
     EngineChoice next;
     while (unsettled && nextRoad(used, safer, next)) {
-        logModel(model, std::string(engineName(used.engine)) + " did not settle the model (status " +
-                            std::to_string(static_cast<int>(*sol.modelValue("Status"))) + "): solving on " +
+        logModel(model, std::string(engineName(used.engine)) + " did not settle the model (it ended with " +
+                            endedWith(static_cast<int>(*sol.modelValue("Status"))) + "): solving on " +
                             engineName(next.engine) + " instead");
         const double spent = *sol.modelValue("Runtime");
         sol = Solution();
