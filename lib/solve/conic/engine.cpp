@@ -14,6 +14,7 @@
 #include "solve/conic/form.h"
 #include "solve/conic/ipm.h"
 #include "solve/proof/dual_bound.h"
+#include "solve/run/run_events.h"
 #include "solve/engine_result.h"
 #include "solve/engine.h"
 #include "store/errors.h"
@@ -97,6 +98,8 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
         std::vector<double> z = sol.z;
         for (double& v : z) v /= largest;
         BoundInput feasibility = boundInput(lp, sol.x);
+        const InfiniteSides sides(lp);
+        sides.apply(feasibility);
         feasibility.objective = 0.0;
         std::fill(feasibility.gradient.begin(), feasibility.gradient.end(), 0.0);
         const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
@@ -120,7 +123,7 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
 }
 
 ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, size_t userCols, size_t userRows,
-                          size_t userQRows) {
+                          size_t userQRows, EventSink& sink) {
     const Clock::time_point begun = Clock::now();
     const VDLenv* env = model->state->env;
     ConicOutcome out;
@@ -139,8 +142,18 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     const int userIterLimit = intParam(env, ParamId::BarIterLimit);
     const bool iterLimitSet = userIterLimit != paramDef(ParamId::BarIterLimit).numDefault;
     if (iterLimitSet) settings.maxIterations = userIterLimit;
-    std::atomic<bool>& terminate = solveState(model).terminate;
-    settings.stop = [&terminate] { return terminate.load(); };
+    settings.stop = [&sink] { return stopRequested(sink); };
+    // Each iteration is a BARRIER event (its objective in the model's sense).
+    settings.progress = [&](int iteration, double objective) {
+        if (sink.wantsEvents()) {
+            deliverPolling(sink);
+            startEvent(sink);
+            sink.cb.values[kBarrierItrCnt] = iteration;
+            sink.cb.values[kBarrierPrimObj] = lp.sense * objective + lp.offset;
+            deliver(sink, kBarrier);
+        }
+        return stopRequested(sink);
+    };
     ConicSolution sol = solveConic(problem, settings);
     r.runtime = std::chrono::duration<double>(Clock::now() - begun).count();
     r.barrierIterations = sol.iterations;
@@ -148,7 +161,7 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     std::snprintf(line, sizeof line, "Conic interior point: %zu columns, %zu rows (%zu in %zu second-order cones), %d iterations in %.2f s: ",
                   problem.n, problem.numRows(), problem.numRows() - problem.zero - problem.nonneg, problem.socs.size(),
                   sol.iterations, r.runtime);
-    logModel(model, line + endingText(sol, settings.tolerance));
+    deliverLog(sink, line + endingText(sol, settings.tolerance) + "\n");
     switch (sol.status) {
         case ConicStatus::TimeLimit:
             r.status = VDL_TIME_LIMIT;
@@ -174,7 +187,9 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     std::vector<double> x = sol.x;
     for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
     const Multipliers mult = multipliersOf(lp, problem, map, sol.z);
-    const BoundInput in = boundInput(lp, x);
+    BoundInput in = boundInput(lp, x);
+    const InfiniteSides sides(lp);
+    sides.apply(in);
     // Where its duals prove too little (a model with no interior, whose
     // duals grow), those of the LP linearised at its point are asked for.
     const char* engine = "The conic interior-point method";
@@ -228,8 +243,10 @@ public:
 
     int run() override {
         const ModelState& s = *model_->state;
+        SignalScope signals(solveState(model_).signalHandling);
+        EventSink sink(model_, solveState(model_), *solveState(model_).cbdata);
         outcome_ = solveByConic(model_, t_->lp, timeLeft(model_), s.kind(ElemKind::Var).count,
-                                s.kind(ElemKind::Constr).count, s.kind(ElemKind::QConstr).count);
+                                s.kind(ElemKind::Constr).count, s.kind(ElemKind::QConstr).count, sink);
         return 0;
     }
 
@@ -248,7 +265,9 @@ private:
 std::unique_ptr<Engine> makeConicEngine(VDLmodel* model) { return std::make_unique<ConicEngine>(model); }
 
 bool solveConvexByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x) {
-    ConicOutcome out = solveByConic(model, lp, timeLimit, lp.numCols(), lp.numRows(), lp.quadraticRows.size());
+    EventSink sink(model, solveState(model), *solveState(model).cbdata);
+    sink.userEvents = false;  // a solve on the side
+    ConicOutcome out = solveByConic(model, lp, timeLimit, lp.numCols(), lp.numRows(), lp.quadraticRows.size(), sink);
     if (out.result.status != VDL_OPTIMAL) return false;
     x = std::move(out.x);
     return true;

@@ -11,10 +11,6 @@
 namespace vdl {
 namespace {
 
-// A bound or side at or beyond this in size is infinite in the conic form:
-// models written for other solvers give infinity as 1e20.
-constexpr double kInfiniteSide = 1e20;
-
 bool infinite(double v) { return std::fabs(v) >= kInfiniteSide; }
 
 // Rows of G of one kind, flat, before they are put in K's order.
@@ -144,7 +140,25 @@ void assemble(std::initializer_list<const RowBlock*> blocks, size_t n, ConicProb
         }
 }
 
+std::vector<double> infiniteBeyond(const std::vector<double>& sides) {
+    std::vector<double> out(sides);
+    for (double& v : out)
+        if (infinite(v)) v = v > 0.0 ? kInfinity : -kInfinity;
+    return out;
+}
+
 }  // namespace
+
+InfiniteSides::InfiniteSides(const SolverLp& lp)
+    : colLower(infiniteBeyond(lp.colLower)), colUpper(infiniteBeyond(lp.colUpper)),
+      rowLower(infiniteBeyond(lp.rowLower)), rowUpper(infiniteBeyond(lp.rowUpper)) {}
+
+void InfiniteSides::apply(BoundInput& in) const {
+    in.colLower = colLower.data();
+    in.colUpper = colUpper.data();
+    in.rowLower = rowLower.data();
+    in.rowUpper = rowUpper.data();
+}
 
 bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& map) {
     if (lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty()) return false;

@@ -50,6 +50,20 @@ struct ConicMap {
     std::vector<int> quadStart;
 };
 
+// A bound or side at or beyond this in size is infinite in the conic form
+// and its certificate: models written for other solvers give infinity as
+// 1e20.
+inline constexpr double kInfiniteSide = 1e20;
+
+// The sides of a model with those at or beyond kInfiniteSide made the
+// library's infinity, for the certificate of the conic form's answer.
+struct InfiniteSides {
+    std::vector<double> colLower, colUpper, rowLower, rowUpper;
+    explicit InfiniteSides(const SolverLp& lp);
+    // `in`'s sides taken from here.
+    void apply(BoundInput& in) const;
+};
+
 // The conic form of `lp` (continuous, convex: every quadratic row a cone or
 // a convex function on its side); false when a part has no such form (an
 // equation or a non-convex quadratic row, SOS or general constraints).

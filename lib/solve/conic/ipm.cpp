@@ -204,6 +204,10 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
             break;
         }
         if (stopStatus(out.status)) break;
+        if (settings.progress && settings.progress(it, pcost)) {
+            out.status = ConicStatus::Interrupted;
+            break;
+        }
         if (!cones.scale(s, z, lambda)) {
             out.status = ConicStatus::ReducedAccuracy;
             break;

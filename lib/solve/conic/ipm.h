@@ -24,6 +24,9 @@ struct ConicSettings {
     int maxIterations = 200;
     double timeLimit = 1e100;  // seconds
     std::function<bool()> stop;  // polled once per iteration and within long factorisations, when set
+    // Called once per iteration with its number and primal objective (of
+    // the given form), when set; true stops the method (Interrupted).
+    std::function<bool(int, double)> progress;
 };
 
 enum class ConicStatus {
