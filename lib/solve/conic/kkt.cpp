@@ -139,7 +139,8 @@ bool KktSystem::factor(const std::function<bool()>& stop) {
 void KktSystem::solve(std::vector<double>& b) {
     std::fill(rhs_.begin(), rhs_.end(), 0.0);
     std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n_ + m_), rhs_.begin());
-    std::vector<double> x = rhs_;
+    std::vector<double>& x = solution_;
+    x = rhs_;
     ldl_.solve(x);
     const double scale = 1.0 + normInf(rhs_);
     double last = std::numeric_limits<double>::infinity();

@@ -52,7 +52,7 @@ private:
     std::vector<int> denseSlot_, sparseSlot_;
     std::vector<size_t> sparseCones_;  // which cones are sparse
     SparseLdl ldl_;
-    std::vector<double> rhs_, residual_, u_, v_;
+    std::vector<double> rhs_, residual_, solution_, u_, v_;
 };
 
 }  // namespace vdl

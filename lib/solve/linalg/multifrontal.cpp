@@ -28,7 +28,10 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
     auto columns = [&](int s) { return static_cast<size_t>(plan.superStart[s + 1] - plan.superStart[s]); };
     auto height = [&](int s) { return plan.rowStart[s + 1] - plan.rowStart[s]; };
     // A supernode's parent holds the first row below its columns.
-    std::vector<int> superOf(plan.n), children(supers, 0);
+    std::vector<int>& superOf = scratch.superOf;
+    std::vector<int>& children = scratch.children;
+    superOf.assign(plan.n, 0);
+    children.assign(supers, 0);
     for (int s = 0; s < supers; ++s)
         for (int j = plan.superStart[s]; j < plan.superStart[s + 1]; ++j) superOf[j] = s;
     for (int s = 0; s < supers; ++s)
@@ -39,7 +42,8 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
     // An update is stored as its packed lower triangle.
     auto packed = [](size_t below) { return below * (below + 1) / 2; };
     size_t largestFront = 0, stackPeak = 0, stackSize = 0;
-    std::vector<size_t> sizes;  // the updates waiting, in a dry run of the stack
+    std::vector<size_t>& sizes = scratch.sizes;  // the updates waiting, in a dry run of the stack
+    sizes.clear();
     for (int s = 0; s < supers; ++s) {
         largestFront = std::max(largestFront, height(s) * height(s));
         for (int taken = 0; taken < children[s]; ++taken) {
@@ -59,7 +63,8 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
     size_t stackTop = 0;
     std::vector<int>& pos = scratch.position;
     pos.assign(plan.n, 0);
-    std::vector<Pending> pending;
+    std::vector<std::pair<int, size_t>>& pending = scratch.pending;
+    pending.clear();
     double products = 0.0;
     for (int s = 0; s < supers; ++s) {
         const int first = plan.superStart[s];
@@ -79,7 +84,7 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
             column[c] += shift;
         }
         for (int taken = 0; taken < children[s]; ++taken) {
-            const Pending child = pending.back();
+            const Pending child{pending.back().first, pending.back().second};
             pending.pop_back();
             const size_t below = height(child.super) - columns(child.super);
             const int* childRows = plan.rows.data() + plan.rowStart[child.super] + columns(child.super);
@@ -114,7 +119,7 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
                 to = std::copy(from + b, from + below, to);
             }
             stackTop = offset + packed(below);
-            pending.push_back({s, offset});
+            pending.emplace_back(s, offset);
         }
     }
     if (work) *work += products;

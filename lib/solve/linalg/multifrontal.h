@@ -3,6 +3,7 @@
 // method's LDL' factor.
 #pragma once
 #include <functional>
+#include <utility>
 
 #include "solve/linalg/dense_factor.h"
 #include "solve/linalg/factor_plan.h"
@@ -14,7 +15,9 @@ namespace vdl {
 struct FrontalScratch {
     DenseScratch dense;
     std::vector<double> front, stack;
-    std::vector<int> position;
+    std::vector<int> position, superOf, children;
+    std::vector<size_t> sizes;
+    std::vector<std::pair<int, size_t>> pending;  // (supernode, offset) of the updates waiting
 };
 
 // Factorises a front: the lower triangle of the m x m matrix `front`

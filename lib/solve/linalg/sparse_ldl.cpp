@@ -5,9 +5,6 @@
 
 #include "solve/linalg/amd_order.h"
 #include "solve/linalg/dense_factor.h"
-#include <cstdio>
-#include <cstdlib>
-#include <algorithm>
 
 namespace vdl {
 
@@ -20,24 +17,6 @@ void SparseLdl::analyse(const LowerCsc& a) {
         blockStart_[s + 1] = blockStart_[s] + k * (plan_.rowStart[s + 1] - plan_.rowStart[s]);
     }
     factor_.assign(blockStart_.back(), 0.0);
-    if (getenv("VDL_DEBUG_LDL")) {
-        double front2 = 0, flops = 0; size_t maxm = 0;
-        for (int s = 0; s < supers; ++s) {
-            const double k = plan_.superStart[s + 1] - plan_.superStart[s];
-            const double m = plan_.rowStart[s + 1] - plan_.rowStart[s];
-            front2 += m * m; flops += partialCholeskyWork(m, k); maxm = std::max<size_t>(maxm, m);
-        }
-        std::vector<int> superOf(plan_.n), kids(supers, 0); double ea = 0; int bigk = 0;
-        for (int s = 0; s < supers; ++s) for (int j = plan_.superStart[s]; j < plan_.superStart[s + 1]; ++j) superOf[j] = s;
-        for (int s = 0; s < supers; ++s) { size_t k = plan_.superStart[s + 1] - plan_.superStart[s], m = plan_.rowStart[s + 1] - plan_.rowStart[s];
-            if (m > k) { ++kids[superOf[plan_.rows[plan_.rowStart[s] + k]]]; ea += double(m-k)*(m-k)/2; }
-            if (m > 300 && m < 304) { fprintf(stderr, "  super %d k %zu m %zu cols", s, k, m);
-              for (size_t t = 0; t < std::min<size_t>(m, 8); ++t) fprintf(stderr, " %d", plan_.order[plan_.rows[plan_.rowStart[s] + t]]);
-              fprintf(stderr, " parent super %d\n", m > k ? superOf[plan_.rows[plan_.rowStart[s] + k]] : -1); } }
-        int maxkids = 0; for (int v : kids) maxkids = std::max(maxkids, v);
-        fprintf(stderr, "extendadd %.3g maxkids %d\n", ea, maxkids);
-        fprintf(stderr, "LDL: n %d nnz %zu supers %d L %zu front2 %.3g flops %.3g maxfront %zu\n", plan_.n, a.index.size(), supers, blockStart_.back(), front2, flops, maxm);
-    }
     d_.assign(plan_.n, 0.0);
     sign_.assign(plan_.n, 1);
     work_.assign(plan_.n, 0.0);
@@ -73,35 +52,57 @@ int SparseLdl::factor(const LowerCsc& a, const std::vector<signed char>& sign, d
 
 void SparseLdl::solve(std::vector<double>& b) const {
     std::vector<double>& x = work_;
+    std::vector<double>& below = gathered_;
     const int n = plan_.n, supers = static_cast<int>(plan_.superStart.size()) - 1;
     for (int k = 0; k < n; ++k) x[k] = b[plan_.order[k]];
-    // L y = b, one supernode's block at a time.
+    // L y = b, one supernode's block at a time: its triangle, then the rows
+    // below it summed over its columns and scattered once.
     for (int s = 0; s < supers; ++s) {
         const int first = plan_.superStart[s];
         const size_t k = static_cast<size_t>(plan_.superStart[s + 1] - first);
         const size_t m = plan_.rowStart[s + 1] - plan_.rowStart[s];
         const int* rows = plan_.rows.data() + plan_.rowStart[s];
         const double* block = factor_.data() + blockStart_[s];
+        double* own = x.data() + first;
         for (size_t c = 0; c < k; ++c) {
-            const double v = x[first + static_cast<int>(c)];
-            if (v == 0.0) continue;
             const double* l = block + c * m;
-            for (size_t i = c + 1; i < m; ++i) x[rows[i]] -= l[i] * v;
+            const double v = own[c];
+            for (size_t i = c + 1; i < k; ++i) own[i] -= l[i] * v;
         }
+        if (m == k) continue;
+        below.assign(m - k, 0.0);
+        for (size_t c = 0; c < k; ++c) {
+            const double* l = block + c * m + k;
+            const double v = own[c];
+            if (v == 0.0) continue;
+            for (size_t i = 0; i < m - k; ++i) below[i] += l[i] * v;
+        }
+        for (size_t i = 0; i < m - k; ++i) x[rows[k + i]] -= below[i];
     }
     for (int k = 0; k < n; ++k) x[k] /= d_[k];
-    // L' x = y, backwards.
+    // L' x = y, backwards: the rows below gathered once, then the triangle.
     for (int s = supers - 1; s >= 0; --s) {
         const int first = plan_.superStart[s];
         const size_t k = static_cast<size_t>(plan_.superStart[s + 1] - first);
         const size_t m = plan_.rowStart[s + 1] - plan_.rowStart[s];
         const int* rows = plan_.rows.data() + plan_.rowStart[s];
         const double* block = factor_.data() + blockStart_[s];
+        double* own = x.data() + first;
+        if (m > k) {
+            below.resize(m - k);
+            for (size_t i = 0; i < m - k; ++i) below[i] = x[rows[k + i]];
+            for (size_t c = 0; c < k; ++c) {
+                const double* l = block + c * m + k;
+                double v = 0.0;
+                for (size_t i = 0; i < m - k; ++i) v += l[i] * below[i];
+                own[c] -= v;
+            }
+        }
         for (size_t c = k; c-- > 0;) {
             const double* l = block + c * m;
-            double v = x[first + static_cast<int>(c)];
-            for (size_t i = c + 1; i < m; ++i) v -= l[i] * x[rows[i]];
-            x[first + static_cast<int>(c)] = v;
+            double v = own[c];
+            for (size_t i = c + 1; i < k; ++i) v -= l[i] * own[i];
+            own[c] = v;
         }
     }
     for (int k = 0; k < n; ++k) b[plan_.order[k]] = x[k];

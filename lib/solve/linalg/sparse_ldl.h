@@ -40,7 +40,7 @@ private:
     std::vector<double> factor_, d_;
     std::vector<signed char> sign_;   // by position in the plan's order
     FrontalScratch scratch_;
-    mutable std::vector<double> work_;
+    mutable std::vector<double> work_, gathered_;
 };
 
 }  // namespace vdl
