@@ -7,8 +7,12 @@
 namespace vdl {
 namespace {
 
-// Added to the diagonal (with its pivot's sign) for the factor only.
-constexpr double kStaticRegularisation = 1e-8;
+// Added to the diagonal (with its pivot's sign) for the factor only.  Small
+// enough that refinement converges on long chains of equations (a double
+// integrator of 200,000 steps: at 1e-8 the refined solves stayed 1e-7 off
+// and the method took 4 times the iterations), large enough to keep the
+// equations' zero block clear of the dynamic regularisation.
+constexpr double kStaticRegularisation = 1e-11;
 // A pivot below this in its direction is replaced by kDynamicPivot.
 constexpr double kPivotFloor = 1e-13;
 constexpr double kDynamicPivot = 2e-7;
@@ -149,7 +153,7 @@ void KktSystem::solve(std::vector<double>& b) {
         for (double& r : residual_) r = -r;
         matrix_.multiplyAdd(x.data(), residual_.data());  // A x - rhs
         const double err = normInf(residual_);
-        if (err <= 1e-13 * scale || err >= last / 2.0) break;
+            if (err <= 1e-13 * scale || err >= last / 2.0) break;
         last = err;
         ldl_.solve(residual_);
         for (size_t k = 0; k < dim_; ++k) x[k] -= residual_[k];
