@@ -184,9 +184,11 @@ inline __attribute__((always_inline)) void subtractProducts(Matrix a, Matrix s, 
 }
 
 // The first k columns factorised with the pivots `pivot` takes; s holds the
-// columns as the updates use them (a itself for a Cholesky factor).
+// columns as the updates use them (a itself for a Cholesky factor).  The
+// columns past k take their update up to column `end` (a.m: all of them;
+// k: none, their update left to the caller).
 template <class K, class Pivots>
-inline __attribute__((always_inline)) bool factorWith(Matrix a, Matrix s, size_t k, Pivots& pivot,
+inline __attribute__((always_inline)) bool factorWith(Matrix a, Matrix s, size_t k, size_t end, Pivots& pivot,
                                                       DenseScratch& scratch) {
     std::vector<double>& left = scratch.left;
     std::vector<double>& right = scratch.right;
@@ -204,27 +206,73 @@ inline __attribute__((always_inline)) bool factorWith(Matrix a, Matrix s, size_t
             }
             subtractProducts<K>(a, s, b1, p1, b0, b1, left, right);
         }
-        subtractProducts<K>(a, s, p1, a.m, p0, p1, left, right);
+        subtractProducts<K>(a, s, p1, end, p0, p1, left, right);
     }
     return true;
 }
 
+// C(pos[i], pos[j]) -= sum over q < k of A(i, q) S(j, q) for the rows
+// first <= j <= i < a.m: a factorised front's update of the rows below its
+// columns, added where those rows are in another front.  Computed a tile of
+// the kernel at a time and scattered.
+template <class K>
+inline __attribute__((always_inline)) void scatterProducts(Matrix a, Matrix s, size_t k, size_t first,
+                                                           const int* pos, Matrix c, DenseScratch& scratch) {
+    const size_t rows = a.m - first;
+    const size_t rowStrips = (rows + K::rows - 1) / K::rows, colStrips = (rows + K::cols - 1) / K::cols;
+    for (size_t q = 0; q < k; q += kDepth) {
+        const size_t depth = std::min(kDepth, k - q);
+        scratch.left.resize(rowStrips * K::rows * depth);
+        scratch.right.resize(colStrips * K::cols * depth);
+        pack(a, first, a.m, q, depth, K::rows, scratch.left.data());
+        pack(s, first, a.m, q, depth, K::cols, scratch.right.data());
+        for (size_t jb = 0; jb < rows; jb += K::cols) {
+            const double* b = scratch.right.data() + (jb / K::cols) * K::cols * depth;
+            const size_t cols = std::min(K::cols, rows - jb);
+            for (size_t ib = jb / K::rows * K::rows; ib < rows; ib += K::rows) {
+                double tile[K::rows * K::cols] = {};
+                K::run(depth, scratch.left.data() + (ib / K::rows) * K::rows * depth, b, tile, K::rows);
+                const size_t height = std::min(K::rows, rows - ib);
+                for (size_t j = 0; j < cols; ++j) {
+                    double* target = c.column(static_cast<size_t>(pos[first + jb + j]));
+                    for (size_t i = jb + j > ib ? jb + j - ib : 0; i < height; ++i)
+                        target[pos[first + ib + i]] += tile[j * K::rows + i];
+                }
+            }
+        }
+    }
+}
+
 template <class Pivots>
-bool factorNarrow(Matrix a, Matrix s, size_t k, Pivots& pivot, DenseScratch& scratch) {
-    return factorWith<NarrowKernel>(a, s, k, pivot, scratch);
+bool factorNarrow(Matrix a, Matrix s, size_t k, size_t end, Pivots& pivot, DenseScratch& scratch) {
+    return factorWith<NarrowKernel>(a, s, k, end, pivot, scratch);
+}
+
+void scatterNarrow(Matrix a, Matrix s, size_t k, size_t first, const int* pos, Matrix c, DenseScratch& scratch) {
+    scatterProducts<NarrowKernel>(a, s, k, first, pos, c, scratch);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 template <class Pivots>
-__attribute__((target("avx512f,avx2,fma"))) bool factorWidest(Matrix a, Matrix s, size_t k, Pivots& pivot,
-                                                              DenseScratch& scratch) {
-    return factorWith<WidestKernel>(a, s, k, pivot, scratch);
+__attribute__((target("avx512f,avx2,fma"))) bool factorWidest(Matrix a, Matrix s, size_t k, size_t end,
+                                                              Pivots& pivot, DenseScratch& scratch) {
+    return factorWith<WidestKernel>(a, s, k, end, pivot, scratch);
 }
 
 template <class Pivots>
-__attribute__((target("avx2,fma"))) bool factorWide(Matrix a, Matrix s, size_t k, Pivots& pivot,
+__attribute__((target("avx2,fma"))) bool factorWide(Matrix a, Matrix s, size_t k, size_t end, Pivots& pivot,
                                                     DenseScratch& scratch) {
-    return factorWith<WideKernel>(a, s, k, pivot, scratch);
+    return factorWith<WideKernel>(a, s, k, end, pivot, scratch);
+}
+
+__attribute__((target("avx512f,avx2,fma"))) void scatterWidest(Matrix a, Matrix s, size_t k, size_t first,
+                                                               const int* pos, Matrix c, DenseScratch& scratch) {
+    scatterProducts<WidestKernel>(a, s, k, first, pos, c, scratch);
+}
+
+__attribute__((target("avx2,fma"))) void scatterWide(Matrix a, Matrix s, size_t k, size_t first, const int* pos,
+                                                     Matrix c, DenseScratch& scratch) {
+    scatterProducts<WideKernel>(a, s, k, first, pos, c, scratch);
 }
 
 enum class Vectors { Narrow, Wide, Widest };
@@ -239,35 +287,51 @@ Vectors vectorsRun() {
 
 // The factorisation on the widest vectors the processor has.
 template <class Pivots>
-bool factorPartial(Matrix a, Matrix s, size_t k, Pivots& pivot, DenseScratch& scratch) {
+bool factorPartial(Matrix a, Matrix s, size_t k, bool trailing, Pivots& pivot, DenseScratch& scratch) {
+    const size_t end = trailing ? a.m : k;
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     switch (vectorsRun()) {
-        case Vectors::Widest: return factorWidest(a, s, k, pivot, scratch);
-        case Vectors::Wide: return factorWide(a, s, k, pivot, scratch);
+        case Vectors::Widest: return factorWidest(a, s, k, end, pivot, scratch);
+        case Vectors::Wide: return factorWide(a, s, k, end, pivot, scratch);
         case Vectors::Narrow: break;
     }
 #endif
-    return factorNarrow(a, s, k, pivot, scratch);
+    return factorNarrow(a, s, k, end, pivot, scratch);
 }
 
 }  // namespace
 
-bool partialCholesky(double* a, size_t m, size_t k, bool semidefinite, DenseScratch& scratch) {
+bool partialCholesky(double* a, size_t m, size_t k, bool semidefinite, DenseScratch& scratch, bool trailing) {
     CholeskyPivots pivots{semidefinite};
-    return factorPartial(Matrix{a, m}, Matrix{a, m}, k, pivots, scratch);
+    return factorPartial(Matrix{a, m}, Matrix{a, m}, k, trailing, pivots, scratch);
 }
 
-bool partialSemidefiniteCholesky(double* a, size_t m, size_t k, double floor, DenseScratch& scratch) {
+bool partialSemidefiniteCholesky(double* a, size_t m, size_t k, double floor, DenseScratch& scratch,
+                                 bool trailing) {
     DroppingPivots pivots{floor};
-    return factorPartial(Matrix{a, m}, Matrix{a, m}, k, pivots, scratch);
+    return factorPartial(Matrix{a, m}, Matrix{a, m}, k, trailing, pivots, scratch);
 }
 
 int partialLdl(double* a, size_t m, size_t k, const signed char* sign, double eps, double delta,
-               DenseScratch& scratch) {
+               DenseScratch& scratch, bool trailing) {
     scratch.scaled.resize(m * k);
     LdlPivots pivots{sign, eps, delta};
-    factorPartial(Matrix{a, m}, Matrix{scratch.scaled.data(), m}, k, pivots, scratch);
+    factorPartial(Matrix{a, m}, Matrix{scratch.scaled.data(), m}, k, trailing, pivots, scratch);
     return pivots.replaced;
+}
+
+void scatterUpdate(const double* a, const double* scaled, size_t m, size_t k, const int* pos, double* c,
+                   size_t ldc, DenseScratch& scratch) {
+    if (m == k) return;
+    const Matrix l{const_cast<double*>(a), m}, s{const_cast<double*>(scaled), m}, target{c, ldc};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    switch (vectorsRun()) {
+        case Vectors::Widest: return scatterWidest(l, s, k, k, pos, target, scratch);
+        case Vectors::Wide: return scatterWide(l, s, k, k, pos, target, scratch);
+        case Vectors::Narrow: break;
+    }
+#endif
+    scatterNarrow(l, s, k, k, pos, target, scratch);
 }
 
 double partialCholeskyWork(size_t m, size_t k) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <cstdlib>
 
 namespace vdl {
 namespace {
@@ -197,7 +198,7 @@ void mergeLeafSiblings(FactorPlan& plan, const std::vector<int>& parent) {
             rowsBelow(s, group, false, own, added);
             const double kk = columns + k, m = kk + below + added;
             const double stored = kk * m - kk * (kk - 1) / 2, kept = entries + k * (k + own) - k * (k - 1) / 2;
-            if (worthMerging(kk, stored - kept, stored)) {
+            if (worthMerging(kk, stored - kept, stored) || (getenv("VDL_SIBZ") && stored - kept < atof(getenv("VDL_SIBZ")) * stored)) {
                 for (int j = plan.superStart[s]; j < plan.superStart[s + 1]; ++j)
                     for (size_t t = plan.entryStart[j]; t < plan.entryStart[j + 1]; ++t)
                         if (plan.entryRow[t] >= plan.superStart[s + 1]) mark[plan.entryRow[t]] = group;

@@ -14,17 +14,20 @@ namespace vdl {
 // The buffers of the factorisation, kept from one factorisation to the next.
 struct FrontalScratch {
     DenseScratch dense;
-    std::vector<double> front, stack;
-    std::vector<int> position, superOf, children;
+    std::vector<double> front, root, stack;
+    std::vector<int> position, rootPosition, mapped, superOf, parent, children;
     std::vector<size_t> sizes;
     std::vector<std::pair<int, size_t>> pending;  // (supernode, offset) of the updates waiting
 };
 
 // Factorises a front: the lower triangle of the m x m matrix `front`
 // (column-major) over the rows of supernode s, whose first k columns it
-// factorises, leaving their update of the others in the trailing block.
-// False stops the factorisation.
-using FrontFactor = std::function<bool(int s, double* front, size_t m, size_t k)>;
+// factorises, with `trailing` leaving their update of the others in the
+// trailing block (else the caller adds it elsewhere, from the columns and
+// `scaled`, the columns as the updates use them: scatterUpdate).  False
+// stops the factorisation.
+using FrontFactor = std::function<bool(int s, double* front, size_t m, size_t k, bool trailing,
+                                       const double*& scaled)>;
 
 // Factorises scale * A + shift * I along the plan: each front holds its
 // columns of it plus the updates its children's fronts pass up, and passes

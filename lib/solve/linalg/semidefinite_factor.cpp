@@ -20,8 +20,10 @@ bool semidefiniteFactor(const LowerCsc& q, double tol, SparseRows& f) {
     FrontalScratch scratch;
     // Each front's columns of L are rows of F = L' (in the plan's order).
     return factorFronts(q, plan, 1.0, 0.0, scratch,
-                        [&](int s, double* front, size_t m, size_t k) {
-                            if (!partialSemidefiniteCholesky(front, m, k, floor, scratch.dense)) return false;
+                        [&](int s, double* front, size_t m, size_t k, bool trailing, const double*& scaled) {
+                            scaled = front;
+                            if (!partialSemidefiniteCholesky(front, m, k, floor, scratch.dense, trailing))
+                                return false;
                             const int* rows = plan.rows.data() + plan.rowStart[s];
                             for (size_t c = 0; c < k; ++c) {
                                 const double* l = front + c * m;

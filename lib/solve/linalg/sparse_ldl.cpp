@@ -5,6 +5,8 @@
 
 #include "solve/linalg/amd_order.h"
 #include "solve/linalg/dense_factor.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace vdl {
 
@@ -17,6 +19,19 @@ void SparseLdl::analyse(const LowerCsc& a) {
         blockStart_[s + 1] = blockStart_[s] + k * (plan_.rowStart[s + 1] - plan_.rowStart[s]);
     }
     factor_.assign(blockStart_.back(), 0.0);
+    if (getenv("VDL_DEBUG_LDL")) {
+        double front2 = 0, flops = 0; size_t maxm = 0, maxk = 0;
+        for (int s = 0; s < supers; ++s) {
+            const double k = plan_.superStart[s + 1] - plan_.superStart[s];
+            const double m = plan_.rowStart[s + 1] - plan_.rowStart[s];
+            front2 += m * m; flops += partialCholeskyWork(m, k); if (m > maxm) { maxm = m; maxk = k; }
+        }
+        int big = 0; double bigwork = 0, bigm2 = 0;
+        for (int s = 0; s < supers; ++s) { const double k = plan_.superStart[s + 1] - plan_.superStart[s]; const double m = plan_.rowStart[s + 1] - plan_.rowStart[s];
+            if (m > 200) { ++big; bigwork += partialCholeskyWork(m, k); bigm2 += m*m; if (big < 12) fprintf(stderr, " front k %.0f m %.0f\n", k, m);} }
+        fprintf(stderr, "big fronts %d work %.3g m2 %.3g\n", big, bigwork, bigm2);
+        fprintf(stderr, "LDL: n %d nnz %zu supers %d L %zu front2 %.3g flops %.3g maxfront %zu k %zu\n", plan_.n, a.index.size(), supers, blockStart_.back(), front2, flops, maxm, maxk);
+    }
     d_.assign(plan_.n, 0.0);
     sign_.assign(plan_.n, 1);
     work_.assign(plan_.n, 0.0);
@@ -31,9 +46,10 @@ int SparseLdl::factor(const LowerCsc& a, const std::vector<signed char>& sign, d
     double sincePoll = 0.0;
     bool stopped = false;
     factorFronts(a, plan_, 1.0, 0.0, scratch_,
-                 [&](int s, double* front, size_t m, size_t k) {
+                 [&](int s, double* front, size_t m, size_t k, bool trailing, const double*& scaled) {
                      const int first = plan_.superStart[s];
-                     replaced += partialLdl(front, m, k, sign_.data() + first, eps, delta, scratch_.dense);
+                     replaced += partialLdl(front, m, k, sign_.data() + first, eps, delta, scratch_.dense, trailing);
+                     scaled = scratch_.dense.scaled.data();
                      double* block = factor_.data() + blockStart_[s];
                      for (size_t c = 0; c < k; ++c) {
                          std::copy(front + c * m, front + (c + 1) * m, block + c * m);
