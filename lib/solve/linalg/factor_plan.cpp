@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <cstdlib>
 
 namespace vdl {
 namespace {
@@ -143,6 +142,10 @@ bool worthMerging(double columns, double zeros, double stored) {
            zeros < 0.05 * stored;
 }
 
+// Leaf siblings merge only into fronts of at least this many rows: below,
+// the zeros merging stores cost the solves more than the fewer fronts save.
+constexpr double kTallFront = 64;
+
 // Leaves of the supernode tree that share their parent and come one after
 // the other merge where worthMerging allows: their columns are independent
 // (no entry joins them), so one front factorises them all, and a parent
@@ -198,7 +201,7 @@ void mergeLeafSiblings(FactorPlan& plan, const std::vector<int>& parent) {
             rowsBelow(s, group, false, own, added);
             const double kk = columns + k, m = kk + below + added;
             const double stored = kk * m - kk * (kk - 1) / 2, kept = entries + k * (k + own) - k * (k - 1) / 2;
-            if (worthMerging(kk, stored - kept, stored) || (getenv("VDL_SIBZ") && stored - kept < atof(getenv("VDL_SIBZ")) * stored)) {
+            if (m >= kTallFront && worthMerging(kk, stored - kept, stored)) {
                 for (int j = plan.superStart[s]; j < plan.superStart[s + 1]; ++j)
                     for (size_t t = plan.entryStart[j]; t < plan.entryStart[j + 1]; ++t)
                         if (plan.entryRow[t] >= plan.superStart[s + 1]) mark[plan.entryRow[t]] = group;

@@ -5,8 +5,6 @@
 
 #include "solve/linalg/amd_order.h"
 #include "solve/linalg/dense_factor.h"
-#include <cstdio>
-#include <cstdlib>
 
 namespace vdl {
 
@@ -19,19 +17,6 @@ void SparseLdl::analyse(const LowerCsc& a) {
         blockStart_[s + 1] = blockStart_[s] + k * (plan_.rowStart[s + 1] - plan_.rowStart[s]);
     }
     factor_.assign(blockStart_.back(), 0.0);
-    if (getenv("VDL_DEBUG_LDL")) {
-        double front2 = 0, flops = 0; size_t maxm = 0, maxk = 0;
-        for (int s = 0; s < supers; ++s) {
-            const double k = plan_.superStart[s + 1] - plan_.superStart[s];
-            const double m = plan_.rowStart[s + 1] - plan_.rowStart[s];
-            front2 += m * m; flops += partialCholeskyWork(m, k); if (m > maxm) { maxm = m; maxk = k; }
-        }
-        int big = 0; double bigwork = 0, bigm2 = 0;
-        for (int s = 0; s < supers; ++s) { const double k = plan_.superStart[s + 1] - plan_.superStart[s]; const double m = plan_.rowStart[s + 1] - plan_.rowStart[s];
-            if (m > 200) { ++big; bigwork += partialCholeskyWork(m, k); bigm2 += m*m; if (big < 12) fprintf(stderr, " front k %.0f m %.0f\n", k, m);} }
-        fprintf(stderr, "big fronts %d work %.3g m2 %.3g\n", big, bigwork, bigm2);
-        fprintf(stderr, "LDL: n %d nnz %zu supers %d L %zu front2 %.3g flops %.3g maxfront %zu k %zu\n", plan_.n, a.index.size(), supers, blockStart_.back(), front2, flops, maxm, maxk);
-    }
     d_.assign(plan_.n, 0.0);
     sign_.assign(plan_.n, 1);
     work_.assign(plan_.n, 0.0);
