@@ -155,8 +155,10 @@ def vdl_sparseqp(m, d, VDL):
 
 
 def cvx_sparseqp(d, cp):
+    # The same quadratic form: cvxpy's sum_squares(F x) would hand Clarabel
+    # another model, with F x as columns of their own.
     x = cp.Variable(d["n"])
-    objective = cp.sum_squares(d["F"] @ x) + 0.1 * cp.sum_squares(x) + d["c"] @ x
+    objective = cp.quad_form(x, cp.psd_wrap(d["Q"])) + d["c"] @ x
     return cp.Problem(cp.Minimize(objective), [x >= 0, x <= 1, d["A"] @ x <= d["b"]])
 
 

@@ -13,6 +13,7 @@
 #include "solve/proof/claims.h"
 #include "solve/conic/form.h"
 #include "solve/conic/ipm.h"
+#include "solve/conic/substitute.h"
 #include "solve/proof/dual_bound.h"
 #include "solve/run/run_events.h"
 #include "solve/engine_result.h"
@@ -154,13 +155,22 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
         }
         return stopRequested(sink);
     };
-    ConicSolution sol = solveConic(problem, settings);
+    // Columns an equation defines (cone members over columns of their own)
+    // are taken out for the method and put back in its answer.
+    ConicProblem reduced;
+    DefinedColumns defined;
+    const bool substituted = substituteDefinedColumns(problem, reduced, defined);
+    const ConicProblem& solved = substituted ? reduced : problem;
+    ConicSolution sol = solveConic(solved, settings);
+    if (substituted) expandSolution(problem, defined, sol);
     r.runtime = std::chrono::duration<double>(Clock::now() - begun).count();
     r.barrierIterations = sol.iterations;
-    char line[160];
-    std::snprintf(line, sizeof line, "Conic interior point: %zu columns, %zu rows (%zu in %zu second-order cones), %d iterations in %.2f s: ",
-                  problem.n, problem.numRows(), problem.numRows() - problem.zero - problem.nonneg, problem.socs.size(),
-                  sol.iterations, r.runtime);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Conic interior point: %zu columns (%zu defined by equations taken out), %zu rows (%zu in %zu "
+                  "second-order cones), %d iterations in %.2f s: ",
+                  problem.n, defined.defined.size(), problem.numRows(),
+                  problem.numRows() - problem.zero - problem.nonneg, problem.socs.size(), sol.iterations, r.runtime);
     deliverLog(sink, line + endingText(sol, settings.tolerance) + "\n");
     switch (sol.status) {
         case ConicStatus::TimeLimit:
