@@ -209,6 +209,11 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
         settleUnfinished(model, lp, problem, map, sol, r, out.unsettled);
         return out;
     }
+    if (sol.status == ConicStatus::ReducedAccuracy) {
+        std::snprintf(line, sizeof line, "Conic interior point: reached %.1e of its tolerance %.0e; the certificate holds",
+                      sol.accuracy, settings.tolerance);
+        logModel(model, line);
+    }
     out.unsettled = false;
     r.status = VDL_OPTIMAL;
     r.primal = true;
