@@ -102,12 +102,14 @@ bool callbackMip(VDLmodel* model, bool integer) {
 }
 
 // A continuous convex QP at least this large (columns plus rows) goes to
-// the conic interior-point method first.  Measured on sparse QPs and
-// optimal-control QPs: HiGHS's active-set method takes time that grows with
+// the conic interior-point method first.  Measured on optimal-control and
+// random sparse QPs: HiGHS's active-set method takes time that grows with
 // the number of active constraints it walks through (a double integrator
-// of 6,002 columns: 28-44 s, against 0.15 s on the conic method; random
-// sparse QPs of 6,000 columns: 5 s against 2 s), while below about 2,000
-// both take well under 0.1 s and the active set re-solves warm.
+// of 6,002 columns: 28-44 s, against 0.05 s on the conic method; sparse QPs
+// of 6,000 columns: 5.0 s against 3.5 s), while below about 2,000 both take
+// under half a second (sparse QPs of 1,000 and 1,800 columns: 0.18 and
+// 0.37 s on HiGHS, 0.09 and 0.45 s on the conic method) and the active set
+// re-solves warm.
 constexpr size_t kInteriorFirstSize = 2000;
 
 // Why a continuous convex LP or QP starts on the conic interior-point
