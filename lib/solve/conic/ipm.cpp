@@ -112,7 +112,6 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
     std::copy(rhs.begin(), rhs.begin() + n, x.begin());
     std::copy(rhs.begin() + n, rhs.end(), z.begin());
     for (size_t i = first; i < m; ++i) s[i] = -z[i];
-    for (size_t i = 0; i < first; ++i) z[i] = rhs[n + i];
     for (Vec* v : {&s, &z}) {
         const double t = -cones.minEigen(*v);
         if (t >= -1e-8 * std::max(1.0, normInf(*v))) cones.shift(*v, 1.0 + t);
