@@ -77,3 +77,21 @@ def test_barrier_method_sends_lps_and_qps_to_the_conic_method(model, tmp_path, q
     assert model.ObjVal == pytest.approx(optimum, abs=1e-7)
     log = (tmp_path / "run.log").read_text()
     assert next(line for line in log.splitlines() if line.startswith("Engine: ")) == engine
+
+
+def test_a_convex_quadratic_row_over_many_columns(model):
+    # min c'x over x'Qx <= 1, Q = I + the differences of a chain of 800
+    # columns (tridiagonal): a convex row, no cone, factored sparsely; its
+    # optimum is -sqrt(c' Q^-1 c) at x = -Q^-1 c / sqrt(c' Q^-1 c).
+    import numpy as np
+    import scipy.sparse
+    n = 800
+    c = np.random.default_rng(5).standard_normal(n)
+    d = scipy.sparse.diags([np.ones(n - 1), -np.ones(n - 1)], [0, 1], shape=(n - 1, n))
+    q = (scipy.sparse.identity(n) + d.T @ d).tocsr()
+    x = model.addMVar(n, lb=-VDL.INFINITY)
+    model.addConstr(x @ q @ x <= 1.0)
+    model.setObjective(c @ x)
+    model.optimize()
+    assert model.Status == VDL.OPTIMAL
+    assert model.ObjVal == pytest.approx(-np.sqrt(c @ np.linalg.solve(q.toarray(), c)), rel=1e-7)
