@@ -104,15 +104,21 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
         const size_t k = columns(s), m = height(s);
         const int* rows = plan.rows.data() + plan.rowStart[s];
         const bool isRoot = parent[s] < 0 && m <= kDirectRoot;
+        // A root's child keeps only its own columns: what lands below them
+        // goes straight to the root.
+        const bool toRoot = direct(s);
         double* f = front.data();
+        for (size_t t = 0; t < m; ++t) pos[rows[t]] = static_cast<int>(t);
         if (isRoot) {
             openRoot(s);
             f = root.data();
-            for (size_t t = 0; t < m; ++t) pos[rows[t]] = static_cast<int>(t);
+        } else if (toRoot) {
+            openRoot(parent[s]);
+            std::fill(f, f + m * k, 0.0);
         } else {
-            for (size_t t = 0; t < m; ++t) pos[rows[t]] = static_cast<int>(t);
             clearLower(f, m);
         }
+        const size_t rootRows = toRoot ? height(parent[s]) : 0;
         for (size_t c = 0; c < k; ++c) {
             const int j = first + static_cast<int>(c);
             double* column = f + c * m;
@@ -131,6 +137,11 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
             const bool run = below > 0 && pos[childRows[below - 1]] - pos[childRows[0]] == static_cast<int>(below) - 1;
             for (size_t b = 0; b < below; ++b) {
                 const size_t at = static_cast<size_t>(pos[childRows[b]]);
+                if (toRoot && at >= k) {
+                    double* target = root.data() + static_cast<size_t>(rootPos[childRows[b]]) * rootRows;
+                    for (size_t a = b; a < below; ++a) target[rootPos[childRows[a]]] += *update++;
+                    continue;
+                }
                 double* target = f + at * m;
                 if (run) {
                     double* to = target + at;
@@ -144,25 +155,16 @@ bool factorFronts(const LowerCsc& h, const FactorPlan& plan, double sign, double
             stackTop = child.offset;
         }
         products += partialCholeskyWork(m, k);
-        const bool toRoot = direct(s);
         const double* scaled = nullptr;
         if (!factorFront(s, f, m, k, !toRoot, scaled)) {
             if (work) *work += products;
             return false;
         }
         if (toRoot) {
-            openRoot(parent[s]);
             std::vector<int>& mapped = scratch.mapped;
             mapped.resize(m);
             for (size_t t = k; t < m; ++t) mapped[t] = rootPos[rows[t]];
-            const size_t ldc = height(parent[s]);
-            scatterUpdate(f, scaled, m, k, mapped.data(), root.data(), ldc, scratch.dense);
-            // What its own children passed up to the rows below goes up too.
-            if (children[s] > 0)
-                for (size_t c = k; c < m; ++c) {
-                    double* target = root.data() + static_cast<size_t>(mapped[c]) * ldc;
-                    for (size_t r = c; r < m; ++r) target[mapped[r]] += f[c * m + r];
-                }
+            scatterUpdate(f, scaled, m, k, mapped.data(), root.data(), rootRows, scratch.dense);
         } else if (m > k) {
             const size_t below = m - k, offset = stackTop;
             double* to = stack.data() + offset;
