@@ -45,6 +45,9 @@ struct EngineChoice {
     // in time).
     bool withoutPresolve = false;
     bool withoutPropagation = false;
+    // A continuous convex LP or QP whose road starts on the conic
+    // interior-point method, HiGHS after it (a large QP, or Method=2).
+    bool interiorFirst = false;
     // Integer, semi-continuous or reformulated discrete parts.
     bool integer() const { return shape.integer() || shape.pwlObjective; }
 };

@@ -105,6 +105,32 @@ bool callbackMip(VDLmodel* model, bool integer) {
     return integer && events && !shapeOf(s).multipleObjectives;
 }
 
+// A continuous convex QP at least this large (columns plus rows) goes to
+// the conic interior-point method first.  Measured on optimal-control and
+// random sparse QPs: HiGHS's active-set method takes time that grows with
+// the number of active constraints it walks through (a double integrator
+// of 6,002 columns: 28-44 s, against 0.05 s on the conic method; sparse QPs
+// of 6,000 columns: 5.0 s against 3.5 s), while below about 2,000 both take
+// under half a second (sparse QPs of 1,000 and 1,800 columns: 0.18 and
+// 0.37 s on HiGHS, 0.09 and 0.45 s on the conic method) and the active set
+// re-solves warm.
+constexpr size_t kInteriorFirstSize = 2000;
+
+// Why a continuous convex LP or QP starts on the conic interior-point
+// method, or "" when it starts on HiGHS: the user asked for a barrier, or a
+// QP is large.  Several objectives stay on HiGHS, which takes them level by
+// level.
+std::string interiorFirstReason(const ModelState& s, Road road) {
+    if ((road != Road::ConvexQuadratic && road != Road::Linear) || shapeOf(s).multipleObjectives) return "";
+    const char* kind = road == Road::Linear ? "LP" : "QP";
+    if (intParam(s.env, ParamId::Method) == 2)
+        return std::string("continuous convex ") + kind + " with Method=2 (barrier): interior point first";
+    const size_t cols = s.kind(ElemKind::Var).count, rows = s.kind(ElemKind::Constr).count;
+    if (road != Road::ConvexQuadratic || cols + rows < kInteriorFirstSize) return "";
+    return "continuous convex QP of " + std::to_string(cols) + " columns and " + std::to_string(rows) +
+           " rows: interior point first";
+}
+
 std::string qconstrLabel(const ModelState& s, int i) {
     const std::string& name = s.qconstrs[i].name;
     return name.empty() ? std::to_string(i) : "'" + name + "'";
@@ -150,8 +176,15 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
                     "set NonConvex to 2 to solve it globally",
                     qconstrLabel(s, nonConvexRow).c_str());
     }
+    std::string why = interiorFirstReason(s, out.road);
+    if (!why.empty()) {
+        out.engine = EngineId::Conic;
+        out.interiorFirst = true;
+    } else {
+        why = info.why;
+    }
     const char* engine = out.engine == EngineId::Scip ? "SCIP" : out.engine == EngineId::Conic ? "conic interior point" : "HiGHS";
-    logModel(model, std::string("Engine: ") + engine + " (" + info.why + ")");
+    logModel(model, std::string("Engine: ") + engine + " (" + why + ")");
     return 0;
 }
 

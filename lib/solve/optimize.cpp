@@ -84,19 +84,24 @@ namespace {
 
 // The road a model takes when its own road ends unsettled: a continuous
 // convex LP or QP goes from HiGHS to the conic interior-point method (a QP
-// at once, an LP once HiGHS's safer road failed too), and from there to
-// SCIP (its interior-point path, then branch-and-bound); a MIP with one
-// objective goes to SCIP once HiGHS's safer road failed.  False when none
-// remains.
+// at once, an LP once HiGHS's safer road failed too), or from the conic
+// method to HiGHS where it started there, and from there to SCIP (its
+// interior-point path, then branch-and-bound); a MIP with one objective
+// goes to SCIP once HiGHS's safer road failed.  False when none remains.
 bool nextRoad(const EngineChoice& choice, bool safer, EngineChoice& next) {
     if (choice.shape.multipleObjectives) return false;
     next = choice;
     const bool continuous = choice.road == Road::ConvexQuadratic || choice.road == Road::Linear;
-    if (choice.engine == EngineId::Highs && continuous && (safer || choice.road == Road::ConvexQuadratic)) {
+    if (choice.interiorFirst && choice.engine == EngineId::Conic) {
+        next.engine = EngineId::Highs;
+        return true;
+    }
+    if (!choice.interiorFirst && choice.engine == EngineId::Highs && continuous &&
+        (safer || choice.road == Road::ConvexQuadratic)) {
         next.engine = EngineId::Conic;
         return true;
     }
-    const bool road = choice.engine == EngineId::Conic ||
+    const bool road = choice.engine == EngineId::Conic || (choice.interiorFirst && continuous) ||
                       (safer && choice.engine == EngineId::Highs && choice.road == Road::MixedIntegerLinear);
     if (!road || !scip::scipApi(nullptr)) return false;
     next.engine = EngineId::Scip;

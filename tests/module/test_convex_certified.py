@@ -66,7 +66,7 @@ m.setObjective(6 * x[0] - 3 * x[1] - 3 * x[2] - 6 * x[4] - 6 * x[5] - 6 * x[7] +
 """, -62.369715178557556),
 }
 
-# file: optimum (all minimise)
+# file: optimum (all minimise but the last, maximised)
 FILES = {
     "cone_wrong_optimum_a.lp": -40.03813,  # a cone reported at a worse point (-32.60)
     "cone_wrong_optimum_b.lp": -1.02226,   # (0.3667)
@@ -80,6 +80,8 @@ FILES = {
     "qp_numeric_1080.lp": -119.10571637945904,        # NUMERIC without a point
     "qp_numeric_5174.lp": -286.4232739002175,         # NUMERIC without a point
     "qp_inaccurate_4734.lp": -851.756572922919,       # 9e-6 relative off, its duals certify no optimum
+    # Every row holds with slack 0.5 somewhere; the conic method stalled 0.009 off a quadratic row: NUMERIC
+    "qcp_conic_stall.lp": 1071.2471807557179,
 }
 
 CASES = {name: build for name, (build, _) in INLINE.items()}

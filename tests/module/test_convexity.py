@@ -11,6 +11,8 @@ import scipy.sparse
 from vordalpy import VDL, VordalError
 
 HIGHS_LINE = "Engine: HiGHS (continuous convex quadratic objective)"
+# A convex QP of 2,000 columns and rows or more starts on the interior-point method.
+LARGE_QP_LINE = "Engine: conic interior point (continuous convex QP of {} columns and 0 rows: interior point first)"
 SCIP_LINE = "Engine: SCIP (non-convex quadratic objective, solved globally)"
 
 
@@ -250,7 +252,7 @@ def test_large_sparse_objectives(logged, tmp_path, q, convex):
     logged.Params.TimeLimit = 0  # the verdict is what counts here
     if convex:
         logged.optimize()
-        assert engine_line(logged, tmp_path) == HIGHS_LINE
+        assert engine_line(logged, tmp_path) == LARGE_QP_LINE.format(n)
         return
     with pytest.raises(VordalError) as info:
         logged.optimize()

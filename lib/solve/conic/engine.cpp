@@ -13,7 +13,9 @@
 #include "solve/proof/claims.h"
 #include "solve/conic/form.h"
 #include "solve/conic/ipm.h"
+#include "solve/conic/substitute.h"
 #include "solve/proof/dual_bound.h"
+#include "solve/run/run_events.h"
 #include "solve/engine_result.h"
 #include "solve/engine.h"
 #include "store/errors.h"
@@ -32,15 +34,26 @@ struct ConicOutcome {
     std::vector<double> x;  // every column of the solver model, at an optimum
 };
 
-const char* statusText(ConicStatus s) {
-    switch (s) {
-        case ConicStatus::Optimal: return "optimal";
-        case ConicStatus::Stalled: return "stalled";
-        case ConicStatus::IterationLimit: return "iteration limit";
-        case ConicStatus::TimeLimit: return "time limit";
+// What the method's ending means, in words a user can act on.
+std::string endingText(const ConicSolution& sol, double tolerance) {
+    char text[160];
+    switch (sol.status) {
+        case ConicStatus::Optimal:
+            std::snprintf(text, sizeof text, "within its tolerance %.0e", tolerance);
+            break;
+        case ConicStatus::ReducedAccuracy:
+            std::snprintf(text, sizeof text, "progress ended at %.1e of its tolerance %.0e", sol.accuracy, tolerance);
+            break;
+        case ConicStatus::IterationLimit: return "at the iteration limit";
+        case ConicStatus::TimeLimit: return "at the time limit";
         case ConicStatus::Interrupted: return "interrupted";
-        default: return "failed";
+        default:
+            std::snprintf(text, sizeof text,
+                          "no optimum: progress ended at %.1e of its tolerance %.0e (an infeasible or unbounded "
+                          "model, or numerical trouble)",
+                          sol.accuracy, tolerance);
     }
+    return text;
 }
 
 // The quadratic rows' duals (QCPi) from the multipliers: the sensitivity of
@@ -66,9 +79,9 @@ std::vector<double> quadraticDuals(const SolverLp& lp, const ConicMap& map, cons
     return qcpi;
 }
 
-// A stalled point within this residual of the rows (relative to their
-// right-hand sides) is taken as the method's answer, for its certificate to
-// decide.
+// A point of reduced accuracy within this residual of the rows (relative
+// to their right-hand sides) is taken as the method's answer, for its
+// certificate to decide.
 constexpr double kStalledResidual = 1e-7;
 
 // The method ended without an optimum.  Its duals, scaled to size 1, may
@@ -87,6 +100,8 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
         std::vector<double> z = sol.z;
         for (double& v : z) v /= largest;
         BoundInput feasibility = boundInput(lp, sol.x);
+        const InfiniteSides sides(lp);
+        sides.apply(feasibility);
         feasibility.objective = 0.0;
         std::fill(feasibility.gradient.begin(), feasibility.gradient.end(), 0.0);
         const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
@@ -115,7 +130,7 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
 }
 
 ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, size_t userCols, size_t userRows,
-                          size_t userQRows) {
+                          size_t userQRows, EventSink& sink) {
     const Clock::time_point begun = Clock::now();
     const VDLenv* env = model->state->env;
     ConicOutcome out;
@@ -130,18 +145,39 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     }
     ConicSettings settings;
     settings.timeLimit = timeLimit;
+    settings.tolerance = dblParam(env, ParamId::BarConvTol);
     const int userIterLimit = intParam(env, ParamId::BarIterLimit);
     const bool iterLimitSet = userIterLimit != paramDef(ParamId::BarIterLimit).numDefault;
     if (iterLimitSet) settings.maxIterations = userIterLimit;
-    std::atomic<bool>& terminate = solveState(model).terminate;
-    settings.stop = [&terminate] { return terminate.load(); };
-    ConicSolution sol = solveConic(problem, settings);
+    settings.stop = [&sink] { return stopRequested(sink); };
+    // Each iteration is a BARRIER event (its objective in the model's sense).
+    settings.progress = [&](int iteration, double objective) {
+        if (sink.wantsEvents()) {
+            deliverPolling(sink);
+            startEvent(sink);
+            sink.cb.values[kBarrierItrCnt] = iteration;
+            sink.cb.values[kBarrierPrimObj] = lp.sense * objective + lp.offset;
+            deliver(sink, kBarrier);
+        }
+        return stopRequested(sink);
+    };
+    // Columns an equation defines (cone members over columns of their own)
+    // are taken out for the method and put back in its answer.
+    ConicProblem reduced;
+    DefinedColumns defined;
+    const bool substituted = substituteDefinedColumns(problem, reduced, defined);
+    const ConicProblem& solved = substituted ? reduced : problem;
+    ConicSolution sol = solveConic(solved, settings);
+    if (substituted) expandSolution(problem, defined, sol);
     r.runtime = std::chrono::duration<double>(Clock::now() - begun).count();
     r.barrierIterations = sol.iterations;
-    char line[160];
-    std::snprintf(line, sizeof line, "Conic interior point: %d iterations, %s, %zu columns, %zu rows in %zu cones",
-                  sol.iterations, statusText(sol.status), problem.n, problem.numRows(), problem.socs.size());
-    logModel(model, line);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Conic interior point: %zu columns (%zu defined by equations taken out), %zu rows (%zu in %zu "
+                  "second-order cones), %d iterations in %.2f s: ",
+                  problem.n, defined.defined.size(), problem.numRows(),
+                  problem.numRows() - problem.zero - problem.nonneg, problem.socs.size(), sol.iterations, r.runtime);
+    deliverLog(sink, line + endingText(sol, settings.tolerance) + "\n");
     switch (sol.status) {
         case ConicStatus::TimeLimit:
             r.status = VDL_TIME_LIMIT;
@@ -160,14 +196,16 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
             break;
         default: break;
     }
-    // A point the method stalled at counts when it holds the rows.
+    // A point within the reduced tolerance counts when it holds the rows.
     const bool finished = sol.status == ConicStatus::Optimal ||
-                          (sol.status == ConicStatus::Stalled && sol.primalResidual <= kStalledResidual);
+                          (sol.status == ConicStatus::ReducedAccuracy && sol.primalResidual <= kStalledResidual);
     // The point, moved into the columns' bounds (within the method's tolerance of them).
     std::vector<double> x = sol.x;
     for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
     const Multipliers mult = multipliersOf(lp, problem, map, sol.z);
-    const BoundInput in = boundInput(lp, x);
+    BoundInput in = boundInput(lp, x);
+    const InfiniteSides sides(lp);
+    sides.apply(in);
     // Where its duals prove too little (a model with no interior, whose
     // duals grow), those of the LP linearised at its point are asked for.
     const char* engine = "The conic interior-point method";
@@ -178,6 +216,11 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
                            : std::string("it ended without an optimum (") + statusText(sol.status) + ")";
         settleUnfinished(model, lp, problem, map, sol, r, out.unsettled);
         return out;
+    }
+    if (sol.status == ConicStatus::ReducedAccuracy) {
+        std::snprintf(line, sizeof line, "Conic interior point: reached %.1e of its tolerance %.0e; the certificate holds",
+                      sol.accuracy, settings.tolerance);
+        logModel(model, line);
     }
     out.unsettled = false;
     r.status = VDL_OPTIMAL;
@@ -223,8 +266,10 @@ public:
 
     int run() override {
         const ModelState& s = *model_->state;
+        SignalScope signals(solveState(model_).signalHandling);
+        EventSink sink(model_, solveState(model_), *solveState(model_).cbdata);
         outcome_ = solveByConic(model_, t_->lp, timeLeft(model_), s.kind(ElemKind::Var).count,
-                                s.kind(ElemKind::Constr).count, s.kind(ElemKind::QConstr).count);
+                                s.kind(ElemKind::Constr).count, s.kind(ElemKind::QConstr).count, sink);
         return 0;
     }
 
@@ -244,7 +289,9 @@ private:
 std::unique_ptr<Engine> makeConicEngine(VDLmodel* model) { return std::make_unique<ConicEngine>(model); }
 
 bool solveConvexByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>& x) {
-    ConicOutcome out = solveByConic(model, lp, timeLimit, lp.numCols(), lp.numRows(), lp.quadraticRows.size());
+    EventSink sink(model, solveState(model), *solveState(model).cbdata);
+    sink.userEvents = false;  // a solve on the side
+    ConicOutcome out = solveByConic(model, lp, timeLimit, lp.numCols(), lp.numRows(), lp.quadraticRows.size(), sink);
     if (out.result.status != VDL_OPTIMAL) return false;
     x = std::move(out.x);
     return true;

@@ -2,82 +2,163 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <initializer_list>
 
-#include "solve/model/cone_rows.h"
 #include "solve/convexity/convexity.h"
+#include "solve/linalg/semidefinite_factor.h"
+#include "solve/model/cone_rows.h"
 
 namespace vdl {
 namespace {
 
-bool infinite(double v) { return std::fabs(v) >= kInfinity; }
+bool infinite(double v) { return std::fabs(v) >= kInfiniteSide; }
 
-// A cone's scaling enters the KKT system as a dense block: a cone of more
-// members, or a quadratic row whose factor spans more columns, is left to
-// the other roads.
-constexpr size_t kLargestCone = 400;
-
-// Rows of G collected by kind before they are put in K's order.
-struct RowSet {
-    std::vector<std::vector<std::pair<int, double>>> rows;
-    std::vector<double> h;
-    int add(std::vector<std::pair<int, double>> row, double rhs) {
-        rows.push_back(std::move(row));
+// Rows of G of one kind, flat, before they are put in K's order.
+struct RowBlock {
+    std::vector<int> start{0}, index;
+    std::vector<double> value, h;
+    int rows() const { return static_cast<int>(h.size()); }
+    void entry(int col, double v) {
+        index.push_back(col);
+        value.push_back(v);
+    }
+    // Closes the row of the entries added since the last; its number.
+    int close(double rhs) {
+        start.push_back(static_cast<int>(index.size()));
         h.push_back(rhs);
-        return static_cast<int>(h.size()) - 1;
+        return rows() - 1;
     }
 };
 
-// The rows F of Q = F'F for a positive semidefinite Q given by merged terms
-// (v x_i x_j), over the columns `cols` they use: a Cholesky factor with
-// diagonal pivoting that stops at pivots below tol times the largest
-// diagonal.  False when what is left is not (near) zero: Q is not PSD.
-bool factorRows(const QuadTerms& merged, double tol, std::vector<int>& cols,
-                std::vector<std::vector<double>>& f) {
-    std::map<int, int> at;
-    for (size_t k = 0; k < merged.size(); ++k) {
-        at.emplace(merged.row[k], 0);
-        at.emplace(merged.col[k], 0);
+// The matrix of `lp` row by row, built by counting.
+struct RowMajor {
+    std::vector<int> start, col;
+    std::vector<double> value;
+    explicit RowMajor(const SolverLp& lp) : start(lp.numRows() + 1, 0), col(lp.index.size()), value(lp.index.size()) {
+        for (int r : lp.index) ++start[r + 1];
+        for (size_t i = 0; i < lp.numRows(); ++i) start[i + 1] += start[i];
+        std::vector<int> next(start.begin(), start.end() - 1);
+        for (size_t j = 0; j < lp.numCols(); ++j)
+            for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) {
+                const int at = next[lp.index[k]]++;
+                col[at] = static_cast<int>(j);
+                value[at] = lp.value[k];
+            }
     }
-    cols.clear();
-    for (auto& [col, pos] : at) {
-        pos = static_cast<int>(cols.size());
-        cols.push_back(col);
-    }
-    const size_t k = cols.size();
-    if (k > kLargestCone) return false;
-    std::vector<double> a(k * k, 0.0);
-    for (size_t t = 0; t < merged.size(); ++t) {
-        const int i = at[merged.row[t]], j = at[merged.col[t]];
-        if (i == j) {
-            a[i * k + j] += merged.val[t];
-        } else {
-            a[i * k + j] += merged.val[t] / 2.0;
-            a[j * k + i] += merged.val[t] / 2.0;
+};
+
+// The cone rows of a quadratic row recognised as a cone, s = S x with G = -S:
+// (sqrt(b) t, sqrt(a_i) x_i), or (b y + z, b y - z, 2 sqrt(a_i) x_i).
+void addConeRows(const Cone& cone, RowBlock& rows) {
+    if (cone.apex.size() == 2) {
+        for (double side : {1.0, -1.0}) {
+            rows.entry(cone.apex[0], -cone.b);
+            rows.entry(cone.apex[1], -side);
+            rows.close(0.0);
         }
+    } else {
+        rows.entry(cone.apex[0], -std::sqrt(cone.b));
+        rows.close(0.0);
     }
-    double largest = 0.0;
-    for (size_t i = 0; i < k; ++i) largest = std::max(largest, std::fabs(a[i * k + i]));
-    const double floor = tol * std::max(largest, 1e-300);
-    f.clear();
-    for (size_t step = 0; step < k; ++step) {
-        size_t p = 0;
-        for (size_t i = 1; i < k; ++i)
-            if (a[i * k + i] > a[p * k + p]) p = i;
-        const double pivot = a[p * k + p];
-        if (pivot <= floor) break;
-        std::vector<double> l(k);
-        for (size_t i = 0; i < k; ++i) l[i] = a[i * k + p] / std::sqrt(pivot);
-        for (size_t i = 0; i < k; ++i)
-            for (size_t j = 0; j < k; ++j) a[i * k + j] -= l[i] * l[j];
-        f.push_back(std::move(l));
+    const double factor = cone.apex.size() == 2 ? 2.0 : 1.0;
+    for (const auto& [col, a] : cone.squares) {
+        rows.entry(col, -factor * std::sqrt(a));
+        rows.close(0.0);
     }
-    for (size_t i = 0; i < k; ++i)
-        if (a[i * k + i] < -floor * 10.0) return false;
+}
+
+// x'Qx + a'x <= r (Q = F'F positive semidefinite, given by merged terms)
+// as the cone (r - a'x + 1, r - a'x - 1, 2 F x); false when Q is not
+// semidefinite within tol.  `local` is -1 over all columns, and stays so.
+bool addFactoredRows(const QuadTerms& q, const std::vector<std::pair<int, double>>& linear, double rhs, double tol,
+                     std::vector<int>& local, RowBlock& rows) {
+    std::vector<int> cols;
+    for (size_t k = 0; k < q.size(); ++k)
+        for (int c : {q.row[k], q.col[k]})
+            if (local[c] < 0) {
+                local[c] = static_cast<int>(cols.size());
+                cols.push_back(c);
+            }
+    // Q's lower triangle over the local columns.
+    LowerCsc lower;
+    lower.dim = static_cast<int>(cols.size());
+    lower.start.assign(cols.size() + 1, 0);
+    for (size_t k = 0; k < q.size(); ++k) ++lower.start[std::min(local[q.row[k]], local[q.col[k]]) + 1];
+    for (size_t c = 0; c < cols.size(); ++c) lower.start[c + 1] += lower.start[c];
+    lower.index.resize(q.size());
+    lower.value.resize(q.size());
+    std::vector<int> next(lower.start.begin(), lower.start.end() - 1);
+    for (size_t k = 0; k < q.size(); ++k) {
+        const int i = local[q.row[k]], j = local[q.col[k]];
+        const int at = next[std::min(i, j)]++;
+        lower.index[at] = std::max(i, j);
+        lower.value[at] = i == j ? q.val[k] : q.val[k] / 2.0;
+    }
+    for (int c : cols) local[c] = -1;
+    SparseRows f;
+    if (!semidefiniteFactor(lower, tol, f)) return false;
+    for (double side : {1.0, -1.0}) {
+        for (const auto& [col, v] : linear) rows.entry(col, v);
+        rows.close(rhs + side);
+    }
+    for (size_t r = 0; r < f.rows(); ++r) {
+        for (int e = f.start[r]; e < f.start[r + 1]; ++e) rows.entry(cols[f.index[e]], -2.0 * f.value[e]);
+        rows.close(0.0);
+    }
     return true;
 }
 
+// The rows of `blocks` one after the other into out, a column repeated
+// within a row summed into its first entry.
+void assemble(std::initializer_list<const RowBlock*> blocks, size_t n, ConicProblem& out) {
+    size_t rows = 0, entries = 0;
+    for (const RowBlock* b : blocks) {
+        rows += b->h.size();
+        entries += b->index.size();
+    }
+    out.gStart.assign(1, 0);
+    out.gStart.reserve(rows + 1);
+    out.gIndex.reserve(entries);
+    out.gValue.reserve(entries);
+    out.h.reserve(rows);
+    std::vector<int> at(n, -1);  // where the current row holds a column
+    for (const RowBlock* b : blocks)
+        for (int r = 0; r < b->rows(); ++r) {
+            const int rowStart = static_cast<int>(out.gIndex.size());
+            for (int k = b->start[r]; k < b->start[r + 1]; ++k) {
+                const int c = b->index[k];
+                if (at[c] >= rowStart) {
+                    out.gValue[at[c]] += b->value[k];
+                    continue;
+                }
+                at[c] = static_cast<int>(out.gIndex.size());
+                out.gIndex.push_back(c);
+                out.gValue.push_back(b->value[k]);
+            }
+            out.gStart.push_back(static_cast<int>(out.gIndex.size()));
+            out.h.push_back(b->h[r]);
+        }
+}
+
+std::vector<double> infiniteBeyond(const std::vector<double>& sides) {
+    std::vector<double> out(sides);
+    for (double& v : out)
+        if (infinite(v)) v = v > 0.0 ? kInfinity : -kInfinity;
+    return out;
+}
+
 }  // namespace
+
+InfiniteSides::InfiniteSides(const SolverLp& lp)
+    : colLower(infiniteBeyond(lp.colLower)), colUpper(infiniteBeyond(lp.colUpper)),
+      rowLower(infiniteBeyond(lp.rowLower)), rowUpper(infiniteBeyond(lp.rowUpper)) {}
+
+void InfiniteSides::apply(BoundInput& in) const {
+    in.colLower = colLower.data();
+    in.colUpper = colUpper.data();
+    in.rowLower = rowLower.data();
+    in.rowUpper = rowUpper.data();
+}
 
 bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& map, std::string* why) {
     auto refuse = [why](const char* reason) {
@@ -94,6 +175,9 @@ bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& m
     out.c.resize(n);
     for (size_t j = 0; j < n; ++j) out.c[j] = sense * lp.cost[j];
     const QuadTerms objective = mergedTerms(lp.quadratic);
+    out.pRow.reserve(objective.size());
+    out.pCol.reserve(objective.size());
+    out.pVal.reserve(objective.size());
     for (size_t k = 0; k < objective.size(); ++k) {
         const int i = objective.row[k], j = objective.col[k];
         out.pRow.push_back(std::min(i, j));
@@ -101,116 +185,88 @@ bool conicForm(const SolverLp& lp, double psdTol, ConicProblem& out, ConicMap& m
         out.pVal.push_back(sense * objective.val[k] * (i == j ? 2.0 : 1.0));
     }
 
-    RowSet equal, orthant;
-    std::vector<RowSet> cones;
-    const RowWise rw = rowWise(lp);
+    RowBlock equal, orthant, cones;
+    const RowMajor rm(lp);
     map.rowEqual.assign(m, -1);
     map.rowUpper.assign(m, -1);
     map.rowLower.assign(m, -1);
+    auto addRow = [&](RowBlock& block, size_t i, double side, double rhs) {
+        for (int k = rm.start[i]; k < rm.start[i + 1]; ++k) block.entry(rm.col[k], side * rm.value[k]);
+        return block.close(rhs);
+    };
     for (size_t i = 0; i < m; ++i) {
-        std::vector<std::pair<int, double>> row, negated;
-        for (size_t k = 0; k < rw.ind[i].size(); ++k) {
-            row.emplace_back(rw.ind[i][k], rw.val[i][k]);
-            negated.emplace_back(rw.ind[i][k], -rw.val[i][k]);
-        }
         const double lo = lp.rowLower[i], hi = lp.rowUpper[i];
         if (lo == hi) {
-            map.rowEqual[i] = equal.add(row, lo);
+            map.rowEqual[i] = addRow(equal, i, 1.0, lo);
             continue;
         }
-        if (!infinite(hi)) map.rowUpper[i] = orthant.add(row, hi);
-        if (!infinite(lo)) map.rowLower[i] = orthant.add(negated, -lo);
+        if (!infinite(hi)) map.rowUpper[i] = addRow(orthant, i, 1.0, hi);
+        if (!infinite(lo)) map.rowLower[i] = addRow(orthant, i, -1.0, -lo);
     }
     for (size_t j = 0; j < n; ++j) {
         const int col = static_cast<int>(j);
         const double lo = lp.colLower[j], hi = lp.colUpper[j];
         if (lo == hi) {
-            equal.add({{col, 1.0}}, lo);
+            equal.entry(col, 1.0);
+            equal.close(lo);
             continue;
         }
-        if (!infinite(hi)) orthant.add({{col, 1.0}}, hi);
-        if (!infinite(lo)) orthant.add({{col, -1.0}}, -lo);
+        if (!infinite(hi)) {
+            orthant.entry(col, 1.0);
+            orthant.close(hi);
+        }
+        if (!infinite(lo)) {
+            orthant.entry(col, -1.0);
+            orthant.close(-lo);
+        }
     }
+    std::vector<int> local(n, -1);
+    std::vector<std::pair<int, double>> linear;
     for (const QConstr& c : lp.quadraticRows) {
         const QuadTerms merged = mergedTerms(c.q);
-        RowSet cone;
+        const double side = c.sense == '>' ? -1.0 : 1.0;
+        linear.clear();
+        for (size_t k = 0; k < c.lind.size(); ++k) linear.emplace_back(c.lind[k], side * c.lval[k]);
+        const int coneStart = cones.rows();
         Cone found;
         if (merged.size() > 0 && asCone(c, merged, lp, found)) {
-            if (found.squares.size() > kLargestCone)
-                return refuse("a cone has more members than the method takes in its dense blocks");
-            const bool rotated = found.apex.size() == 2;
-            for (SparseRow row : coneRows(found)) {
-                for (auto& entry : row) entry.second = -entry.second;
-                cone.add(std::move(row), 0.0);
-            }
-            map.quadKind.push_back(rotated ? ConicMap::QuadKind::Rotated : ConicMap::QuadKind::SecondOrder);
+            addConeRows(found, cones);
+            map.quadKind.push_back(found.apex.size() == 2 ? ConicMap::QuadKind::Rotated : ConicMap::QuadKind::SecondOrder);
         } else if (merged.size() == 0) {
             // A linear row: an equation or an orthant row, its multiplier z.
-            const double side = c.sense == '>' ? -1.0 : 1.0;
-            std::vector<std::pair<int, double>> linear;
-            for (size_t k = 0; k < c.lind.size(); ++k) linear.emplace_back(c.lind[k], side * c.lval[k]);
             const bool equation = c.sense == '=';
+            RowBlock& block = equation ? equal : orthant;
+            for (const auto& [col, v] : linear) block.entry(col, v);
             map.quadKind.push_back(equation ? ConicMap::QuadKind::LinearEqual : ConicMap::QuadKind::LinearOrthant);
-            map.quadStart.push_back(equation ? equal.add(linear, c.rhs) : orthant.add(linear, side * c.rhs));
+            map.quadStart.push_back(block.close(equation ? c.rhs : side * c.rhs));
             continue;
         } else {
             if (c.sense == '=') return refuse("a quadratic equality constraint has no conic form");
             // x'Qx + a'x <= r with Q PSD: a concave row >= is negated.
-            const double side = c.sense == '>' ? -1.0 : 1.0;
             QuadTerms q = merged;
             for (double& v : q.val) v *= side;
-            std::vector<int> cols;
-            std::vector<std::vector<double>> f;
-            if (!factorRows(q, psdTol, cols, f))
-                return refuse(cols.size() > kLargestCone
-                                  ? "a quadratic constraint spans more columns than the method takes in its dense blocks"
-                                  : "a quadratic constraint is not convex within PSDTol, so it has no conic form");
-            std::vector<std::pair<int, double>> linear;
-            for (size_t k = 0; k < c.lind.size(); ++k) linear.emplace_back(c.lind[k], side * c.lval[k]);
-            const double rhs = side * c.rhs;
-            cone.add(linear, rhs + 1.0);
-            cone.add(linear, rhs - 1.0);
-            for (const std::vector<double>& row : f) {
-                std::vector<std::pair<int, double>> g;
-                for (size_t k = 0; k < cols.size(); ++k)
-                    if (row[k] != 0.0) g.emplace_back(cols[k], -2.0 * row[k]);
-                cone.add(g, 0.0);
-            }
+            if (!addFactoredRows(q, linear, side * c.rhs, psdTol, local, cones))
+                return refuse("a quadratic constraint is not convex within PSDTol, so it has no conic form");
             map.quadKind.push_back(ConicMap::QuadKind::Factored);
         }
-        map.quadStart.push_back(-1);  // set once the cones are placed
-        cones.push_back(std::move(cone));
+        map.quadStart.push_back(coneStart);  // within the cones; placed below
+        out.socs.push_back(cones.rows() - coneStart);
     }
 
     // K's order: equations, orthant, cones.
-    auto append = [&](const RowSet& set) {
-        for (size_t r = 0; r < set.rows.size(); ++r) {
-            for (const auto& [col, v] : set.rows[r]) {
-                out.gIndex.push_back(col);
-                out.gValue.push_back(v);
-            }
-            out.gStart.push_back(static_cast<int>(out.gIndex.size()));
-            out.h.push_back(set.h[r]);
-        }
-    };
-    append(equal);
+    assemble({&equal, &orthant, &cones}, n, out);
     out.zero = equal.h.size();
-    append(orthant);
     out.nonneg = orthant.h.size();
-    const int offset = static_cast<int>(out.zero);
+    const int offset = static_cast<int>(out.zero), coneOffset = static_cast<int>(out.zero + out.nonneg);
     for (int& r : map.rowUpper)
         if (r >= 0) r += offset;
     for (int& r : map.rowLower)
         if (r >= 0) r += offset;
-    size_t next = 0;
     for (size_t k = 0; k < map.quadKind.size(); ++k) {
         switch (map.quadKind[k]) {
             case ConicMap::QuadKind::LinearEqual: break;
             case ConicMap::QuadKind::LinearOrthant: map.quadStart[k] += offset; break;
-            default:
-                map.quadStart[k] = static_cast<int>(out.h.size());
-                out.socs.push_back(static_cast<int>(cones[next].h.size()));
-                append(cones[next++]);
+            default: map.quadStart[k] += coneOffset;
         }
     }
     return true;
@@ -226,27 +282,21 @@ Multipliers multipliersOf(const SolverLp& lp, const ConicProblem& p, const Conic
     mult.quadratic.assign(q, 0.0);
     mult.cone.resize(q);
     mult.affine.resize(q);
+    size_t cone = 0;  // the cones come in the order of their rows
     for (size_t k = 0; k < q; ++k) {
         const int first = map.quadStart[k];
         switch (map.quadKind[k]) {
             case ConicMap::QuadKind::LinearEqual:
             case ConicMap::QuadKind::LinearOrthant: mult.quadratic[k] = z[first]; break;
             default: {
-                // A cone's rows run to the next cone's first row, or to the end.
-                size_t end = z.size();
-                for (size_t later = k + 1; later < q; ++later)
-                    if (map.quadKind[later] != ConicMap::QuadKind::LinearEqual &&
-                        map.quadKind[later] != ConicMap::QuadKind::LinearOrthant) {
-                        end = static_cast<size_t>(map.quadStart[later]);
-                        break;
-                    }
+                const size_t end = static_cast<size_t>(first) + static_cast<size_t>(p.socs[cone++]);
                 mult.cone[k].assign(z.begin() + first, z.begin() + static_cast<std::ptrdiff_t>(end));
                 if (map.quadKind[k] != ConicMap::QuadKind::Factored) break;
                 // s = h - G x over the cone's rows.
                 mult.quadratic[k] = z[first] + z[first + 1];
                 for (size_t r = static_cast<size_t>(first); r < end; ++r) {
                     SparseRow row;
-                    for (int q = p.gStart[r]; q < p.gStart[r + 1]; ++q) row.emplace_back(p.gIndex[q], -p.gValue[q]);
+                    for (int e = p.gStart[r]; e < p.gStart[r + 1]; ++e) row.emplace_back(p.gIndex[e], -p.gValue[e]);
                     mult.affine[k].rows.push_back(std::move(row));
                     mult.affine[k].constant.push_back(p.h[r]);
                 }

@@ -8,8 +8,11 @@
 // become rows of G; a cone sum a_i x_i^2 <= b t^2 becomes the second-order
 // cone (sqrt(b) t, sqrt(a_i) x_i), a rotated one sum a_i x_i^2 <= b y z the
 // cone (b y + z, b y - z, 2 sqrt(a_i) x_i), and a convex quadratic row
-// x'Qx + a'x <= r, with Q = F'F, the cone (r - a'x + 1, r - a'x - 1, 2 F x).
-// A maximisation is solved negated.  The map back tells which rows of G
+// x'Qx + a'x <= r, with Q = F'F (a sparse factor,
+// linalg/semidefinite_factor.h), the cone (r - a'x + 1, r - a'x - 1, 2 F x).
+// Cones of any size are taken.  Bounds and sides at or beyond 1e20 in size
+// are infinite.  G is built flat, by counting and appending, in time linear
+// in the model's nonzeros.  A maximisation is solved negated.  The map back tells which rows of G
 // belong to each row of the solver model, so that the duals z give the
 // multipliers of the solver model (dual_bound.h).
 #pragma once
@@ -46,6 +49,20 @@ struct ConicMap {
     enum class QuadKind : char { SecondOrder, Rotated, Factored, LinearEqual, LinearOrthant };
     std::vector<QuadKind> quadKind;
     std::vector<int> quadStart;
+};
+
+// A bound or side at or beyond this in size is infinite in the conic form
+// and its certificate: models written for other solvers give infinity as
+// 1e20.
+inline constexpr double kInfiniteSide = 1e20;
+
+// The sides of a model with those at or beyond kInfiniteSide made the
+// library's infinity, for the certificate of the conic form's answer.
+struct InfiniteSides {
+    std::vector<double> colLower, colUpper, rowLower, rowUpper;
+    explicit InfiniteSides(const SolverLp& lp);
+    // `in`'s sides taken from here.
+    void apply(BoundInput& in) const;
 };
 
 // The conic form of `lp` (continuous, convex: every quadratic row a cone or

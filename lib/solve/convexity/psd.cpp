@@ -10,18 +10,18 @@
 //
 // A column without entries off the diagonal is judged by its diagonal
 // alone.  The others are factorised densely when their Hessian is dense,
-// else in a fill-reducing order (psd_order.h) one supernode at a time
-// (psd_symbolic.h, psd_frontal.h), so that chains, grids and sparse
+// else in a fill-reducing order (linalg/amd_order.h) one supernode at a
+// time (linalg/factor_plan.h, linalg/multifrontal.h), so that chains, grids and sparse
 // products cost what their factors hold.
 #include "solve/convexity/psd.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "solve/convexity/psd_dense.h"
-#include "solve/convexity/psd_frontal.h"
-#include "solve/convexity/psd_order.h"
-#include "solve/convexity/psd_symbolic.h"
+#include "solve/linalg/amd_order.h"
+#include "solve/linalg/dense_factor.h"
+#include "solve/linalg/factor_plan.h"
+#include "solve/linalg/multifrontal.h"
 
 namespace vdl {
 namespace {
@@ -62,26 +62,6 @@ const Hessian& coupledPart(const Hessian& h, double sign, double tol, Hessian* p
         part->start.push_back(static_cast<int>(part->index.size()));
     }
     return *part;
-}
-
-// The adjacency of the Hessian's columns through its entries off the diagonal.
-SymmetricGraph graphOf(const Hessian& h) {
-    SymmetricGraph g;
-    g.n = h.dim;
-    g.start.assign(static_cast<size_t>(h.dim) + 1, 0);
-    for (int c = 0; c < h.dim; ++c)
-        for (int e = h.start[c]; e < h.start[c + 1]; ++e)
-            if (h.index[e] != c) ++g.start[c + 1], ++g.start[h.index[e] + 1];
-    std::partial_sum(g.start.begin(), g.start.end(), g.start.begin());
-    g.index.resize(g.start[h.dim]);
-    std::vector<int> next(g.start.begin(), g.start.end() - 1);
-    for (int c = 0; c < h.dim; ++c)
-        for (int e = h.start[c]; e < h.start[c + 1]; ++e)
-            if (h.index[e] != c) {
-                g.index[next[c]++] = h.index[e];
-                g.index[next[h.index[e]]++] = c;
-            }
-    return g;
 }
 
 // Whether sign * H + shift I is definite, factorised as one dense front.

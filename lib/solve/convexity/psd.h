@@ -1,15 +1,13 @@
 #pragma once
 #include <vector>
 
+#include "solve/linalg/symmetric.h"
+
 namespace vdl {
 
 // The Hessian of a quadratic objective 0.5 x'Hx: its lower triangle stored
 // column-wise (column c holds rows >= c), as HiGHS takes it.
-struct Hessian {
-    int dim = 0;
-    std::vector<int> start, index;
-    std::vector<double> value;
-};
+using Hessian = LowerCsc;
 
 // The least curvature of sign * H over all directions, within tol: some
 // negative, some (near) zero, or positive everywhere (definite).

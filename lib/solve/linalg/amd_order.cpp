@@ -9,7 +9,7 @@
 // weight, a variable adjacent to the new element alone is eliminated with
 // it, and an element all of whose variables lie in the new one is absorbed.
 // The order only steers the fill: any order gives the same verdict.
-#include "solve/convexity/psd_order.h"
+#include "solve/linalg/amd_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,6 +345,25 @@ void QuotientGraph::collectGarbage() {
 }
 
 }  // namespace
+
+SymmetricGraph graphOf(const LowerCsc& a) {
+    SymmetricGraph g;
+    g.n = a.dim;
+    g.start.assign(static_cast<size_t>(a.dim) + 1, 0);
+    for (int c = 0; c < a.dim; ++c)
+        for (int e = a.start[c]; e < a.start[c + 1]; ++e)
+            if (a.index[e] != c) ++g.start[c + 1], ++g.start[a.index[e] + 1];
+    std::partial_sum(g.start.begin(), g.start.end(), g.start.begin());
+    g.index.resize(g.start[a.dim]);
+    std::vector<int> next(g.start.begin(), g.start.end() - 1);
+    for (int c = 0; c < a.dim; ++c)
+        for (int e = a.start[c]; e < a.start[c + 1]; ++e)
+            if (a.index[e] != c) {
+                g.index[next[c]++] = a.index[e];
+                g.index[next[a.index[e]]++] = c;
+            }
+    return g;
+}
 
 std::vector<int> minimumDegreeOrder(const SymmetricGraph& g) {
     if (g.n == 0) return {};

@@ -2,7 +2,7 @@
 // postorder (so that every subtree, and so every supernode's descendants,
 // is a run of columns before it), the column counts of the factor, the
 // supernodes, and the rows of each.
-#include "solve/convexity/psd_symbolic.h"
+#include "solve/linalg/factor_plan.h"
 
 #include <algorithm>
 #include <numeric>
@@ -16,9 +16,9 @@ struct Pattern {
     std::vector<int> index;
 };
 
-// The strict upper triangle of the Hessian with its columns renumbered by
+// The strict upper triangle of the matrix with its columns renumbered by
 // position: column j lists the rows i < j with an entry (i, j).
-Pattern upperPattern(const Hessian& h, const std::vector<int>& position) {
+Pattern upperPattern(const LowerCsc& h, const std::vector<int>& position) {
     const int n = h.dim;
     Pattern p;
     p.start.assign(static_cast<size_t>(n) + 1, 0);
@@ -53,17 +53,28 @@ std::vector<int> eliminationTree(const Pattern& upper, int n) {
     return parent;
 }
 
-// A postorder of the forest: post[t] is the t-th node, children (in
-// ascending order) before their parent.
+// A postorder of the forest: post[t] is the t-th node, children before
+// their parent, and of a node's children the one of the largest subtree
+// last, just before its parent, so that a chain of fronts can merge into
+// one supernode (findSupernodes merges a child only where it comes last).
 std::vector<int> postorder(const std::vector<int>& parent) {
     const int n = static_cast<int>(parent.size());
+    std::vector<int> size(n, 1);
+    for (int j = 0; j < n; ++j)
+        if (parent[j] != -1) size[parent[j]] += size[j];  // parents come after their children
+    // Children by parent, each list in ascending subtree size (counting sort by size, stable).
+    std::vector<int> bySize(n), count(static_cast<size_t>(n) + 2, 0);
+    for (int j = 0; j < n; ++j) ++count[size[j] + 1];
+    for (int v = 0; v <= n; ++v) count[v + 1] += count[v];
+    for (int j = 0; j < n; ++j) bySize[count[size[j]]++] = j;
     std::vector<int> head(n, -1), next(n, -1), post, stack;
+    for (int t = 0; t < n; ++t) {  // pushed largest first, so listed smallest first
+        const int j = bySize[n - 1 - t];
+        if (parent[j] == -1) continue;
+        next[j] = head[parent[j]];
+        head[parent[j]] = j;
+    }
     post.reserve(n);
-    for (int j = n - 1; j >= 0; --j)
-        if (parent[j] != -1) {
-            next[j] = head[parent[j]];
-            head[parent[j]] = j;
-        }
     for (int root = 0; root < n; ++root) {
         if (parent[root] != -1) continue;
         stack.push_back(root);
@@ -131,6 +142,82 @@ bool worthMerging(double columns, double zeros, double stored) {
            zeros < 0.05 * stored;
 }
 
+// Leaf siblings merge only into fronts of at least this many rows: below,
+// the zeros merging stores cost the solves more than the fewer fronts save.
+constexpr double kTallFront = 64;
+
+// Leaves of the supernode tree that share their parent and come one after
+// the other merge where worthMerging allows: their columns are independent
+// (no entry joins them), so one front factorises them all, and a parent
+// with many children of nested rows (a dense block that many rows feed)
+// takes few wide updates rather than many thin ones.
+void mergeLeafSiblings(FactorPlan& plan, const std::vector<int>& parent) {
+    const int n = plan.n, supers = static_cast<int>(plan.superStart.size()) - 1;
+    if (supers < 2) return;
+    std::vector<int> superOf(n);
+    for (int s = 0; s < supers; ++s)
+        for (int j = plan.superStart[s]; j < plan.superStart[s + 1]; ++j) superOf[j] = s;
+    std::vector<char> leaf(supers, 1);
+    for (int j = 0; j < n; ++j)
+        if (parent[j] != -1 && superOf[parent[j]] != superOf[j]) leaf[superOf[parent[j]]] = 0;
+    auto parentOf = [&](int s) {
+        const int up = parent[plan.superStart[s + 1] - 1];
+        return up == -1 ? -1 : superOf[up];
+    };
+    std::vector<int> mark(n, -1), seen(n, -1), merged(1, 0);
+    int stamp = 0;
+    // The rows of supernode s's entries below its columns: how many, and how
+    // many of them are not yet the group g's (marked for it with `take`).
+    auto rowsBelow = [&](int s, int g, bool take, double& own, double& added) {
+        own = added = 0.0;
+        ++stamp;
+        for (int j = plan.superStart[s]; j < plan.superStart[s + 1]; ++j)
+            for (size_t t = plan.entryStart[j]; t < plan.entryStart[j + 1]; ++t) {
+                const int i = plan.entryRow[t];
+                if (i < plan.superStart[s + 1] || seen[i] == stamp) continue;
+                seen[i] = stamp;
+                own += 1.0;
+                if (mark[i] == g) continue;
+                added += 1.0;
+                if (take) mark[i] = g;
+            }
+    };
+    // The group being merged: its first supernode, columns, rows below, entries.
+    int group = 0;
+    double columns = 0.0, below = 0.0, entries = 0.0;
+    auto start = [&](int s) {
+        group = s;
+        columns = plan.superStart[s + 1] - plan.superStart[s];
+        double own = 0.0;
+        rowsBelow(s, s, true, own, below);
+        entries = columns * (columns + below) - columns * (columns - 1) / 2;
+    };
+    start(0);
+    for (int s = 1; s < supers; ++s) {
+        const bool siblings = leaf[s] && leaf[group] && parentOf(s) != -1 && parentOf(s) == parentOf(group);
+        if (siblings) {
+            const double k = plan.superStart[s + 1] - plan.superStart[s];
+            double own = 0.0, added = 0.0;
+            rowsBelow(s, group, false, own, added);
+            const double kk = columns + k, m = kk + below + added;
+            const double stored = kk * m - kk * (kk - 1) / 2, kept = entries + k * (k + own) - k * (k - 1) / 2;
+            if (m >= kTallFront && worthMerging(kk, stored - kept, stored)) {
+                for (int j = plan.superStart[s]; j < plan.superStart[s + 1]; ++j)
+                    for (size_t t = plan.entryStart[j]; t < plan.entryStart[j + 1]; ++t)
+                        if (plan.entryRow[t] >= plan.superStart[s + 1]) mark[plan.entryRow[t]] = group;
+                columns = kk;
+                below += added;
+                entries = kept;
+                continue;
+            }
+        }
+        merged.push_back(plan.superStart[s]);
+        start(s);
+    }
+    merged.push_back(n);
+    plan.superStart = std::move(merged);
+}
+
 // The fundamental supernodes first: column j + 1 continues j's where it is
 // j's parent, j its only child, and its column has j's rows but j.  Then a
 // supernode takes in the child just before it (the child's rows below its
@@ -171,6 +258,7 @@ void findSupernodes(FactorPlan& plan, const std::vector<int>& parent, const std:
     for (int s = 0; s < supers; ++s)
         if (runStart[s] != -1) plan.superStart.push_back(fundamental[runStart[s]]);
     if (n > 0) plan.superStart.push_back(n);
+    mergeLeafSiblings(plan, parent);
 }
 
 // The rows of each supernode: its columns, the rows of its columns' entries
@@ -211,7 +299,7 @@ void findRows(FactorPlan& plan, const std::vector<int>& parent) {
 
 }  // namespace
 
-FactorPlan planFactor(const Hessian& h, const std::vector<int>& order) {
+FactorPlan planFactor(const LowerCsc& h, const std::vector<int>& order) {
     FactorPlan plan;
     const int n = plan.n = h.dim;
     std::vector<int> position(n);
@@ -224,6 +312,8 @@ FactorPlan planFactor(const Hessian& h, const std::vector<int>& order) {
     for (int t = 0; t < n; ++t)
         if (treeParent[post[t]] != -1) parent[t] = finalOf[treeParent[post[t]]];
     for (int& p : position) p = finalOf[p];
+    plan.order.resize(n);
+    for (int c = 0; c < n; ++c) plan.order[position[c]] = c;
 
     plan.entryStart.assign(static_cast<size_t>(n) + 1, 0);
     for (int c = 0; c < n; ++c)

@@ -1,7 +1,9 @@
-// A fill-reducing elimination order for the sparse convexity test:
+// A fill-reducing elimination order for sparse symmetric factorisations:
 // approximate minimum degree on the quotient graph.
 #pragma once
 #include <vector>
+
+#include "solve/linalg/symmetric.h"
 
 namespace vdl {
 
@@ -19,5 +21,9 @@ struct SymmetricGraph {
 // elements of a quotient graph, nodes of equal adjacency merged, and nodes
 // adjacent to most of the graph eliminated last.
 std::vector<int> minimumDegreeOrder(const SymmetricGraph& g);
+
+// The adjacency of a symmetric matrix's columns through its entries off
+// the diagonal.
+SymmetricGraph graphOf(const LowerCsc& a);
 
 }  // namespace vdl

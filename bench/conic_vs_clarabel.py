@@ -1,0 +1,118 @@
+"""The library's conic interior-point method against Clarabel on real-size
+continuous convex models (conic_models.py): chance-constrained and
+factor-model portfolios, many small cones, double-integrator QPs, sparse
+convex QPs and a robust LP.
+
+vordalpy's time is its optimize() call on the built model (the conic form,
+the method, the certificate and the checks of its answer); Clarabel's is its
+own solve time (cvxpy's solver_stats.solve_time, cvxpy's compilation left
+out), at its default tolerances, which vordalpy's BarConvTol (1e-8) matches.
+Each solve runs in a fresh interpreter; the rounds are interleaved (each
+round runs every model on both sides in turn) and the figures are medians.
+A model passes when vordalpy ends OPTIMAL (its answer certified by its
+duals) at Clarabel's optimum within 1e-6 relative, in at most 1.5 times
+Clarabel's time.  The growth columns give each side's time over its time at
+the kind's smallest size.
+
+    pip install cvxpy clarabel      # the reference, for benchmarks only
+    PYTHONPATH=build/dev python bench/conic_vs_clarabel.py [rounds] [--kinds portfolio,control] [--timeout S]
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import conic_models  # noqa: E402
+
+RATIO_GOAL = 1.5
+OBJECTIVE_TOL = 1e-6
+
+
+def child(side, kind, size):
+    data = getattr(conic_models, kind)(size)
+    if side == "vordalpy":
+        import vordalpy
+        model = vordalpy.Model("bench", env=vordalpy.Env(params={"OutputFlag": 0}))
+        getattr(conic_models, "vdl_" + kind)(model, data, vordalpy.VDL)
+        model.update()
+        begun = time.perf_counter()
+        model.optimize()
+        seconds = time.perf_counter() - begun
+        solved = model.Status == vordalpy.VDL.OPTIMAL
+        return dict(seconds=seconds, status=model.Status, objective=model.ObjVal if model.SolCount else None,
+                    optimal=solved)
+    import cvxpy
+    problem = getattr(conic_models, "cvx_" + kind)(data, cvxpy)
+    problem.solve(solver=cvxpy.CLARABEL)
+    return dict(seconds=problem.solver_stats.solve_time, status=problem.status, objective=problem.value,
+                optimal=problem.status == "optimal")
+
+
+def run(side, kind, size, timeout):
+    cmd = [sys.executable, os.path.abspath(__file__), "--child", side, kind, str(size)]
+    try:
+        out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return dict(seconds=float("inf"), status="timeout", objective=None, optimal=False)
+    lines = out.stdout.strip().splitlines()
+    if out.returncode != 0 or not lines:
+        return dict(seconds=float("inf"), status="crash: " + out.stderr.strip()[-200:], objective=None, optimal=False)
+    return json.loads(lines[-1])
+
+
+def seconds_text(s):
+    return "-" if s == float("inf") else f"{s:.3f}"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("rounds", nargs="?", type=int, default=3)
+    parser.add_argument("--kinds", default=",".join(conic_models.KINDS))
+    parser.add_argument("--timeout", type=float, default=900.0)
+    parser.add_argument("--child", nargs=3)
+    args = parser.parse_args()
+    if args.child:
+        side, kind, size = args.child
+        print(json.dumps(child(side, kind, int(size))))
+        return
+    cases = [(kind, size) for kind in args.kinds.split(",") for size in conic_models.KINDS[kind][0]]
+    results = {(case, side): [] for case in cases for side in ("vordalpy", "clarabel")}
+    for _ in range(args.rounds):
+        for case in cases:
+            for side in ("vordalpy", "clarabel"):
+                results[(case, side)].append(run(side, *case, args.timeout))
+    load = os.getloadavg()
+    print(f"Rounds: {args.rounds}; load average at the end {load[0]:.1f}, {load[1]:.1f}, {load[2]:.1f} "
+          f"on {os.cpu_count()} cores\n")
+    print("| model | size | vordalpy s | Clarabel s | ratio | growth vordalpy | growth Clarabel | vordalpy status |"
+          " objective vs Clarabel | goal met |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    first = {}
+    for kind, size in cases:
+        mine, theirs = results[((kind, size), "vordalpy")], results[((kind, size), "clarabel")]
+        tm = statistics.median(r["seconds"] for r in mine)
+        tc = statistics.median(r["seconds"] for r in theirs)
+        first.setdefault(kind, (tm, tc))
+        ratio = tm / tc if tc > 0 and tc != float("inf") else float("inf")
+        objectives = [r["objective"] for r in mine if r["objective"] is not None]
+        reference = next((r["objective"] for r in theirs if r["optimal"]), None)
+        if objectives and reference is not None:
+            rel = max(abs(v - reference) for v in objectives) / max(1.0, abs(reference))
+            agree = f"{rel:.1e}"
+        else:
+            rel, agree = float("inf"), "-"
+        statuses = sorted({str(r["status"]) for r in mine})
+        optimal = all(r["optimal"] for r in mine)
+        met = optimal and rel <= OBJECTIVE_TOL and ratio <= RATIO_GOAL
+        label = conic_models.KINDS[kind][1].format(size)
+        print(f"| {conic_models.TITLES[kind]} | {label} | {seconds_text(tm)} | {seconds_text(tc)} | {ratio:.2f} | "
+              f"{tm / first[kind][0]:.1f} | {tc / first[kind][1]:.1f} | {'/'.join(statuses)} | {agree} | "
+              f"{'yes' if met else 'no'} |")
+
+
+if __name__ == "__main__":
+    main()
