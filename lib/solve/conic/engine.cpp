@@ -213,7 +213,7 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
         (!optimumCertified(model, in, mult, engine) &&
          !certifiedByLinearisation(model, lp, x, std::min(timeLeft(model), std::max(0.5, r.runtime)), engine))) {
         out.why = finished ? "its optimum has no certificate"
-                           : std::string("it ended without an optimum (") + statusText(sol.status) + ")";
+                           : "it ended without an optimum (" + endingText(sol, settings.tolerance) + ")";
         settleUnfinished(model, lp, problem, map, sol, r, out.unsettled);
         return out;
     }
