@@ -1,14 +1,16 @@
 """A solve that TimeLimit stops ends TIME_LIMIT on whichever road it was, never
 NUMERIC, and the log names the reason of every change of road in words.
 
-The models need several roads: a cone of more members than the conic method
-takes goes on to SCIP; with a discrete column the cone is SCIP's from the
-start (branch-and-bound), where SCIP's own curvature check of a quadratic
-row (a dense eigendecomposition) once ran for minutes past the limit.  Each
+The models: a cone of a thousand members on the conic road; with a discrete
+column the cone is SCIP's from the start (branch-and-bound), where SCIP's own
+curvature check of a quadratic row (a dense eigendecomposition) once ran for
+minutes past the limit; a convex QP that HiGHS calls infeasible, which goes
+on to the next road.  Each
 runs in its own process; the times are bench/roads_time_limit.py's."""
 import json
 
 import pytest
+from test_engine_claims_refuted import qp_called_infeasible
 
 PRELUDE = """
 import json, re, sys
@@ -65,12 +67,24 @@ def test_time_limit_ends_time_limit_on_every_road(run_python, tmp_path, members,
         assert value >= optimum - 1e-6 * abs(optimum)
 
 
+def test_a_large_cone_stays_on_the_conic_road(run_python, tmp_path):
+    from vordalpy import VDL
+    status, _, value, optimum, log = run_roads(run_python, tmp_path, 1000, False, 30.0)
+    assert status == VDL.OPTIMAL and value == pytest.approx(optimum, rel=1e-6)
+    assert "did not settle the model" not in log and "without a conic form" not in log
+
+
 def test_every_change_of_road_says_why_in_words(run_python, tmp_path):
-    status, _, _, _, log = run_roads(run_python, tmp_path, 1000, False, 30.0)
-    handovers = [line for line in log.splitlines() if "did not settle the model" in line]
-    assert handovers, log
+    # HiGHS calls this convex QP infeasible; its own rows refute that and the
+    # next road solves it (optimum -16).
+    log = tmp_path / "solve.log"
+    proc = run_python("import vordalpy\nfrom vordalpy import VDL, quicksum\nINF = VDL.INFINITY\n"
+                      f"m = vordalpy.Model(env=vordalpy.Env(params={{'LogToConsole': 0, 'LogFile': {str(log)!r}}}))\n"
+                      + qp_called_infeasible([1] * 5, [1] * 5, "definite") + "m.optimize()\nprint(m.Status)\n")
+    assert proc.stdout.split()[-1] == "2", log.read_text()
+    handovers = [line for line in log.read_text().splitlines() if "did not settle the model" in line]
+    assert handovers, log.read_text()
     for line in handovers:
         assert "(status" not in line
         reason = line.split("did not settle the model", 1)[1]
         assert any(c.isalpha() for c in reason.split(";")[0]), line
-    assert "without a conic form" not in log
