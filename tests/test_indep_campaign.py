@@ -12,7 +12,7 @@ pytest.importorskip("clarabel")
 pytest.importorskip("highspy")
 
 TOOL = os.path.join(os.path.dirname(__file__), os.pardir, "tools", "indep_campaign")
-KINDS = ["cone", "milp", "mixed", "status"]
+KINDS = ["cone", "milp", "freeint", "mixed", "status"]
 
 
 def test_every_kind_runs_and_resumes(tmp_path):
@@ -30,5 +30,19 @@ def test_every_kind_runs_and_resumes(tmp_path):
                                  timeout=120, check=True).stdout
             assert "vordalpy:" in out and "reference" in out
     again = subprocess.run(cmd, check=True, capture_output=True, text=True, timeout=60)
-    assert "0 models to run (8 already" in again.stdout
+    assert "0 models to run (%d already" % len(records) in again.stdout
     assert len(results.read_text().splitlines()) == len(records)
+
+
+def test_another_setting_is_judged_against_recorded_references(tmp_path):
+    """--refs-from takes the references of each model from another results
+    file: a record holding a known reference shows it unchanged."""
+    known = [{"engine": "scip", "status": "OPTIMAL", "obj": 1e9}]   # milp 2 minimises
+    recorded = tmp_path / "recorded.jsonl"
+    recorded.write_text(json.dumps({"kind": "milp", "seed": 2, "verdict": "agree", "refs": known}) + "\n")
+    results = tmp_path / "results.jsonl"
+    subprocess.run([sys.executable, TOOL, "--kind", "milp", "--seeds", "2:3", "--results", str(results),
+                    "--refs-from", str(recorded)], check=True, capture_output=True, text=True, timeout=120)
+    (record,) = [json.loads(line) for line in results.read_text().splitlines()]
+    assert record["refs"] == known
+    assert record["verdict"] == "better"   # vordalpy's checked point beats the made-up optimum

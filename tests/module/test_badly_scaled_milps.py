@@ -56,12 +56,18 @@ BEST_KNOWN = [
     pytest.param("milp_7004.mps", VDL.MAXIMIZE, 6715.899755, id="worse-optimum-7004"),
     pytest.param("milp_7822.mps", VDL.MAXIMIZE, 4131.048639, id="worse-optimum-7822"),
     pytest.param("milp_12874.mps", VDL.MINIMIZE, -2813.342501, id="worse-optimum-12874"),
-    # HiGHS's root cuts cut off the optimum (its bound rises to -531734988,
-    # above it) and it calls -542138690 optimal; highspy alone finds the
-    # optimum first through its feasibility-jump heuristic, which the library
-    # turns off.  No second opinion runs on an OPTIMAL claim.
-    pytest.param("milp_13358.mps", VDL.MINIMIZE, -574836707.1, id="worse-optimum-13358",
-                 marks=pytest.mark.xfail(strict=True, reason="HiGHS's worse optimum stands unchallenged")),
+    # Without its feasibility-jump heuristic HiGHS's root cuts cut off the
+    # optimum (its bound rises to -531734988, above it) and it calls
+    # -542138690 optimal; the heuristic finds the optimum first.
+    pytest.param("milp_13358.mps", VDL.MINIMIZE, -574836707.1, id="worse-optimum-13358"),
+    # A restart of HiGHS's search presolves the model its first presolve
+    # had scaled and takes a continuous column scaled to a width under the
+    # feasibility tolerance as fixed: -3219.786 was called optimal.
+    pytest.param("milp_861.mps", VDL.MINIMIZE, -3224.284262, id="worse-optimum-at-restart-861"),
+    # HiGHS's feasibility jump hands the search a point 2.7e-4 off a row:
+    # the search prunes by its objective (-828.668), drops it and calls the
+    # MILP infeasible; the second opinion finds that point again.
+    pytest.param("milp_3012.mps", VDL.MINIMIZE, -828.5676677, id="feasibility-jump-false-infeasible-3012"),
 ]
 
 

@@ -266,8 +266,7 @@ m.addConstr(x - y <= 3)
 m.setObjective(x + y, VDL.MAXIMIZE)
 """, {VDL.UNBOUNDED}, None),
     # Four equations of 36 binaries (market split) beside a free integer
-    # column, which keeps HiGHS's feasibility jump out: the search stops at
-    # its limit.
+    # column: the search stops at its limit.
     "highs-free-integer-time-limit": ("""
 import random
 rng = random.Random(1)

@@ -669,8 +669,10 @@ def test_infeasible_mip_confirmed_by_second_opinion(model, with_callback):
 # Plain MILPs given as data, each with its optimum: the point's objective
 # (the point meets every row within 1e-9 of its size).  Columns are
 # name: (lower, upper, type), rows (coefficients, lower side, upper side).
-# On the first, HiGHS's presolve at a restart of its search cut off the
-# optimum and reported n44 = 5 (-46.941) optimal; its optimum comes from an
+# On the first, HiGHS's presolve at a restart of its search (taking x6,
+# which its MIP scaling had narrowed to a width of 9.5e-7, as fixed at its
+# lower bound) cut off the optimum and reported n44 = 5 (-46.941) optimal;
+# its optimum comes from an
 # exact rational LP at each integer point (n41 in -2..5, n44 in -5..11, n47 =
 # 2 n41 - 4 by the first row).
 RESTART = dict(

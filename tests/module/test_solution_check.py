@@ -2,6 +2,7 @@
 feasibility evaluated element by element, ObjVal recomputed from X on every
 road, and a warm re-solve after a coefficient change that once reported a
 point violating the changed row as optimal."""
+import json
 import math
 
 import numpy as np
@@ -258,20 +259,35 @@ Bounds
 """
 
 
+# Solves the model in model.lp under twenty random seeds (HiGHS 1.15.1's
+# feasibility jump crashed on FEASIBILITY_JUMP_CRASH under about one seed
+# in five) and prints each answer.
+OVER_SEEDS = """
+import json
+import vordalpy as vp
+env = vp.Env(params={"OutputFlag": 0})
+answers = []
+for seed in range(20):
+    with vp.read("model.lp", env) as m:
+        m.Params.Seed = seed
+        m.optimize()
+        answers.append([m.Status, m.ObjVal if m.SolCount else None])
+print(json.dumps(answers))
+"""
+
+
 @pytest.mark.parametrize("text, statuses", [
     (FEASIBILITY_JUMP_CRASH, {VDL.OPTIMAL}),
     (UNBOUNDED_MIP_CALLED_OPTIMAL, {VDL.UNBOUNDED, VDL.INF_OR_UNBD}),
     (UNBOUNDED_CALLED_INFEASIBLE.format(generals=""), {VDL.UNBOUNDED}),
     (UNBOUNDED_CALLED_INFEASIBLE.format(generals="Generals\n C0 C5\n"), {VDL.UNBOUNDED, VDL.INF_OR_UNBD}),
 ], ids=["crash in a MIP heuristic", "unbounded MIP", "unbounded LP", "unbounded MIP with an LP relaxation"])
-def test_engine_faults_seen_in_random_models(env, tmp_path, text, statuses):
-    path = tmp_path / "model.lp"
-    path.write_text(text)
-    with vordalpy.read(str(path), env) as m:
-        m.optimize()
-        assert m.Status in statuses
-        if m.Status == VDL.OPTIMAL:
-            assert m.ObjVal == pytest.approx(-10.0)
+def test_engine_faults_seen_in_random_models(run_python, tmp_path, text, statuses):
+    (tmp_path / "model.lp").write_text(text)
+    for status, objective in json.loads(run_python(OVER_SEEDS).stdout.strip().splitlines()[-1]):
+        assert status in statuses
+        if status == VDL.OPTIMAL:
+            assert objective == pytest.approx(-10.0)
 
 
 UNBOUNDED_LP_WITH_FREE_COLUMNS = """Minimize

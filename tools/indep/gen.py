@@ -232,6 +232,55 @@ def gen_milp(seed):
     return d
 
 
+def gen_freeint(seed):
+    """Small and medium MILPs of 6 to 40 columns where HiGHS's restarts and
+    its feasibility jump act: many free integer columns, zero-cost columns,
+    equality rows among integer columns with integer coefficients (which
+    presolve aggregates), range rows; coefficients small integers, two-digit
+    decimals or of wide magnitudes (1e-2 to 1e5), one style per model."""
+    rnd = rng_for("freeint", seed)
+    d = empty_model("freeint", seed, rnd)
+    n = rnd.randint(6, 40)
+    style = rnd.choices(["int", "dec", "wide"], weights=[5, 3, 2])[0]
+    for _ in range(n):
+        t = rnd.choices("CBI", weights=[3, 2, 4])[0]
+        if t == "B":
+            lb, ub = 0.0, 1.0
+        elif rnd.random() < (0.4 if t == "I" else 0.15):
+            lb, ub = -INF, INF
+        else:
+            lb, ub = rnd.choice(LOWS), rnd.choice(UPS)
+        cost = 0.0 if rnd.random() < 0.35 else round(rnd.uniform(-10, 10), 2) or 1.0
+        add_var(d, lb, ub, t, cost)
+    x0 = [point_in(rnd, lb, ub, integral=(t != "C")) for lb, ub, t in d["vars"]]
+    cols = list(range(n))
+    ints = [j for j in cols if d["vars"][j][2] != "C"]
+
+    def value():
+        if style == "int":
+            return float(rnd.choice([-1, 1]) * rnd.randint(1, 9))
+        if style == "dec":
+            return round(rnd.uniform(-10, 10), 2) or 1.0
+        return float("%.4g" % (rnd.choice([-1, 1]) * 10 ** rnd.uniform(-2, 5)))
+
+    for j, (lb, ub, _) in enumerate(d["vars"]):   # most open columns are held by range rows
+        if (lb == -INF or ub == INF) and rnd.random() < 0.85:
+            lin = [[j, 1.0]] + [[k, float(rnd.randint(-3, 3) or 1)] for k in rnd.sample(cols, 1) if k != j]
+            val = dot(lin, x0)
+            d["rows"].append([lin, val - rnd.randint(0, 30), val + rnd.randint(0, 30)])
+    for _ in range(rnd.randint(0, max(1, len(ints) // 3)) if len(ints) >= 2 else 0):
+        chosen = sorted(rnd.sample(ints, rnd.randint(2, min(4, len(ints)))))
+        lin = [[j, float(rnd.choice([-1, 1]) * rnd.randint(1, 6))] for j in chosen]
+        val = dot(lin, x0)
+        d["rows"].append([lin, val, val])
+    for _ in range(rnd.randint(2, max(3, n))):
+        lin = [[j, value()] for j in sorted(rnd.sample(cols, rnd.randint(1, min(7, n))))]
+        size = max(1.0, sum(abs(a * x0[j]) for j, a in lin))
+        d["rows"].append(anchored_row(rnd, lin, dot(lin, x0), slack_scale=size * rnd.choice([0.0, 0.01, 0.1, 0.5])))
+    d["anchor"] = x0
+    return d
+
+
 # -------------------------------------------------- small models of every kind
 
 def pwl_points(rnd, jump_ok=True):
@@ -437,7 +486,7 @@ def settle_anchor(d, x0):
         var[1] = max(var[1], math.ceil(x0[r]))
 
 
-GENERATORS = {"cone": gen_cone, "milp": gen_milp, "mixed": gen_mixed}
+GENERATORS = {"cone": gen_cone, "milp": gen_milp, "freeint": gen_freeint, "mixed": gen_mixed}
 
 
 def add_edits(d, rnd):

@@ -420,7 +420,7 @@ def references(d, time_limit=60.0):
         if r.get("x") is not None:
             # engines' points are held tighter than vordalpy's (1e-5): a
             # reference must not win by its own tolerance on huge rows
-            bad = check.violations(d, r["x"][:len(d["vars"])], tol=1e-7 if kind == "milp" else 1e-5)
+            bad = check.violations(d, r["x"][:len(d["vars"])], tol=1e-7 if kind in ("milp", "freeint") else 1e-5)
             if bad:   # a reference's point that fails the model is no answer
                 r["status"] = "BADPOINT: %s" % "; ".join(bad[:3])
         r.pop("x", None)
@@ -461,5 +461,6 @@ def answers(d, time_limit):
     except Unsupported:
         return outs
     attempt(scip_solve, p, time_limit)
-    attempt(highs_solve, p, time_limit)
+    if kind != "freeint":   # made to meet HiGHS's own faults: SCIP alone judges
+        attempt(highs_solve, p, time_limit)
     return outs

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cmath>
 
-#include "solve/highs/unbounded.h"
 #include "solve/highs/highs_run.h"
 
 namespace vdl {
@@ -111,16 +110,32 @@ void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
         if (!p.always && v == paramDef(p.id).numDefault) continue;
         apply(highs, p, v);
     }
-    // HiGHS's feasibility jump heuristic crashes on some MIPs whose integer
-    // and continuous columns lack finite bounds (three columns are enough);
-    // it is left out where an integer column has no finite bound.
-    if (kind == ModelClass::MIP && anyInfiniteColumnBound(highs.getLp(), true))
-        highs.setOptionValue("mip_heuristic_run_feasibility_jump", false);
-    // HiGHS 1.16.0's presolve at a restart of the search (its aggregator,
-    // on the model the root node had tightened) has cut off the optimum of
-    // plain MILPs, a worse point then reported optimal; searches without a
-    // restart found it.  Turning the aggregator off (presolve_rule_off)
-    // cured it too, but slows every first presolve as well.
+    // HiGHS's feasibility jump heuristic runs as HiGHS sets it.  It was
+    // once left out where an integer column has no finite bound, for a
+    // crash on such MIPs (three columns are enough) that was HiGHS 1.15.1's:
+    // 37 of 200 random seeds there, none of 200 seeds on 1 to 8 threads in
+    // 1.16.0.  On 5,000 campaign MILPs (tools/indep_campaign milp 0-3499,
+    // freeint 0-1499) it changed four answers and made none wrong: two to
+    // the optimum of exact integrality, one stall's point, and one OPTIMAL
+    // to SUBOPTIMAL (milp_3012: its point, 2.7e-4 off a row once presolve
+    // is undone, led HiGHS to call the MILP infeasible, and the second
+    // opinion found the point).  It finds the optimum of milp_13358, which
+    // the search without it cut off.
+    //
+    // Restarts stay off.  HiGHS 1.16.0 restarts its search by presolving
+    // again the model its first presolve had scaled (each continuous column
+    // by a power of two): a column [-5, 3] scaled by 2^-23 spans 9.5e-7,
+    // under mip_feasibility_tolerance, and that presolve's fixed-column test
+    // fixes it at its lower bound, cutting off an optimum at its upper one
+    // (milp_861 and the restart row of the tests).  Turning the aggregator
+    // off hid it (the substitution had shrunk the column's coefficient
+    // enough for the test) and cost two other MILPs their optimum.  The
+    // fault is not the tiny entries of cmake/patches: it stays with that
+    // patch, at any MIPGap.  On the 5,000 campaign MILPs restarts ended one
+    // search that otherwise ran to its time limit and settled two
+    // infeasible-or-unbounded endings as unbounded, but cut off milp_861's
+    // optimum; they would also end a 34-column MILP's MIPGap 0 search that
+    // runs 39,000 nodes to its time limit without them, but not soundly.
     if (kind == ModelClass::MIP) highs.setOptionValue("mip_allow_restart", false);
 }
 

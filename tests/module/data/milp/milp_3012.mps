@@ -1,0 +1,328 @@
+NAME 
+ROWS
+ N  OBJ
+ E  R0
+ E  R1
+ E  R2
+ E  R3
+ E  R4
+ G  R5
+ E  R6
+ L  R7
+ G  R8
+ G  R9
+ E  R10
+ E  R11
+ E  R12
+ E  R13
+ E  R14
+ L  R15
+ E  R16
+ E  R17
+ E  R18
+ E  R19
+ E  R20
+ E  R21
+ E  R22
+ E  R23
+ E  R24
+ E  R25
+ E  R26
+ E  R27
+ E  R28
+ E  R29
+ E  R30
+ E  R31
+COLUMNS
+    x[0] OBJ -1.219
+    x[0] R2 47370
+    x[0] R7 0.03276
+    x[0] R8 -0.03143
+    x[0] R15 3.31
+    x[0] R17 1
+    x[1] OBJ 9.111
+    x[1] R1 178700
+    x[1] R4 -23.52
+    x[1] R14 0.06497
+    x[1] R24 3
+    x[1] R30 8823
+    MARKER0 'MARKER' 'INTORG'
+    x[2] OBJ -6.769
+    x[2] R0 553
+    x[2] R30 -96.1
+    x[2] R31 -356100
+    MARKER1 'MARKER' 'INTEND'
+    x[3] OBJ 0.072
+    x[3] R5 312
+    x[3] R8 6.368
+    x[3] R13 -0.07028
+    x[3] R16 14050
+    x[3] R28 0.05109
+    MARKER2 'MARKER' 'INTORG'
+    x[4] OBJ 1.535
+    MARKER3 'MARKER' 'INTEND'
+    x[5] OBJ -0.023
+    x[5] R1 23540
+    x[5] R3 -780.7
+    x[5] R15 54680
+    x[6] OBJ 0.15
+    x[6] R5 -8.943
+    x[6] R9 -1818
+    x[6] R29 -0.01291
+    x[6] R31 -5.198
+    x[7] OBJ 3.761
+    x[7] R0 0.289
+    x[7] R15 -26680
+    MARKER4 'MARKER' 'INTORG'
+    x[8] OBJ 2.438
+    x[8] R12 26570
+    x[8] R18 1
+    x[8] R29 -0.08268
+    x[8] R31 -418400
+    MARKER5 'MARKER' 'INTEND'
+    x[9] OBJ 4.269
+    x[9] R2 566.4
+    x[9] R10 737.4
+    MARKER6 'MARKER' 'INTORG'
+    x[10] OBJ 5.193
+    x[10] R0 -237.2
+    x[10] R30 -440900
+    MARKER7 'MARKER' 'INTEND'
+    x[11] OBJ 2.646
+    x[11] R7 133200
+    x[11] R29 51120
+    x[11] R31 -0.03236
+    MARKER8 'MARKER' 'INTORG'
+    x[12] OBJ 72.127
+    x[12] R19 1
+    x[12] R30 0.4962
+    MARKER9 'MARKER' 'INTEND'
+    x[13] OBJ 512.825
+    x[13] R2 15720
+    x[13] R11 1810
+    x[13] R30 -0.2897
+    x[13] R31 223100
+    MARKER10 'MARKER' 'INTORG'
+    x[14] OBJ 147.425
+    x[14] R8 -903700
+    x[14] R11 15030
+    x[14] R20 1
+    x[14] R26 1
+    x[15] OBJ 1.009
+    x[15] R6 0.09528
+    x[15] R9 -0.02038
+    x[15] R13 -1195
+    x[15] R28 925000
+    MARKER11 'MARKER' 'INTEND'
+    x[16] OBJ 0.105
+    x[16] R2 8.785
+    x[16] R17 -2
+    x[17] OBJ -3.379
+    x[17] R11 -177500
+    x[17] R16 0.0318
+    x[18] OBJ -8.098
+    x[18] R7 106.8
+    x[18] R10 -23.62
+    x[18] R20 1
+    x[18] R25 -2
+    MARKER12 'MARKER' 'INTORG'
+    x[19] OBJ -3.137
+    x[19] R9 0.1081
+    x[19] R19 1
+    x[19] R29 0.03936
+    x[20] OBJ -7.797
+    x[20] R12 155.1
+    MARKER13 'MARKER' 'INTEND'
+    x[21] OBJ 6.458
+    x[21] R12 81.48
+    x[21] R14 2.796
+    x[21] R16 -4268
+    x[21] R21 1
+    MARKER14 'MARKER' 'INTORG'
+    x[22] OBJ 1.466
+    x[22] R3 0.02872
+    x[22] R5 -0.3535
+    x[22] R16 -2499
+    x[22] R21 -1
+    x[22] R29 328500
+    MARKER15 'MARKER' 'INTEND'
+    x[23] OBJ 2.565
+    x[23] R5 154900
+    x[23] R8 -206.1
+    x[23] R22 1
+    x[23] R28 -20020
+    x[23] R31 302.7
+    MARKER16 'MARKER' 'INTORG'
+    x[24] OBJ 9.855
+    x[24] R23 1
+    MARKER17 'MARKER' 'INTEND'
+    x[25] OBJ 3.53
+    x[25] R0 0.2758
+    x[25] R5 -226.5
+    x[25] R7 -13050
+    x[25] R24 1
+    x[25] R28 241000
+    x[26] OBJ 109.209
+    x[26] R8 1942
+    x[26] R10 -477.3
+    x[26] R25 1
+    x[26] R30 -0.1152
+    MARKER18 'MARKER' 'INTORG'
+    x[27] OBJ 7.24
+    x[27] R1 -17730
+    x[27] R8 -0.01322
+    x[27] R23 -2
+    x[27] R26 1
+    MARKER19 'MARKER' 'INTEND'
+    x[28] OBJ 2.645
+    x[28] R1 2.555
+    x[28] R5 -1.666
+    x[28] R10 -1.454
+    x[28] R16 -163.3
+    x[28] R29 -12.33
+    x[29] OBJ 2.369
+    x[29] R1 -4.046
+    x[29] R11 -248.8
+    x[29] R27 2
+    MARKER20 'MARKER' 'INTORG'
+    x[30] OBJ -6.235
+    x[30] R4 -455.4
+    x[30] R10 -3.702
+    x[30] R13 63.2
+    x[30] R22 -1
+    x[30] R29 11.32
+    MARKER21 'MARKER' 'INTEND'
+    x[31] OBJ -7.282
+    x[31] R1 0.4752
+    x[31] R11 -0.03252
+    x[31] R13 829.7
+    x[31] R16 -1393
+    x[31] R27 1
+    x[31] R31 1024
+    MARKER22 'MARKER' 'INTORG'
+    x[32] OBJ 6.662
+    x[32] R2 686000
+    x[32] R12 -289.8
+    x[32] R18 1
+    x[32] R28 -0.5479
+    MARKER23 'MARKER' 'INTEND'
+    x[33] OBJ 0.007
+    x[33] R2 6239
+    x[33] R6 -1.086
+    x[33] R10 26700
+    x[33] R14 196300
+    C34 R17 1
+    C35 R18 1
+    C36 R19 1
+    C37 R20 1
+    C38 R21 1
+    C39 R22 1
+    C40 R23 1
+    C41 R24 1
+    C42 R25 1
+    C43 R26 1
+    C44 R27 1
+    C45 R28 1
+    C46 R29 1
+    C47 R30 1
+    C48 R31 1
+RHS
+    RHS R0 -1026.015212212222
+    RHS R1 2.2249392778563983
+    RHS R2 140047.666295109
+    RHS R5 -303284.9704975675
+    RHS R6 0.47640000000000005
+    RHS R7 -254802.58419180167
+    RHS R8 3611217.267134515
+    RHS R9 -9929.0053194139
+    RHS R10 -2153.072381244196
+    RHS R11 -60743.06006031937
+    RHS R12 27044.671310371617
+    RHS R13 -11038.214317724418
+    RHS R14 0.32157810259017505
+    RHS R15 17601.164641720636
+    RHS R16 21084.39371014564
+    RHS R17 41.99501996399436
+    RHS R18 50
+    RHS R19 16
+    RHS R20 17
+    RHS R21 29.115013627535827
+    RHS R22 48.04623456371531
+    RHS R23 17
+    RHS R24 28.973124683748914
+    RHS R25 38.51088886180881
+    RHS R26 41
+    RHS R27 42.90773741872926
+    RHS R28 6054727.192798925
+    RHS R29 -77964.06174686723
+    RHS R30 -698807.6005588715
+    RHS R31 -69168.58008314227
+BOUNDS
+ MI BND x[0]
+ UP BND x[0] 3
+ BV BND x[1]
+ LO BND x[2] -2
+ UP BND x[2] 5
+ BV BND x[3]
+ LO BND x[4] -5
+ UP BND x[4] 10
+ BV BND x[5]
+ LO BND x[6] -2
+ UP BND x[6] 10
+ BV BND x[7]
+ MI BND x[8]
+ UP BND x[8] 3
+ LO BND x[9] -5
+ UP BND x[9] 3
+ LO BND x[10] -2
+ UP BND x[10] 3
+ LO BND x[11] -2
+ UP BND x[11] 3
+ MI BND x[12]
+ UP BND x[12] 10
+ BV BND x[13]
+ MI BND x[14]
+ UP BND x[14] 5
+ LO BND x[15] -5
+ UP BND x[15] 5
+ BV BND x[16]
+ BV BND x[17]
+ BV BND x[18]
+ LO BND x[19] -2
+ UP BND x[19] 3
+ LO BND x[20] -5
+ UP BND x[20] 5
+ MI BND x[21]
+ UP BND x[21] 5
+ MI BND x[22]
+ UP BND x[22] 5
+ LO BND x[23] -2
+ LO BND x[24] -5
+ MI BND x[25]
+ UP BND x[25] 5
+ LO BND x[26] -2
+ FR BND x[27]
+ LO BND x[28] -2
+ UP BND x[28] 10
+ UP BND x[29] 10
+ UP BND x[30] 10
+ FR BND x[31]
+ LO BND x[32] -2
+ UP BND x[32] 5
+ BV BND x[33]
+ UP BND C34 53
+ UP BND C35 95
+ UP BND C36 15
+ UP BND C37 33
+ UP BND C38 57
+ UP BND C39 80
+ UP BND C40 18
+ UP BND C41 41
+ UP BND C42 40
+ UP BND C43 70
+ UP BND C44 80
+ UP BND C45 433089.70889101643
+ UP BND C46 10796.44647979259
+ UP BND C47 269149.3735191894
+ UP BND C48 1780.3775056439335
+ENDATA
