@@ -6,7 +6,9 @@ with both sides infinite (once refused by HiGHS, or called INFEASIBLE next
 to a quadratic row), an infeasible model with an improving ray (once
 called UNBOUNDED), an SOS set and piecewise-linear terms and constraints
 over columns without finite bounds (once refused, as a piecewise-linear
-function over a variable without a finite bound had no exact form).  Each runs in its own interpreter under a time limit,
+function over a variable without a finite bound had no exact form), and
+cones unbounded without a ray beside SOS sets, integer columns, non-convex
+rows and function constraints (once called OPTIMAL where SCIP stopped).  Each runs in its own interpreter under a time limit,
 so a hang shows as TIME_LIMIT."""
 import json
 
@@ -26,7 +28,7 @@ m.optimize(globals().get("CALLBACK"))
 print(json.dumps([m.Status, m.ObjVal if m.SolCount else None]))
 """
 
-OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED = 2, 3, 4, 5
+OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED, NUMERIC = 2, 3, 4, 5, 12
 
 CASES = {
     # Along b = r = -t the min holds (r = min(a, -t) = -t) and 2b - r = -t.
@@ -171,6 +173,37 @@ m.addQConstr(x2 * x2 - x0 * x1 <= 0); m.addRange(v3, -3.0, 3.0); m.addRange(v4, 
 m.addQConstr(v3 * v3 + v4 * v4 - v5 * v6 <= 0); m.addConstr(2 * v5 - v6 <= -30.4)
 m.setObjective(4 * x0 - 3 * x1 - 3 * x2 - 5 * v3 - v4 + v5 + 4 * v6, VDL.MAXIMIZE); m.Params.Presolve = 0
 """, {INFEASIBLE, INF_OR_UNBD}, None),
+    # Unbounded without a ray: w = sqrt(y) along y = x0 = t (x1 = 0, the set's other member); SCIP stopped
+    # x0 and y just short of its infinity and called that optimal.  No curve keeps the set's members.
+    "SOS1 member that carries a cone's y to SCIP's infinity": ("""
+x0 = m.addVar(lb=-1, vtype=VDL.INTEGER); x1 = m.addVar(lb=-1, ub=2, vtype=VDL.INTEGER)
+w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar(ub=1)
+m.addSOS(VDL.SOS_TYPE1, [x0, x1], [1, 2]); m.addConstr(y <= x0); m.addQConstr(w * w <= y * z)
+m.setObjective(w - 3 * x1, VDL.MAXIMIZE)
+""", {UNBOUNDED, NUMERIC}, None),
+    # The curve y = x0 = l^2, w = l (x1, x0 in the set, held at the point's values): SCIP called it optimal at 1e10.
+    "cone beside an SOS set of other columns": ("""
+x0 = m.addVar(lb=-INF); x1 = m.addVar(lb=-1, ub=1, vtype=VDL.INTEGER)
+w = m.addVar(lb=-INF); y = m.addVar(lb=-1); z = m.addVar(ub=1)
+m.addSOS(VDL.SOS_TYPE1, [x0, x1], [1, 2]); m.addConstr(0.5 * x0 + 3 * x1 <= 3.5)
+m.addConstr(z <= y); m.addQConstr(w * w <= y * z); m.setObjective(-w, VDL.MINIMIZE)
+""", {UNBOUNDED}, None),
+    # The curve x1 = y = l^2 (whole steps of the integer x1), w = l: a concave row falls away as x1 grows.
+    "cone whose y an integer column behind a non-convex row carries": ("""
+x0 = m.addVar(ub=3); x1 = m.addVar(lb=-3, vtype=VDL.INTEGER); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar(ub=1)
+m.addQConstr(x0 - 4 * x1 - 2.25 * (x0 + x1) * (x0 + x1) <= 4); m.addConstr(y <= x1); m.addQConstr(w * w <= y * z)
+m.setObjective(w, VDL.MAXIMIZE); m.Params.NonConvex = 2
+""", {UNBOUNDED}, None),
+    # The curve x1 = y = 2 l^2, x2 = l^2 (the convex row's square kept), w = l, beside a function
+    # constraint written with auxiliary columns: SCIP called it optimal at x1 = 1e5.
+    "cone behind a convex row, beside a function constraint": ("""
+x0 = m.addVar(lb=-6, ub=0, vtype=VDL.INTEGER); x1 = m.addVar(lb=-2, vtype=VDL.INTEGER); x2 = m.addVar(lb=1)
+w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar(ub=1); a = m.addVar(lb=-3, ub=3, vtype=VDL.INTEGER)
+b = m.addVar(lb=-INF)
+m.addQConstr(-x0 + 4 * x1 - 8 * x2 + (2 * x0 - 0.75 * x1 + 1.5 * x2) * (2 * x0 - 0.75 * x1 + 1.5 * x2) <= -3)
+m.addConstr(y <= x1); m.addQConstr(w * w <= y * z); m.addGenConstrPoly(a, b, [1.0, 0.0])
+m.setObjective(w + 5 * b, VDL.MAXIMIZE); m.Params.Presolve = 0
+""", {UNBOUNDED}, None),
 }
 
 

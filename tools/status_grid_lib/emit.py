@@ -108,8 +108,9 @@ def callback(model, where):
 '''
 
 
-def script(spec, road, doc=""):
-    """The model and road as a script; it ends with m optimized."""
+def script(spec, road, doc="", time_limit=None):
+    """The model and road as a script, under time_limit seconds if given;
+    it ends with m optimized."""
     lines = [f'"""{doc}"""' if doc else "", "import vordalpy as vp", "from vordalpy import VDL", "",
              'env = vp.Env(params={"OutputFlag": 0})', "m = vp.Model(env=env)",
              "cols = [" + ", ".join(f"({num(c.lb)}, {num(c.ub)}, {c.vtype!r})" for c in spec.cols) + "]",
@@ -118,6 +119,8 @@ def script(spec, road, doc=""):
     lines += objective_lines(spec)
     for name, value in road["params"].items():
         lines.append(f"m.Params.{name} = {value!r}")
+    if time_limit is not None:
+        lines.append(f"m.Params.TimeLimit = {float(time_limit)!r}")
     if spec.lazy:
         rows = ", ".join(f"({nums(d['coefs'].values())}, {list(d['coefs'])}, {d['sense']!r}, {num(d['rhs'])})"
                          for d in spec.lazy)

@@ -1,5 +1,6 @@
 """One case run in this process: build the script, run it, judge the answer."""
 import math
+import time
 import traceback
 
 from . import emit, evaluate
@@ -27,10 +28,10 @@ def describe(planted, road, partners, spec):
             f"{len(spec.cols)} columns.")
 
 
-def build(row, column, seed):
+def build(row, column, seed, time_limit=None):
     spec, planted, road, partners = make_case(row, column, seed)
     doc = f"status_grid case {row}/{column}/{seed}.\n" + describe(planted, road, partners, spec) + "\n"
-    return spec, planted, road, emit.script(spec, road, doc)
+    return spec, planted, road, emit.script(spec, road, doc, time_limit)
 
 
 def read_answer(ns):
@@ -97,13 +98,14 @@ def level_values_by_priority(spec, x):
     return list(level_key(spec, x))
 
 
-def run_case(row, column, seed):
+def run_case(row, column, seed, time_limit=None):
     """The verdict of one case as a dict (in this process)."""
     try:
-        spec, planted, road, text = build(row, column, seed)
+        spec, planted, road, text = build(row, column, seed, time_limit)
     except Unplanted as e:
         return {"verdict": "skip", "text": str(e)}
     ns = {"__name__": "status_grid_case"}
+    begun = time.monotonic()
     try:
         exec(compile(text, f"<{row}/{column}/{seed}>", "exec"), ns)
         out = read_answer(ns)
@@ -111,9 +113,10 @@ def run_case(row, column, seed):
         return {"verdict": "error", "text": f"{type(e).__name__}: {e}".splitlines()[0][:300],
                 "road": road["name"], "cols": len(spec.cols)}
     verdict, text = judge(spec, planted, out)
-    return {"verdict": verdict, "text": text, "road": road["name"], "cols": len(spec.cols)}
+    return {"verdict": verdict, "text": text, "road": road["name"], "cols": len(spec.cols),
+            "seconds": round(time.monotonic() - begun, 3)}
 
 
-def show(row, column, seed):
-    spec, planted, road, text = build(row, column, seed)
+def show(row, column, seed, time_limit=None):
+    spec, planted, road, text = build(row, column, seed, time_limit)
     return text + emit.REPORT_TAIL

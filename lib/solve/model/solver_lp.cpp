@@ -63,4 +63,75 @@ SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, dou
     return fixed;
 }
 
+bool dropAuxiliaries(SolverLp& lp, const std::vector<double>& x) {
+    const size_t n = x.size();
+    if (lp.numCols() < n) return false;
+    auto auxiliary = [&](int j) { return j >= 0 && static_cast<size_t>(j) >= n; };
+    for (size_t j = n; j < lp.numCols(); ++j)
+        if (lp.cost[j] != 0.0) return false;
+    for (size_t k = 0; k < lp.quadratic.size(); ++k)
+        if (auxiliary(lp.quadratic.row[k]) || auxiliary(lp.quadratic.col[k])) return false;
+    // The rows with an auxiliary column, then the user's columns to fix.
+    std::vector<bool> rowDropped(lp.numRows(), false);
+    for (size_t j = n; j < lp.numCols(); ++j)
+        for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) rowDropped[static_cast<size_t>(lp.index[k])] = true;
+    std::vector<int> fixed;
+    for (size_t j = 0; j < n; ++j)
+        for (int k = lp.start[j]; k < lp.start[j + 1]; ++k)
+            if (rowDropped[static_cast<size_t>(lp.index[k])]) fixed.push_back(static_cast<int>(j));
+    auto dropsWith = [&](const std::vector<int>& cols) {
+        if (std::none_of(cols.begin(), cols.end(), auxiliary)) return false;
+        for (int j : cols)
+            if (!auxiliary(j)) fixed.push_back(j);
+        return true;
+    };
+    std::vector<QConstr> rows;
+    for (const QConstr& c : lp.quadraticRows) {
+        std::vector<int> cols(c.lind.begin(), c.lind.end());
+        cols.insert(cols.end(), c.q.row.begin(), c.q.row.end());
+        cols.insert(cols.end(), c.q.col.begin(), c.q.col.end());
+        if (!dropsWith(cols)) rows.push_back(c);
+    }
+    std::vector<Sos> sets;
+    for (const Sos& set : lp.sos)
+        if (!dropsWith(set.ind)) sets.push_back(set);
+    std::vector<SolverLp::NativeGenConstr> generals;
+    for (const auto& native : lp.genConstrs) {
+        std::vector<int> cols = native.constraint.vars;
+        cols.push_back(native.constraint.resvar);
+        if (!dropsWith(cols)) generals.push_back(native);
+    }
+    if (!std::all_of(fixed.begin(), fixed.end(), [&](int j) { return std::fabs(x[j]) < kInfinity; })) return false;
+    for (int j : fixed) lp.colLower[j] = lp.colUpper[j] = x[j];
+    for (size_t i = 0; i < lp.numRows(); ++i)
+        if (rowDropped[i]) lp.rowLower[i] = -kInfinity, lp.rowUpper[i] = kInfinity;
+    lp.quadraticRows = std::move(rows);
+    lp.sos = std::move(sets);
+    lp.genConstrs = std::move(generals);
+    lp.start.resize(n + 1);
+    lp.index.resize(static_cast<size_t>(lp.start[n]));
+    lp.value.resize(static_cast<size_t>(lp.start[n]));
+    for (auto* v : {&lp.cost, &lp.colLower, &lp.colUpper}) v->resize(n);
+    if (!lp.type.empty()) lp.type.resize(n);
+    return true;
+}
+
+bool fixLogicalColumns(SolverLp& lp, const std::vector<double>& x) {
+    std::vector<int> cols;
+    for (const Sos& set : lp.sos) cols.insert(cols.end(), set.ind.begin(), set.ind.end());
+    for (const auto& native : lp.genConstrs) {
+        cols.push_back(native.constraint.resvar);
+        cols.insert(cols.end(), native.constraint.vars.begin(), native.constraint.vars.end());
+    }
+    auto fixable = [&](int j) {
+        return j >= 0 && static_cast<size_t>(j) < x.size() && static_cast<size_t>(j) < lp.numCols() &&
+               std::fabs(x[j]) < kInfinity;
+    };
+    if (!std::all_of(cols.begin(), cols.end(), fixable)) return false;
+    for (int j : cols) lp.colLower[j] = lp.colUpper[j] = x[j];
+    lp.sos.clear();
+    lp.genConstrs.clear();
+    return true;
+}
+
 }  // namespace vdl

@@ -77,4 +77,19 @@ void appendRow(SolverLp& lp, const std::vector<double>& coeffs, double lo, doubl
 // all columns then continuous.
 SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, double feasTol);
 
+// The same model with the members of its SOS sets and the columns of its
+// general constraints fixed at their values in x, the sets and constraints
+// dropped: they hold at x (a checked point), so they hold wherever those
+// columns keep x's values.  False (lp unchanged) where such a value is
+// past the solver's infinity, which no bound can hold.
+bool fixLogicalColumns(SolverLp& lp, const std::vector<double>& x);
+
+// The same model over the user's columns alone (the first x.size(), x a
+// checked point of theirs): each row, quadratic row, SOS set and general
+// constraint that has an auxiliary column of a reformulation dropped (a
+// row left free), with the user's columns in it fixed at x, where the
+// element it writes holds.  False (lp unchanged) where the objective has an
+// auxiliary column, or a value to fix is past the solver's infinity.
+bool dropAuxiliaries(SolverLp& lp, const std::vector<double>& x);
+
 }  // namespace vdl

@@ -111,6 +111,19 @@ bool nearEnginesInfinity(const Solution& sol) {
     return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= kHugeValue; });
 }
 
+// Whether a huge value of x lies on a column of `lp` without a finite
+// bound that way: only the engine's infinity stopped it there (SCIP has
+// stopped an SOS member and the columns its rows tie to it just short of
+// 1e20 beside a model's cone, and called that optimal), so its optimum
+// proves nothing.  A huge value at a finite bound is the model's own.
+bool hugeWithoutBound(const SolverLp& lp, const std::vector<double>& x) {
+    for (size_t j = 0; j < x.size(); ++j) {
+        if (std::fabs(x[j]) < kHugeValue) continue;
+        if (j >= lp.numCols() || infinite(x[j] > 0.0 ? lp.colUpper[j] : lp.colLower[j])) return true;
+    }
+    return false;
+}
+
 // An engine's INFEASIBLE without a certificate, on a continuous model whose
 // only constraints are its linear rows and bounds, is settled by their
 // feasibility LP (HiGHS has called a feasible QP infeasible with and without
@@ -151,24 +164,46 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, Solution& sol) {
 // no improving ray: a curve of its points through that point proves it
 // (curve.h), within as long as the solve took (at least half a second) and
 // TimeLimit.  A MIP's curve keeps its discrete columns at the point's
-// values: every point of it is then a point of the MIP.  Whether it did;
+// values (or moves its integer columns by whole steps), and the columns of
+// its SOS sets and general constraints (fixLogicalColumns) and of the
+// elements a reformulation wrote with auxiliary columns (dropAuxiliaries):
+// every point of it is then a point of the MIP.  Whether it did;
 // the status is then UNBOUNDED.
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
                          Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
     const SolverLp& given = t.lp;
-    if (!x || !finding.feasible || t.auxiliaries || x->size() != given.numCols() ||
+    if (!x || !finding.feasible ||
         (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
          std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;
-    const SolverLp fixed = given.discrete()
-                               ? withDiscreteFixed(given, *x, dblParam(model->state->env, ParamId::FeasibilityTol))
-                               : SolverLp();
-    const SolverLp& lp = given.discrete() ? fixed : given;
+    SolverLp lp = given;
+    if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols() || !fixLogicalColumns(lp, *x))
+        return false;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
-    const bool proven = unboundedAlongCurve(model, lp, *x, convex, budget);
+    auto left = [&] { return std::max(0.0, budget - secondsSince(begun)); };
+    bool proven = false;
+    if (!lp.discrete()) {
+        proven = unboundedAlongCurve(model, lp, *x, convex, budget);
+    } else {
+        const SolverLp fixed = withDiscreteFixed(lp, *x, dblParam(model->state->env, ParamId::FeasibilityTol));
+        proven = unboundedAlongCurve(model, fixed, *x, convex, budget);
+        // Else a curve that moves integer columns without a bound by whole steps.
+        std::vector<bool> integers(lp.numCols(), false);
+        SolverLp stepping = fixed;
+        bool free = false;
+        for (size_t j = 0; j < lp.numCols(); ++j) {
+            if (lp.typeOf(j) != ColumnType::Integer) continue;
+            integers[j] = true;
+            stepping.colLower[j] = lp.colLower[j];
+            stepping.colUpper[j] = lp.colUpper[j];
+            free = free || infinite(lp.colLower[j]) || infinite(lp.colUpper[j]);
+        }
+        if (!proven && free && left() > 0.0)
+            proven = unboundedAlongCurve(model, stepping, *x, convex, left(), &integers);
+    }
     if (runtime) *runtime += secondsSince(begun);
     if (!proven) return false;
     dropSolution(sol, VDL_UNBOUNDED);
@@ -248,7 +283,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (!optimum && !unbounded) return false;
     const bool atInfinity = optimum && atEnginesInfinity(sol);
     // Short of the engines' infinity, a huge optimum stands unless a curve
-    // proves the model unbounded.
+    // proves the model unbounded, or its huge values lie where the model
+    // sets no bound (hugeWithoutBound).
     const bool huge = optimum && !atInfinity && nearEnginesInfinity(sol);
     const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
     // SCIP has called models optimal that are unbounded along a ray moving
@@ -296,13 +332,24 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         finding = CheckFinding();
         return false;
     }
+    // An optimum of a model with quadratic rows and columns without a
+    // bound may be a point where the engine stopped on a model unbounded
+    // without a ray (SCIP's spatial branch-and-bound, at 1e5 or 1e9): a
+    // curve through it settles that; without one the optimum stands.
+    if (!atInfinity && !huge && !bounded && !lp.quadraticRows.empty() &&
+        unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
+        finding = CheckFinding();
+        return false;
+    }
     if (atInfinity || huge) {
         if (unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
             finding = CheckFinding();
             return false;
         }
-        if (huge) return false;
-        logModel(model, "The engine reported an optimum at its infinity (1e20), which proves nothing");
+        if (huge && !hugeWithoutBound(lp, *sol.elementValues("X"))) return false;
+        logModel(model, huge ? "The engine reported an optimum past 1e15 on a column without a bound that way, "
+                               "which proves nothing"
+                             : "The engine reported an optimum at its infinity (1e20), which proves nothing");
         return true;
     }
     return finding.feasible && choice.engine == EngineId::Highs && choice.convex && quadratic &&

@@ -60,7 +60,7 @@ std::vector<double> improvingDirection(VDLmodel* model, const SolverLp& lp, doub
 // A direction d of the same LP along which the objective does not worsen
 // (its quadratic part constant, its linear part not against the sense) and
 // as many bounds and rows with one finite side as it can move away from
-// that side do (each counting up to 1, d within [-1, 1]); empty when none
+// that side do (a bound counting up to 1, a row up to 1/2, d within [-1, 1]); empty when none
 // moves any within timeLimit seconds.
 std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, double timeLimit);
 

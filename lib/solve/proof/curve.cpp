@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "solve/convexity/convexity.h"
 #include "solve/engine.h"
+#include "solve/model/cone_rows.h"
 #include "solve/proof/claims.h"
 #include "store/env.h"
 
@@ -236,35 +238,84 @@ std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double ti
     return x;
 }
 
+// lp without its quadratic rows that are neither convex nor cones.  The
+// ray LP holds such a row's quadratic columns still, so f could not move a
+// column that only such a row ties (a concave side that falls away from
+// its bound as the column grows); an f found without them is checked on
+// them with the rest of the curve (curveHolds).
+SolverLp withoutNonconvexRows(const SolverLp& lp, double psdTol) {
+    SolverLp freer = lp;
+    freer.quadraticRows.clear();
+    for (const QConstr& c : lp.quadraticRows) {
+        const QuadTerms merged = mergedTerms(c.q);
+        Cone cone;
+        if (merged.size() == 0 || qconstrFunctionConvex(c, psdTol) || asCone(c, merged, lp, cone))
+            freer.quadraticRows.push_back(c);
+    }
+    return freer;
+}
+
+// f scaled by the least k in 1 .. kMostSteps that makes its entries on the
+// integer columns whole numbers (set exactly so); false where none does.
+bool wholeOnIntegers(std::vector<double>& f, const std::vector<bool>& integers) {
+    constexpr int kMostSteps = 64;
+    for (int k = 1; k <= kMostSteps; ++k) {
+        bool whole = true;
+        for (size_t j = 0; j < f.size() && whole; ++j)
+            whole = !integers[j] || std::fabs(k * f[j] - std::round(k * f[j])) <= 1e-9 * std::max(1.0, std::fabs(k * f[j]));
+        if (!whole) continue;
+        for (size_t j = 0; j < f.size(); ++j) f[j] = integers[j] ? std::round(k * f[j]) : k * f[j];
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
-                         double timeLimit) {
+                         double timeLimit, const std::vector<bool>* integers) {
     const size_t n = lp.numCols();
-    if (p0.size() != n || lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty()) return false;
+    if (p0.size() != n || lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty() ||
+        (integers && integers->size() != n))
+        return false;
     const auto begun = std::chrono::steady_clock::now();
     auto left = [&] { return std::max(0.0, timeLimit - secondsSince(begun)); };
-    std::vector<double> f = looseningDirection(model, lp, timeLimit);
-    if (f.empty()) return false;
-    dropNoise(f);
     const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
-    // Through a moderate point first, then through the one given.
-    logModel(model, "No ray improves the objective: looking for a curve of points that does");
-    const std::vector<double> moderate = convex ? moderatePoint(model, lp, left()) : std::vector<double>();
-    for (const std::vector<double>* start : {&moderate, &p0}) {
-        if (start->size() != n) continue;
-        Curve p{*start, std::vector<double>(n, 0.0), f};
-        std::vector<Tangent> tangents;
-        const SolverLp relaxed = leftBehind(lp, p, tangents);
-        p.e = improvingDirection(model, relaxed, left());
-        if (p.e.empty()) continue;
-        dropNoise(p.e);
-        const double scale = scaleFor(tangents, p.e);
-        for (double& v : p.e) v *= scale;
-        if (!curveHolds(lp, p, tol)) continue;
-        logModel(model, "Unbounded: from a point of the model, the points p + l e + l^2 f keep every bound and row "
-                        "for all large l while the objective improves without limit along them (no ray improves it)");
-        return true;
+    const SolverLp freer = withoutNonconvexRows(lp, dblParam(model->state->env, ParamId::PSDTol));
+    bool logged = false;
+    std::vector<double> moderate;
+    // f from the model's ray LP, then from the one without its non-convex rows.
+    for (const SolverLp* loosened : {&lp, &freer}) {
+        if (loosened == &freer && freer.quadraticRows.size() == lp.quadraticRows.size()) break;
+        std::vector<double> f = looseningDirection(model, *loosened, left());
+        if (f.empty()) continue;
+        dropNoise(f);
+        if (integers && !wholeOnIntegers(f, *integers)) continue;
+        if (!logged) {
+            logModel(model, "No ray improves the objective: looking for a curve of points that does");
+            // Through a moderate point first, then through the one given.
+            if (convex && !integers) moderate = moderatePoint(model, lp, left());
+            logged = true;
+        }
+        for (const std::vector<double>* start : {static_cast<const std::vector<double>*>(&moderate), &p0}) {
+            if (start->size() != n) continue;
+            Curve p{*start, std::vector<double>(n, 0.0), f};
+            std::vector<Tangent> tangents;
+            SolverLp relaxed = leftBehind(lp, p, tangents);
+            // e keeps the integer columns, which move by whole steps of f.
+            for (size_t j = 0; integers && j < n; ++j)
+                if ((*integers)[j]) relaxed.colLower[j] = relaxed.colUpper[j] = p.p0[j];
+            p.e = improvingDirection(model, relaxed, left());
+            if (p.e.empty()) continue;
+            dropNoise(p.e);
+            const double scale = scaleFor(tangents, p.e);
+            for (double& v : p.e) v *= scale;
+            if (!curveHolds(lp, p, tol)) continue;
+            logModel(model, "Unbounded: from a point of the model, the points p + l e + l^2 f keep every bound and "
+                            "row for all large l while the objective improves without limit along them (no ray "
+                            "improves it)");
+            return true;
+        }
     }
     return false;
 }

@@ -30,7 +30,13 @@ namespace vdl {
 // 1e-7 of its terms, and the objective passing 1e20 (relative to its value
 // at p0) along the curve with every term as it is, should a term taken as
 // rounding be real; a curve that fails proves nothing.
+//
+// With `integers` (a flag per column; lp's columns all continuous), the
+// flagged columns are integer columns of the model that the curve may move
+// only by whole steps: f scaled so that its entries there are whole
+// numbers, e kept at 0 there; every p(l) of a whole l then keeps them
+// integral where p0 has them so.
 bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
-                         double timeLimit);
+                         double timeLimit, const std::vector<bool>* integers = nullptr);
 
 }  // namespace vdl

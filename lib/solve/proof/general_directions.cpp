@@ -35,37 +35,57 @@ struct SosMembers {
         width = std::min<size_t>(set.type == 2 ? 2 : 1, cols.size());
     }
 
-    // The members that may move: one window of `width` adjacent members,
-    // which must hold every member nonzero at the point; with several such
-    // windows, the one the hint moves most (outer: all of them).
-    std::vector<bool> moving(const GeneralDirections& how) const {
+    // Whether the point (if any) has a value for every member.
+    bool within(const std::vector<double>* x) const {
+        return !x || std::all_of(cols.begin(), cols.end(),
+                                 [&](int j) { return j >= 0 && static_cast<size_t>(j) < x->size(); });
+    }
+
+    // The first positions of the windows of `width` adjacent members that
+    // hold every member nonzero at the point and no closed member.
+    std::vector<size_t> windows(const GeneralDirections& how) const {
         const size_t n = cols.size();
-        auto value = [&](const std::vector<double>* v, int j) {
-            return v && static_cast<size_t>(j) < v->size() ? (*v)[j] : 0.0;
+        auto isClosed = [&](int j) {
+            return how.closed && static_cast<size_t>(j) < how.closed->size() && (*how.closed)[j];
         };
-        std::vector<size_t> windows;  // first positions of the windows that hold the point's nonzeros
+        std::vector<size_t> open;
         for (size_t first = 0; first + width <= n && width > 0; ++first) {
-            bool holds = true;
+            bool holds = std::none_of(cols.begin() + first, cols.begin() + first + width, isClosed);
             for (size_t k = 0; k < n && holds; ++k)
-                holds = (k >= first && k < first + width) || std::fabs(value(how.x, cols[k])) <= kTie;
-            if (holds) windows.push_back(first);
+                holds = (k >= first && k < first + width) || std::fabs(valueOf(how.x, cols[k])) <= kTie;
+            if (holds) open.push_back(first);
         }
-        std::vector<bool> moves(n, false);
-        auto open = [&](size_t first) { std::fill(moves.begin() + first, moves.begin() + first + width, true); };
-        if (how.outer) {
-            std::for_each(windows.begin(), windows.end(), open);
-        } else if (!windows.empty()) {
-            auto pull = [&](size_t first) {
-                double sum = 0.0;
-                for (size_t k = first; k < first + width; ++k) sum += std::fabs(value(how.hint, cols[k]));
-                return sum;
-            };
-            size_t chosen = windows[0];
-            for (size_t first : windows)
-                if (pull(first) > pull(chosen)) chosen = first;
-            open(chosen);
-        }
+        return open;
+    }
+
+    // How far the hint moves the window at `first`.
+    double pull(const GeneralDirections& how, size_t first) const {
+        double sum = 0.0;
+        for (size_t k = first; k < first + width; ++k) sum += std::fabs(valueOf(how.hint, cols[k]));
+        return sum;
+    }
+
+    // Of the open windows, the one the hint moves most (the first on a tie).
+    size_t chosen(const GeneralDirections& how, const std::vector<size_t>& open) const {
+        size_t best = open[0];
+        for (size_t first : open)
+            if (pull(how, first) > pull(how, best)) best = first;
+        return best;
+    }
+
+    // The members that may move: the chosen window (outer: every open one).
+    std::vector<bool> moving(const GeneralDirections& how) const {
+        const std::vector<size_t> open = windows(how);
+        std::vector<bool> moves(cols.size(), false);
+        auto opened = [&](size_t first) { std::fill(moves.begin() + first, moves.begin() + first + width, true); };
+        if (how.outer) std::for_each(open.begin(), open.end(), opened);
+        else if (!open.empty()) opened(chosen(how, open));
         return moves;
+    }
+
+private:
+    static double valueOf(const std::vector<double>* v, int j) {
+        return v && static_cast<size_t>(j) < v->size() ? (*v)[j] : 0.0;
     }
 };
 
@@ -105,9 +125,7 @@ public:
     // The members outside the window that may move keep direction 0.
     void sos(const Sos& set) {
         const SosMembers members(set);
-        if (how_.x && !std::all_of(members.cols.begin(), members.cols.end(), [&](int j) {
-                return j >= 0 && static_cast<size_t>(j) < how_.x->size();
-            })) {
+        if (!members.within(how_.x)) {
             for (int j : members.cols) hold(j);
             return;
         }
@@ -414,6 +432,21 @@ void addGeneralDirections(DirectionRows& rows, const SolverLp& lp, const General
     for (const Sos& set : lp.sos) writer.sos(set);
     for (const auto& native : lp.genConstrs)
         if (movesAlongRay(native.constraint)) writer.add(native.constraint);
+}
+
+bool closeChosenWindows(const SolverLp& lp, const GeneralDirections& how, std::vector<bool>& closed) {
+    bool any = false;
+    for (const Sos& set : lp.sos) {
+        const SosMembers members(set);
+        const GeneralDirections settled{how.x, how.hint, false, &closed};
+        const std::vector<size_t> open = members.windows(settled);
+        if (!members.within(how.x) || open.size() < 2) continue;
+        const size_t first = members.chosen(settled, open);
+        if (members.pull(settled, first) == 0.0) continue;
+        for (size_t k = first; k < first + members.width; ++k) closed[members.cols[k]] = true;
+        any = true;
+    }
+    return any;
 }
 
 void holdOutsideWindows(SolverLp& lp, const std::vector<double>& hint) {

@@ -6,6 +6,7 @@
 // is moved far along a direction whose choices hold there (one of the same
 // two LPs without a point), checked on the model, completed over the
 // reformulations' auxiliary columns, and a ray is looked for from there.
+// Each SOS window that may carry the ray is tried in turn.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,15 +21,31 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 }
 
 // The ray LP with the choices of the point x (or, without one, of a point
-// far along the ray), ties settled by the looser LP's direction.
+// far along the ray), ties settled by the looser LP's direction.  Where it
+// has no ray, or `accept` refuses the one it has, the SOS windows chosen are
+// closed and both LPs solved again, so that every member that may carry a
+// ray gets its turn (the looser LP may move several windows of a set, not
+// all of which carry a ray alone).
+template <class Accept>
 Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* conePoint,
-                   const std::vector<double>* x, std::vector<double>* direction) {
+                   const std::vector<double>* x, Accept&& accept) {
     const auto begun = std::chrono::steady_clock::now();
-    std::vector<double> hint;
-    const GeneralDirections loose{x, nullptr, true};
-    if (coneRay(model, lp, timeLimit, conePoint, &loose, &hint) != Verdict::Yes) return Verdict::Unknown;
-    const GeneralDirections settled{x, hint.empty() ? nullptr : &hint, false};
-    return coneRay(model, lp, timeLimit - secondsSince(begun), conePoint, &settled, direction);
+    auto left = [&] { return timeLimit - secondsSince(begun); };
+    std::vector<bool> closed(lp.numCols(), false);
+    for (;;) {
+        std::vector<double> hint, direction;
+        const GeneralDirections loose{x, nullptr, true, &closed};
+        if (coneRay(model, lp, left(), conePoint, &loose, &hint) != Verdict::Yes) return Verdict::Unknown;
+        const GeneralDirections settled{x, hint.empty() ? nullptr : &hint, false, &closed};
+        if (coneRay(model, lp, left(), conePoint, &settled, &direction) == Verdict::Yes && accept(direction))
+            return Verdict::Yes;
+        if (left() <= 0.0 || !closeChosenWindows(lp, settled, closed)) return Verdict::Unknown;
+    }
+}
+
+Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* conePoint,
+                   const std::vector<double>* x) {
+    return settledRay(model, lp, timeLimit, conePoint, x, [](const std::vector<double>&) { return true; });
 }
 
 // The solver model's columns at y (the user's): the auxiliaries of the
@@ -85,24 +102,25 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     if (!x || !generalsMove(lp)) return coneRay(model, lp, timeLimit, x, nullptr, nullptr);
     const auto begun = std::chrono::steady_clock::now();
     auto left = [&] { return timeLimit - secondsSince(begun); };
-    if (settledRay(model, lp, timeLimit, x, x, nullptr) == Verdict::Yes) return Verdict::Yes;
-    std::vector<double> far;
-    if (settledRay(model, lp, left(), x, nullptr, &far) != Verdict::Yes || far.empty()) return Verdict::Unknown;
-    // From x moved far enough along `far` (results computed anew), the
-    // choices are far's: a checked point there and a ray from it.
+    if (settledRay(model, lp, timeLimit, x, x) == Verdict::Yes) return Verdict::Yes;
+    // From x moved far enough along a direction `far` (results computed
+    // anew), the choices are far's: a checked point there and a ray from it.
     double size = 1.0;
     for (double v : *x) size = std::max(size, std::fabs(v));
-    for (double step = size; step <= 1e3 * size && left() > 0.0; step *= 4.0) {
-        const std::vector<double> y = pointAlong(lp, *x, far, step);
-        if (!checkSolution(*model->state, y, {}).feasible) continue;
-        const std::vector<double> z = completedPoint(model, lp, y, far, left());
-        if (!z.empty() && settledRay(model, lp, left(), &y, &z, nullptr) == Verdict::Yes) return Verdict::Yes;
-    }
-    return Verdict::Unknown;
+    auto rayFromFar = [&](const std::vector<double>& far) {
+        for (double step = size; !far.empty() && step <= 1e3 * size && left() > 0.0; step *= 4.0) {
+            const std::vector<double> y = pointAlong(lp, *x, far, step);
+            if (!checkSolution(*model->state, y, {}).feasible) continue;
+            const std::vector<double> z = completedPoint(model, lp, y, far, left());
+            if (!z.empty() && settledRay(model, lp, left(), &y, &z) == Verdict::Yes) return true;
+        }
+        return false;
+    };
+    return settledRay(model, lp, left(), x, nullptr, rayFromFar);
 }
 
 Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit) {
-    return generalsMove(lp) ? settledRay(model, lp, timeLimit, nullptr, nullptr, nullptr) : Verdict::Unknown;
+    return generalsMove(lp) ? settledRay(model, lp, timeLimit, nullptr, nullptr) : Verdict::Unknown;
 }
 
 }  // namespace vdl

@@ -513,14 +513,17 @@ std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, doub
     ray.addNullSpaceRows(mergedTerms(lp.quadratic));
     const int objective = lp.sense == 1 ? ray.addRow(-kInfinity, 0.0) : ray.addRow(0.0, kInfinity);
     for (size_t j = 0; j < n; ++j) ray.add(objective, static_cast<int>(j), lp.cost[j]);
-    // Each one-sided bound and row counts up to 1 for moving away from its side.
+    // Each one-sided bound counts up to 1 for moving away from its side,
+    // each one-sided row up to 1/2: a column held by a row (y <= x) moves
+    // with the column that holds it rather than stay for the row's sake
+    // (a cone's y must grow along f for its x to grow along e).
     SolverLp& aux = ray.lp();
     aux.sense = -1;
     for (size_t j = 0; j < n; ++j)
         if (infinite(lp.colLower[j]) != infinite(lp.colUpper[j])) aux.cost[j] = infinite(lp.colUpper[j]) ? 1.0 : -1.0;
     for (const auto& [row, away] : oneSided) {
         const int slack = ray.addColumn(0.0, 1.0);
-        aux.cost[slack] = 1.0;
+        aux.cost[slack] = 0.5;
         ray.add(row, slack, -away);
     }
     std::vector<double> d;
