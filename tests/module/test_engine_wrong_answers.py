@@ -266,6 +266,23 @@ TIGHT_QUADRATIC_ROW_OPTIMUM = (
     lambda x0, x1, x2: -x1 + x2 + tight_quadratic_row_columns(x0, x1, x2)[1] + x0 * x2 + 2, "min")
 
 
+# A convex MIQCP: x1 in {2, 3} became 2 + b for a binary b in SCIP's
+# presolve, and (2 + b)^2 was written 4 + 5b, which leaves the rows it took
+# as convex (no curvature check) non-convex; their gradient cuts cut off
+# (0, 2, 3) and 4 was reported optimal.
+CONVEX_MIQCP_BINARY_SQUARE = """
+x0 = m.addVar(0, 4, vtype=VDL.INTEGER); x1 = m.addVar(1, 3, vtype=VDL.INTEGER); x2 = m.addVar(1, 4, vtype=VDL.INTEGER)
+m.addConstr(-x0 - 3 * x1 - 3 * x2 <= -12); m.addConstr(-2 * x1 <= -4); m.addConstr(-3 * x0 + x1 - 3 * x2 >= -10)
+m.addQConstr((x0 - 2 * x1 + 2 * x2) * (x0 - 2 * x1 + 2 * x2) <= 4)
+m.setObjective(3 * x1 + x2 - (2 * x0 + x1) * (2 * x0 + x1), VDL.MAXIMIZE)
+"""
+CONVEX_MIQCP_BINARY_SQUARE_OPTIMUM = (
+    [range(5), range(1, 4), range(1, 5)],
+    lambda x0, x1, x2: (-x0 - 3 * x1 - 3 * x2 <= -12 and x1 >= 2 and -3 * x0 + x1 - 3 * x2 >= -10
+                        and (x0 - 2 * x1 + 2 * x2) ** 2 <= 4),
+    lambda x0, x1, x2: 3 * x1 + x2 - (2 * x0 + x1) ** 2, "max")
+
+
 CASES = [
     pytest.param("""
 x0 = m.addVar(0, 1, vtype=VDL.INTEGER); x1 = m.addVar(vtype=VDL.BINARY)
@@ -368,6 +385,7 @@ m.setObjectiveN(x4 + 0.5 * b0 + 0.25 * n1, 1, priority=2)
     pytest.param(MIQCP_CONVEX_MAXIMUM, MIQCP_CONVEX_MAXIMUM_OPTIMUM, id="scip-obbt-generalized-bounds"),
     pytest.param(PROBED_BINARY_PRODUCT, PROBED_BINARY_PRODUCT_OPTIMUM, id="scip-probing-binary-product"),
     pytest.param(TIGHT_QUADRATIC_ROW, TIGHT_QUADRATIC_ROW_OPTIMUM, id="scip-probing-tight-quadratic-row"),
+    pytest.param(CONVEX_MIQCP_BINARY_SQUARE, CONVEX_MIQCP_BINARY_SQUARE_OPTIMUM, id="scip-convex-miqcp-binary-square"),
     pytest.param(LONG_SIDES, ([range(2), range(3)], long_sides_feasible, lambda b, n: 0.0, "min"),
                  id="highs-and-scip-presolve-short-sides-called-infeasible"),
 ]

@@ -105,8 +105,7 @@ struct Translator {
         for (double& v : scaled.val) v *= scale;
         quadratic("objective", {p.epigraph}, {-scale}, scaled, maximise ? 0.0 : -kInfinity,
                   maximise ? kInfinity : 0.0);
-        convexFunctions = convexFunctions && solveState(model).objectiveCurvature.of(q, t.sense, dblParam(s.env, ParamId::PSDTol))
-                                           .curvature != Curvature::Negative;
+        convexFunctions = convexFunctions && convex;
     }
 
     // A cone of more members than kLargestSplitCone as a tower of cones of
@@ -233,8 +232,13 @@ int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem&
     // Rows known to be convex functions need no curvature check of SCIP's
     // (a dense eigendecomposition, see splitCone): SCIP takes them as
     // convex.  General constraints SCIP takes as expressions (norms,
-    // functions) are equations, of no curvature to assume.
-    if (tr.convexFunctions && t.lp.genConstrs.empty() && (!t.lp.quadraticRows.empty() || out.epigraph)) {
+    // functions) are equations, of no curvature to assume.  Nor where
+    // columns are discrete: SCIP writes b^2 as b for a binary b, also for
+    // one its presolve makes of an integer column of two values (x = 2 + b),
+    // and the row it then takes as convex is not; its gradient cuts cut off
+    // the optimum of a small convex MIQCP (4 reported optimal where 5 is).
+    if (tr.convexFunctions && t.lp.genConstrs.empty() && !t.lp.discrete() &&
+        (!t.lp.quadraticRows.empty() || out.epigraph)) {
         VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "constraints/nonlinear/assumeconvex", 1);
         VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "nlhdlr/soc/compeigenvalues", 0);
     }
