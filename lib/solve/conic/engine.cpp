@@ -224,6 +224,8 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     }
     out.unsettled = false;
     r.status = VDL_OPTIMAL;
+    // Duals whose bound meets the objective prove it bounded too: no ray to seek.
+    r.certified = true;
     r.primal = true;
     r.objective = in.objective;
     r.bound = in.objective;
