@@ -93,8 +93,7 @@ def vdl_norms(m, d, VDL):
     y = m.addMVar((count, 2), lb=-VDL.INFINITY)
     t = m.addMVar(count, lb=0)
     m.addConstr(y == p[1:, :] - p[:-1, :])
-    for i in range(count):
-        m.addConstr(y[i] @ y[i] <= t[i] * t[i])
+    m.addConstr((y * y).sum(axis=1) <= t * t)
     m.setObjective(t.sum(), VDL.MINIMIZE)
 
 
@@ -176,13 +175,13 @@ def robust(n, rows=None, k=5):
 
 
 def vdl_robust(m, d, VDL):
+    import scipy.sparse
     x = m.addMVar(d["n"], lb=0)
     y = m.addMVar((d["rows"], d["k"]), lb=-VDL.INFINITY)
     t = m.addMVar(d["rows"], lb=0)
     m.addConstr(t == d["b"] - d["a"] @ x)
-    for i, P in enumerate(d["P"]):
-        m.addConstr(y[i] == P.T @ x)
-        m.addConstr(y[i] @ y[i] <= t[i] * t[i])
+    m.addConstr(y.reshape(-1) == scipy.sparse.vstack([P.T for P in d["P"]], format="csr") @ x)
+    m.addConstr((y * y).sum(axis=1) <= t * t)
     m.setObjective(d["c"] @ x, VDL.MAXIMIZE)
 
 
