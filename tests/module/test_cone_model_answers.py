@@ -7,7 +7,7 @@ inner polyhedral cones of the ray search miss; they ran to the time limit.
 The optimal ones have rows that meet only to within rounding (a column fixed
 by an equation a few 1e-8 beyond another row's side), so every interior-point
 method fails on them and branch-and-bound's optimum had no certificate: they
-ended NUMERIC."""
+ended NUMERIC.  The last one's method broke down next to its optimum."""
 import json
 import math
 import pathlib
@@ -90,6 +90,16 @@ CASES = [
                   "rows": [({1: -1, 0: 2, 2: 2}, ">", 3.187356), ({1: 2, 0: 2}, "=", 13.363632519473477)],
                   "qrows": [], "cost": [-3, -5, -5], "qobj": {}, "sense": 1},
                  (VDL.UNBOUNDED, None), id="seed-3012203"),
+    # The Newton direction overflowed near the optimum, on a factor taken at
+    # the cones' boundary, and the NaN iterate that followed measured as
+    # exact (std::max passes over NaN): an "optimum" at no point at all.
+    pytest.param({"n": 4, "lb": [0, 0, -2, 0], "ub": [10, 10, 10, 10],
+                  "cones": [cone([0, 1], [3], [0.5], 1), cone([0], [2, 1, 3], [1, 0.5, 1], 0.5)],
+                  "rows": [({0: -3, 2: 3, 3: -2}, ">", -27.606574), ({0: 3, 1: 0.5}, "=", 31.946491173267674),
+                           ({0: 1, 1: 2, 2: -0.5, 3: -0.5}, "<", 19.932567)],
+                  "qrows": [({(0, 0): 5.0, (3, 3): 5.0}, {}, 526.2007816062378)], "cost": [-2, -2, -4, -5],
+                  "qobj": {}, "sense": 1},
+                 (VDL.OPTIMAL, -65.3437989488945), id="seed-8547"),
 ]
 
 
