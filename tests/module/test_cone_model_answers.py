@@ -7,7 +7,8 @@ inner polyhedral cones of the ray search miss; they ran to the time limit.
 The optimal ones have rows that meet only to within rounding (a column fixed
 by an equation a few 1e-8 beyond another row's side), so every interior-point
 method fails on them and branch-and-bound's optimum had no certificate: they
-ended NUMERIC.  The last one's method broke down next to its optimum."""
+ended NUMERIC.  The last two broke the rebuilt method: a NaN iterate taken
+for an optimum, and an optimum whose duals left a bound of -infinity."""
 import json
 import math
 import pathlib
@@ -100,6 +101,14 @@ CASES = [
                   "qrows": [({(0, 0): 5.0, (3, 3): 5.0}, {}, 526.2007816062378)], "cost": [-2, -2, -4, -5],
                   "qobj": {}, "sense": 1},
                  (VDL.OPTIMAL, -65.3437989488945), id="seed-8547"),
+    # x1 (no upper bound, cost 0) is reached only by the cone x3^2 <= 2 x1^2,
+    # inactive at the optimum (x3 = 0): the method left its dual at 1e-9,
+    # x1's reduced cost at -4e-9, and the Lagrangian bound at -infinity.
+    pytest.param({"n": 6, "lb": [-2, 0, 0, 0, -5, 0], "ub": [3, INF, 5, 5, INF, 10],
+                  "cones": [cone([3], [0], [2], 1), cone([1], [3], [1], 2)],
+                  "rows": [({4: -1}, "<", -1.485273)], "qrows": [], "cost": [-4, 0, -5, 4, 1, -4],
+                  "qobj": {}, "sense": 1},
+                 (VDL.OPTIMAL, -63.51472699269053), id="seed-18278"),
 ]
 
 
