@@ -12,6 +12,7 @@ KINDS = {
     "control": ((2_000, 20_000, 200_000), "N = {:,}"),
     "sparseqp": ((6_000, 20_000), "{:,} columns"),
     "robust": ((500, 2_000), "{:,} columns"),
+    "socp": ((500, 2_000), "{:,} columns"),
 }
 TITLES = {
     "portfolio": "chance-constrained portfolio, dense factor (one cone of n + 1)",
@@ -20,6 +21,7 @@ TITLES = {
     "control": "double-integrator QP",
     "sparseqp": "sparse convex QP x'(F'F + 0.1 I)x with rows",
     "robust": "robust LP, ellipsoidal uncertainty",
+    "socp": "general SOCP, dense cones |A_i x + b_i| <= c_i'x + d_i and equations",
 }
 
 
@@ -91,8 +93,7 @@ def vdl_norms(m, d, VDL):
     y = m.addMVar((count, 2), lb=-VDL.INFINITY)
     t = m.addMVar(count, lb=0)
     m.addConstr(y == p[1:, :] - p[:-1, :])
-    for i in range(count):
-        m.addConstr(y[i] @ y[i] <= t[i] * t[i])
+    m.addConstr((y * y).sum(axis=1) <= t * t)
     m.setObjective(t.sum(), VDL.MINIMIZE)
 
 
@@ -174,13 +175,13 @@ def robust(n, rows=None, k=5):
 
 
 def vdl_robust(m, d, VDL):
+    import scipy.sparse
     x = m.addMVar(d["n"], lb=0)
     y = m.addMVar((d["rows"], d["k"]), lb=-VDL.INFINITY)
     t = m.addMVar(d["rows"], lb=0)
     m.addConstr(t == d["b"] - d["a"] @ x)
-    for i, P in enumerate(d["P"]):
-        m.addConstr(y[i] == P.T @ x)
-        m.addConstr(y[i] @ y[i] <= t[i] * t[i])
+    m.addConstr(y.reshape(-1) == scipy.sparse.vstack([P.T for P in d["P"]], format="csr") @ x)
+    m.addConstr((y * y).sum(axis=1) <= t * t)
     m.setObjective(d["c"] @ x, VDL.MAXIMIZE)
 
 
@@ -190,3 +191,39 @@ def cvx_robust(d, cp):
     for i, P in enumerate(d["P"]):
         cons.append(d["a"][i] @ x + cp.norm(P.T @ x) <= d["b"][i])
     return cp.Problem(cp.Maximize(d["c"] @ x), cons)
+
+
+def socp(n, p=5):
+    """min f'x subject to |A_i x + b_i| <= c_i'x + d_i for n / 10 cones
+    (A_i dense, p x n) and n / 10 dense equations F x = g: the general
+    second-order cone program, its data drawn so that x0 is strictly
+    feasible and the dual too."""
+    rng = np.random.default_rng(n + 4)
+    cones, eqs = max(2, n // 10), max(1, n // 10)
+    x0 = rng.normal(size=n)
+    A = rng.normal(size=(cones, p, n))
+    b = rng.normal(size=(cones, p))
+    c = rng.normal(size=(cones, n))
+    d = np.array([np.linalg.norm(A[i] @ x0 + b[i]) - c[i] @ x0 + 1.0 for i in range(cones)])
+    F = rng.normal(size=(eqs, n))
+    lam = rng.uniform(0.5, 1.5, cones)
+    f = sum(lam[i] * c[i] for i in range(cones)) + F.T @ rng.normal(size=eqs)
+    return dict(n=n, p=p, cones=cones, A=A, b=b, c=c, d=d, F=F, g=F @ x0, f=f)
+
+
+def vdl_socp(m, d, VDL):
+    x = m.addMVar(d["n"], lb=-VDL.INFINITY)
+    for i in range(d["cones"]):
+        y = m.addMVar(d["p"], lb=-VDL.INFINITY)
+        t = m.addMVar(1, lb=0)
+        m.addConstr(y == d["A"][i] @ x + d["b"][i])
+        m.addConstr(t == d["c"][i] @ x + d["d"][i])
+        m.addConstr(y @ y <= t * t)
+    m.addConstr(d["F"] @ x == d["g"])
+    m.setObjective(d["f"] @ x, VDL.MINIMIZE)
+
+
+def cvx_socp(d, cp):
+    x = cp.Variable(d["n"])
+    cons = [cp.norm(d["A"][i] @ x + d["b"][i]) <= d["c"][i] @ x + d["d"][i] for i in range(d["cones"])]
+    return cp.Problem(cp.Minimize(d["f"] @ x), cons + [d["F"] @ x == d["g"]])

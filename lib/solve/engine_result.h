@@ -14,7 +14,9 @@ struct EngineResult {
     int status = 0;  // a VDL status code
     // The status carries its own proof: INFEASIBLE a checked Farkas
     // certificate of the rows and bounds, UNBOUNDED a point of the model with
-    // an improving ray of its relaxation.  No second opinion overturns it.
+    // an improving ray of its relaxation, OPTIMAL duals whose Lagrangian
+    // bound meets the objective (dual_bound.h).  No second opinion
+    // overturns it.
     bool certified = false;
     double runtime = 0.0;
     double iterations = 0.0;         // simplex, QP and crossover iterations (IterCount)

@@ -7,7 +7,8 @@ inner polyhedral cones of the ray search miss; they ran to the time limit.
 The optimal ones have rows that meet only to within rounding (a column fixed
 by an equation a few 1e-8 beyond another row's side), so every interior-point
 method fails on them and branch-and-bound's optimum had no certificate: they
-ended NUMERIC."""
+ended NUMERIC.  The last two broke the rebuilt method: a NaN iterate taken
+for an optimum, and an optimum whose duals left a bound of -infinity."""
 import json
 import math
 import pathlib
@@ -90,6 +91,24 @@ CASES = [
                   "rows": [({1: -1, 0: 2, 2: 2}, ">", 3.187356), ({1: 2, 0: 2}, "=", 13.363632519473477)],
                   "qrows": [], "cost": [-3, -5, -5], "qobj": {}, "sense": 1},
                  (VDL.UNBOUNDED, None), id="seed-3012203"),
+    # The Newton direction overflowed near the optimum, on a factor taken at
+    # the cones' boundary, and the NaN iterate that followed measured as
+    # exact (std::max passes over NaN): an "optimum" at no point at all.
+    pytest.param({"n": 4, "lb": [0, 0, -2, 0], "ub": [10, 10, 10, 10],
+                  "cones": [cone([0, 1], [3], [0.5], 1), cone([0], [2, 1, 3], [1, 0.5, 1], 0.5)],
+                  "rows": [({0: -3, 2: 3, 3: -2}, ">", -27.606574), ({0: 3, 1: 0.5}, "=", 31.946491173267674),
+                           ({0: 1, 1: 2, 2: -0.5, 3: -0.5}, "<", 19.932567)],
+                  "qrows": [({(0, 0): 5.0, (3, 3): 5.0}, {}, 526.2007816062378)], "cost": [-2, -2, -4, -5],
+                  "qobj": {}, "sense": 1},
+                 (VDL.OPTIMAL, -65.3437989488945), id="seed-8547"),
+    # x1 (no upper bound, cost 0) is reached only by the cone x3^2 <= 2 x1^2,
+    # inactive at the optimum (x3 = 0): the method left its dual at 1e-9,
+    # x1's reduced cost at -4e-9, and the Lagrangian bound at -infinity.
+    pytest.param({"n": 6, "lb": [-2, 0, 0, 0, -5, 0], "ub": [3, INF, 5, 5, INF, 10],
+                  "cones": [cone([3], [0], [2], 1), cone([1], [3], [1], 2)],
+                  "rows": [({4: -1}, "<", -1.485273)], "qrows": [], "cost": [-4, 0, -5, 4, 1, -4],
+                  "qobj": {}, "sense": 1},
+                 (VDL.OPTIMAL, -63.51472699269053), id="seed-18278"),
 ]
 
 

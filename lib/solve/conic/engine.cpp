@@ -79,6 +79,33 @@ std::vector<double> quadraticDuals(const SolverLp& lp, const ConicMap& map, cons
     return qcpi;
 }
 
+// The duals z with those of inactive rows and cones set to 0: an orthant
+// row whose slack exceeds its dual, a cone whose slack is further inside it
+// (s0 - |s1|) than its dual reaches (z0 + |z1|).  Complementarity leaves
+// such duals at rounding size, where they still count: a column without an
+// upper bound that only an inactive cone reaches gets a reduced cost of
+// -1e-9, and its Lagrangian bound is -infinity.  0 is in every dual cone,
+// so the cleared duals bound the objective too.
+std::vector<double> complementaryDuals(const ConicProblem& p, const ConicSolution& sol) {
+    std::vector<double> z = sol.z;
+    if (sol.s.size() != z.size()) return z;
+    const size_t cones = p.zero + p.nonneg;
+    for (size_t i = p.zero; i < cones; ++i)
+        if (sol.s[i] > z[i]) z[i] = 0.0;
+    size_t at = cones;
+    for (int size : p.socs) {
+        auto tail = [&](const std::vector<double>& v) {
+            double sum = 0.0;
+            for (size_t k = at + 1; k < at + static_cast<size_t>(size); ++k) sum += v[k] * v[k];
+            return std::sqrt(sum);
+        };
+        if (sol.s[at] - tail(sol.s) > z[at] + tail(z))
+            std::fill(z.begin() + static_cast<std::ptrdiff_t>(at), z.begin() + static_cast<std::ptrdiff_t>(at + size), 0.0);
+        at += static_cast<size_t>(size);
+    }
+    return z;
+}
+
 // A point of reduced accuracy within this residual of the rows (relative
 // to their right-hand sides) is taken as the method's answer, for its
 // certificate to decide.
@@ -202,10 +229,13 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     // The point, moved into the columns' bounds (within the method's tolerance of them).
     std::vector<double> x = sol.x;
     for (size_t j = 0; j < x.size(); ++j) x[j] = std::max(lp.colLower[j], std::min(lp.colUpper[j], x[j]));
-    const Multipliers mult = multipliersOf(lp, problem, map, sol.z);
     BoundInput in = boundInput(lp, x);
     const InfiniteSides sides(lp);
     sides.apply(in);
+    Multipliers mult = multipliersOf(lp, problem, map, sol.z);
+    if (const Multipliers cleared = multipliersOf(lp, problem, map, complementaryDuals(problem, sol));
+        lagrangianBound(in, cleared) > lagrangianBound(in, mult))
+        mult = cleared;
     // Where its duals prove too little (a model with no interior, whose
     // duals grow), those of the LP linearised at its point are asked for.
     const char* engine = "The conic interior-point method";
@@ -224,6 +254,8 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     }
     out.unsettled = false;
     r.status = VDL_OPTIMAL;
+    // Duals whose bound meets the objective prove it bounded too: no ray to seek.
+    r.certified = true;
     r.primal = true;
     r.objective = in.objective;
     r.bound = in.objective;

@@ -26,6 +26,10 @@ double normInf(const Vec& v) {
     return m;
 }
 
+bool allFinite(const Vec& v) {
+    return std::all_of(v.begin(), v.end(), [](double e) { return std::isfinite(e); });
+}
+
 // The largest entry of v, each divided by scale[i] (times `by`).
 double normInfOver(const Vec& v, const Vec& scale, double by = 1.0) {
     double m = 0.0;
@@ -172,7 +176,10 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
         const double gapRel = gapAbs / std::max(1.0, std::min(std::fabs(pcost), std::fabs(dcost)));
         const double merit = std::max({pres, dres, std::min(gapAbs, gapRel)});
         out.primalResidual = normInfOver(rz, eq.e) / std::max(1.0, hNorm);
-        if (!std::isfinite(merit)) {
+        // std::max passes over NaN: an iterate with one (a direction that
+        // broke down) would measure as exact.
+        if (!std::isfinite(merit) || !std::isfinite(pcost) || !std::isfinite(dcost) ||
+            !std::isfinite(complementarity)) {
             out.status = ConicStatus::Failed;
             break;
         }
@@ -231,7 +238,9 @@ ConicSolution solveConic(const ConicProblem& original, const ConicSettings& sett
         newton(bs);
         const double step = std::min(1.0, kStepShare * stepTo(std::numeric_limits<double>::infinity()));
         tinySteps = step < kTinyStep ? tinySteps + 1 : 0;
-        if (!(step > 0.0)) {
+        // A direction that overflowed (the factor broke down at the cones'
+        // boundary) ends the progress: the best iterate is the answer.
+        if (!(step > 0.0) || !allFinite(dx) || !allFinite(dz) || !allFinite(ds)) {
             out.status = ConicStatus::ReducedAccuracy;
             break;
         }

@@ -292,7 +292,9 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     const bool generals = optimum && generalsMove(given.lp);
     // An engine's claim that the model is unbounded holds for the model
     // only with a ray that keeps the bounds it left out (integerBoundsLeftOut).
-    if (!unbounded && !quadratic && !atInfinity && !huge && !generals) return false;
+    // An optimum its duals certify has no improving ray.
+    const bool certified = optimum && sol.statusCertified;
+    if (!unbounded && ((!quadratic && !generals) || certified) && !atInfinity && !huge) return false;
     std::optional<Translation> again;
     const Translation* t = checkedTranslation(model, given, again);
     if (!t) return false;
@@ -350,6 +352,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         logModel(model, huge ? "The engine reported an optimum past 1e15 on a column without a bound that way, "
                                "which proves nothing"
                              : "The engine reported an optimum at its infinity (1e20), which proves nothing");
+        sol.statusCertified = false;
         return true;
     }
     return finding.feasible && choice.engine == EngineId::Highs && choice.convex && quadratic &&

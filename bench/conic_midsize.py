@@ -1,0 +1,113 @@
+"""Mid-size second-order cone models (50 to 500 columns) end to end: vordalpy
+building the model through its Python API and solving it, against cvxpy
+building the same problem and solving it with Clarabel.  At these sizes the
+fixed costs around the method (the translation into conic form, the
+equilibration, the symbolic analysis, the certificate, the engine choice's
+convexity tests, the Python-side building) weigh as much as the iterations.
+
+Two measures per side, from one run in a fresh interpreter (imports and the
+data left out):
+  end to end   vordalpy: Model() through optimize(); cvxpy: the Problem built
+               and solve(solver=CLARABEL) returned;
+  solve only   vordalpy: optimize() on the updated model; Clarabel: its own
+               solve time (cvxpy's solver_stats.solve_time).
+The rounds are interleaved (each round runs every model on both sides in
+turn) and the figures are medians.  The models are those of conic_models.py
+at mid sizes.
+
+    PYTHONPATH=build/dev python bench/conic_midsize.py [rounds] [--kinds socp,portfolio,robust,norms]
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import conic_models  # noqa: E402
+
+SIZES = {"socp": (50, 200, 500), "portfolio": (50, 200, 500), "robust": (50, 200, 500), "norms": (50, 200, 500)}
+LABELS = {"socp": "{} columns", "portfolio": "n = {}", "robust": "{} columns", "norms": "{} norms"}
+OBJECTIVE_TOL = 1e-6
+
+
+def child(side, kind, size):
+    data = getattr(conic_models, kind)(size)
+    if side == "vordalpy":
+        import vordalpy
+        env = vordalpy.Env(params={"OutputFlag": 0})
+        begun = time.perf_counter()
+        model = vordalpy.Model("bench", env=env)
+        getattr(conic_models, "vdl_" + kind)(model, data, vordalpy.VDL)
+        model.update()
+        solve_begun = time.perf_counter()
+        model.optimize()
+        ended = time.perf_counter()
+        return dict(total=ended - begun, solve=ended - solve_begun, status=model.Status,
+                    objective=model.ObjVal if model.SolCount else None, optimal=model.Status == vordalpy.VDL.OPTIMAL)
+    import cvxpy
+    begun = time.perf_counter()
+    problem = getattr(conic_models, "cvx_" + kind)(data, cvxpy)
+    problem.solve(solver=cvxpy.CLARABEL)
+    ended = time.perf_counter()
+    return dict(total=ended - begun, solve=problem.solver_stats.solve_time, status=problem.status,
+                objective=problem.value, optimal=problem.status == "optimal")
+
+
+def run(side, kind, size, timeout):
+    cmd = [sys.executable, os.path.abspath(__file__), "--child", side, kind, str(size)]
+    failed = dict(total=float("inf"), solve=float("inf"), objective=None, optimal=False)
+    try:
+        out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return dict(failed, status="timeout")
+    lines = out.stdout.strip().splitlines()
+    if out.returncode != 0 or not lines:
+        return dict(failed, status="crash: " + out.stderr.strip()[-200:])
+    return json.loads(lines[-1])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("rounds", nargs="?", type=int, default=5)
+    parser.add_argument("--kinds", default=",".join(SIZES))
+    parser.add_argument("--timeout", type=float, default=300.0)
+    parser.add_argument("--child", nargs=3)
+    args = parser.parse_args()
+    if args.child:
+        side, kind, size = args.child
+        print(json.dumps(child(side, kind, int(size))))
+        return
+    cases = [(kind, size) for kind in args.kinds.split(",") for size in SIZES[kind]]
+    results = {(case, side): [] for case in cases for side in ("vordalpy", "clarabel")}
+    for _ in range(args.rounds):
+        for case in cases:
+            for side in ("vordalpy", "clarabel"):
+                results[(case, side)].append(run(side, *case, args.timeout))
+    load = os.getloadavg()
+    print(f"Rounds: {args.rounds}; load average at the end {load[0]:.1f}, {load[1]:.1f}, {load[2]:.1f} "
+          f"on {os.cpu_count()} cores\n")
+    print("| model | size | end to end: vordalpy s | cvxpy+Clarabel s | ratio | solve only: vordalpy s | "
+          "Clarabel s | ratio | status | objective vs Clarabel |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for kind, size in cases:
+        mine, theirs = results[((kind, size), "vordalpy")], results[((kind, size), "clarabel")]
+        cells = []
+        for measure in ("total", "solve"):
+            tm = statistics.median(r[measure] for r in mine)
+            tc = statistics.median(r[measure] for r in theirs)
+            cells += [f"{tm:.4f}", f"{tc:.4f}", f"{tm / tc:.2f}"]
+        objectives = [r["objective"] for r in mine if r["objective"] is not None]
+        reference = next((r["objective"] for r in theirs if r["optimal"]), None)
+        agree = "-"
+        if objectives and reference is not None:
+            agree = f"{max(abs(v - reference) for v in objectives) / max(1.0, abs(reference)):.1e}"
+        statuses = "/".join(sorted({str(r["status"]) for r in mine}))
+        label = LABELS[kind].format(size)
+        print(f"| {conic_models.TITLES[kind]} | {label} | {' | '.join(cells)} | {statuses} | {agree} |")
+
+
+if __name__ == "__main__":
+    main()
