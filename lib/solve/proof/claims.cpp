@@ -162,7 +162,7 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
          std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;
     const SolverLp fixed = given.discrete()
-                               ? withDiscreteFixed(given, *x, dblParam(model->state->env, ParamId::FeasibilityTol))
+                               ? withDiscreteFixed(given, *x, settingsOf(model).feasibilityTol)
                                : SolverLp();
     const SolverLp& lp = given.discrete() ? fixed : given;
     const auto begun = std::chrono::steady_clock::now();

@@ -247,7 +247,7 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
     std::vector<double> f = looseningDirection(model, lp, timeLimit);
     if (f.empty()) return false;
     dropNoise(f);
-    const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
+    const double tol = settingsOf(model).feasibilityTol;
     // Through a moderate point first, then through the one given.
     logModel(model, "No ray improves the objective: looking for a curve of points that does");
     const std::vector<double> moderate = convex ? moderatePoint(model, lp, left()) : std::vector<double>();

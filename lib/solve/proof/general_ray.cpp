@@ -94,7 +94,7 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     for (double v : *x) size = std::max(size, std::fabs(v));
     for (double step = size; step <= 1e3 * size && left() > 0.0; step *= 4.0) {
         const std::vector<double> y = pointAlong(lp, *x, far, step);
-        if (!checkSolution(*model->state, y, {}).feasible) continue;
+        if (!checkSolution(*model->state, settingsOf(model), y, {}).feasible) continue;
         const std::vector<double> z = completedPoint(model, lp, y, far, left());
         if (!z.empty() && settledRay(model, lp, left(), &y, &z, nullptr) == Verdict::Yes) return Verdict::Yes;
     }
