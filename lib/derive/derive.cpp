@@ -7,6 +7,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "solve/solve.h"
 #include "store/model_shape.h"
 #include "store/attrs.h"
 #include "store/build.h"
@@ -231,6 +232,7 @@ int deriveModel(VDLmodel* model, VDLmodel** out, const DeriveFn& build) {
     if (out) *out = nullptr;
     if (int rc = checkModel(model)) return reportDerived(model, rc);
     if (int rc = refuseWhileSolving(model)) return reportDerived(model, rc);
+    readSettings(model);
     VDLmodel* made = nullptr;
     const int rc = guarded(model, [&] {
         ModelState d;

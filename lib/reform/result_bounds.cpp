@@ -48,11 +48,8 @@ Range extremeOf(const std::vector<Range>& values, int sign) {
 
 class Derivation {
 public:
-    Derivation(const ModelState& s, ColumnRanges& ranges)
-        : s_(s),
-          r_(ranges),
-          intTol_(dblParam(s.env, ParamId::IntFeasTol)),
-          feasTol_(dblParam(s.env, ParamId::FeasibilityTol)) {}
+    Derivation(const ModelState& s, const SolveSettings& settings, ColumnRanges& ranges)
+        : s_(s), r_(ranges), intTol_(settings.intFeasTol), feasTol_(settings.feasibilityTol) {}
 
     // One round over the general constraints; whether any range narrowed.
     bool round() {
@@ -202,9 +199,9 @@ private:
 
 }  // namespace
 
-ColumnRanges derivedRanges(const ModelState& s) {
+ColumnRanges derivedRanges(const ModelState& s, const SolveSettings& settings) {
     const size_t n = s.kind(ElemKind::Var).count;
-    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+    const double intTol = settings.intFeasTol;
     ColumnRanges ranges;
     ranges.lo.resize(n);
     ranges.hi.resize(n);
@@ -220,7 +217,7 @@ ColumnRanges derivedRanges(const ModelState& s) {
         ranges.lo[j] = lb;
         ranges.hi[j] = ub;
     }
-    Derivation derivation(s, ranges);
+    Derivation derivation(s, settings, ranges);
     for (int k = 0; k < kMaxRounds && derivation.round(); ++k) {
     }
     return ranges;

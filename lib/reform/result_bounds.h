@@ -10,6 +10,7 @@
 #pragma once
 #include <vector>
 
+#include "solve/run/settings.h"
 #include "store/model.h"
 
 namespace vdl {
@@ -31,7 +32,7 @@ struct ColumnRanges {
     // solver model needs no bound of its own for it.
     std::vector<char> heldByRows;
 };
-ColumnRanges derivedRanges(const ModelState& s);
+ColumnRanges derivedRanges(const ModelState& s, const SolveSettings& settings);
 
 // v as a double bound on its lower (direction -1) or upper (+1) side: v
 // itself where a double holds it exactly, else the next double outward, so

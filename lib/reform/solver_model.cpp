@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "solve/solve.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -14,7 +15,7 @@ SolverModel::SolverModel(VDLmodel* m)
       state(*m->state),
       userCols(m->state->kind(ElemKind::Var).count),
       userRows(m->state->kind(ElemKind::Constr).count),
-      userRanges_(derivedRanges(*m->state)) {}
+      userRanges_(derivedRanges(*m->state, settingsOf(m))) {}
 
 std::pair<double, double> SolverModel::range(int col) const {
     const size_t j = static_cast<size_t>(col);

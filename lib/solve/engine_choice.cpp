@@ -101,7 +101,7 @@ bool bigMFormExists(VDLmodel* model) {
 // lazy constraints: its events need SCIP's plugins.
 bool callbackMip(VDLmodel* model, bool integer) {
     const ModelState& s = *model->state;
-    const bool events = solveState(model).callback || intParam(s.env, ParamId::LazyConstraints) == 1;
+    const bool events = solveState(model).callback || settingsOf(model).lazyConstraints == 1;
     return integer && events && !shapeOf(s).multipleObjectives;
 }
 
@@ -120,10 +120,11 @@ constexpr size_t kInteriorFirstSize = 2000;
 // method, or "" when it starts on HiGHS: the user asked for a barrier, or a
 // QP is large.  Several objectives stay on HiGHS, which takes them level by
 // level.
-std::string interiorFirstReason(const ModelState& s, Road road) {
+std::string interiorFirstReason(VDLmodel* model, Road road) {
+    const ModelState& s = *model->state;
     if ((road != Road::ConvexQuadratic && road != Road::Linear) || shapeOf(s).multipleObjectives) return "";
     const char* kind = road == Road::Linear ? "LP" : "QP";
-    if (intParam(s.env, ParamId::Method) == 2)
+    if (settingsOf(model).method == 2)
         return std::string("continuous convex ") + kind + " with Method=2 (barrier): interior point first";
     const size_t cols = s.kind(ElemKind::Var).count, rows = s.kind(ElemKind::Constr).count;
     if (road != Road::ConvexQuadratic || cols + rows < kInteriorFirstSize) return "";
@@ -140,7 +141,7 @@ std::string qconstrLabel(const ModelState& s, int i) {
 
 int chooseEngine(VDLmodel* model, EngineChoice& out) {
     const ModelState& s = *model->state;
-    const double psdTol = dblParam(s.env, ParamId::PSDTol);
+    const double psdTol = settingsOf(model).psdTol;
     const ModelShape shape = out.shape = shapeOf(s);
     const auto gens = s.genconstrs.begin();
     const bool norms = std::any_of(gens, gens + s.kind(ElemKind::GenConstr).count, isHardNorm);
@@ -168,7 +169,7 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
     out.engine = info.engine;
 
     // NonConvex 0 and 1 refuse what only a global solve can take.
-    const int nonConvex = intParam(s.env, ParamId::NonConvex);
+    const int nonConvex = settingsOf(model).nonConvex;
     if (!out.convex && (nonConvex == 0 || nonConvex == 1)) {
         if (!convexObjective) return fail(model, VDL_ERROR_Q_NOT_PSD, "%s", objectiveNotConvexMessage(sense));
         return fail(model, VDL_ERROR_Q_NOT_PSD,
@@ -176,7 +177,7 @@ int chooseEngine(VDLmodel* model, EngineChoice& out) {
                     "set NonConvex to 2 to solve it globally",
                     qconstrLabel(s, nonConvexRow).c_str());
     }
-    std::string why = interiorFirstReason(s, out.road);
+    std::string why = interiorFirstReason(model, out.road);
     if (!why.empty()) {
         out.engine = EngineId::Conic;
         out.interiorFirst = true;

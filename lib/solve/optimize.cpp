@@ -67,7 +67,7 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     if (int rc = engine->load(t)) return rc;
     if (int rc = engine->run()) return rc;
     engine->results(sol);
-    finding = settleSolution(*model->state, t.approximationError, sol);
+    finding = settleSolution(*model->state, settingsOf(model), t.approximationError, sol);
     const int claimed = static_cast<int>(*sol.modelValue("Status"));
     const bool refuted = checkClaim(model, t, choice, finding, sol);
     // A status that carries its own proof settles the model, whatever the road.
@@ -265,7 +265,7 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
             used = saferUsed;
             usedSafer = true;
             endAtTimeLimit(model, sol, finding, &first, &firstFinding);
-        } else if (firstUsable && refutes(*model->state, first, sol)) {
+        } else if (firstUsable && refutes(model, first, sol)) {
             const double runtime = *sol.modelValue("Runtime");
             endSuboptimal(model, first,
                           std::string(engineName(saferUsed.engine)) + " " + claimText(sol) +
@@ -324,7 +324,7 @@ std::string impossibleSide(const ModelState& s) {
 double timeLeft(VDLmodel* model) {
     const SolveState& st = solveState(model);
     const auto now = std::chrono::steady_clock::now();
-    const double limit = dblParam(model->state->env, ParamId::TimeLimit);
+    const double limit = settingsOf(model).timeLimit;
     double left = limit >= kInfinity ? kInfinity
                                      : limit - std::chrono::duration<double>(now - st.optimizeBegun).count();
     if (st.opinionEnd != std::chrono::steady_clock::time_point::max())
@@ -343,12 +343,12 @@ int optimizeModel(VDLmodel* model) {
         // A hierarchical solve on HiGHS takes no lazy rows: rather than solve
         // without the rows the callback would hand in, refuse.
         SolveState& st = solveState(model);
-        if (st.callback && intParam(model->state->env, ParamId::LazyConstraints) == 1 && choice.integer() &&
+        if (st.callback && settingsOf(model).lazyConstraints == 1 && choice.integer() &&
             choice.engine == EngineId::Highs && choice.road != Road::LazyResolve)
             return fail(model, VDL_ERROR_NOT_SUPPORTED,
                         "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve");
         std::string why = impossibleSide(*model->state);
-        if (why.empty()) why = latticeInfeasibleRow(*model->state);
+        if (why.empty()) why = latticeInfeasibleRow(*model->state, settingsOf(model));
         if (!why.empty()) {
             logModel(model, "Infeasible model: " + why);
             Solution sol;

@@ -15,6 +15,7 @@
 #include "reform/solver_model.h"
 #include "solve/convexity/convexity.h"
 #include "solve/model/solver_lp.h"
+#include "solve/run/settings.h"
 
 namespace vdl {
 
@@ -53,10 +54,20 @@ struct SolveState {
     CurvatureMemo objectiveCurvature;
     // Likewise per quadratic constraint, by position (rowCurvature below).
     std::vector<CurvatureMemo> rowCurvatures;
+    // The running long call's parameters (settingsOf below).
+    SolveSettings settings;
 };
 
 // The solve state of a live model, made with it.
 SolveState& solveState(VDLmodel* model);
+
+// The parameters the running long call on the model read when it began
+// (BusyGuard, readSettings).
+const SolveSettings& settingsOf(VDLmodel* model);
+
+// Reads the model's parameters into its settings: at the start of a long
+// call, and of a derived model's making.
+void readSettings(VDLmodel* model);
 
 // The curvature memo of the model's quadratic constraint i.
 CurvatureMemo& rowCurvature(VDLmodel* model, size_t i);

@@ -131,7 +131,7 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
         sides.apply(feasibility);
         feasibility.objective = 0.0;
         std::fill(feasibility.gradient.begin(), feasibility.gradient.end(), 0.0);
-        const double tol = dblParam(model->state->env, ParamId::FeasibilityTol);
+        const double tol = settingsOf(model).feasibilityTol;
         if (lagrangianBound(feasibility, multipliersOf(lp, p, map, z)) > tol) {
             logModel(model, "Conic interior point: its duals prove that the rows and bounds admit no point");
             r.status = VDL_INFEASIBLE;
@@ -144,7 +144,7 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
     // run that failed at once keeps the starting point, whose slacks make
     // every row's residual 0).
     if (sol.primalResidual > kStalledResidual ||
-        !checkSolution(*model->state, sol.x, {}).feasible)
+        !checkSolution(*model->state, settingsOf(model), sol.x, {}).feasible)
         return;
     const auto begun = Clock::now();
     const double budget = std::min(timeLeft(model), 10.0);
@@ -159,23 +159,21 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
 ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, size_t userCols, size_t userRows,
                           size_t userQRows, EventSink& sink) {
     const Clock::time_point begun = Clock::now();
-    const VDLenv* env = model->state->env;
     ConicOutcome out;
     EngineResult& r = out.result;
     r.status = VDL_NUMERIC;
     r.quadraticRows = !lp.quadraticRows.empty();
     ConicProblem problem;
     ConicMap map;
-    if (!conicForm(lp, dblParam(env, ParamId::PSDTol), problem, map, &out.why)) {
+    if (!conicForm(lp, settingsOf(model).psdTol, problem, map, &out.why)) {
         logModel(model, "Conic interior point: " + out.why);
         return out;
     }
     ConicSettings settings;
     settings.timeLimit = timeLimit;
-    settings.tolerance = dblParam(env, ParamId::BarConvTol);
-    const int userIterLimit = intParam(env, ParamId::BarIterLimit);
-    const bool iterLimitSet = userIterLimit != paramDef(ParamId::BarIterLimit).numDefault;
-    if (iterLimitSet) settings.maxIterations = userIterLimit;
+    settings.tolerance = settingsOf(model).barConvTol;
+    const bool iterLimitSet = settingsOf(model).barIterLimitSet();
+    if (iterLimitSet) settings.maxIterations = settingsOf(model).barIterLimit;
     settings.stop = [&sink] { return stopRequested(sink); };
     // Each iteration is a BARRIER event (its objective in the model's sense).
     settings.progress = [&](int iteration, double objective) {
@@ -261,7 +259,7 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     r.bound = in.objective;
     // Duals as the other roads give them: always without quadratic rows,
     // with QCPDual 1 otherwise.
-    if (lp.quadraticRows.empty() || intParam(env, ParamId::QCPDual) == 1) {
+    if (lp.quadraticRows.empty() || settingsOf(model).qcpDual == 1) {
         std::vector<double> reduced;
         lagrangianBound(in, mult, &reduced);
         std::vector<double> pi(userRows), rc(userCols);

@@ -63,7 +63,7 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
     const VDLenv* env = model->state->env;
     CallbackData& cb = *solveState(model).cbdata;
     const size_t n = model->state->kind(ElemKind::Var).count;
-    const double tol = dblParam(env, ParamId::FeasibilityTol);
+    const double tol = settingsOf(model).feasibilityTol;
     const int sense = highs.getLp().sense_ == ObjSense::kMaximize ? -1 : 1;
     std::vector<double> start;
     double startObjective = 0.0;

@@ -97,7 +97,7 @@ private:
     // one of the model's tolerances, relative to their value, more, and the
     // level runs again.
     void widenAndRerun(const VDLenv* env) {
-        const double feasTol = dblParam(model_->state->env, ParamId::FeasibilityTol);
+        const double feasTol = settingsOf(model_).feasibilityTol;
         for (const KeptRow& r : kept_) {
             const double value = r.lo > -kInfinity ? r.lo : r.hi;
             const double slack = feasTol * std::max(1.0, std::fabs(value));

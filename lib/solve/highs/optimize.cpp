@@ -115,7 +115,7 @@ public:
         if (!state.highs) return;
         const KeptHighs& kept = *state.highs;
         const HighsSparseMatrix& a = kept.highs.getLp().a_matrix_;
-        if (!kept.holdsGiven || !a.isColwise() || intParam(model_->state->env, ParamId::LPWarmStart) == 0) return;
+        if (!kept.holdsGiven || !a.isColwise() || settingsOf(model_).lpWarmStart == 0) return;
         t.held = Translation::HeldMatrix{a.start_.data(), a.index_.data(), a.value_.data(),
                                          static_cast<size_t>(a.num_col_), static_cast<size_t>(a.num_row_)};
     }
@@ -136,7 +136,7 @@ public:
             return fail(model_, VDL_ERROR_INTERNAL, "HiGHS refused a range row in its two-sided form");
         // HiGHS's active-set QP method can cycle without end: it gets a
         // budget of its own, and a QP it fails goes to another road.
-        budgeted_ = t.kind == ModelClass::QP && dblParam(s.env, ParamId::IterationLimit) >= kInfinity;
+        budgeted_ = t.kind == ModelClass::QP && settingsOf(model_).iterationLimit >= kInfinity;
         roadOptions();
         // HiGHS's clock runs only while it solves: the translation's time is taken off its limit.
         const double timeLimit = timeLeft(model_);
@@ -213,13 +213,13 @@ public:
         r.certified = (settled_ == VDL_INFEASIBLE || farkas_) && status == VDL_INFEASIBLE;
         const bool rejectedPoint = offerRejectedPoint(highs, r);
         completeFolded(highs.getLp(), r);
-        if (rejectedPoint && !checkSolution(s, *r.x, t_->approximationError).feasible) {
+        if (rejectedPoint && !checkSolution(s, settingsOf(model_), *r.x, t_->approximationError).feasible) {
             r.primal = false;
             r.x.reset();
         }
         if (!levels_.empty()) reportObjectiveValues(s, *t_, levelsX_, r);
         reportAcceptedSolution(lazy_, r);
-        if (intParam(s.env, ParamId::InfUnbdInfo) == 1) reportCertificates(highs, r);
+        if (settingsOf(model_).infUnbdInfo == 1) reportCertificates(highs, r);
         writeResults(s, std::move(r), sol);
     }
 
@@ -274,7 +274,7 @@ private:
         const ModelState& s = *model_->state;
         const size_t n = s.kind(ElemKind::Var).count, m = s.kind(ElemKind::Constr).count;
         if (static_cast<size_t>(highs.getNumCol()) != n || static_cast<size_t>(highs.getNumRow()) != m) return;
-        const double tol = dblParam(s.env, ParamId::FeasibilityTol);
+        const double tol = settingsOf(model_).feasibilityTol;
         // HiGHS's ray of the run, else of a run of the simplex method alone
         // (presolve may settle a model without one).
         std::optional<Highs> plain;
@@ -366,7 +366,7 @@ private:
             highs.getOptionValue("mip_rel_gap", relGap) != HighsStatus::kOk)
             return false;
         const double gain = emptyColumnsGain(highs.getLp(), highs.getSolution().col_value,
-                                             dblParam(model_->state->env, ParamId::FeasibilityTol));
+                                             settingsOf(model_).feasibilityTol);
         if (gain <= std::max(absGap, relGap * std::fabs(highs.getInfo().objective_function_value))) return false;
         logModel(model_, "HiGHS called a point optimal that columns in no row, moved to the bounds their costs "
                          "prefer, improve: not optimal");

@@ -44,7 +44,7 @@ HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, d
     // The limit reads HiGHS's run clock, which adds up over both runs.
     highs.setOptionValue("time_limit", std::max(0.0, timeLimit));
     runHighs(model, highs, ModelClass::LP, model->state->env, false);
-    const double feasTol = dblParam(model->state->env, ParamId::FeasibilityTol);
+    const double feasTol = settingsOf(model).feasibilityTol;
     auto unproven = [&] {
         return certified && highs.getModelStatus() == HighsModelStatus::kInfeasible &&
                !rayProvesInfeasible(highs, feasTol);

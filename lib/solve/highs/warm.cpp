@@ -222,7 +222,7 @@ int loadForResolve(VDLmodel* model, KeptHighs& kept, Translation& t, bool handOv
     Highs& highs = kept.highs;
     // A MIP search starts afresh anyway, and HiGHS's MIP solve on a changed
     // instance has reported a worse point optimal: a MIP is passed whole.
-    const bool warm = intParam(s.env, ParamId::LPWarmStart) != 0 && t.kind != ModelClass::MIP;
+    const bool warm = settingsOf(model).lpWarmStart != 0 && t.kind != ModelClass::MIP;
     HighsBasis written;
     const bool userGiven = warm && userBasis(s, t, written);
     // Output stays off while the model changes, so only the run's own log is

@@ -162,7 +162,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
     if (!forIIS) std::copy(s.cols.obj.begin(), s.cols.obj.begin() + n, lp.cost.begin());
     lp.colLower.resize(n);
     lp.colUpper.resize(n);
-    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+    const double intTol = settingsOf(model).intFeasTol;
     for (size_t j = 0; j < n; ++j) std::tie(lp.colLower[j], lp.colUpper[j]) = engineBounds(s.cols, j, intTol);
     if (integer) {
         lp.type.resize(n);
@@ -225,7 +225,7 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
         if (lp.quadratic.size() == 0) {
             if (t.kind == ModelClass::QP) t.kind = ModelClass::LP;
         } else if (!t.objectiveChecked && !takes.nonConvexObjective &&
-                   solveState(model).objectiveCurvature.of(lp.quadratic, t.sense, dblParam(s.env, ParamId::PSDTol))
+                   solveState(model).objectiveCurvature.of(lp.quadratic, t.sense, settingsOf(model).psdTol)
                            .curvature == Curvature::Negative) {
             return fail(model, VDL_ERROR_Q_NOT_PSD, "%s", objectiveNotConvexMessage(t.sense));
         }

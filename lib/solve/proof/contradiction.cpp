@@ -19,11 +19,11 @@ bool hasPoint(const Solution& sol) {
 
 // Whether objective a beats b by more than an optimum may leave (MIPGapAbs,
 // MIPGap relative to the larger magnitude, and rounding).
-bool clearlyBetter(const ModelState& s, double a, double b) {
+bool clearlyBetter(VDLmodel* model, double a, double b) {
+    const SolveSettings& settings = settingsOf(model);
     const double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
-    const double allowed = std::max({dblParam(s.env, ParamId::MIPGapAbs), dblParam(s.env, ParamId::MIPGap) * scale,
-                                     1e-9 * scale});
-    const double gain = s.modelSense == -1 ? a - b : b - a;
+    const double allowed = std::max({settings.mipGapAbs, settings.mipGap * scale, 1e-9 * scale});
+    const double gain = model->state->modelSense == -1 ? a - b : b - a;
     return gain > allowed;
 }
 
@@ -35,17 +35,17 @@ std::string objectiveText(double v) {
 
 }  // namespace
 
-bool refutes(const ModelState& s, const Solution& point, const Solution& claim) {
+bool refutes(VDLmodel* model, const Solution& point, const Solution& claim) {
     if (!hasPoint(point)) return false;
     const int status = statusOf(claim);
     if (status == VDL_INFEASIBLE) return !claim.statusCertified;
     return status == VDL_OPTIMAL && hasPoint(claim) &&
-           clearlyBetter(s, *point.modelValue("ObjVal"), *claim.modelValue("ObjVal"));
+           clearlyBetter(model, *point.modelValue("ObjVal"), *claim.modelValue("ObjVal"));
 }
 
-bool keepBetter(const ModelState& s, Solution& best, Solution candidate) {
+bool keepBetter(VDLmodel* model, Solution& best, Solution candidate) {
     if (!hasPoint(candidate)) return false;
-    if (hasPoint(best) && !clearlyBetter(s, *candidate.modelValue("ObjVal"), *best.modelValue("ObjVal")))
+    if (hasPoint(best) && !clearlyBetter(model, *candidate.modelValue("ObjVal"), *best.modelValue("ObjVal")))
         return false;
     best = std::move(candidate);
     return true;

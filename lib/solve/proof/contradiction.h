@@ -15,11 +15,11 @@ namespace vdl {
 // `claim`: an uncertified INFEASIBLE, or an OPTIMAL whose objective the
 // point beats by more than the gap an optimum may leave.  (A point leaves
 // INF_OR_UNBD possibly unbounded: settleInfeasibleMip looks for the ray.)
-bool refutes(const ModelState& s, const Solution& point, const Solution& claim);
+bool refutes(VDLmodel* model, const Solution& point, const Solution& claim);
 
 // Keeps in `best` the better of it and `candidate` (each empty, or holding a
 // checked point), by the model's sense; whether the candidate was kept.
-bool keepBetter(const ModelState& s, Solution& best, Solution candidate);
+bool keepBetter(VDLmodel* model, Solution& best, Solution candidate);
 
 // "called the model infeasible", "called a point of objective 4448.91
 // optimal", ...: what `claim`'s status says, for the log.

@@ -221,7 +221,7 @@ Multipliers gradientMultipliers(const SolverLp& lp, const std::vector<double>& x
 
 bool optimumCertified(VDLmodel* model, const BoundInput& in, const Multipliers& m, const char* engine) {
     const auto begun = std::chrono::steady_clock::now();
-    const double tol = dblParam(model->state->env, ParamId::OptimalityTol);
+    const double tol = settingsOf(model).optimalityTol;
     const double objective = in.sense * in.objective;
     const double allowed = tol * std::max(1.0, std::fabs(objective));
     double bound = lagrangianBound(in, m);

@@ -100,8 +100,8 @@ std::string rowVerdict(const ModelState& s, size_t i, double feasTol, double int
 
 }  // namespace
 
-std::string latticeInfeasibleRow(const ModelState& s) {
-    const double feasTol = dblParam(s.env, ParamId::FeasibilityTol), intTol = dblParam(s.env, ParamId::IntFeasTol);
+std::string latticeInfeasibleRow(const ModelState& s, const SolveSettings& settings) {
+    const double feasTol = settings.feasibilityTol, intTol = settings.intFeasTol;
     for (size_t i = 0; i < s.kind(ElemKind::Constr).count; ++i)
         if (std::string why = rowVerdict(s, i, feasTol, intTol); !why.empty()) return why;
     return "";

@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 
+#include "solve/run/settings.h"
 #include "store/model.h"
 
 namespace vdl {
@@ -24,6 +25,6 @@ namespace vdl {
 // is such a fraction too; its divisor with other decimals is then tiny and
 // the widened interval holds a multiple, unless the row's own structure
 // (0.1 x + 0.2 y = 0.35) rules every integer point out.
-std::string latticeInfeasibleRow(const ModelState& s);
+std::string latticeInfeasibleRow(const ModelState& s, const SolveSettings& settings);
 
 }  // namespace vdl

@@ -56,7 +56,7 @@ std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first
         // off (its search without presolve has called feasible models
         // infeasible too: root propagation of linear rows and an abs
         // expression together).
-        second.choice.fullPresolve = firstSafer || intParam(model->state->env, ParamId::Presolve) == 0 ||
+        second.choice.fullPresolve = firstSafer || settingsOf(model).presolve == 0 ||
                                      scipPresolveCutsOff(*model->state, first.shape);
         second.safer = !second.choice.fullPresolve;
         return {second};
@@ -94,8 +94,8 @@ int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double 
 }
 
 // An integer column with no integer within its bounds proves the claim.
-bool emptyIntegerRange(const ModelState& s) {
-    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+bool emptyIntegerRange(const ModelState& s, const SolveSettings& settings) {
+    const double intTol = settings.intFeasTol;
     for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
         const auto [lb, ub] = engineBounds(s.cols, j, intTol);
         if (lb > ub) return true;
@@ -169,7 +169,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         dropSolution(sol, claimed);
     }
     if (sol.statusCertified || !choice.integer() || choice.shape.multipleObjectives) return;
-    if (emptyIntegerRange(*model->state)) {
+    if (emptyIntegerRange(*model->state, settingsOf(model))) {
         if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
         return;
     }
@@ -260,7 +260,7 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
             }
             pointsBy += (pointsBy.empty() ? "" : ", ") + road;
             ++roadsWithPoints;
-            keepBetter(*model->state, best, std::move(opinion));
+            keepBetter(model, best, std::move(opinion));
             continue;
         }
         infeasibleOrUnbounded = infeasibleOrUnbounded || verdict == VDL_INF_OR_UNBD;

@@ -493,7 +493,7 @@ bool withinCones(const std::vector<std::vector<SparseRow>>& cones, const std::ve
 std::vector<double> improvingDirection(VDLmodel* model, const SolverLp& lp, double timeLimit) {
     RayLp ray;
     bool exact = true;
-    addRecessionCone(lp, dblParam(model->state->env, ParamId::PSDTol), nullptr, ray, exact);
+    addRecessionCone(lp, settingsOf(model).psdTol, nullptr, ray, exact);
     addObjective(ray, lp);
     bool solved = false;
     std::vector<double> d;
@@ -505,7 +505,7 @@ std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, doub
     RayLp ray;
     bool exact = true;
     std::vector<std::pair<int, double>> oneSided;
-    addRecessionCone(lp, dblParam(model->state->env, ParamId::PSDTol), nullptr, ray, exact, nullptr, kInside[0],
+    addRecessionCone(lp, settingsOf(model).psdTol, nullptr, ray, exact, nullptr, kInside[0],
                      nullptr, &oneSided);
     const size_t n = lp.numCols();
     // The objective does not worsen along d: its quadratic part stays,
@@ -538,7 +538,7 @@ std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, doub
 Verdict coneRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x,
                 const GeneralDirections* generals, std::vector<double>* direction) {
     const auto begun = std::chrono::steady_clock::now();
-    const double psdTol = dblParam(model->state->env, ParamId::PSDTol);
+    const double psdTol = settingsOf(model).psdTol;
     RayLp ray;
     bool exact = true;
     addRecessionCone(lp, psdTol, x, ray, exact, nullptr, kInside[0], generals);

@@ -29,12 +29,12 @@ bool isSemiType(char t) { return t == 'S' || t == 'N'; }
 
 class Checker {
 public:
-    Checker(const ModelState& s, const std::vector<double>& x, const std::vector<double>& approximationError)
+    Checker(const ModelState& s, const SolveSettings& settings, const std::vector<double>& x,
+            const std::vector<double>& approximationError)
         : s_(s), x_(x), approx_(approximationError),
-          intTol_(dblParam(s.env, ParamId::IntFeasTol)),
+          intTol_(settings.intFeasTol),
           // HiGHS holds a MIP's rows and bounds to IntFeasTol as well.
-          feas_(shapeOf(s).integer() ? std::max(intTol_, dblParam(s.env, ParamId::FeasibilityTol))
-                            : dblParam(s.env, ParamId::FeasibilityTol)) {}
+          feas_(shapeOf(s).integer() ? std::max(intTol_, settings.feasibilityTol) : settings.feasibilityTol) {}
 
     CheckFinding run() {
         columns();
@@ -277,7 +277,7 @@ std::string elementLabel(std::string_view name, const char* generic, size_t inde
     return "'" + std::string(name) + "'";
 }
 
-CheckFinding checkSolution(const ModelState& s, const std::vector<double>& x,
+CheckFinding checkSolution(const ModelState& s, const SolveSettings& settings, const std::vector<double>& x,
                            const std::vector<double>& approximationError) {
     if (x.size() < s.kind(ElemKind::Var).count) {
         CheckFinding missing;
@@ -285,17 +285,17 @@ CheckFinding checkSolution(const ModelState& s, const std::vector<double>& x,
         missing.element = "the solution's values (too few)";
         return missing;
     }
-    return Checker(s, x, approximationError).run();
+    return Checker(s, settings, x, approximationError).run();
 }
 
-double userObjective(const ModelState& s, size_t k, const std::vector<double>& x) {
+double userObjective(const ModelState& s, const SolveSettings& settings, size_t k, const std::vector<double>& x) {
     const size_t n = s.kind(ElemKind::Var).count;
     double value = objectiveConstant(s, k);
     for (size_t j = 0; j < n; ++j) value += objectiveCoeff(s, k, j) * x[j];
     if (k != 0) return value;
     for (size_t q = 0; q < s.qobj.size(); ++q)
         value += s.qobj.val[q] * x[static_cast<size_t>(s.qobj.row[q])] * x[static_cast<size_t>(s.qobj.col[q])];
-    const double near = kCheckSlack * dblParam(s.env, ParamId::FeasibilityTol);
+    const double near = kCheckSlack * settings.feasibilityTol;
     const int sign = pwlSign(s);
     for (size_t j = 0; j < std::min(n, s.pwlobj.size()); ++j) {
         const PwlObj& f = s.pwlobj[j];
@@ -314,13 +314,14 @@ namespace {
 
 // The pool's solutions that pass the check (the reported one first, checked
 // already), each valued by the user's objective.
-std::vector<PoolSolution> checkedPool(const ModelState& s, const std::vector<double>& approximationError,
+std::vector<PoolSolution> checkedPool(const ModelState& s, const SolveSettings& settings,
+                                      const std::vector<double>& approximationError,
                                       std::vector<PoolSolution> pool) {
     std::vector<PoolSolution> kept;
     for (size_t i = 0; i < pool.size(); ++i) {
         PoolSolution& p = pool[i];
-        if (i > 0 && !checkSolution(s, p.x, approximationError).feasible) continue;
-        p.objective = userObjective(s, 0, p.x);
+        if (i > 0 && !checkSolution(s, settings, p.x, approximationError).feasible) continue;
+        p.objective = userObjective(s, settings, 0, p.x);
         kept.push_back(std::move(p));
     }
     return kept;
@@ -337,14 +338,14 @@ std::vector<PoolSolution> checkedPool(const ModelState& s, const std::vector<dou
 // integers fixed) holds its rows exactly.  With several objectives the
 // pool's order by objective 0 says nothing of the levels, and the reported
 // point stays.
-void reportBestFound(const ModelState& s, std::vector<PoolSolution>& pool, Solution& sol) {
+void reportBestFound(const ModelState& s, const SolveSettings& settings, std::vector<PoolSolution>& pool, Solution& sol) {
     if (pool.size() < 2 || s.objectives.size() > 1) return;
     const double sense = s.modelSense;
     const auto best = std::min_element(pool.begin(), pool.end(), [sense](const PoolSolution& a, const PoolSolution& b) {
         return sense * a.objective < sense * b.objective;
     });
     const double reported = pool.front().objective;
-    const double gap = std::max({dblParam(s.env, ParamId::MIPGapAbs), dblParam(s.env, ParamId::MIPGap) * std::fabs(reported),
+    const double gap = std::max({settings.mipGapAbs, settings.mipGap * std::fabs(reported),
                                  1e-9 * std::max(1.0, std::fabs(reported))});
     if (sense * (reported - best->objective) <= gap) return;
     std::rotate(pool.begin(), best, best + 1);
@@ -355,15 +356,16 @@ void reportBestFound(const ModelState& s, std::vector<PoolSolution>& pool, Solut
 
 }  // namespace
 
-CheckFinding settleSolution(const ModelState& s, const std::vector<double>& approximationError, Solution& sol) {
+CheckFinding settleSolution(const ModelState& s, const SolveSettings& settings,
+                            const std::vector<double>& approximationError, Solution& sol) {
     if (!sol.elementValues("X")) return {};
-    CheckFinding finding = checkSolution(s, *sol.elementValues("X"), approximationError);
+    CheckFinding finding = checkSolution(s, settings, *sol.elementValues("X"), approximationError);
     if (!finding.feasible) return finding;
 
     // The pool keeps the other solutions that pass the check, best first by
     // the user's objective, the best one reported; SolCount counts them.
-    std::vector<PoolSolution> kept = checkedPool(s, approximationError, std::move(sol.pool));
-    reportBestFound(s, kept, sol);
+    std::vector<PoolSolution> kept = checkedPool(s, settings, approximationError, std::move(sol.pool));
+    reportBestFound(s, settings, kept, sol);
     if (kept.size() > 2) {
         const double sense = s.modelSense;
         std::stable_sort(kept.begin() + 1, kept.end(), [sense](const PoolSolution& a, const PoolSolution& b) {
@@ -377,7 +379,7 @@ CheckFinding settleSolution(const ModelState& s, const std::vector<double>& appr
     const std::vector<double>& x = *sol.elementValues("X");
     if (double* objVal = sol.modelValue("ObjVal")) {
         const double engines = *objVal;
-        *objVal = userObjective(s, 0, x);
+        *objVal = userObjective(s, settings, 0, x);
         // A bound the engine gave as its objective (an LP's) follows it, and
         // so does one the point passes (the engine's objective was not the
         // user's there, or a better point of the pool is reported).
@@ -394,7 +396,7 @@ CheckFinding settleSolution(const ModelState& s, const std::vector<double>& appr
     const auto objN = sol.element.find(attrId("ObjNVal"));
     if (objN != sol.element.end())
         for (size_t k = 0; k < objN->second.size() && k < s.objectives.size(); ++k)
-            objN->second[k] = userObjective(s, k, x);
+            objN->second[k] = userObjective(s, settings, k, x);
     return finding;
 }
 
@@ -422,7 +424,7 @@ int VDLchecksolution(VDLmodel* model, int len, const double* x, int* feasibleP, 
         return fail(model, VDL_ERROR_INVALID_ARGUMENT, "The point has %d values for %zu variables", len,
                     s.kind(ElemKind::Var).count);
     return guarded(model, [&] {
-        const CheckFinding f = checkSolution(s, std::vector<double>(x, x + len), {});
+        const CheckFinding f = checkSolution(s, SolveSettings(s.env), std::vector<double>(x, x + len), {});
         s.handedOut.clear();
         s.handedOut.push_back(f.element);
         put(feasibleP, f.feasible ? 1 : 0);

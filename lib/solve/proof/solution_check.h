@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "solve/run/settings.h"
 #include "store/model.h"
 
 namespace vdl {
@@ -29,7 +30,7 @@ struct CheckFinding {
 // `approximationError` gives, per general constraint, the largest error of
 // the piecewise-linear approximation that solved it (function constraints;
 // absent entries are 0).
-CheckFinding checkSolution(const ModelState& s, const std::vector<double>& x,
+CheckFinding checkSolution(const ModelState& s, const SolveSettings& settings, const std::vector<double>& x,
                            const std::vector<double>& approximationError);
 
 // How the check's log lines name an element: its name quoted, or the generic
@@ -38,7 +39,7 @@ std::string elementLabel(std::string_view name, const char* generic, size_t inde
 
 // The value of objective k of the user's model at x: its constant and
 // linear part, and for objective 0 its quadratic and piecewise-linear terms.
-double userObjective(const ModelState& s, size_t k, const std::vector<double>& x);
+double userObjective(const ModelState& s, const SolveSettings& settings, size_t k, const std::vector<double>& x);
 
 }  // namespace vdl
 
@@ -48,7 +49,8 @@ namespace vdl {
 // on the updated model, drops pool solutions that fail, and recomputes
 // ObjVal, ObjNVal, the pool's objectives and MIPGap from the values.  The
 // finding is the reported solution's (feasible when there is none).
-CheckFinding settleSolution(const ModelState& s, const std::vector<double>& approximationError, Solution& sol);
+CheckFinding settleSolution(const ModelState& s, const SolveSettings& settings,
+                            const std::vector<double>& approximationError, Solution& sol);
 
 // Drops every value of the solve's solution under `status`, keeping its
 // counters (run time, iterations, nodes).

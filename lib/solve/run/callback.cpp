@@ -76,9 +76,9 @@ int checkEvent(void* cbdata, CallbackData** out) {
     return 0;
 }
 
-bool solutionFeasible(const ModelState& s, const std::vector<double>& x) {
-    const double tol = dblParam(s.env, ParamId::FeasibilityTol);
-    const double intTol = dblParam(s.env, ParamId::IntFeasTol);
+bool solutionFeasible(const ModelState& s, const SolveSettings& settings, const std::vector<double>& x) {
+    const double tol = settings.feasibilityTol;
+    const double intTol = settings.intFeasTol;
     for (size_t j = 0; j < x.size(); ++j) {
         if (x[j] < s.cols.lb[j] - tol || x[j] > s.cols.ub[j] + tol) {
             const bool semi = (s.cols.vtype[j] == 'S' || s.cols.vtype[j] == 'N') && std::fabs(x[j]) <= tol;
@@ -244,7 +244,7 @@ int VDLcbsolution(void* cbdata, const double* solution, double* objvalP) {
     std::vector<double> x(solution, solution + n);
     bool complete = true;
     for (double v : x) complete = complete && v < kUndefined;
-    if (complete && solutionFeasible(s, x)) {
+    if (complete && solutionFeasible(s, settingsOf(cb->model), x)) {
         double obj = s.objCon;
         for (size_t j = 0; j < n; ++j) obj += s.cols.obj[j] * x[j];
         if (objvalP) *objvalP = obj;

@@ -20,7 +20,7 @@ extern "C" void onSigint(int) { gInterrupted.store(1); }
 // cuts it off.
 void noteShown(CallbackData& cb, double objective) {
     cb.shown = cb.solution;
-    const double tol = dblParam(cb.model->state->env, ParamId::FeasibilityTol);
+    const double tol = settingsOf(cb.model).feasibilityTol;
     for (const CallbackRow& r : cb.lazyRows)
         if (r.violation(cb.solution) > tol) return;
     cb.accepted = cb.solution;

@@ -98,6 +98,7 @@ BusyGuard::BusyGuard(VDLmodel* model) {
     state_ = &st;
     st.owner.store(std::this_thread::get_id());
     st.terminate.store(false);
+    readSettings(model);
 }
 
 BusyGuard::~BusyGuard() {
@@ -105,6 +106,10 @@ BusyGuard::~BusyGuard() {
     state_->owner.store(std::thread::id());
     state_->busy.store(false);
 }
+
+const SolveSettings& settingsOf(VDLmodel* model) { return solveState(model).settings; }
+
+void readSettings(VDLmodel* model) { solveState(model).settings = SolveSettings(model->state->env); }
 
 bool solveRunning(VDLmodel* model) { return solveState(model).busy.load(); }
 

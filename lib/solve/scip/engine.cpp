@@ -305,7 +305,7 @@ private:
         const Api& api = inst_->api;
         // The last level's translation outlives the loop: the results read it.
         levelSolver_ = std::make_unique<TranslatedLevels>(
-            *base_, dblParam(model_->state->env, ParamId::FeasibilityTol),
+            *base_, settingsOf(model_).feasibilityTol,
             [this, &api](Translation& t, const SolverPoint& start, const LevelParams& params) {
             LevelRun level;
             level_ = &params;
@@ -403,7 +403,7 @@ private:
         std::vector<double> x = solutionValues(api, inst_->get(), best, problem_.vars, lp.numCols());
         x.resize(model_->state->kind(ElemKind::Var).count);
         const Clock::time_point begun = Clock::now();
-        const bool ray = checkSolution(*model_->state, x, {}).feasible &&
+        const bool ray = checkSolution(*model_->state, settingsOf(model_), x, {}).feasible &&
                          improvingRay(model_, lp, std::min(remainingTime(), 10.0), &x) == Verdict::Yes;
         rayRuntime_ += std::chrono::duration<double>(Clock::now() - begun).count();
         if (ray) return 0;

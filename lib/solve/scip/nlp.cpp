@@ -230,14 +230,14 @@ NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpInput& in, double 
     NlpProblem problem(inst, nlpi);
     NlpiProblem* prob = problem.get();
     fillProblem(inst, nlpi, prob, in);
-    const VDLenv* env = model->state->env;
+    const SolveSettings& settings = settingsOf(model);
     const double left = timeLimit - std::chrono::duration<double>(Clock::now() - start).count();
     NlpParam param{-DBL_MAX,
                    feasTol,
-                   dblParam(env, ParamId::BarQCPConvTol),
+                   settings.barQCPConvTol,
                    0.0,
                    timeLimit >= kInfinity ? DBL_MAX : std::max(left, 0.0),
-                   intParam(env, ParamId::BarIterLimit),
+                   settings.barIterLimit,
                    0,
                    0,
                    0,
@@ -250,7 +250,7 @@ NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpInput& in, double 
     NlpStatistics stats{};
     VDL_SCIP_CALL(api, SCIPgetNlpiStatistics, scip, nlpi, prob, &stats);
     run.iterations = stats.niterations;
-    run.capIsUsers = intParam(env, ParamId::BarIterLimit) != paramDef(ParamId::BarIterLimit).numDefault;
+    run.capIsUsers = settings.barIterLimitSet();
     char line[128];
     std::snprintf(line, sizeof line, "Interior-point run: %d iterations, status %d, feasibility tolerance %g",
                   stats.niterations, run.status, feasTol);
@@ -274,15 +274,14 @@ NlpRun runNlp(VDLmodel* model, Instance& inst, Nlpi* nlpi, NlpInput& in, double 
 int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeLimit, EngineResult& out,
                bool* decided) {
     const Api& api = inst.api;
-    const ModelState& s = *model->state;
     const Clock::time_point start = Clock::now();
     Nlpi* nlpi = api.SCIPfindNlpi(inst.get(), "ipopt");
     if (!nlpi) return fail(model, VDL_ERROR_NOT_SUPPORTED, "SCIP's interior-point solver (Ipopt) is not available");
     ProblemBuilder b(inst);
-    NlpInput in(b, lp, dblParam(s.env, ParamId::PSDTol));
+    NlpInput in(b, lp, settingsOf(model).psdTol);
 
-    const VDLenv* env = s.env;
-    const double feasTol = dblParam(env, ParamId::FeasibilityTol);
+    const SolveSettings& settings = settingsOf(model);
+    const double feasTol = settings.feasibilityTol;
     NlpRun run = runNlp(model, inst, nlpi, in, feasTol * kTighter, start, timeLimit);
     int iterations = run.iterations;
     // A run stopped by the time limit or an interrupt ends the path: setting
@@ -331,7 +330,7 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
     out.objective = objectiveAt(lp, *run.x);
     if (run.status == 2) out.bound = out.objective;
     out.x = std::move(run.x);
-    if (intParam(env, ParamId::QCPDual) != 1 || run.status != 2 || run.rowDual.empty()) return 0;
+    if (settings.qcpDual != 1 || run.status != 2 || run.rowDual.empty()) return 0;
     const int n = static_cast<int>(lp.numCols()), m = static_cast<int>(in.count.size());
     const int linearRows = static_cast<int>(lp.numRows());
     const double sense = lp.sense;

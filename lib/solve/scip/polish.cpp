@@ -36,7 +36,7 @@ bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, d
     const size_t n = s.kind(ElemKind::Var).count;
     auto passes = [&](const std::vector<double>& point) {
         const std::vector<double> user(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(n));
-        return point.size() == x.size() && checkSolution(s, user, t.approximationError).feasible;
+        return point.size() == x.size() && checkSolution(s, settingsOf(model), user, t.approximationError).feasible;
     };
     const Clock::time_point begun = Clock::now();
     EngineResult r;
@@ -63,7 +63,7 @@ bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, d
 }  // namespace
 
 bool polishContinuous(VDLmodel* model, const Translation& t, double timeLimit, std::vector<double>& x) {
-    const SolverLp fixed = withDiscreteFixed(t.lp, x, dblParam(model->state->env, ParamId::FeasibilityTol));
+    const SolverLp fixed = withDiscreteFixed(t.lp, x, settingsOf(model).feasibilityTol);
     return fixed.quadraticRows.empty() ? polishOnHighs(model, t, fixed, timeLimit, x)
                                        : polishByNlp(model, t, fixed, timeLimit, x);
 }

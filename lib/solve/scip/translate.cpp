@@ -93,7 +93,7 @@ struct Translator {
         const QuadTerms& q = t.lp.quadratic;
         if (q.size() == 0) return;
         const bool maximise = t.sense == -1;
-        const bool convex = solveState(model).objectiveCurvature.of(q, t.sense, dblParam(s.env, ParamId::PSDTol))
+        const bool convex = solveState(model).objectiveCurvature.of(q, t.sense, settingsOf(model).psdTol)
                                 .curvature != Curvature::Negative;
         const double lower = convex && !maximise ? 0.0 : -kInfinity, upper = convex && maximise ? 0.0 : kInfinity;
         p.epigraph = b.newVar("", lower, upper, 1.0, kContinuous);
@@ -153,7 +153,7 @@ struct Translator {
     // general quadratic that SCIP no longer recognises as a cone, and with
     // free variables its relaxation has no bound (endless spatial branching).
     void qconstrs() {
-        const double psdTol = dblParam(s.env, ParamId::PSDTol);
+        const double psdTol = settingsOf(model).psdTol;
         for (size_t i = 0; i < t.lp.quadraticRows.size(); ++i) {
             const QConstr& c = t.lp.quadraticRows[i];
             // The rows are the model's own, in its order (translate.cpp).

@@ -66,7 +66,7 @@ void mark(IisResult& r, const Member& m) {
 int deletionFilter(VDLmodel* model, HighsLp lp, ModelClass kind, IisResult& r) {
     const ModelState& s = *model->state;
     const auto start = Clock::now();
-    const double limit = dblParam(s.env, ParamId::TimeLimit);
+    const double limit = settingsOf(model).timeLimit;
     std::vector<Member> tested, kept;
     auto consider = [&](Member m, int f) {
         if (f == 0) drop(lp, m);

@@ -222,7 +222,7 @@ int elementIis(VDLmodel* model, IisResult& r) {
     collectMembers(oracle.base(), tested, kept, dropped);
 
     const auto start = Clock::now();
-    const double limit = dblParam(s.env, ParamId::TimeLimit);
+    const double limit = settingsOf(model).timeLimit;
     auto left = [&] { return limit - std::chrono::duration<double>(Clock::now() - start).count(); };
     Answer answer;
     if (int rc = oracle.ask(dropped, left(), answer)) return rc;
