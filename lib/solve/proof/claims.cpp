@@ -177,16 +177,9 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
         (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
          std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;
-<<<<<<< HEAD
     SolverLp lp = given;
     if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols() || !fixLogicalColumns(lp, *x))
         return false;
-=======
-    const SolverLp fixed = given.discrete()
-                               ? withDiscreteFixed(given, *x, settingsOf(model).feasibilityTol)
-                               : SolverLp();
-    const SolverLp& lp = given.discrete() ? fixed : given;
->>>>>>> settings
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));

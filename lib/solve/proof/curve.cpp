@@ -255,7 +255,6 @@ SolverLp withoutNonconvexRows(const SolverLp& lp, double psdTol) {
     return freer;
 }
 
-<<<<<<< HEAD
 // f scaled by the least k in 1 .. kMostSteps that makes its entries on the
 // integer columns whole numbers (set exactly so); false where none does.
 bool wholeOnIntegers(std::vector<double>& f, const std::vector<bool>& integers) {
@@ -266,34 +265,6 @@ bool wholeOnIntegers(std::vector<double>& f, const std::vector<bool>& integers) 
             whole = !integers[j] || std::fabs(k * f[j] - std::round(k * f[j])) <= 1e-9 * std::max(1.0, std::fabs(k * f[j]));
         if (!whole) continue;
         for (size_t j = 0; j < f.size(); ++j) f[j] = integers[j] ? std::round(k * f[j]) : k * f[j];
-=======
-bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
-                         double timeLimit) {
-    const size_t n = lp.numCols();
-    if (p0.size() != n || lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty()) return false;
-    const auto begun = std::chrono::steady_clock::now();
-    auto left = [&] { return std::max(0.0, timeLimit - secondsSince(begun)); };
-    std::vector<double> f = looseningDirection(model, lp, timeLimit);
-    if (f.empty()) return false;
-    dropNoise(f);
-    const double tol = settingsOf(model).feasibilityTol;
-    // Through a moderate point first, then through the one given.
-    logModel(model, "No ray improves the objective: looking for a curve of points that does");
-    const std::vector<double> moderate = convex ? moderatePoint(model, lp, left()) : std::vector<double>();
-    for (const std::vector<double>* start : {&moderate, &p0}) {
-        if (start->size() != n) continue;
-        Curve p{*start, std::vector<double>(n, 0.0), f};
-        std::vector<Tangent> tangents;
-        const SolverLp relaxed = leftBehind(lp, p, tangents);
-        p.e = improvingDirection(model, relaxed, left());
-        if (p.e.empty()) continue;
-        dropNoise(p.e);
-        const double scale = scaleFor(tangents, p.e);
-        for (double& v : p.e) v *= scale;
-        if (!curveHolds(lp, p, tol)) continue;
-        logModel(model, "Unbounded: from a point of the model, the points p + l e + l^2 f keep every bound and row "
-                        "for all large l while the objective improves without limit along them (no ray improves it)");
->>>>>>> settings
         return true;
     }
     return false;

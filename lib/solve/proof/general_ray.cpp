@@ -107,26 +107,16 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     // anew), the choices are far's: a checked point there and a ray from it.
     double size = 1.0;
     for (double v : *x) size = std::max(size, std::fabs(v));
-<<<<<<< HEAD
     auto rayFromFar = [&](const std::vector<double>& far) {
         for (double step = size; !far.empty() && step <= 1e3 * size && left() > 0.0; step *= 4.0) {
             const std::vector<double> y = pointAlong(lp, *x, far, step);
-            if (!checkSolution(*model->state, y, {}).feasible) continue;
+            if (!checkSolution(*model->state, settingsOf(model), y, {}).feasible) continue;
             const std::vector<double> z = completedPoint(model, lp, y, far, left());
             if (!z.empty() && settledRay(model, lp, left(), &y, &z) == Verdict::Yes) return true;
         }
         return false;
     };
     return settledRay(model, lp, left(), x, nullptr, rayFromFar);
-=======
-    for (double step = size; step <= 1e3 * size && left() > 0.0; step *= 4.0) {
-        const std::vector<double> y = pointAlong(lp, *x, far, step);
-        if (!checkSolution(*model->state, settingsOf(model), y, {}).feasible) continue;
-        const std::vector<double> z = completedPoint(model, lp, y, far, left());
-        if (!z.empty() && settledRay(model, lp, left(), &y, &z, nullptr) == Verdict::Yes) return Verdict::Yes;
-    }
-    return Verdict::Unknown;
->>>>>>> settings
 }
 
 Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit) {
