@@ -168,12 +168,13 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, Solution& sol) {
 // its SOS sets and general constraints (fixLogicalColumns) and of the
 // elements a reformulation wrote with auxiliary columns (dropAuxiliaries):
 // every point of it is then a point of the MIP.  Whether it did;
-// the status is then UNBOUNDED.
+// the status is then UNBOUNDED.  Not with several objective levels: a
+// curve improving one objective says nothing of the levels kept above it.
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
                          Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
     const SolverLp& given = t.lp;
-    if (!x || !finding.feasible ||
+    if (!x || !finding.feasible || !objectiveLevels(*model->state, t).empty() ||
         (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
          std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;
