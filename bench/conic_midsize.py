@@ -21,12 +21,12 @@ import argparse
 import json
 import os
 import statistics
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import conic_models  # noqa: E402
+import side_by_side  # noqa: E402
 
 SIZES = {"socp": (50, 200, 500), "portfolio": (50, 200, 500), "robust": (50, 200, 500), "norms": (50, 200, 500)}
 LABELS = {"socp": "{} columns", "portfolio": "n = {}", "robust": "{} columns", "norms": "{} norms"}
@@ -57,16 +57,8 @@ def child(side, kind, size):
 
 
 def run(side, kind, size, timeout):
-    cmd = [sys.executable, os.path.abspath(__file__), "--child", side, kind, str(size)]
-    failed = dict(total=float("inf"), solve=float("inf"), objective=None, optimal=False)
-    try:
-        out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return dict(failed, status="timeout")
-    lines = out.stdout.strip().splitlines()
-    if out.returncode != 0 or not lines:
-        return dict(failed, status="crash: " + out.stderr.strip()[-200:])
-    return json.loads(lines[-1])
+    return side_by_side.child_result(__file__, side, kind, size, timeout,
+                                     dict(total=float("inf"), solve=float("inf"), objective=None, optimal=False))
 
 
 def main():
@@ -81,14 +73,8 @@ def main():
         print(json.dumps(child(side, kind, int(size))))
         return
     cases = [(kind, size) for kind in args.kinds.split(",") for size in SIZES[kind]]
-    results = {(case, side): [] for case in cases for side in ("vordalpy", "clarabel")}
-    for _ in range(args.rounds):
-        for case in cases:
-            for side in ("vordalpy", "clarabel"):
-                results[(case, side)].append(run(side, *case, args.timeout))
-    load = os.getloadavg()
-    print(f"Rounds: {args.rounds}; load average at the end {load[0]:.1f}, {load[1]:.1f}, {load[2]:.1f} "
-          f"on {os.cpu_count()} cores\n")
+    results = side_by_side.interleaved(cases, args.rounds, lambda side, kind, size: run(side, kind, size, args.timeout))
+    print(side_by_side.load_line(args.rounds))
     print("| model | size | end to end: vordalpy s | cvxpy+Clarabel s | ratio | solve only: vordalpy s | "
           "Clarabel s | ratio | status | objective vs Clarabel |")
     print("|---|---|---|---|---|---|---|---|---|---|")

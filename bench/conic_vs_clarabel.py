@@ -21,12 +21,12 @@ import argparse
 import json
 import os
 import statistics
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import conic_models  # noqa: E402
+import side_by_side  # noqa: E402
 
 RATIO_GOAL = 1.5
 OBJECTIVE_TOL = 1e-6
@@ -53,15 +53,8 @@ def child(side, kind, size):
 
 
 def run(side, kind, size, timeout):
-    cmd = [sys.executable, os.path.abspath(__file__), "--child", side, kind, str(size)]
-    try:
-        out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return dict(seconds=float("inf"), status="timeout", objective=None, optimal=False)
-    lines = out.stdout.strip().splitlines()
-    if out.returncode != 0 or not lines:
-        return dict(seconds=float("inf"), status="crash: " + out.stderr.strip()[-200:], objective=None, optimal=False)
-    return json.loads(lines[-1])
+    return side_by_side.child_result(__file__, side, kind, size, timeout,
+                                     dict(seconds=float("inf"), objective=None, optimal=False))
 
 
 def seconds_text(s):
@@ -80,14 +73,8 @@ def main():
         print(json.dumps(child(side, kind, int(size))))
         return
     cases = [(kind, size) for kind in args.kinds.split(",") for size in conic_models.KINDS[kind][0]]
-    results = {(case, side): [] for case in cases for side in ("vordalpy", "clarabel")}
-    for _ in range(args.rounds):
-        for case in cases:
-            for side in ("vordalpy", "clarabel"):
-                results[(case, side)].append(run(side, *case, args.timeout))
-    load = os.getloadavg()
-    print(f"Rounds: {args.rounds}; load average at the end {load[0]:.1f}, {load[1]:.1f}, {load[2]:.1f} "
-          f"on {os.cpu_count()} cores\n")
+    results = side_by_side.interleaved(cases, args.rounds, lambda side, kind, size: run(side, kind, size, args.timeout))
+    print(side_by_side.load_line(args.rounds))
     print("| model | size | vordalpy s | Clarabel s | ratio | growth vordalpy | growth Clarabel | vordalpy status |"
           " objective vs Clarabel | goal met |")
     print("|---|---|---|---|---|---|---|---|---|---|")
