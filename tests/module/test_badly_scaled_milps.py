@@ -64,6 +64,12 @@ BEST_KNOWN = [
     # had scaled and takes a continuous column scaled to a width under the
     # feasibility tolerance as fixed: -3219.786 was called optimal.
     pytest.param("milp_861.mps", VDL.MINIMIZE, -3224.284262, id="worse-optimum-at-restart-861"),
+    # A restart of HiGHS's search at the root, after it fixed 14% of the
+    # integer columns, presolved the model its MIP scaling had scaled (rows
+    # and columns; either alone is enough) and cut off the optimum: 14189.64
+    # was called optimal.  Not the narrow columns of milp_861: it stays with
+    # those left unscaled.
+    pytest.param("milp_3119.mps", VDL.MAXIMIZE, 15004.50834, id="worse-optimum-at-restart-3119"),
     # HiGHS's feasibility jump hands the search a point 2.7e-4 off a row:
     # the search prunes by its objective (-828.668), drops it and calls the
     # MILP infeasible; the second opinion finds that point again.

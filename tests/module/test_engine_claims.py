@@ -227,34 +227,6 @@ m.addConstr(x[3] >= 3.91); m.addConstr(x[2] + 4 * x[4] - 3 * x[5] >= 23.89)
 m.addQConstr(x[3] + x[3] * x[0] >= 12.493); m.addQConstr(-x[4] + x[3] * x[1] == 36.064)
 m.setObjective(4 * x[0] - 5 * x[1] + x[4] - 4 * x[5] - 3 * x[0] * x[3] - 5, VDL.MAXIMIZE)
 """, {VDL.OPTIMAL}, -59.37677),
-    # At MIPGap 0, HiGHS without restarts of its search branched to the time
-    # limit (39,000 nodes in 10 s, a gap of 0.0046% left) on a point that
-    # was optimal; with them it proves the optimum in 0.02 s, as SCIP does.
-    "highs-mipgap-0-proves-its-optimum": ("""
-m.Params.MIPGap = 0
-m.Params.TimeLimit = 5
-lb = [-5, 0, -5, -10, 0, 0, -5, 0, -INF, -INF, -INF, 0, 0, 0, -INF, 0, 0, 0, -5, -INF, 0, 0, -INF, -INF, 1, -INF, -5,
-      1, 0, -INF, 0, 0, -5, -INF]
-ub = [INF, 1, 30, -9, 1, 1, 10, 2, INF, INF, INF, 30, 5, 1, INF, 100, 10, 1, 0, 10, 5, 30, INF, INF, 3, INF, 15, 3, 1,
-      INF, INF, 1, -4, 30]
-x = [m.addVar(lb=l, ub=u, vtype=t) for l, u, t in zip(lb, ub, "CBCIBBCIICCCIBCICBICICICICIIBCIBIC")]
-m.addConstr(-2.63 * x[15] + 7.29 * x[21] + 3.01 * x[9] <= -136.7029)
-m.addConstr(-8.2 * x[19] + 3.73 * x[28] + 7.08 * x[7] - 2.33 * x[30] <= -36.298)
-m.addConstr(8.96 * x[14] + 2.56 * x[12] - 4.35 * x[2] + 8.29 * x[32] - 0.21 * x[25] + 4.72 * x[17] >= -17.553004)
-m.addRange(-9.71 * x[17] - 7.47 * x[15] + 4.86 * x[23], -551.4128, -549.102002)
-m.addConstr(-5.16 * x[11] + 4.68 * x[16] + 9.56 * x[19] - 2.82 * x[3] - 9.8 * x[32] + 2.9 * x[0] + 9.32 * x[25]
-            <= 143.5198)
-m.addConstr(5.87 * x[13] <= 0.0)
-m.addConstr(-0.92 * x[30] - 8.13 * x[1] - 2.59 * x[2] - 2.88 * x[29] + 0.86 * x[23] - 3.72 * x[26] >= -82.3129)
-m.addConstr(4.55 * x[6] + 8.7 * x[3] - 1.35 * x[12] - 0.84 * x[28] - 7.5 * x[8] - 0.66 * x[22] - 9.38 * x[32]
-            == -121.7825)
-m.addConstr(7.92 * x[15] - 9.58 * x[13] + 7.83 * x[19] - 6.05 * x[23] + 3.0 * x[1] - 4.0 * x[25] >= 603.987553)
-m.addConstr(-8.34 * x[20] + 4.21 * x[10] >= -36.848944)
-m.addConstr(4.54 * x[32] + 7.15 * x[27] - 2.87 * x[29] + 5.52 * x[33] >= 7.9599)
-cost = [-7.65, 1.35, -0.3, -6.49, -3.07, -2.37, -6.59, 0.37, 0, 0, 0, -1.54, -4.58, 2.93, 0, 8.53, -8.95, -2.02,
-        1.99, 0.38, -4.4, 0.27, 0, 0, -8.97, 0, 4.32, 6.71, 9.86, 0, -0.19, 5.26, -3.11, 4.59]
-m.setObjective(quicksum(c * v for c, v in zip(cost, x)), VDL.MAXIMIZE)
-""", {VDL.OPTIMAL}, 1248.8512033),
     # An integer bound of 5e19 took HiGHS's bound on the objective to its
     # infinity: its LP relaxation ended "Empty" and RENS crashed; at 1e18 it
     # called 4.5 optimal.  The objective is 2z - 2k for k = x - y, with

@@ -122,20 +122,23 @@ void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
     // opinion found the point).  It finds the optimum of milp_13358, which
     // the search without it cut off.
     //
-    // Restarts stay off.  HiGHS 1.16.0 restarts its search by presolving
-    // again the model its first presolve had scaled (each continuous column
-    // by a power of two): a column [-5, 3] scaled by 2^-23 spans 9.5e-7,
-    // under mip_feasibility_tolerance, and that presolve's fixed-column test
-    // fixes it at its lower bound, cutting off an optimum at its upper one
-    // (milp_861 and the restart row of the tests).  Turning the aggregator
-    // off hid it (the substitution had shrunk the column's coefficient
-    // enough for the test) and cost two other MILPs their optimum.  The
-    // fault is not the tiny entries of cmake/patches: it stays with that
-    // patch, at any MIPGap.  On the 5,000 campaign MILPs restarts ended one
-    // search that otherwise ran to its time limit and settled two
-    // infeasible-or-unbounded endings as unbounded, but cut off milp_861's
-    // optimum; they would also end a 34-column MILP's MIPGap 0 search that
-    // runs 39,000 nodes to its time limit without them, but not soundly.
+    // Restarts stay off.  HiGHS 1.16.0 restarts its search by presolving again
+    // the model its first presolve had scaled (rows, and each continuous
+    // column by a power of two), and that presolve cuts off optima.  A column
+    // [-5, 3] scaled by 2^-23 spans 9.5e-7, under mip_feasibility_tolerance,
+    // and is fixed at its lower bound whatever its cost (milp_861 and the
+    // restart row of the tests).  Turning the aggregator off hid that (its
+    // substitution had shrunk the column's coefficient enough for the test)
+    // and cost two other MILPs their optimum; leaving such columns unscaled in
+    // HiGHS's scaling cures it, but not milp_3119, where the restart after the
+    // root (14% of the integer columns fixed) loses the optimum 15004.51 and
+    // calls 14189.64 optimal, with the rows alone or the columns alone scaled;
+    // without the scaling its restart finds the optimum.  On the 5,000 campaign
+    // MILPs (tools/indep_campaign milp 0-3499, freeint 0-1499) restarts ended
+    // one search that otherwise ran to its time limit and settled two
+    // infeasible-or-unbounded endings as unbounded, and cost milp_3119 its
+    // optimum; they also end a 34-column MILP's MIPGap 0 search that runs
+    // 39,000 nodes to its time limit without them, but not soundly.
     if (kind == ModelClass::MIP) highs.setOptionValue("mip_allow_restart", false);
 }
 
