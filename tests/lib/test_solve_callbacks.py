@@ -152,9 +152,11 @@ def test_ctrl_c_stops_a_solve_after_setsignal(models):
     finally:
         interrupt.cancel()
     assert signal.getsignal(signal.SIGINT) is handler
-    with pytest.raises(KeyboardInterrupt):  # the interpreter's own handling is back
-        os.kill(os.getpid(), signal.SIGINT)
-        time.sleep(1.0)
+    # The interpreter's own handling is back.  raise_signal delivers to this
+    # thread: a process-wide kill may land on an engine's worker thread,
+    # whose Python-side handling the interpreter can put off past the test.
+    with pytest.raises(KeyboardInterrupt):
+        signal.raise_signal(signal.SIGINT)
 
 
 def test_model_in_use_while_another_thread_solves(models):
