@@ -140,7 +140,16 @@ def test_callback_registration_checks(models):
     bridge.VDLterminate(None)  # ignored
 
 
-def test_ctrl_c_stops_a_solve_after_setsignal(models):
+@pytest.fixture
+def interpreter_sigint():
+    """The interpreter's own Ctrl-C handling, whatever the process was
+    started with (a shell's background job inherits SIGINT ignored)."""
+    started_with = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, started_with)
+
+
+def test_ctrl_c_stops_a_solve_after_setsignal(models, interpreter_sigint):
     m = market_split(models, 4)
     set_param(m, "TimeLimit", 60.0)
     assert bridge.VDLsetsignal(m) == 0
