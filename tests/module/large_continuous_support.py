@@ -23,7 +23,9 @@ kind has a strictly convex objective or only bounded columns in its cost.
 Clarabel (imported here only: a development tool, never a dependency) and
 names what differs: an OPTIMAL off the reference's optimum (1e-5 relative),
 or a status that is not the reference's (INF_OR_UNBD counts for either
-infeasible or unbounded).  A comparison where the reference is inaccurate or
+infeasible or unbounded).  A model planted infeasible is infeasible whatever
+the reference says: Clarabel reports a dual ray ("unbounded") when the model
+also has an improving ray, so its two contradicting rows decide.  A comparison where the reference is inaccurate or
 fails, or vordalpy stops at its time limit, proves nothing (`inconclusive`).
 
     PYTHONPATH=build/dev tools/campaign large-continuous 1000 --jobs 3
@@ -203,6 +205,10 @@ def large_disagreements(seed):
     if status == VDL.TIME_LIMIT:
         inconclusive[0] += 1
         return []
+    if model["plant"] == "infeasible":
+        if status in (VDL.INFEASIBLE, VDL.INF_OR_UNBD):
+            return []
+        return [f"false status: {label}: status {status} ({value!r}), planted infeasible"]
     if ref_status == "optimal":
         if status != VDL.OPTIMAL:
             return [f"false status: {label}: status {status}, reference optimal {ref_value!r}"]

@@ -636,6 +636,17 @@ m.addConstr(x5 == vp.max_([x2])); m.addGenConstrNorm(x6, [x2], VDL.INFINITY)
 m.setObjective(3.1 * x0 - 4.9 * x1 + 2 * x2 + 4.5 * x3 + 3.2 * x4 - 4.9 * x5 - 2.6 * x6
                - 4.25 * x1 * x1 - 6.2 * x1 * x3 - 3.25 * x3 * x3, VDL.MAXIMIZE)
 """, -37.15, id="scip-sos1-implications-abs"),
+    # An SOS1 set beside a 1-norm, max and a quadratic objective (SCIP
+    # without presolve): x4 = 0 and |x1| = x8 = 2.8122/3.9 give the optimum;
+    # SCIP's SOS1 implied-bound cuts kept x4 = x8 = 0.375 and reported 0.712.
+    pytest.param("""
+b = m.addVar(vtype=VDL.BINARY); x1 = m.addVar(-5, 10); x3 = m.addVar(-2, 5, vtype=VDL.INTEGER); x4 = m.addVar(-2, 5)
+x6 = m.addVar(-5, -2, vtype=VDL.SEMICONT); x7 = m.addVar(0, 5); x8 = m.addVar(-2, 20)
+m.addConstr(-3.6 * x4 + x6 + 4 * x7 - 3.9 * x8 == 5.187810113064252)
+m.addSOS(VDL.SOS_TYPE1, [x4, x1, x3], [1, 12, 14])
+m.addGenConstrMax(x7, [b], constant=2.0); m.addGenConstrNorm(x8, [x1, x3, x4], 1.0)
+m.setObjective(1.5 * x4 - 2.3 * x6 + 0.4 * x8 + 2.89 * b * b)
+""", 0.4 * 2.812189886935748 / 3.9, id="scip-sos1-implied-cuts-norm"),
     # A concave objective maximised over one integer in [-6, 0] and free
     # columns: SCIP's root had no dual bound until the time limit (its
     # objective column free) and 70.606 was reported.  The optimum, at

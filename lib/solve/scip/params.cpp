@@ -121,6 +121,10 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp) {
     // x2 = 1 where |x2| = 1 and x2 = -1 was better: a worse point reported
     // optimal.
     VDL_SCIP_CALL(api, SCIPsetBoolParam, scip, "constraints/SOS1/implprop", 0);
+    // Its implied-bound cuts, beside absolute values without presolve, cut
+    // off optima too (min 1.5a + 0.4n, n = |a| + |b|, -3.6a - 3.9n = -2.81,
+    // SOS1 {a, b} ended at 0.712 instead of 0.288).
+    VDL_SCIP_CALL(api, SCIPsetIntParam, scip, "constraints/SOS1/implcutsfreq", -1);
     // The SOS1 handler's own diving step sets a member that presolve fixed
     // to a non-zero value to 0 and stops the solve with an error; the
     // diving heuristics keep to the LP's branching candidates instead.
