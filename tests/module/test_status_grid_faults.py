@@ -1,7 +1,8 @@
 """Models reduced from tools/status_grid's findings, each with its right
 answer known by hand (the ray or the point is in the comment): unbounded
 models whose ray moves the arguments and results of MAX, MIN, ABS and norm
-constraints (once reported OPTIMAL, or solved without end), a range row
+constraints (once reported OPTIMAL, or solved without end; a MAX whose
+free argument a row ties to the result once reported OPTIMAL), a range row
 with both sides infinite (once refused by HiGHS, or called INFEASIBLE next
 to a quadratic row), an infeasible model with an improving ray (once
 called UNBOUNDED), an SOS set and piecewise-linear terms and constraints
@@ -64,6 +65,19 @@ m.Params.InfUnbdInfo = 1
 x0 = m.addVar(lb=1, ub=4, vtype=VDL.INTEGER); x1 = m.addVar(); r = m.addVar(lb=-1e30)
 m.addGenConstrMax(r, [x0, x1], constant=2.0); m.setObjective(-4 * x0 - r, VDL.MINIMIZE)
 m.Params.InfUnbdInfo = 1
+""", {UNBOUNDED}, None),
+    # Along a = r = t (b = 4): 2t + 2 - 3t; the row ties a to r, so the looser LP's best direction
+    # lifts r above both arguments, whose fastest argument is the bounded b (SCIP proved -26 optimal).
+    "max whose bounded argument a row makes the looser LP's choice": ("""
+a = m.addVar(lb=-INF, vtype=VDL.INTEGER); b = m.addVar(lb=-7, ub=4, vtype=VDL.INTEGER); r = m.addVar(lb=-4)
+m.addGenConstrMax(r, [a, b]); m.addConstr(3 * a + 3 * r >= -14)
+m.setObjective(2 * a + 0.5 * b - 3 * r, VDL.MINIMIZE); m.Params.Presolve = 0
+""", {UNBOUNDED}, None),
+    # The same mirrored, continuous: along a = r = -t (b = -4) the objective grows as t.
+    "min whose bounded argument a row makes the looser LP's choice, continuous": ("""
+a = m.addVar(lb=-INF); b = m.addVar(lb=-4, ub=7); r = m.addVar(lb=-INF, ub=4)
+m.addGenConstrMin(r, [a, b]); m.addConstr(a + r <= 5)
+m.setObjective(2 * a + 0.5 * b - 3 * r, VDL.MAXIMIZE)
 """, {UNBOUNDED}, None),
     # Along x0 = -t the norm (held by nothing else) grows as t plus a constant: 1.5t - 3.89t.
     "2-norm whose result only the objective holds": ("""

@@ -22,6 +22,22 @@ struct Term {
     double coef;
 };
 
+// Whether the point x has a value for g's result and every argument.
+bool coveredBy(const GenConstr& g, const std::vector<double>& x) {
+    auto inside = [&](int j) { return j >= 0 && static_cast<size_t>(j) < x.size(); };
+    return inside(g.resvar) && std::all_of(g.vars.begin(), g.vars.end(), inside);
+}
+
+// A column not to be chosen again (tried before).
+bool isClosed(const GeneralDirections& how, int j) {
+    return j >= 0 && how.closed && static_cast<size_t>(j) < how.closed->size() && (*how.closed)[j];
+}
+
+// v's entry for column j, 0 where v has none.
+double entryOf(const std::vector<double>* v, int j) {
+    return v && j >= 0 && static_cast<size_t>(j) < v->size() ? (*v)[j] : 0.0;
+}
+
 // An SOS set's members in weight order.
 struct SosMembers {
     std::vector<int> cols;
@@ -45,14 +61,12 @@ struct SosMembers {
     // hold every member nonzero at the point and no closed member.
     std::vector<size_t> windows(const GeneralDirections& how) const {
         const size_t n = cols.size();
-        auto isClosed = [&](int j) {
-            return how.closed && static_cast<size_t>(j) < how.closed->size() && (*how.closed)[j];
-        };
+        auto closed = [&](int j) { return isClosed(how, j); };
         std::vector<size_t> open;
         for (size_t first = 0; first + width <= n && width > 0; ++first) {
-            bool holds = std::none_of(cols.begin() + first, cols.begin() + first + width, isClosed);
+            bool holds = std::none_of(cols.begin() + first, cols.begin() + first + width, closed);
             for (size_t k = 0; k < n && holds; ++k)
-                holds = (k >= first && k < first + width) || std::fabs(valueOf(how.x, cols[k])) <= kTie;
+                holds = (k >= first && k < first + width) || std::fabs(entryOf(how.x, cols[k])) <= kTie;
             if (holds) open.push_back(first);
         }
         return open;
@@ -61,7 +75,7 @@ struct SosMembers {
     // How far the hint moves the window at `first`.
     double pull(const GeneralDirections& how, size_t first) const {
         double sum = 0.0;
-        for (size_t k = first; k < first + width; ++k) sum += std::fabs(valueOf(how.hint, cols[k]));
+        for (size_t k = first; k < first + width; ++k) sum += std::fabs(entryOf(how.hint, cols[k]));
         return sum;
     }
 
@@ -82,10 +96,70 @@ struct SosMembers {
         else if (!open.empty()) opened(chosen(how, open));
         return moves;
     }
+};
 
-private:
-    static double valueOf(const std::vector<double>* v, int j) {
-        return v && static_cast<size_t>(j) < v->size() ? (*v)[j] : 0.0;
+// Whether column j of lp has no finite bound in the direction of sign.
+bool freeToward(const SolverLp& lp, int j, double sign) {
+    return sign > 0.0 ? lp.colUpper[j] >= kInfinity : lp.colLower[j] <= -kInfinity;
+}
+
+// A norm other than the 0-, 1- and 2-norm: the infinity norm.
+bool infinityNorm(const GenConstr& g) {
+    const double which = normWhich(g);
+    return which != 0.0 && which != 1.0 && which != 2.0;
+}
+
+// sign * r = max over the terms (MAX, MIN, ABS and the infinity norm).  The
+// active terms are those as large as the result at the point (every one
+// without a point); a ray keeps one of them active, the one the hint
+// moves fastest among those not closed.
+struct Extremum {
+    int r;
+    double sign;
+    std::vector<Term> terms;
+
+    // The terms of a MAX or MIN (its constant included), an absolute value
+    // or an infinity norm (each argument with either sign); none for
+    // another kind.
+    static Extremum of(const GenConstr& g) {
+        Extremum e{g.resvar, g.type == kGenMin ? -1.0 : 1.0, {}};
+        if (g.type == kGenMax || g.type == kGenMin) {
+            for (int j : mergedOperands(g)) e.terms.push_back({j, e.sign});
+            if (std::fabs(genConstant(g)) < kInfinity) e.terms.push_back({-1, e.sign * genConstant(g)});
+        } else if (g.type == kGenAbs || (g.type == kGenNorm && infinityNorm(g))) {
+            for (int j : g.type == kGenAbs ? std::vector<int>{g.vars[0]} : mergedOperands(g)) {
+                e.terms.push_back({j, 1.0});
+                e.terms.push_back({j, -1.0});
+            }
+        }
+        return e;
+    }
+
+    std::vector<size_t> active(const GeneralDirections& how) const {
+        const double result = sign * entryOf(how.x, r);
+        const double tie = kTie * std::max(1.0, std::fabs(entryOf(how.x, r)));
+        std::vector<size_t> found;
+        for (size_t k = 0; k < terms.size(); ++k) {
+            const double value = terms[k].col < 0 ? terms[k].coef : terms[k].coef * entryOf(how.x, terms[k].col);
+            if (!how.x || std::fabs(value - result) <= tie) found.push_back(k);
+        }
+        return found;
+    }
+
+    // Of the active terms not closed (every active one when all are), the
+    // hint's fastest, among equals one that may grow without limit (the
+    // constant and bounded columns last).
+    size_t chosen(const SolverLp& lp, const GeneralDirections& how, const std::vector<size_t>& active) const {
+        std::vector<size_t> open;
+        for (size_t k : active)
+            if (!isClosed(how, terms[k].col)) open.push_back(k);
+        if (open.empty()) open = active;
+        auto slope = [&](size_t k) { return terms[k].col < 0 ? 0.0 : terms[k].coef * entryOf(how.hint, terms[k].col); };
+        auto grows = [&](size_t k) { return terms[k].col >= 0 && freeToward(lp, terms[k].col, terms[k].coef); };
+        size_t best = open[0];
+        for (size_t k : open)
+            if (slope(k) > slope(best) || (slope(k) == slope(best) && grows(k) && !grows(best))) best = k;
+        return best;
     }
 };
 
@@ -115,7 +189,7 @@ public:
         switch (g.type) {
             case kGenMax:
             case kGenMin: return minMax(g);
-            case kGenAbs: return extremum(g.resvar, 1.0, {{g.vars[0], 1.0}, {g.vars[0], -1.0}});
+            case kGenAbs: return extremum(Extremum::of(g));
             case kGenNorm: return norm(g);
             case kGenIndicator: return indicator(g);
             default: return holdAll(g);
@@ -135,18 +209,12 @@ public:
     }
 
 private:
-    bool covered(const GenConstr& g) const {
-        auto inside = [&](int j) { return j >= 0 && static_cast<size_t>(j) < how_.x->size(); };
-        return inside(g.resvar) && std::all_of(g.vars.begin(), g.vars.end(), inside);
-    }
+    bool covered(const GenConstr& g) const { return coveredBy(g, *how_.x); }
     double at(int col) const { return how_.x ? (*how_.x)[col] : 0.0; }
     double hinted(int col) const {
         return how_.hint && static_cast<size_t>(col) < how_.hint->size() ? (*how_.hint)[col] : 0.0;
     }
-    // Whether column j has no finite bound in the direction of sign.
-    bool freeToward(int j, double sign) const {
-        return sign > 0.0 ? lp_.colUpper[j] >= kInfinity : lp_.colLower[j] <= -kInfinity;
-    }
+    bool freeToward(int j, double sign) const { return vdl::freeToward(lp_, j, sign); }
     double tieOf(int result) const { return kTie * std::max(1.0, std::fabs(at(result))); }
 
     void hold(int col) {
@@ -164,44 +232,29 @@ private:
     }
 
     void minMax(const GenConstr& g) {
-        const double sign = g.type == kGenMax ? 1.0 : -1.0;
-        std::vector<Term> terms;
-        for (int j : mergedOperands(g)) terms.push_back({j, sign});
-        if (std::fabs(genConstant(g)) < kInfinity) terms.push_back({-1, sign * genConstant(g)});
-        if (terms.empty()) return hold(g.resvar);
-        extremum(g.resvar, sign, terms);
+        const Extremum e = Extremum::of(g);
+        if (e.terms.empty()) return hold(g.resvar);
+        extremum(e);
     }
 
-    // sign * r = max over the terms: every term grows no faster than the
-    // result, and one active term (the hint's fastest) as fast.
-    void extremum(int r, double sign, const std::vector<Term>& terms) {
-        const double result = sign * at(r);
-        std::vector<size_t> active;
-        for (size_t k = 0; k < terms.size(); ++k) {
-            const double value = terms[k].col < 0 ? terms[k].coef : terms[k].coef * at(terms[k].col);
-            if (!how_.x || std::fabs(value - result) <= tieOf(r)) active.push_back(k);
-        }
+    // Every term grows no faster than the result, and one active term (the
+    // chosen one) as fast.
+    void extremum(const Extremum& e) {
+        const std::vector<size_t> active = e.active(how_);
         if (active.empty()) {  // the point does not hold the constraint as far as ties go
-            hold(r);
-            for (const Term& t : terms)
+            hold(e.r);
+            for (const Term& t : e.terms)
                 if (t.col >= 0) hold(t.col);
             return;
         }
         auto termRow = [&](const Term& t, double lower, double upper) {
             const int row = rows_.addRow(lower, upper);
-            rows_.add(row, r, sign);
+            rows_.add(row, e.r, e.sign);
             if (t.col >= 0) rows_.add(row, t.col, -t.coef);
         };
-        for (const Term& t : terms) termRow(t, 0.0, kInfinity);
+        for (const Term& t : e.terms) termRow(t, 0.0, kInfinity);
         if (how_.outer && active.size() > 1) return;
-        // The hint's fastest term, among equals one that may grow without
-        // limit (the constant and bounded columns last).
-        auto slope = [&](size_t k) { return terms[k].col < 0 ? 0.0 : terms[k].coef * hinted(terms[k].col); };
-        auto grows = [&](size_t k) { return terms[k].col >= 0 && freeToward(terms[k].col, terms[k].coef); };
-        size_t chosen = active[0];
-        for (size_t k : active)
-            if (slope(k) > slope(chosen) || (slope(k) == slope(chosen) && grows(k) && !grows(chosen))) chosen = k;
-        termRow(terms[chosen], 0.0, 0.0);
+        termRow(e.terms[e.chosen(lp_, how_, active)], 0.0, 0.0);
     }
 
     void norm(const GenConstr& g) {
@@ -211,12 +264,7 @@ private:
         if (which == 0.0) return zeroNorm(g.resvar, vars);
         if (which == 1.0) return sumOfSizes(g.resvar, vars);
         if (which == 2.0) return euclidean(g.resvar, vars);
-        std::vector<Term> terms;
-        for (int j : vars) {
-            terms.push_back({j, 1.0});
-            terms.push_back({j, -1.0});
-        }
-        extremum(g.resvar, 1.0, terms);
+        extremum(Extremum::of(g));
     }
 
     // The sign of an argument at the point, 0 where it is within `tie` of
@@ -444,6 +492,24 @@ bool closeChosenWindows(const SolverLp& lp, const GeneralDirections& how, std::v
         const size_t first = members.chosen(settled, open);
         if (members.pull(settled, first) == 0.0) continue;
         for (size_t k = first; k < first + members.width; ++k) closed[members.cols[k]] = true;
+        any = true;
+    }
+    // The chosen term of a MAX, MIN, absolute value or infinity norm, where
+    // an active term of another column is left: a bounded argument the hint
+    // chose (it barely moves) may stop a ray that a free one carries.
+    for (const auto& native : lp.genConstrs) {
+        const GenConstr& g = native.constraint;
+        const Extremum e = Extremum::of(g);
+        if (!movesAlongRay(g) || e.terms.empty() || (how.x && !coveredBy(g, *how.x))) continue;
+        const GeneralDirections settled{how.x, how.hint, false, &closed};
+        const std::vector<size_t> active = e.active(settled);
+        if (active.empty()) continue;
+        const int col = e.terms[e.chosen(lp, settled, active)].col;
+        const bool other = std::any_of(active.begin(), active.end(), [&](size_t k) {
+            return e.terms[k].col != col && !isClosed(settled, e.terms[k].col);
+        });
+        if (col < 0 || !other) continue;
+        closed[col] = true;
         any = true;
     }
     return any;

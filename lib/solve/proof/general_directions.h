@@ -35,7 +35,7 @@ struct GeneralDirections {
     const std::vector<double>* x = nullptr;     // the point the ray starts from (the user's columns)
     const std::vector<double>* hint = nullptr;  // a direction over the solver model's columns
     bool outer = false;                         // ties left open: a relaxation
-    const std::vector<bool>* closed = nullptr;  // SOS members whose windows are not chosen (tried before)
+    const std::vector<bool>* closed = nullptr;  // columns not chosen again: SOS members, active terms (tried before)
 };
 
 // Whether the columns of `g` may move along a ray (else they keep direction 0).
@@ -52,8 +52,10 @@ void addGeneralDirections(DirectionRows& rows, const SolverLp& lp, const General
 
 // Closes (in `closed`, one entry per column of `lp`) the window `how`
 // chooses in each SOS set where its hint moves that window and another
-// open window is left, so that the next choice is another; false where no
-// set has another to offer.
+// open window is left, and the column of the active term it chooses in
+// each MAX, MIN, absolute value and infinity norm where an active term of
+// another column is left, so that the next choice is another; false where
+// nothing has another to offer.
 bool closeChosenWindows(const SolverLp& lp, const GeneralDirections& how, std::vector<bool>& closed);
 
 // Fixes at 0 the members of each SOS set of `lp` outside the window the

@@ -6,7 +6,8 @@
 // is moved far along a direction whose choices hold there (one of the same
 // two LPs without a point), checked on the model, completed over the
 // reformulations' auxiliary columns, and a ray is looked for from there.
-// Each SOS window that may carry the ray is tried in turn.
+// Each SOS window, and each active term of an extremum, that may carry the
+// ray is tried in turn.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,10 +23,12 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 
 // The ray LP with the choices of the point x (or, without one, of a point
 // far along the ray), ties settled by the looser LP's direction.  Where it
-// has no ray, or `accept` refuses the one it has, the SOS windows chosen are
-// closed and both LPs solved again, so that every member that may carry a
-// ray gets its turn (the looser LP may move several windows of a set, not
-// all of which carry a ray alone).
+// has no ray, or `accept` refuses the one it has, the SOS windows and the
+// extremums' active terms chosen are closed and both LPs solved again, so
+// that every member or term that may carry a ray gets its turn (the looser
+// LP may move several windows of a set, not all of which carry a ray alone,
+// and may leave a MAX's result above every argument, a direction whose
+// fastest term is a bounded one).
 template <class Accept>
 Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* conePoint,
                    const std::vector<double>* x, Accept&& accept) {
