@@ -17,8 +17,6 @@ at mid sizes.
 
     PYTHONPATH=build/dev python bench/conic_midsize.py [rounds] [--kinds socp,portfolio,robust,norms]
 """
-import argparse
-import json
 import os
 import statistics
 import sys
@@ -62,15 +60,8 @@ def run(side, kind, size, timeout):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("rounds", nargs="?", type=int, default=5)
-    parser.add_argument("--kinds", default=",".join(SIZES))
-    parser.add_argument("--timeout", type=float, default=300.0)
-    parser.add_argument("--child", nargs=3)
-    args = parser.parse_args()
-    if args.child:
-        side, kind, size = args.child
-        print(json.dumps(child(side, kind, int(size))))
+    args = side_by_side.parse_args(5, SIZES, 300.0, child)
+    if args is None:
         return
     cases = [(kind, size) for kind in args.kinds.split(",") for size in SIZES[kind]]
     results = side_by_side.interleaved(cases, args.rounds, lambda side, kind, size: run(side, kind, size, args.timeout))

@@ -17,8 +17,6 @@ the kind's smallest size.
     pip install cvxpy clarabel      # the reference, for benchmarks only
     PYTHONPATH=build/dev python bench/conic_vs_clarabel.py [rounds] [--kinds portfolio,control] [--timeout S]
 """
-import argparse
-import json
 import os
 import statistics
 import sys
@@ -62,15 +60,8 @@ def seconds_text(s):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("rounds", nargs="?", type=int, default=3)
-    parser.add_argument("--kinds", default=",".join(conic_models.KINDS))
-    parser.add_argument("--timeout", type=float, default=900.0)
-    parser.add_argument("--child", nargs=3)
-    args = parser.parse_args()
-    if args.child:
-        side, kind, size = args.child
-        print(json.dumps(child(side, kind, int(size))))
+    args = side_by_side.parse_args(3, conic_models.KINDS, 900.0, child)
+    if args is None:
         return
     cases = [(kind, size) for kind in args.kinds.split(",") for size in conic_models.KINDS[kind][0]]
     results = side_by_side.interleaved(cases, args.rounds, lambda side, kind, size: run(side, kind, size, args.timeout))

@@ -1,6 +1,7 @@
 """What the benches against Clarabel share: each measurement in a fresh
 interpreter (the script run again with --child SIDE KIND SIZE), rounds
 interleaved so that the load of the machine falls on both sides alike."""
+import argparse
 import json
 import os
 import subprocess
@@ -38,3 +39,20 @@ def load_line(rounds):
     load = os.getloadavg()
     return (f"Rounds: {rounds}; load average at the end {load[0]:.1f}, {load[1]:.1f}, {load[2]:.1f} "
             f"on {os.cpu_count()} cores\n")
+
+
+def parse_args(default_rounds, default_kinds, default_timeout, child):
+    """The benches' command line: [rounds] [--kinds ...] [--timeout S]; run
+    as a child (--child SIDE KIND SIZE), prints child(side, kind, size) as
+    JSON and returns None."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("rounds", nargs="?", type=int, default=default_rounds)
+    parser.add_argument("--kinds", default=",".join(default_kinds))
+    parser.add_argument("--timeout", type=float, default=default_timeout)
+    parser.add_argument("--child", nargs=3)
+    args = parser.parse_args()
+    if args.child:
+        side, kind, size = args.child
+        print(json.dumps(child(side, kind, int(size))))
+        return None
+    return args
