@@ -101,6 +101,37 @@ def test_highs_solves_the_model_its_presolve_emptied(run_python, threads):
     assert (out["status"], out["objective"]) == (VDL.OPTIMAL, pytest.approx(56642.41119, rel=1e-6))
 
 
+# A continuous column's finite upper bound of 5e19 became the side of an
+# equality row in HiGHS's presolve, whose integral scale of that row
+# overflowed int64_t; the MIP search then ran on an empty LP and crashed the
+# process on more than one thread (cmake/patches/highs-integral-scale-
+# overflow.patch).  The model is unbounded: C0 up by 4 and C2 down by 3 keep
+# every row and lower the objective by 21.
+HUGE_BOUND_MIP = """
+import vordalpy as vp
+from vordalpy import VDL
+m = vp.Model(env=vp.Env(params={"OutputFlag": 0}))
+m.Params.Threads = %d
+c0 = m.addVar(vtype=VDL.INTEGER)
+c1 = m.addVar(lb=-VDL.INFINITY, ub=5e19)
+c2 = m.addVar(lb=-VDL.INFINITY, ub=5, vtype=VDL.INTEGER)
+c3 = m.addVar(lb=-VDL.INFINITY, ub=10)
+c4 = m.addVar(lb=-5, ub=10, vtype=VDL.INTEGER)
+m.setObjective(-3 * c0 + 3 * c2 + c3 - 2 * c4 - 2.5)
+m.addConstr(3 * c0 + 4 * c2 - 3 * c4 <= -4)
+m.addConstr(-c4 <= 12)
+m.addConstr(c1 + c2 + c3 + c4 <= 40)
+m.addConstr(c0 + c1 + c2 + c3 + c4 >= -40)
+m.optimize()
+print(m.Status)
+"""
+
+
+@pytest.mark.parametrize("threads", [1, 0], ids=["one-thread", "all-threads"])
+def test_huge_finite_bound_does_not_crash_highs(run_python, threads):
+    assert run_python(HUGE_BOUND_MIP % threads).stdout.split()[-1] == str(VDL.UNBOUNDED)
+
+
 def scaling_log(model, tmp_path, integer):
     """The log of solving rows whose coefficients span 1e8 (five of them,
     the first named c12) beside rows that each span little but together
