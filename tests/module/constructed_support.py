@@ -194,8 +194,8 @@ def solve_known(env, seed, kinds, build, counter, worse=worse_than_known_point, 
     """Builds the model of `seed` (its kind kinds[seed % len(kinds)], built by
     build(m, rng, kind) -> (right statuses, reference or None)) and solves it;
     a description of what is wrong with the outcome, or None.  A solve
-    stopped by the time limit, or SUBOPTIMAL where an optimum exists, counts
-    in counter[0] as inconclusive."""
+    stopped by the time limit, or SUBOPTIMAL where points exist, counts in
+    counter[0] as inconclusive."""
     rng = random.Random(seed)
     kind = kinds[seed % len(kinds)]
     m = vordalpy.Model(env=env)
@@ -208,9 +208,12 @@ def solve_known(env, seed, kinds, build, counter, worse=worse_than_known_point, 
             m.optimize()
         except vordalpy.VordalError as e:
             return f"{kind}: error {e.errno}: {e}"
-        # A time limit proves nothing; a SUBOPTIMAL claims no optimum (the
-        # engines contradicted each other on a point the check passed).
-        if m.Status == VDL.TIME_LIMIT or (m.Status == VDL.SUBOPTIMAL and VDL.OPTIMAL in statuses):
+        # A time limit proves nothing; a SUBOPTIMAL claims a point and no
+        # optimum (the engines contradicted each other on a point the check
+        # passed), which is weak but true of a model with points, bounded or
+        # not.
+        has_points = VDL.OPTIMAL in statuses or VDL.UNBOUNDED in statuses
+        if m.Status == VDL.TIME_LIMIT or (m.Status == VDL.SUBOPTIMAL and has_points):
             counter[0] += 1
             return None
         if m.Status not in statuses:

@@ -267,6 +267,17 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         leftUndecided(road, failed ? "the road failed" : statusWords(verdict));
     }
     if (!pointsBy.empty()) {
+        // A point answers only the "infeasible" half of "infeasible or
+        // unbounded": where TimeLimit stopped the road that found it before
+        // either half was settled, the model ends TIME_LIMIT at the best
+        // point, as any solve the time limit stops.
+        if (claimed == VDL_INF_OR_UNBD && statusOf(best) == VDL_TIME_LIMIT && timeLeft(model) <= 0.0) {
+            logModel(model, first + "; " + pointsBy + " found " + pointText(best) +
+                                " before TimeLimit ran out: time limit");
+            sol = std::move(best);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
         endSuboptimal(model, best,
                       first + "; " + pointsBy + " found " +
                           (roadsWithPoints > 1 ? "points, the best " : "") + pointText(best));
