@@ -608,6 +608,17 @@ m.addGenConstrIndicator(d, True, w <= 0)
 m.addGenConstrOr(a, [b])
 m.setObjective(3 * b - 3 * d + u + v + 2 * c * d)
 """, -1.0, id="scip-or-of-one-operand"),
+    # An or beside an absolute value and an indicator (SCIP without
+    # presolve): its mpec heuristic's point kept r = 0 with a = 1, which the
+    # check rejected (NUMERIC).  a = 1, b = 0, x = 0 (y = -4), s = 1, z = 0:
+    # -2 - 4 = -6, and no point does better (-2a + 2b >= -2, y >= -4).
+    pytest.param("""
+r, a, b, z, w, x = (m.addVar(vtype=VDL.BINARY) for _ in range(6))
+y = m.addVar(-4, 0); t = m.addVar(); u = m.addVar(); s = m.addVar()
+m.setObjective(-2 * a + 2 * b + y)
+m.addConstr(y >= 4 * x - 4); m.addConstr(u == t); m.addConstr(r <= u + s); m.addConstr(z + w == 1)
+m.addGenConstrAbs(t, x); m.addGenConstrIndicator(z, True, s <= 0); m.addGenConstrOr(r, [a, b])
+""", -6.0, id="scip-mpec-heuristic-breaks-or"),
     # A piecewise-linear term with a jump at its end beside rows over
     # integers, on SCIP (lazy constraints take a MIP there): SCIP's
     # simplification of inequalities lost x2 = x3 = 0 and reported -6.

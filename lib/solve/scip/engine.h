@@ -81,6 +81,8 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp);
 // Presolve's probing off where a quadratic term multiplies a binary column or
 // quadratic rows hold (params.cpp).
 void avoidProbingFaults(Instance& inst, const SolverLp& lp);
+// SCIP's mpec heuristic off where and/or constraints hold (params.cpp).
+void avoidHeuristicFaults(Instance& inst, const SolverLp& lp);
 // SCIP's gap limit at least FeasibilityTol on a model it solves by spatial
 // branch-and-bound (params.cpp).
 void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env);

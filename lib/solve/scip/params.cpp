@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "solve/scip/engine.h"
+#include "store/genconstr_kinds.h"
 
 namespace vdl::scip {
 namespace {
@@ -159,6 +160,17 @@ void avoidProbingFaults(Instance& inst, const SolverLp& lp) {
     // way (tools/scip_faults/probing_tight_quadratic_row.py).
     if (!lp.quadraticRows.empty() || multipliesBinary(lp.quadratic))
         VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "propagating/probing/maxprerounds", 0);
+}
+
+void avoidHeuristicFaults(Instance& inst, const SolverLp& lp) {
+    bool logical = false;
+    for (const SolverLp::NativeGenConstr& g : lp.genConstrs)
+        logical = logical || g.constraint.type == kGenAnd || g.constraint.type == kGenOr;
+    // Without presolve, the mpec heuristic hands SCIP points that break an
+    // or-constraint (r = 0 with an operand at 1), which SCIP then reports
+    // optimal; the library's check rejected them and the model ended
+    // NUMERIC (tools/scip_faults/mpec_or_violation.py).
+    if (logical) VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "heuristics/mpec/freq", -1);
 }
 
 void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env) {
