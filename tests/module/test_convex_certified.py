@@ -64,6 +64,14 @@ m.addQConstr(x[0] * x[0] + x[5] * x[5] + x[3] * x[3] + x[1] * x[1] - x[8] * x[8]
 m.setObjective(6 * x[0] - 3 * x[1] - 3 * x[2] - 6 * x[4] - 6 * x[5] - 6 * x[7] + 4 * x[8]
                + 2 * x[3] * x[3] + 2 * x[7] * x[7] + x[2] * x[2] + 2 * x[8] * x[8])
 """, -62.369715178557556),
+    # x <= sqrt(2) y, so 2x - y - y^2 / 4 is at most (2 sqrt(2) - 1) y - y^2 / 4,
+    # largest at y = 2 (2 sqrt(2) - 1): (2 sqrt(2) - 1)^2.  The method's duals
+    # at its tolerance left a reduced cost of 7e-10 on x (no upper bound).
+    "cone with a scaled member, concave objective": ("""
+x = m.addVar(lb=-5); y = m.addVar()
+m.addConstr(-2 * x <= 8.690911); m.addQConstr(0.5 * x * x <= y * y)
+m.setObjective(2 * x - y - 0.25 * y * y, VDL.MAXIMIZE)
+""", (2 * 2 ** 0.5 - 1) ** 2),
 }
 
 # file: optimum (all minimise but the last, maximised)

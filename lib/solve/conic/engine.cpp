@@ -32,6 +32,9 @@ struct ConicOutcome {
     bool unsettled = true;
     std::string why;        // why it ended unsettled, in words
     std::vector<double> x;  // every column of the solver model, at an optimum
+    // Ended at an optimum within its tolerance whose duals gave no
+    // certificate, left for a run to a tighter tolerance.
+    bool uncertifiedOptimum = false;
 };
 
 // What the method's ending means, in words a user can act on.
@@ -156,8 +159,11 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
     unsettled = false;
 }
 
-ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, size_t userCols, size_t userRows,
-                          size_t userQRows, EventSink& sink) {
+// One run of the method to `tolerance`.  With `mayTighten`, an optimum
+// without a certificate ends the run at once (uncertifiedOptimum), for the
+// caller to run again to a tighter tolerance.
+ConicOutcome solveByConicTo(VDLmodel* model, const SolverLp& lp, double timeLimit, double tolerance, bool mayTighten,
+                            size_t userCols, size_t userRows, size_t userQRows, EventSink& sink) {
     const Clock::time_point begun = Clock::now();
     ConicOutcome out;
     EngineResult& r = out.result;
@@ -171,7 +177,7 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     }
     ConicSettings settings;
     settings.timeLimit = timeLimit;
-    settings.tolerance = settingsOf(model).barConvTol;
+    settings.tolerance = tolerance;
     const bool iterLimitSet = settingsOf(model).barIterLimitSet();
     if (iterLimitSet) settings.maxIterations = settingsOf(model).barIterLimit;
     settings.stop = [&sink] { return stopRequested(sink); };
@@ -242,6 +248,10 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
          !certifiedByLinearisation(model, lp, x, std::min(timeLeft(model), std::max(0.5, r.runtime)), engine))) {
         out.why = finished ? "its optimum has no certificate"
                            : "it ended without an optimum (" + endingText(sol, settings.tolerance) + ")";
+        if (finished && mayTighten) {
+            out.uncertifiedOptimum = true;
+            return out;
+        }
         settleUnfinished(model, lp, problem, map, sol, r, out.unsettled);
         return out;
     }
@@ -277,6 +287,25 @@ ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit,
     x.resize(userCols);
     r.x = std::move(x);
     return out;
+}
+
+// The method to BarConvTol; an optimum whose duals prove it only to within
+// rounding (reduced costs of 1e-9 on columns without the bound they need,
+// at a cone's boundary) is solved once more to a hundredth of it, whose
+// duals are that much closer.
+ConicOutcome solveByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, size_t userCols, size_t userRows,
+                          size_t userQRows, EventSink& sink) {
+    const double tolerance = settingsOf(model).barConvTol;
+    const Clock::time_point begun = Clock::now();
+    ConicOutcome out =
+        solveByConicTo(model, lp, timeLimit, tolerance, true, userCols, userRows, userQRows, sink);
+    if (!out.uncertifiedOptimum) return out;
+    const double spent = std::chrono::duration<double>(Clock::now() - begun).count();
+    logModel(model, "Conic interior point: solving again to a hundredth of its tolerance, for a certificate");
+    ConicOutcome again = solveByConicTo(model, lp, timeLimit - spent, tolerance * 1e-2, false, userCols, userRows,
+                                        userQRows, sink);
+    again.result.runtime += spent;
+    return again;
 }
 
 class ConicEngine : public Engine {
