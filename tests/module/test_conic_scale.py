@@ -95,3 +95,19 @@ def test_a_convex_quadratic_row_over_many_columns(model):
     model.optimize()
     assert model.Status == VDL.OPTIMAL
     assert model.ObjVal == pytest.approx(-np.sqrt(c @ np.linalg.solve(q.toarray(), c)), rel=1e-7)
+
+
+# A 1,841-column SOCP, 458 cones, beside a column that no row or cone
+# reaches and whose cost improves without limit (seed 1000038 of the
+# campaign's large-continuous kind; Clarabel certifies it unbounded): the
+# method runs away along the ray, its last point holds no row, and the model
+# ends UNBOUNDED on a point found without the objective, long before
+# TimeLimit (SCIP, searching for a point, took all of it).
+def test_unbounded_socp_ends_unbounded(run_python):
+    code = f"""
+import sys
+sys.path.insert(0, {str(SUPPORT)!r})
+import large_continuous_support as support
+print(support.solve_vordal(support.large_model(1000038), time_limit=60)[0])
+"""
+    assert run_python(code).stdout.split()[-1] == str(VDL.UNBOUNDED)

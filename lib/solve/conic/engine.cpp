@@ -5,6 +5,7 @@
 // certificate its duals give (dual_bound.h); without one, or on a model it
 // cannot take or does not finish, the road ends unsettled and the next
 // road solves the model.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -114,6 +115,24 @@ std::vector<double> complementaryDuals(const ConicProblem& p, const ConicSolutio
 // certificate to decide.
 constexpr double kStalledResidual = 1e-7;
 
+// Whether the method finds a point of the model with its objective left
+// out (a model without an objective is never unbounded, so that run asks
+// for no further point).
+bool pointWithoutObjective(VDLmodel* model, const SolverLp& lp) {
+    const bool objective = lp.quadratic.size() > 0 ||
+                           std::any_of(lp.cost.begin(), lp.cost.end(), [](double c) { return c != 0.0; });
+    if (!objective) return false;
+    SolverLp feasibility = lp;
+    std::fill(feasibility.cost.begin(), feasibility.cost.end(), 0.0);
+    feasibility.quadratic = QuadTerms();
+    feasibility.offset = 0.0;
+    std::vector<double> x;
+    if (!solveConvexByConic(model, feasibility, std::min(timeLeft(model), 60.0), x)) return false;
+    if (!checkSolution(*model->state, settingsOf(model), x, {}).feasible) return false;
+    logModel(model, "Conic interior point: a point of the model, found without its objective");
+    return true;
+}
+
 // The method ended without an optimum.  Its duals, scaled to size 1, may
 // prove the model infeasible: with the objective left out, a Lagrangian
 // bound above 0 leaves no point.  When the last point holds the rows, a
@@ -143,17 +162,19 @@ void settleUnfinished(VDLmodel* model, const SolverLp& lp, const ConicProblem& p
             return;
         }
     }
-    // Unbounded needs a point: the last one must hold the model itself (a
-    // run that failed at once keeps the starting point, whose slacks make
-    // every row's residual 0).
-    if (sol.primalResidual > kStalledResidual ||
-        !checkSolution(*model->state, settingsOf(model), sol.x, {}).feasible)
-        return;
+    // Unbounded needs an improving ray (the run's point gives its
+    // direction: a run on an unbounded model goes away along one) and a
+    // point of the model: the last one when it holds the model (a run that
+    // failed at once keeps the starting point, whose slacks make every row's
+    // residual 0), else one the method finds without the objective.
     const auto begun = Clock::now();
     const double budget = std::min(timeLeft(model), 10.0);
     const bool ray = improvingRay(model, lp, budget, &sol.x) == Verdict::Yes;
+    const bool lastHolds = sol.primalResidual <= kStalledResidual &&
+                           checkSolution(*model->state, settingsOf(model), sol.x, {}).feasible;
+    const bool point = ray && (lastHolds || pointWithoutObjective(model, lp));
     r.runtime += std::chrono::duration<double>(Clock::now() - begun).count();
-    if (!ray) return;
+    if (!point) return;
     logModel(model, "Conic interior point: the objective improves without limit along a ray: unbounded");
     r.status = VDL_UNBOUNDED;
     unsettled = false;
