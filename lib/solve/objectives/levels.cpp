@@ -106,11 +106,11 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
         deliverLevelDone(model, objectivesDone, total.runtime, run.incumbents, run.x);
         // A level that ends without a point (a limit hit before it found
         // one) leaves the last level's point standing.
-        if (run.x) total.x = std::move(run.x);
-        if (k > 0 && !run.x && (run.status == VDL_INFEASIBLE || run.status == VDL_INF_OR_UNBD)) {
+        if (k > 0 && !run.x && run.status == VDL_INFEASIBLE) {
             pointOutlivesLevel(model, k, total);
             break;
         }
+        if (run.x) total.x = std::move(run.x);
         if (k + 1 == levels.size() || !done || solveState(model).terminate.load()) break;
 
         const double z = levelValue(level, *total.x);

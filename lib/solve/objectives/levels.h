@@ -17,9 +17,8 @@
 // solve's point is the last one a level found: a level that ends without
 // one (a time limit hit first) leaves the earlier level's point standing,
 // under the status of the level that ended.  A level after the first that
-// ends infeasible (or infeasible or unbounded) without a point does not
-// make the model so: the earlier level's point holds every kept row, and
-// the levels end SUBOPTIMAL there.
+// ends infeasible does not make the model so: the earlier level's point
+// holds every kept row, and the levels end SUBOPTIMAL there.
 //
 // Each level runs with its own parameters (LevelParams): those set on the
 // multi-objective environment of its number replace the model's.  A level
