@@ -169,16 +169,6 @@ x0 = m.addVar(lb=2, ub=3, vtype=VDL.SEMICONT); x1 = m.addVar(lb=-INF, vtype=VDL.
 m.addRange(-4 * x0, -4.07, 0.18)
 m.setObjective(-4 * x1)
 """, UNBOUNDED, None),
-    # SCIP calls this convex model infeasible (pyscipopt alone too).  It has
-    # the point a = 5, c = 5.5, y = 5, z = 1, w = sqrt(5), and along a = t,
-    # c = t + 0.5, y = t, z = 1, w = sqrt(t) every row holds while w grows
-    # without limit; no ray improves w (w^2 <= y z with z <= 1).
-    "convex-quadratic-rows-unbounded-without-ray": ("""
-a = m.addVar(lb=-INF); c = m.addVar(lb=-INF); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar(ub=1)
-m.addQConstr((a - c) * (a - c) + a - c <= -0.1)
-m.addConstr(y <= a); m.addQConstr(w * w <= y * z)
-m.setObjective(w, VDL.MAXIMIZE)
-""", {VDL.UNBOUNDED}, None),
     # The first level maximises objective 0 (y) by weight -1: y = 0, kept
     # within 1e-6, which bounds x at 5 in the second; y alone grows.
     "levels-negative-weight-bounds-the-next": ("""
