@@ -155,32 +155,28 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
     double* runtime = sol.modelValue("Runtime");
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
     auto left = [&] { return std::max(0.0, budget - secondsSince(begun)); };
-    struct RuntimeAdded {
-        double* runtime;
-        std::chrono::steady_clock::time_point begun;
-        ~RuntimeAdded() {
-            if (runtime) *runtime += secondsSince(begun);
-        }
-    } added{runtime, begun};
     const Verdict feasible = relaxationFeasible(model, lp, budget);
+    const std::vector<double> point =
+        feasible == Verdict::Yes && quadratic ? checkedModeratePoint(model, t, left()) : std::vector<double>();
+    const bool refuted = feasible == Verdict::Yes && (!quadratic || !point.empty());
+    if (refuted)
+        logModel(model, quadratic ? "The engine called the model infeasible, but a point of it passes the check: "
+                                    "not infeasible"
+                                  : "The engine called the model infeasible, but its rows and bounds admit a "
+                                    "point: not infeasible");
+    const Verdict ray = refuted ? objectivesRay(model, t, left(), nullptr) : Verdict::Unknown;
+    const bool curve = refuted && ray != Verdict::Yes && !point.empty() && objectiveLevels(*model->state, t).empty() &&
+                       unboundedAlongCurve(model, lp, point, convex, left());
+    // sol's values are replaced below: the run time is added first.
+    if (runtime) *runtime += secondsSince(begun);
     if (feasible == Verdict::No) {
         logModel(model, "Infeasible: the rows and bounds admit no point (Farkas certificate)");
         sol.statusCertified = true;
         return false;
     }
-    if (feasible == Verdict::Unknown) return false;
-    std::vector<double> point;
-    if (quadratic && (point = checkedModeratePoint(model, t, left())).empty()) return false;
-    logModel(model, quadratic ? "The engine called the model infeasible, but a point of it passes the check: "
-                                "not infeasible"
-                              : "The engine called the model infeasible, but its rows and bounds admit a point: "
-                                "not infeasible");
-    if (objectivesRay(model, t, left(), nullptr) == Verdict::Yes) {
-        logModel(model, "The model's objective improves without limit along a ray: unbounded");
-    } else if (point.empty() || !objectiveLevels(*model->state, t).empty() ||
-               !unboundedAlongCurve(model, lp, point, convex, left())) {
-        return true;
-    }
+    if (!refuted) return false;
+    if (ray == Verdict::Yes) logModel(model, "The model's objective improves without limit along a ray: unbounded");
+    if (ray != Verdict::Yes && !curve) return true;
     dropSolution(sol, VDL_UNBOUNDED);
     sol.statusCertified = true;
     return false;
