@@ -74,6 +74,11 @@ BEST_KNOWN = [
     # the search prunes by its objective (-828.668), drops it and calls the
     # MILP infeasible; the second opinion finds that point again.
     pytest.param("milp_3012.mps", VDL.MINIMIZE, -828.5676677, id="feasibility-jump-false-infeasible-3012"),
+    # Free integer columns (tools/indep_campaign freeint): HiGHS's presolve
+    # ends with "Solve error", and SCIP, with and without its presolve,
+    # calls the model infeasible on its range rows (a row and a range
+    # column); its search without presolve solves it.
+    pytest.param("freeint_3001927.mps", VDL.MAXIMIZE, 150.2822384, id="highs-error-scip-false-infeasible-3001927"),
 ]
 
 

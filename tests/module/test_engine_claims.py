@@ -14,7 +14,7 @@ from vordalpy import VDL
 # row gives the statuses that are right and the optimum where there is one.
 PRELUDE = """
 import json
-from vordalpy import Env, Model, VDL, quicksum
+from vordalpy import Env, LinExpr, Model, VDL, quicksum
 env = Env(params={"OutputFlag": 0})
 m = Model(env=env)
 m.Params.TimeLimit = 20
@@ -195,6 +195,21 @@ m.ModelSense = VDL.MAXIMIZE
 m.setObjectiveN(-y, 0, priority=0, weight=-1.0)
 m.setObjectiveN(x + 0, 1, priority=5)
 """, {VDL.UNBOUNDED}, None),
+    # A point of the model: x1 = 1 (the indicator off), x0 = 0, x4 = pwl(0)
+    # = 1.5, x5 = 1 (4 * 1.5 - 3.2 <= 3.98).  HiGHS finds the first level's
+    # optimum -4 at x1 = 0 on a point that breaks the row on x4 by 7e-6;
+    # the kept row then leaves the second level no point.  Objective 0 is
+    # the constant 2.
+    "levels-later-level-without-point": ("""
+x0 = m.addVar(lb=-5, ub=5); x1 = m.addVar(vtype=VDL.BINARY); x2 = m.addVar(vtype=VDL.BINARY)
+x3 = m.addVar(ub=10); x4 = m.addVar(lb=-1, ub=8); x5 = m.addVar(vtype=VDL.BINARY); x6 = m.addVar(vtype=VDL.BINARY)
+m.addConstr(4 * x4 - 3.2 * x5 <= 3.9835223501280526)
+m.addGenConstrPWL(x0, x4, [1.0, 7.0, 8.0], [2.0, 5.0, 6.0])
+m.addGenConstrIndicator(x1, False, 1.7 * x0 + 3.2 * x1 + 4.3 * x2 == 5.306)
+m.setObjectiveN(LinExpr(2.0), 0, priority=2, weight=-1.0, abstol=0.0, reltol=0.0)
+m.setObjectiveN(-1.4 * x1 + 2.0, 1, priority=2, weight=-1.0, abstol=0.0, reltol=0.0)
+m.setObjectiveN(LinExpr(-1.0), 2, priority=0, weight=-0.5, abstol=1e-6, reltol=0.0)
+""", {VDL.OPTIMAL, VDL.SUBOPTIMAL}, 2.0),
     # 4x - 6y is even for integers x and y: never -5.
     "integer-lattice-equation-parity": ("""
 x = m.addVar(lb=-INF, vtype=VDL.INTEGER); y = m.addVar(lb=-INF, vtype=VDL.INTEGER); z = m.addVar(ub=10)

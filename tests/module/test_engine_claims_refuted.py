@@ -1,10 +1,11 @@
 """Claims the library settles or refutes itself: an INFEASIBLE that a point
-of the model's own rows refutes (HiGHS called a convex QP infeasible with and
-without presolve), models unbounded with no improving ray (proven by a curve
-of their points), and a ray that a non-convex row's linear part keeps.  Each
-known case comes with planted variants of other sizes and signs that reach
-the same fault, and with bounded twins that keep their optimum.  Each model
-runs in its own interpreter, so a crash or a hang fails one row."""
+of the model refutes (HiGHS called a convex QP infeasible with and without
+presolve, SCIP a convex model with quadratic rows), models unbounded with no
+improving ray (proven by a curve of their points), and a ray that a
+non-convex row's linear part keeps.  Each known case comes with planted
+variants of other sizes and signs that reach the same fault, and with
+bounded twins that keep their optimum.  Each model runs in its own
+interpreter, so a crash or a hang fails one row."""
 import itertools
 import json
 import math
@@ -110,6 +111,26 @@ def nonconvex_twin(k):
     return best
 
 
+# A convex model SCIP 6.3 calls infeasible (alone too, with and without
+# presolve), the conic method ending without an optimum: u = a - c keeps
+# u^2 + u <= -{gap}, and w^2 <= y z with y <= a, z <= 1.  With gap 0.1 it
+# has the point a = 5, c = 5.5, y = 5, z = 1, w = sqrt(5); along a = t,
+# c = t + 0.5, y = t, z = 1, w = sqrt(t) every row holds while w grows
+# without limit, and no ray improves w (w^2 <= y z with z <= 1).  `bound`
+# caps y (the bounded twin: w at most sqrt(bound)); with gap 0.3 no u
+# keeps the row (u^2 + u >= -0.25): infeasible.
+QUADRATIC_ROW_BESIDE_CONE = """
+a = m.addVar(lb=-INF); c = m.addVar(lb=-INF); w = m.addVar(lb=-INF); y = m.addVar(ub={bound}); z = m.addVar(ub=1)
+m.addQConstr((a - c) * (a - c) + a - c <= -{gap})
+m.addConstr(y <= a); m.addQConstr(w * w <= y * z)
+m.setObjective(w, VDL.MAXIMIZE)
+"""
+
+
+def quadratic_row_beside_cone(gap=0.1, bound="INF"):
+    return QUADRATIC_ROW_BESIDE_CONE.format(gap=gap, bound=bound)
+
+
 CASES = {
     # The report and variants: signs and scales of the columns.
     "qp-rank-one-called-infeasible": (qp_called_infeasible([1] * 5, [1] * 5, "rank-one"), UNBOUNDED, None),
@@ -119,6 +140,11 @@ CASES = {
     "qp-definite-called-infeasible": (qp_called_infeasible([1] * 5, [1] * 5, "definite"), {VDL.OPTIMAL}, -16.0),
     "qp-definite-columns-flipped": (qp_called_infeasible([1, -1, 1, 1, -1], [2, 1, 1, 1, 1], "definite"),
                                     {VDL.OPTIMAL}, -16.0),
+    # Called infeasible by SCIP; a point within a box refutes it, a curve
+    # through it proves the model unbounded.
+    "convex-quadratic-row-called-infeasible": (quadratic_row_beside_cone(), UNBOUNDED, None),
+    "convex-quadratic-row-called-infeasible-bounded-twin": (quadratic_row_beside_cone(bound=9), {VDL.OPTIMAL}, 3.0),
+    "convex-quadratic-row-infeasible-twin": (quadratic_row_beside_cone(gap=0.3), {VDL.INFEASIBLE}, None),
     # Unbounded along a curve of points, with no improving ray.
     "rotated-cone-bounded-apex-column": (rotated_cone(), UNBOUNDED, None),
     "rotated-cone-minimised-downwards": (rotated_cone("MINIMIZE", zlow=0.5, zhigh=2), UNBOUNDED, None),

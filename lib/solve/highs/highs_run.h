@@ -98,12 +98,14 @@ bool highsOptimumCertified(VDLmodel* model, const Highs& highs);
 // setOptions(env) sets the instance's options for a run with env's
 // parameters, for a level with parameters of its own.  The outcome: the
 // last run's, with the run times of all levels; the point of the last level
-// that found one (none when none did); the last level's parameters.
+// that found one (none when none did); the last level's parameters; the
+// status that replaces the last run's (LevelsOutcome).
 using HighsOptionsFn = std::function<void(const VDLenv*)>;
 struct HighsLevelsOutcome {
     RunOutcome last;
     SolverPoint x;
     OwnedEnv env;
+    int status = 0;  // replaces the last run's status (0: none; LevelsOutcome)
 };
 HighsLevelsOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind,
                                const std::vector<ObjectiveLevel>& levels, const HighsOptionsFn& setOptions);

@@ -133,7 +133,7 @@ HighsLevelsOutcome solveLevels(VDLmodel* model, Highs& highs, ModelClass kind,
     HighsLevels solver(model, highs, kind, setOptions);
     const int sense = highs.getLp().sense_ == ObjSense::kMinimize ? 1 : -1;
     LevelsOutcome outcome = solveLevels(model, solver, levels, sense);
-    HighsLevelsOutcome total{std::move(solver.last), std::move(outcome.x), std::move(outcome.env)};
+    HighsLevelsOutcome total{std::move(solver.last), std::move(outcome.x), std::move(outcome.env), outcome.status};
     total.last.runtime = outcome.runtime;
     return total;
 }

@@ -161,6 +161,7 @@ public:
             run_ = std::move(levels.last);
             levelsX_ = std::move(levels.x);
             levelsEnv_ = std::move(levels.env);
+            levelsStatus_ = levels.status;
         } else {
             run_ = lazy ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                         : runHighs(model_, highs, t_->kind, model_->state->env);
@@ -188,7 +189,9 @@ public:
     void results(Solution& sol) override {
         const ModelState& s = *model_->state;
         Highs& highs = reused_.get();
-        int status = settled_ ? settled_ : statusCode(highs, run_, t_->kind, levelsEnv_ ? levelsEnv_.get() : s.env);
+        int status = settled_        ? settled_
+                     : levelsStatus_ ? levelsStatus_
+                                     : statusCode(highs, run_, t_->kind, levelsEnv_ ? levelsEnv_.get() : s.env);
         if ((status == VDL_OPTIMAL || status == VDL_INFEASIBLE) && t_->kind == ModelClass::MIP && levels_.empty() &&
             !solveState(model_).cbdata->takesLazy)
             status = checkedMipStatus(highs, status);
@@ -450,6 +453,7 @@ private:
     std::vector<ObjectiveLevel> levels_;
     SolverPoint levelsX_;  // the levels' point, all columns
     OwnedEnv levelsEnv_;           // the last level's parameters
+    int levelsStatus_ = 0;         // the levels' status in place of the last run's (0: none)
     LazyOutcome lazy_;
     RangeFold fold_;  // range variables inside their rows (a MIP)
     RunOutcome run_;

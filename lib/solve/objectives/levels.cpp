@@ -40,6 +40,22 @@ void logLevel(VDLmodel* model, size_t k, size_t count, const ObjectiveLevel& lev
     logModel(model, line);
 }
 
+// A level after the first that finds no point within the rows keeping the
+// levels before it, even widened: the last level's point holds those rows
+// (within the tolerances it was found with), so the model has points and
+// no claim that it has none stands.  HiGHS has found a level's optimum on
+// a point that breaks a row by 4e-7 relative to its terms, where every
+// exact point is worse, and then no point of the next level's finer
+// tolerance within the kept row.  The levels end SUBOPTIMAL at the last
+// level's point, which the solution check then takes or rejects.
+void pointOutlivesLevel(VDLmodel* model, size_t k, LevelsOutcome& total) {
+    logModel(model, "Objective level " + std::to_string(k + 1) +
+                        " found no point within the rows keeping the levels before it, but level " +
+                        std::to_string(k) + "'s point holds them: the model is not infeasible; its point "
+                        "stands, suboptimal");
+    total.status = VDL_SUBOPTIMAL;
+}
+
 }  // namespace
 
 double levelValue(const ObjectiveLevel& level, const std::vector<double>& x) {
@@ -90,6 +106,10 @@ LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vecto
         deliverLevelDone(model, objectivesDone, total.runtime, run.incumbents, run.x);
         // A level that ends without a point (a limit hit before it found
         // one) leaves the last level's point standing.
+        if (k > 0 && !run.x && run.status == VDL_INFEASIBLE) {
+            pointOutlivesLevel(model, k, total);
+            break;
+        }
         if (run.x) total.x = std::move(run.x);
         if (k + 1 == levels.size() || !done || solveState(model).terminate.load()) break;
 

@@ -16,7 +16,9 @@
 // by cbStopOneMultiObj on a solution), or when the solve is terminated.  The
 // solve's point is the last one a level found: a level that ends without
 // one (a time limit hit first) leaves the earlier level's point standing,
-// under the status of the level that ended.
+// under the status of the level that ended.  A level after the first that
+// ends infeasible does not make the model so: the earlier level's point
+// holds every kept row, and the levels end SUBOPTIMAL there.
 //
 // Each level runs with its own parameters (LevelParams): those set on the
 // multi-objective environment of its number replace the model's.  A level
@@ -122,13 +124,14 @@ private:
 
 // Runs the levels (by decreasing priority) with the model's callback; the
 // run time of all levels, the solution of the last level that found one
-// (none when none did) and the parameters of the last level run, by which
-// its status is read.
+// (none when none did), the parameters of the last level run, by which
+// its status is read, and the status that replaces it (0: none).
 struct LevelsOutcome {
     int error = 0;
     double runtime = 0.0;
     SolverPoint x;
     OwnedEnv env;
+    int status = 0;
 };
 LevelsOutcome solveLevels(VDLmodel* model, LevelSolver& solver, const std::vector<ObjectiveLevel>& levels, int sense);
 

@@ -124,39 +124,62 @@ bool hugeWithoutBound(const SolverLp& lp, const std::vector<double>& x) {
     return false;
 }
 
+// A point of the continuous convex model of t (its columns the user's)
+// within a box (moderatePoint, curve.h) that passes the solution check on
+// the user's model; empty when none is found within timeLimit seconds.
+std::vector<double> checkedModeratePoint(VDLmodel* model, const Translation& t, double timeLimit) {
+    std::vector<double> x = moderatePoint(model, t.lp, timeLimit);
+    if (x.empty() || !checkSolution(*model->state, settingsOf(model), x, t.approximationError).feasible) return {};
+    return x;
+}
+
 // An engine's INFEASIBLE without a certificate, on a continuous model whose
-// only constraints are its linear rows and bounds, is settled by their
-// feasibility LP (HiGHS has called a feasible QP infeasible with and without
-// presolve): a Farkas certificate proves the claim, a point refutes it, and
-// the model is then unbounded when its objective improves along a ray.
-// Within as long as the solve took (at least half a second) and TimeLimit.
-// Whether the claim was refuted without a status to replace it.
-bool refutedInfeasible(VDLmodel* model, const Translation& t, Solution& sol) {
+// only constraints are its linear rows, bounds and (on a convex model)
+// quadratic rows, is settled by the feasibility LP of its rows and bounds
+// (HiGHS has called a feasible QP infeasible with and without presolve): a
+// Farkas certificate proves the claim.  With quadratic rows a point of the
+// model refutes it (SCIP has called a convex model with points infeasible,
+// with and without presolve): the conic method's for the objective 0
+// within a box, checked on the user's model.  A model with a point is
+// unbounded when its objective improves along a ray, or along a curve
+// through that point (curve.h; one objective only).  Within as long as the
+// solve took (at least half a second) and TimeLimit.  Whether the claim was
+// refuted without a status to replace it.
+bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solution& sol) {
     const SolverLp& lp = t.lp;
-    if (lp.discrete() || !lp.quadraticRows.empty() || !lp.sos.empty() || !lp.genConstrs.empty()) return false;
+    const bool quadratic = !lp.quadraticRows.empty();
+    if (lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty() ||
+        (quadratic && (!convex || t.auxiliaries || lp.numCols() != model->state->kind(ElemKind::Var).count)))
+        return false;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+    auto left = [&] { return std::max(0.0, budget - secondsSince(begun)); };
     const Verdict feasible = relaxationFeasible(model, lp, budget);
-    const Verdict ray =
-        feasible == Verdict::Yes ? objectivesRay(model, t, std::max(0.0, budget - secondsSince(begun)), nullptr)
-                                 : Verdict::Unknown;
+    const std::vector<double> point =
+        feasible == Verdict::Yes && quadratic ? checkedModeratePoint(model, t, left()) : std::vector<double>();
+    const bool refuted = feasible == Verdict::Yes && (!quadratic || !point.empty());
+    if (refuted)
+        logModel(model, quadratic ? "The engine called the model infeasible, but a point of it passes the check: "
+                                    "not infeasible"
+                                  : "The engine called the model infeasible, but its rows and bounds admit a "
+                                    "point: not infeasible");
+    const Verdict ray = refuted ? objectivesRay(model, t, left(), nullptr) : Verdict::Unknown;
+    const bool curve = refuted && ray != Verdict::Yes && !point.empty() && objectiveLevels(*model->state, t).empty() &&
+                       unboundedAlongCurve(model, lp, point, convex, left());
+    // sol's values are replaced below: the run time is added first.
     if (runtime) *runtime += secondsSince(begun);
     if (feasible == Verdict::No) {
         logModel(model, "Infeasible: the rows and bounds admit no point (Farkas certificate)");
         sol.statusCertified = true;
         return false;
     }
-    if (feasible == Verdict::Unknown) return false;
-    if (ray == Verdict::Yes) {
-        logModel(model, "The engine called the model infeasible, but it has a point and its objective improves "
-                        "without limit along a ray: unbounded");
-        dropSolution(sol, VDL_UNBOUNDED);
-        sol.statusCertified = true;
-        return false;
-    }
-    logModel(model, "The engine called the model infeasible, but its rows and bounds admit a point: not infeasible");
-    return true;
+    if (!refuted) return false;
+    if (ray == Verdict::Yes) logModel(model, "The model's objective improves without limit along a ray: unbounded");
+    if (ray != Verdict::Yes && !curve) return true;
+    dropSolution(sol, VDL_UNBOUNDED);
+    sol.statusCertified = true;
+    return false;
 }
 
 // A model that a road left without an answer (NUMERIC, or an optimum at
@@ -259,7 +282,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (status == VDL_INFEASIBLE && !sol.statusCertified) {
         std::optional<Translation> again;
         const Translation* t = checkedTranslation(model, given, again);
-        return t && refutedInfeasible(model, *t, sol);
+        return t && refutedInfeasible(model, *t, choice.convex, sol);
     }
     if (status == VDL_NUMERIC) {
         std::optional<Translation> again;

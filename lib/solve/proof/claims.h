@@ -106,10 +106,12 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 // with no improving direction that keeps them,
 // an optimum at the engine's infinity without a ray, an optimum of HiGHS's
 // QP method that fails optimalAt, an INFEASIBLE continuous model whose
-// linear rows and bounds admit a point): the road's answer is then not the
-// model's.  An INFEASIBLE without a certificate of such a model becomes
-// certified by a Farkas certificate of its rows and bounds, or UNBOUNDED
-// with a point and an improving ray.
+// linear rows and bounds admit a point, or, on a convex model with
+// quadratic rows, whose point within a box found by the conic method
+// passes the solution check): the road's answer is then not the model's.
+// An INFEASIBLE without a certificate of such a model becomes certified by
+// a Farkas certificate of its rows and bounds, or UNBOUNDED with a point
+// and an improving ray (or, with quadratic rows, a curve through the point).
 bool checkClaim(VDLmodel* model, const Translation& t, const EngineChoice& choice, CheckFinding& finding,
                 Solution& sol);
 

@@ -207,37 +207,6 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
 }
 
-// A point of the model of moderate size, strictly inside its rows where
-// they have an inside: the conic method's point for the objective 0 (the
-// centre its path leads to) over the model with every infinite bound
-// replaced by a hundred times the largest finite bound, side or constant
-// (at least 100).  A far point (an engine's at 1e10) leaves a row's l^2
-// term falling by a unit among terms of 1e9, which rounding hides.  Empty
-// when none is found (the box cuts every point off).
-std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit) {
-    double largest = 1.0;
-    auto note = [&](double v) {
-        if (!infinite(v)) largest = std::max(largest, std::fabs(v));
-    };
-    std::for_each(lp.colLower.begin(), lp.colLower.end(), note);
-    std::for_each(lp.colUpper.begin(), lp.colUpper.end(), note);
-    std::for_each(lp.rowLower.begin(), lp.rowLower.end(), note);
-    std::for_each(lp.rowUpper.begin(), lp.rowUpper.end(), note);
-    for (const QConstr& q : lp.quadraticRows) note(q.rhs);
-    const double box = 100.0 * largest;
-    SolverLp centre = lp;
-    std::fill(centre.cost.begin(), centre.cost.end(), 0.0);
-    centre.quadratic = QuadTerms();
-    centre.offset = 0.0;
-    for (size_t j = 0; j < lp.numCols(); ++j) {
-        if (infinite(centre.colLower[j])) centre.colLower[j] = -box;
-        if (infinite(centre.colUpper[j])) centre.colUpper[j] = box;
-    }
-    std::vector<double> x;
-    if (!solveConvexByConic(model, centre, timeLimit, x) || x.size() != lp.numCols()) return {};
-    return x;
-}
-
 // lp without its quadratic rows that are neither convex nor cones.  The
 // ray LP holds such a row's quadratic columns still, so f could not move a
 // column that only such a row ties (a concave side that falls away from
@@ -271,6 +240,30 @@ bool wholeOnIntegers(std::vector<double>& f, const std::vector<bool>& integers) 
 }
 
 }  // namespace
+
+std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    double largest = 1.0;
+    auto note = [&](double v) {
+        if (!infinite(v)) largest = std::max(largest, std::fabs(v));
+    };
+    std::for_each(lp.colLower.begin(), lp.colLower.end(), note);
+    std::for_each(lp.colUpper.begin(), lp.colUpper.end(), note);
+    std::for_each(lp.rowLower.begin(), lp.rowLower.end(), note);
+    std::for_each(lp.rowUpper.begin(), lp.rowUpper.end(), note);
+    for (const QConstr& q : lp.quadraticRows) note(q.rhs);
+    const double box = 100.0 * largest;
+    SolverLp centre = lp;
+    std::fill(centre.cost.begin(), centre.cost.end(), 0.0);
+    centre.quadratic = QuadTerms();
+    centre.offset = 0.0;
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        if (infinite(centre.colLower[j])) centre.colLower[j] = -box;
+        if (infinite(centre.colUpper[j])) centre.colUpper[j] = box;
+    }
+    std::vector<double> x;
+    if (!solveConvexByConic(model, centre, timeLimit, x) || x.size() != lp.numCols()) return {};
+    return x;
+}
 
 bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
                          double timeLimit, const std::vector<bool>* integers) {

@@ -39,4 +39,14 @@ namespace vdl {
 bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
                          double timeLimit, const std::vector<bool>* integers = nullptr);
 
+// A point of the model of moderate size, strictly inside its rows where
+// they have an inside: the conic method's point for the objective 0 (the
+// centre its path leads to) over the continuous convex model `lp` with
+// every infinite bound replaced by a hundred times the largest finite
+// bound, side or constant (at least 100), within timeLimit seconds.  A far
+// point (an engine's at 1e10) leaves a row's l^2 term falling by a unit
+// among terms of 1e9, which rounding hides.  Empty when none is found (the
+// box cuts every point off, or the model has none).
+std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit);
+
 }  // namespace vdl

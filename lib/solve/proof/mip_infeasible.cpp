@@ -43,8 +43,18 @@ struct OpinionRoad {
 // for a point last: the presolve of each and SCIP's propagation have cut off
 // every point of MILPs whose equality rows mix coefficients from 1e-2 to 1e6
 // (integer bounds rounded from sides that hold only within tolerance).
+// A MILP whose road is HiGHS's came to SCIP only when HiGHS failed it
+// (optimize.cpp): SCIP's claim then gets HiGHS without its presolve last as
+// well.  SCIP's two sides share the form of its range rows (a row and a
+// range column) and have both called a feasible MILP infeasible, one that
+// HiGHS's presolve ended with "Solve error" and its search without
+// presolve solves.
 std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first, bool firstSafer) {
     OpinionRoad second{first, false};
+    EngineChoice plain = first;
+    plain.engine = EngineId::Highs;
+    plain.withoutPresolve = true;
+    const OpinionRoad highsWithoutPresolve{plain, true, true};
     if (first.road == Road::CallbackMip) {
         second.choice.engine = EngineId::Highs;
         second.choice.road = Road::LazyResolve;
@@ -59,11 +69,9 @@ std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first
         second.choice.fullPresolve = firstSafer || settingsOf(model).presolve == 0 ||
                                      scipPresolveCutsOff(*model->state, first.shape);
         second.safer = !second.choice.fullPresolve;
+        if (first.road == Road::MixedIntegerLinear) return {second, highsWithoutPresolve};
         return {second};
     }
-    EngineChoice plain = first;
-    plain.withoutPresolve = true;
-    const OpinionRoad highsWithoutPresolve{plain, true, true};
     if (!scip::scipApi(nullptr)) return {highsWithoutPresolve};
     second.choice.engine = EngineId::Scip;
     second.choice.fullPresolve = true;

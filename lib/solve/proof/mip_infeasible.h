@@ -24,7 +24,8 @@ const char* statusWords(int status);
 // in turn (HiGHS's presolve has called feasible MILPs either): SCIP
 // without and then with its presolve where HiGHS said it, HiGHS where SCIP
 // said it of a MIP HiGHS takes (one sent to SCIP for its callback), else
-// SCIP on the other side of its presolve (scipPresolveCutsOff), each within
+// SCIP on the other side of its presolve (scipPresolveCutsOff), and then
+// HiGHS without its presolve for a MILP HiGHS failed, each within
 // as long as the first solve took (at least a second) and TimeLimit; where
 // both SCIP roads confirm HiGHS's claim, HiGHS without its presolve looks
 // for a point last.  A point that passes the check refutes the claim, be it

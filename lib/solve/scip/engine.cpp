@@ -341,6 +341,7 @@ private:
         LevelsOutcome outcome = solveLevels(model_, *levelSolver_, levels_, base_->sense);
         levelsX_ = std::move(outcome.x);
         levelsEnv_ = std::move(outcome.env);
+        levelsStatus_ = outcome.status;
         run_.runtime = outcome.runtime;
         return outcome.error;
     }
@@ -350,6 +351,10 @@ private:
     EngineResult levelsResult() {
         EngineResult r = levelRan_ ? branchAndBoundResult() : timeLimitResult();
         r.runtime = run_.runtime;
+        if (levelsStatus_) {
+            r.status = levelsStatus_;
+            r.certified = false;
+        }
         reportObjectiveValues(*model_->state, *base_, levelsX_, r);
         return r;
     }
@@ -585,6 +590,7 @@ private:
     std::unique_ptr<TranslatedLevels> levelSolver_;
     const LevelParams* level_ = nullptr;  // the running level's parameters
     OwnedEnv levelsEnv_;                  // the last level's parameters
+    int levelsStatus_ = 0;                // the levels' status in place of the last run's (0: none)
     const SolverPoint* levelStart_ = nullptr;  // the running level's start (none for the first)
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
