@@ -159,6 +159,23 @@ m.setPWLObj(x3, [0, 0.5, 0.75, 1, 1.5], [0, 6.6715, 2.50475, 3.673, 7.0095])
 """
 
 
+# A rotated cone x^2 + y^2 <= u w beside an integer k in a general
+# constraint or an SOS set, which sends the model to SCIP: its point broke
+# u, w >= 0 and the cone by 1e-8 each, within tolerance, and so reached
+# 3x + 1.5y = -3.4e-4 at the apex.  The optimum is 0 (all columns 0): u + 3w
+# >= 2 sqrt(3 u w) >= 3.464 |(x, y)|, while |3x + 1.5y| <= |(3, 1.5)| |(x, y)|
+# = 3.354 |(x, y)|, and z >= 0.
+def cone_apex_beside(logical):
+    """The cone block with z tied to k by `logical`."""
+    return f"""
+x = m.addVar(-3, 3); y = m.addVar(-3, 3); u = m.addVar(0, 30); w = m.addVar(0, 33)
+k = m.addVar(-6, 7, vtype=VDL.INTEGER); z = m.addVar(0, 5)
+{logical}
+m.addQConstr(x * x + y * y <= u * w)
+m.setObjective(3 * x + 1.5 * y + u + 3 * w + z)
+"""
+
+
 PWL_OBJECTIVE_CUT_OFF = norm_and_pwl_objective("VDL.CONTINUOUS")
 PWL_OBJECTIVE_CUT_OFF_OPTIMUM = (
     [range(-1, 3), range(2), range(2), [0, 3, 4]],
@@ -672,6 +689,9 @@ m.addQConstr(-2.6 * x1 * x3 + 3.9000000000000004 * x0 * x3 <= -0.208)
 m.setObjective(-2 * x0 + x1 - 5 * x2 + 4 * x3 + 3 * x1 * x3 + 3)
 m.Params.NonConvex = 2; m.Params.MIPGap = 0
 """, -1.40231218197, id="scip-gap-zero-spatial-bound-floor"),
+    pytest.param(cone_apex_beside("m.addGenConstrNorm(z, [k], 2.0)"), 0.0, id="scip-cone-apex-beside-norm"),
+    pytest.param(cone_apex_beside("m.addGenConstrAbs(z, k)"), 0.0, id="scip-cone-apex-beside-abs"),
+    pytest.param(cone_apex_beside("m.addSOS(VDL.SOS_TYPE1, [k, z], [1, 2])"), 0.0, id="scip-cone-apex-beside-sos1"),
 ]
 
 
