@@ -689,9 +689,25 @@ m.addQConstr(-2.6 * x1 * x3 + 3.9000000000000004 * x0 * x3 <= -0.208)
 m.setObjective(-2 * x0 + x1 - 5 * x2 + 4 * x3 + 3 * x1 * x3 + 3)
 m.Params.NonConvex = 2; m.Params.MIPGap = 0
 """, -1.40231218197, id="scip-gap-zero-spatial-bound-floor"),
+    # An SOS1 set beside the absolute value of a semi-integer column and a
+    # concave objective (SCIP without presolve): x3 = 10 (x2 = x0 = 0 by the
+    # set), and x6 = (18.6 + 2.5 x4) / 3.1, whole as |x5| must be, at x4 = 0
+    # only (x6 <= 7 keeps x4 <= 1.24): x5 = x6 = 6, w = 0, 23 + 8.4.  Once an
+    # incumbent's cutoff made x3 nonzero, SCIP's SOS1 handler fixed x0 and x2
+    # at 0 and the root was cut off at 10.03.
+    pytest.param("""
+x0 = m.addVar(0, 3, vtype=VDL.INTEGER); x2 = m.addVar(0, 3); x3 = m.addVar(-5, 10)
+x4 = m.addVar(1, 7, vtype=VDL.SEMIINT); x5 = m.addVar(2, 7, vtype=VDL.SEMIINT); x6 = m.addVar(0, 7); w = m.addVar(0, 7)
+m.addConstr(-4.4 * x0 + 1.2 * x2 + 2.5 * x4 - 3.1 * x6 == -18.6)
+m.addSOS(VDL.SOS_TYPE1, [x3, x2, x0], [9, 12, 16])
+m.addGenConstrAbs(x6, x5)
+m.setObjective(2.3 * x3 + 1.4 * x6 - 0.64 * w * w, VDL.MAXIMIZE)
+""", 31.4, id="scip-sos1-fixed-member-beside-abs"),
     pytest.param(cone_apex_beside("m.addGenConstrNorm(z, [k], 2.0)"), 0.0, id="scip-cone-apex-beside-norm"),
     pytest.param(cone_apex_beside("m.addGenConstrAbs(z, k)"), 0.0, id="scip-cone-apex-beside-abs"),
-    pytest.param(cone_apex_beside("m.addSOS(VDL.SOS_TYPE1, [k, z], [1, 2])"), 0.0, id="scip-cone-apex-beside-sos1"),
+    # A member bounded at 1e5 keeps the set in SCIP's SOS1 kind.
+    pytest.param(cone_apex_beside("m.addSOS(VDL.SOS_TYPE1, [k, z, m.addVar(0, 1e5)], [1, 2, 3])"), 0.0,
+                 id="scip-cone-apex-beside-sos1"),
 ]
 
 
