@@ -703,6 +703,22 @@ m.addSOS(VDL.SOS_TYPE1, [x3, x2, x0], [9, 12, 16])
 m.addGenConstrAbs(x6, x5)
 m.setObjective(2.3 * x3 + 1.4 * x6 - 0.64 * w * w, VDL.MAXIMIZE)
 """, 31.4, id="scip-sos1-fixed-member-beside-abs"),
+    # A concave MIQP maximised beside max, min and a semi-integer column
+    # (SCIP without presolve): its optimum lies on the second row, tight to
+    # 3e-15 at x = (3.7989964433, 3, 0, 3.7989964433, 3); SCIP's conflicts
+    # from infeasible LPs cut it off and x2 = -2 was reported, -156.07.
+    # Enumerated over x1 in 3..8, x2 in -2..5, x0's sign and the argument
+    # max and min pick, each a concave QP (Clarabel): -142.9500994533.
+    pytest.param("""
+x0 = m.addVar(-5, 10); x1 = m.addVar(3, 8, vtype=VDL.SEMIINT); x2 = m.addVar(-2, 5, vtype=VDL.INTEGER)
+x3 = m.addVar(-2, 15); x4 = m.addVar(-5, 10)
+m.setObjective(2.1 * x3 - 6.61 * x0 * x0 - 1.8 * x0 * x2 - 6.17 * x1 * x1 + 3.8 * x1 * x2 - x2 * x2, VDL.MAXIMIZE)
+m.addConstr(-1.3 * x1 <= -2.184938866961521)
+m.addConstr(-3.8 * x1 + 3.3 * x2 + 4.4 * x3 - 4.7 * x4 <= -8.784415649340797)
+m.addConstr(2.3 * x0 - 3.7 * x1 - 3.9 * x3 == -17.17839430933062)
+m.addConstr(0.1 * x0 - 2.8 * x1 + 4.3 * x4 >= 3.349222949739063)
+m.addGenConstrNorm(x3, [x0, x2], VDL.INFINITY); m.addGenConstrMin(x4, [x1, x0])
+""", -142.9500994533, id="scip-infeasible-lp-conflicts-tight-row"),
     pytest.param(cone_apex_beside("m.addGenConstrNorm(z, [k], 2.0)"), 0.0, id="scip-cone-apex-beside-norm"),
     pytest.param(cone_apex_beside("m.addGenConstrAbs(z, k)"), 0.0, id="scip-cone-apex-beside-abs"),
     # A member bounded at 1e5 keeps the set in SCIP's SOS1 kind.

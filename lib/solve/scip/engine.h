@@ -88,6 +88,9 @@ void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env);
 // without it), whatever the parameters say.
 void presolveOff(Instance& inst);
 void presolveDefault(Instance& inst);
+// Turns conflict analysis of infeasible LPs off, for a run without
+// presolve (params.cpp).
+void infeasibleLpConflictsOff(Instance& inst);
 // Turns domain propagation off (a second opinion where its rounding of
 // integer bounds cut off every point).
 void propagationOff(Instance& inst);

@@ -180,6 +180,15 @@ void presolveDefault(Instance& inst) {
     VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingDefault, 1);
 }
 
+void infeasibleLpConflictsOff(Instance& inst) {
+    // Without presolve, the conflicts SCIP derived from infeasible LPs cut
+    // off an optimum that lies on a row (tight to 3e-15) of a convex MIQP
+    // beside max, min and a semi-integer column: a worse point reported
+    // optimal on 4 of 12 random seeds, never with this analysis off or
+    // with presolve (tools/scip_faults/infeasible_lp_conflicts.py).
+    VDL_SCIP_CALL(inst.api, SCIPsetCharParam, inst.get(), "conflict/useinflp", 'o');
+}
+
 void propagationOff(Instance& inst) {
     for (const char* rounds : {"propagating/maxrounds", "propagating/maxroundsroot"})
         VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), rounds, 0);
