@@ -719,6 +719,22 @@ m.addConstr(2.3 * x0 - 3.7 * x1 - 3.9 * x3 == -17.17839430933062)
 m.addConstr(0.1 * x0 - 2.8 * x1 + 4.3 * x4 >= 3.349222949739063)
 m.addGenConstrNorm(x3, [x0, x2], VDL.INFINITY); m.addGenConstrMin(x4, [x1, x0])
 """, -142.9500994533, id="scip-infeasible-lp-conflicts-tight-row"),
+    # A convex MIQP beside abs, or, max and a semi-integer column (SCIP
+    # without presolve): its reduced-cost fixings cut off the root and
+    # x1 = -0.112 was reported, 38.965.  Each choice of the discrete values
+    # leaves 3.39 x1^2 + b x1 - 2.9 max(x1, x5), minimised in closed form on
+    # both sides of x5: the best, x2 = 1, x3 = -4, x4 = -2, the rest 0, gives
+    # x1 = -3.9 / 6.78.
+    pytest.param("""
+x0 = m.addVar(vtype=VDL.BINARY); x1 = m.addVar(-2, 5); x2 = m.addVar(0, 3, vtype=VDL.INTEGER)
+x3 = m.addVar(-6, -2, vtype=VDL.SEMIINT); x4 = m.addVar(-5, 3, vtype=VDL.INTEGER); x5 = m.addVar(vtype=VDL.BINARY)
+x6 = m.addVar(-2, 9); x7 = m.addVar(vtype=VDL.BINARY); x8 = m.addVar(-2, 5)
+m.setObjective(-1.3 * x0 + 2.3 * x1 + 0.6 * x2 - 3.6 * x3 - 3.9 * x4 - 1.2 * x5 + 3.5 * x6 + 4.6 * x7 - 2.9 * x8
+               + 3.39 * x1 * x1 + 1.6 * x1 * x2 - 5.08 * x1 * x5 + 2.56 * x2 * x2 + 1.92 * x2 * x5 + 4.36 * x5 * x5)
+m.addConstr(1.8 * x2 - 4.2 * x4 - 1.9 * x6 == 2.6000000000000014)
+m.addConstr(-3.4 * x3 - x4 - 1.8 * x5 <= 15.83596807499132)
+m.addGenConstrAbs(x6, x3); m.addGenConstrOr(x7, [x0, x5]); m.addGenConstrMax(x8, [x1, x5])
+""", 0.6 + 14.4 + 7.8 + 14.0 + 2.56 - 3.9 ** 2 / (4 * 3.39), id="scip-redcost-without-presolve"),
     pytest.param(cone_apex_beside("m.addGenConstrNorm(z, [k], 2.0)"), 0.0, id="scip-cone-apex-beside-norm"),
     pytest.param(cone_apex_beside("m.addGenConstrAbs(z, k)"), 0.0, id="scip-cone-apex-beside-abs"),
     # A member bounded at 1e5 keeps the set in SCIP's SOS1 kind.

@@ -540,7 +540,7 @@ private:
         else if (choice_.fullPresolve || side == PresolveSide::On) presolveDefault(*inst_);
         presolveOff_ = off || (side == PresolveSide::Chosen && !choice_.fullPresolve &&
                                intParam(paramEnv(), ParamId::Presolve) == 0);
-        if (presolveOff_) avoidConflictFaults(*inst_, t_->lp);
+        if (presolveOff_) avoidFaultsWithoutPresolve(*inst_, t_->lp);
         if (choice_.withoutPropagation) propagationOff(*inst_);
         if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;
         if (levelStart_ && *levelStart_) passLevelStart(*inst_, problem_, t_->lp, **levelStart_);

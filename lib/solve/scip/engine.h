@@ -88,10 +88,10 @@ void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env);
 // without it), whatever the parameters say.
 void presolveOff(Instance& inst);
 void presolveDefault(Instance& inst);
-// Turns conflict analysis of infeasible LPs off where it cut off optima:
-// for a run without presolve on a model whose columns all have finite
-// bounds (params.cpp).
-void avoidConflictFaults(Instance& inst, const SolverLp& lp);
+// Turns the conflict analysis of infeasible LPs and the propagation of
+// reduced costs off where they cut off optima: in a run without presolve
+// on a model whose columns all have finite bounds (params.cpp).
+void avoidFaultsWithoutPresolve(Instance& inst, const SolverLp& lp);
 // Turns domain propagation off (a second opinion where its rounding of
 // integer bounds cut off every point).
 void propagationOff(Instance& inst);
