@@ -63,7 +63,8 @@ int reformulate(SolverModel& sm, int pwlSign) {
         sm.setSubject(genConstrSubject(s.genconstrs[k], k));
         if (int rc = reformGenConstr(sm, s.genconstrs[k])) return rc;
     }
-    for (size_t k = 0; k < s.kind(ElemKind::Sos).count && !sm.native.sos; ++k) {
+    for (size_t k = 0; k < s.kind(ElemKind::Sos).count; ++k) {
+        if (takesSosNatively(sm.native, s, s.sos[k])) continue;
         sm.setSubject("SOS constraint " + std::to_string(k));
         if (int rc = reformSos(sm, s.sos[k])) return rc;
     }

@@ -36,9 +36,17 @@ struct PwlTermInfo {
 // reformulation.
 struct NativeKinds {
     bool sos = false;
+    // With sos: the sets it is better given as big-M rows all the same
+    // (reform/sos.cpp), or null.
+    bool (*sosAsRows)(const ModelState&, const Sos&) = nullptr;
     bool semiContinuous = false;  // semi-continuous and semi-integer columns of any range
     bool (*genconstr)(const GenConstr&) = nullptr;
 };
+
+// Whether the engine takes `set` of `s` in its own constraint kind.
+inline bool takesSosNatively(const NativeKinds& native, const ModelState& s, const Sos& set) {
+    return native.sos && !(native.sosAsRows && native.sosAsRows(s, set));
+}
 
 class SolverModel {
 public:

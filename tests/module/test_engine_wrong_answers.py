@@ -159,6 +159,23 @@ m.setPWLObj(x3, [0, 0.5, 0.75, 1, 1.5], [0, 6.6715, 2.50475, 3.673, 7.0095])
 """
 
 
+# A rotated cone x^2 + y^2 <= u w beside an integer k in a general
+# constraint or an SOS set, which sends the model to SCIP: its point broke
+# u, w >= 0 and the cone by 1e-8 each, within tolerance, and so reached
+# 3x + 1.5y = -3.4e-4 at the apex.  The optimum is 0 (all columns 0): u + 3w
+# >= 2 sqrt(3 u w) >= 3.464 |(x, y)|, while |3x + 1.5y| <= |(3, 1.5)| |(x, y)|
+# = 3.354 |(x, y)|, and z >= 0.
+def cone_apex_beside(logical):
+    """The cone block with z tied to k by `logical`."""
+    return f"""
+x = m.addVar(-3, 3); y = m.addVar(-3, 3); u = m.addVar(0, 30); w = m.addVar(0, 33)
+k = m.addVar(-6, 7, vtype=VDL.INTEGER); z = m.addVar(0, 5)
+{logical}
+m.addQConstr(x * x + y * y <= u * w)
+m.setObjective(3 * x + 1.5 * y + u + 3 * w + z)
+"""
+
+
 PWL_OBJECTIVE_CUT_OFF = norm_and_pwl_objective("VDL.CONTINUOUS")
 PWL_OBJECTIVE_CUT_OFF_OPTIMUM = (
     [range(-1, 3), range(2), range(2), [0, 3, 4]],
@@ -683,6 +700,57 @@ m.addQConstr(-2.6 * x1 * x3 + 3.9000000000000004 * x0 * x3 <= -0.208)
 m.setObjective(-2 * x0 + x1 - 5 * x2 + 4 * x3 + 3 * x1 * x3 + 3)
 m.Params.NonConvex = 2; m.Params.MIPGap = 0
 """, -1.40231218197, id="scip-gap-zero-spatial-bound-floor"),
+    # An SOS1 set beside the absolute value of a semi-integer column and a
+    # concave objective (SCIP without presolve): x3 = 10 (x2 = x0 = 0 by the
+    # set), and x6 = (18.6 + 2.5 x4) / 3.1, whole as |x5| must be, at x4 = 0
+    # only (x6 <= 7 keeps x4 <= 1.24): x5 = x6 = 6, w = 0, 23 + 8.4.  Once an
+    # incumbent's cutoff made x3 nonzero, SCIP's SOS1 handler fixed x0 and x2
+    # at 0 and the root was cut off at 10.03.
+    pytest.param("""
+x0 = m.addVar(0, 3, vtype=VDL.INTEGER); x2 = m.addVar(0, 3); x3 = m.addVar(-5, 10)
+x4 = m.addVar(1, 7, vtype=VDL.SEMIINT); x5 = m.addVar(2, 7, vtype=VDL.SEMIINT); x6 = m.addVar(0, 7); w = m.addVar(0, 7)
+m.addConstr(-4.4 * x0 + 1.2 * x2 + 2.5 * x4 - 3.1 * x6 == -18.6)
+m.addSOS(VDL.SOS_TYPE1, [x3, x2, x0], [9, 12, 16])
+m.addGenConstrAbs(x6, x5)
+m.setObjective(2.3 * x3 + 1.4 * x6 - 0.64 * w * w, VDL.MAXIMIZE)
+""", 31.4, id="scip-sos1-fixed-member-beside-abs"),
+    # A concave MIQP maximised beside max, min and a semi-integer column
+    # (SCIP without presolve): its optimum lies on the second row, tight to
+    # 3e-15 at x = (3.7989964433, 3, 0, 3.7989964433, 3); SCIP's conflicts
+    # from infeasible LPs cut it off and x2 = -2 was reported, -156.07.
+    # Enumerated over x1 in 3..8, x2 in -2..5, x0's sign and the argument
+    # max and min pick, each a concave QP (Clarabel): -142.9500994533.
+    pytest.param("""
+x0 = m.addVar(-5, 10); x1 = m.addVar(3, 8, vtype=VDL.SEMIINT); x2 = m.addVar(-2, 5, vtype=VDL.INTEGER)
+x3 = m.addVar(-2, 15); x4 = m.addVar(-5, 10)
+m.setObjective(2.1 * x3 - 6.61 * x0 * x0 - 1.8 * x0 * x2 - 6.17 * x1 * x1 + 3.8 * x1 * x2 - x2 * x2, VDL.MAXIMIZE)
+m.addConstr(-1.3 * x1 <= -2.184938866961521)
+m.addConstr(-3.8 * x1 + 3.3 * x2 + 4.4 * x3 - 4.7 * x4 <= -8.784415649340797)
+m.addConstr(2.3 * x0 - 3.7 * x1 - 3.9 * x3 == -17.17839430933062)
+m.addConstr(0.1 * x0 - 2.8 * x1 + 4.3 * x4 >= 3.349222949739063)
+m.addGenConstrNorm(x3, [x0, x2], VDL.INFINITY); m.addGenConstrMin(x4, [x1, x0])
+""", -142.9500994533, id="scip-infeasible-lp-conflicts-tight-row"),
+    # A convex MIQP beside abs, or, max and a semi-integer column (SCIP
+    # without presolve): its reduced-cost fixings cut off the root and
+    # x1 = -0.112 was reported, 38.965.  Each choice of the discrete values
+    # leaves 3.39 x1^2 + b x1 - 2.9 max(x1, x5), minimised in closed form on
+    # both sides of x5: the best, x2 = 1, x3 = -4, x4 = -2, the rest 0, gives
+    # x1 = -3.9 / 6.78.
+    pytest.param("""
+x0 = m.addVar(vtype=VDL.BINARY); x1 = m.addVar(-2, 5); x2 = m.addVar(0, 3, vtype=VDL.INTEGER)
+x3 = m.addVar(-6, -2, vtype=VDL.SEMIINT); x4 = m.addVar(-5, 3, vtype=VDL.INTEGER); x5 = m.addVar(vtype=VDL.BINARY)
+x6 = m.addVar(-2, 9); x7 = m.addVar(vtype=VDL.BINARY); x8 = m.addVar(-2, 5)
+m.setObjective(-1.3 * x0 + 2.3 * x1 + 0.6 * x2 - 3.6 * x3 - 3.9 * x4 - 1.2 * x5 + 3.5 * x6 + 4.6 * x7 - 2.9 * x8
+               + 3.39 * x1 * x1 + 1.6 * x1 * x2 - 5.08 * x1 * x5 + 2.56 * x2 * x2 + 1.92 * x2 * x5 + 4.36 * x5 * x5)
+m.addConstr(1.8 * x2 - 4.2 * x4 - 1.9 * x6 == 2.6000000000000014)
+m.addConstr(-3.4 * x3 - x4 - 1.8 * x5 <= 15.83596807499132)
+m.addGenConstrAbs(x6, x3); m.addGenConstrOr(x7, [x0, x5]); m.addGenConstrMax(x8, [x1, x5])
+""", 0.6 + 14.4 + 7.8 + 14.0 + 2.56 - 3.9 ** 2 / (4 * 3.39), id="scip-redcost-without-presolve"),
+    pytest.param(cone_apex_beside("m.addGenConstrNorm(z, [k], 2.0)"), 0.0, id="scip-cone-apex-beside-norm"),
+    pytest.param(cone_apex_beside("m.addGenConstrAbs(z, k)"), 0.0, id="scip-cone-apex-beside-abs"),
+    # A member bounded at 1e5 keeps the set in SCIP's SOS1 kind.
+    pytest.param(cone_apex_beside("m.addSOS(VDL.SOS_TYPE1, [k, z, m.addVar(0, 1e5)], [1, 2, 3])"), 0.0,
+                 id="scip-cone-apex-beside-sos1"),
 ]
 
 

@@ -74,6 +74,43 @@ def test_a_basis_written_by_the_user_starts_the_next_solve(shared_lp, env, tmp_p
         assert fresh.IterCount > 0.5 * cold_iterations
 
 
+# An unbounded LP whose first row's coefficient of c1 then changes.  At
+# -2e-9 the model is bounded: a ray d needs d1 <= 0 <= d2 and, by that row,
+# d2 <= 2e-9 d1, so d1 = d2 = 0, and the two rows on the sum then give
+# d = 0.  Its optimum -24000000060 is at c = (0, -8e9, -5, 8000000040, 5),
+# proved by the duals -1.5e9 on the first row and -1 on the sum's upper
+# side (reduced costs 4, 1.5e9 + 2 and -2 on c0, c2 and c4 at their
+# bounds).  From the last basis HiGHS called it unbounded with a ray that
+# moves c2 below its bound by 2e-9 of the ray's length.  At 0 the ray
+# (0, -1, 0, 1, 0) improves the objective by 3: unbounded.
+@pytest.mark.parametrize("coefficient, status, objective", [
+    (-2e-9, VDL.OPTIMAL, -24000000060.0),
+    (0.0, VDL.UNBOUNDED, None),
+])
+def test_a_changed_coefficient_resolves_to_the_right_claim(model, coefficient, status, objective):
+    model.Params.InfUnbdInfo = 1
+    c = [model.addVar(lb, ub) for lb, ub in [(0, VDL.INFINITY), (-VDL.INFINITY, 10), (-5, VDL.INFINITY),
+                                             (-5, VDL.INFINITY), (0, 5)]]
+    model.setObjective(3 * c[0] + 2 * c[1] + c[2] - c[3] - 3 * c[4])
+    first = model.addConstr(c[1] + c[2] <= 11)
+    model.addConstr(2 * c[2] - 4 * c[3] <= 7)
+    model.addConstr(2 * c[0] + 3 * c[1] + 2 * c[2] <= -5)
+    model.addConstr(3 * c[1] + c[3] - 2 * c[4] <= 12)
+    model.addConstr(-4 * c[0] - 4 * c[3] - 3 * c[4] <= 13)
+    model.addConstr(vordalpy.quicksum(c) <= 40)
+    model.addConstr(vordalpy.quicksum(c) >= -40)
+    model.optimize()
+    assert model.Status == VDL.UNBOUNDED
+    model.chgCoeff(first, c[1], coefficient)
+    model.optimize()
+    assert model.Status == status
+    if objective is not None:
+        assert model.ObjVal == pytest.approx(objective, rel=1e-12)
+    else:
+        ray = model.getAttr("UnbdRay", c)
+        assert ray[2] == 0.0 and ray[1] < 0.0 < ray[3] and ray[1] == pytest.approx(-ray[3])
+
+
 def test_an_inconsistent_user_basis_is_dropped(model):
     x, y = model.addVar(ub=3.5), model.addVar()
     model.addConstr(x + y <= 4)

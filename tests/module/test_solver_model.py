@@ -207,11 +207,17 @@ CASES = {
                            lambda m, v: m.addGenConstrIndicator(v[0], 0, v[1] - v[2] == 1),
                            constraint(lambda b, x, y: b or x - y == 1),
                            grid([0, 1], [0, 1, 3], [0, 2, 4]), {}, 2, GEN),
-    # A member with a negative lower bound needs a row on each side.
+    # A member with a negative lower bound needs a row on each side.  SCIP
+    # takes an SOS1 set the same way while its members' bounds are small,
+    # and in its own kind once one reaches past 1e4.
     "sos1": Case([var(-1, 2), var(0, 2), var(0, 2)],
                  lambda m, v: m.addSOS(VDL.SOS_TYPE1, v, [1, 2, 3]),
                  nonzeros_adjacent(1, [0, 1, 2]),
-                 grid([-1, 0, 1.5], [0, 2], [0, 1]), {BIN: 3}, 5, SOS),
+                 grid([-1, 0, 1.5], [0, 2], [0, 1]), {BIN: 3}, 5, {}),
+    "sos1 with a large bound": Case([var(-1, 2), var(0, 2e4), var(0, 2)],
+                                    lambda m, v: m.addSOS(VDL.SOS_TYPE1, v, [1, 2, 3]),
+                                    nonzeros_adjacent(1, [0, 1, 2]),
+                                    grid([-1, 0, 1.5], [0, 50], [0, 1]), {BIN: 3}, 5, SOS),
     # Weight order y, z, x, w: only those neighbours may be nonzero together.
     "sos2": Case([var(0, 2)] * 4,
                  lambda m, v: m.addSOS(VDL.SOS_TYPE2, v, [3, 1, 2, 4]),

@@ -163,8 +163,12 @@ public:
             levelsEnv_ = std::move(levels.env);
             levelsStatus_ = levels.status;
         } else {
+            const bool fromBasis = highs.getBasis().valid;
             run_ = lazy ? solveWithLazyRows(model_, highs, t_->kind, lazy_)
                         : runHighs(model_, highs, t_->kind, model_->state->env);
+            if (fromBasis && !lazy && t_->kind == ModelClass::LP &&
+                statusCode(highs, run_, t_->kind, model_->state->env) == VDL_UNBOUNDED)
+                confirmUnbounded(model_, highs, model_->state->env, run_, timeLeft(model_));
         }
         if (levels_.empty() && !lazy && !safer_ && t_->kind != ModelClass::MIP &&
             statusCode(highs, run_, t_->kind, model_->state->env) == VDL_INFEASIBLE)

@@ -201,10 +201,19 @@ std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol
     for (double v : d) largest = std::max(largest, std::fabs(v));
     if (!(largest > 0.0) || !std::isfinite(largest)) return std::nullopt;
     for (double& v : d) v /= largest;
-    // Each bound and row holds along d, within feasTol of the size of what it measures.
-    for (size_t j = 0; j < n; ++j)
-        if ((!infinite(lp.col_lower_[j]) && d[j] < -feasTol) || (!infinite(lp.col_upper_[j]) && d[j] > feasTol))
-            return std::nullopt;
+    // A bound breaks along a ray without limit however little it moves
+    // against the bound's side: an entry within feasTol of it is rounding
+    // and goes to 0, a larger one fails.
+    for (size_t j = 0; j < n; ++j) {
+        const bool down = !infinite(lp.col_lower_[j]) && d[j] < 0.0;
+        const bool up = !infinite(lp.col_upper_[j]) && d[j] > 0.0;
+        if ((down || up) && std::fabs(d[j]) > feasTol) return std::nullopt;
+        if (down || up) d[j] = 0.0;
+    }
+    // Each row holds along d within feasTol of the size of its terms, not
+    // of 1: HiGHS's ray from a kept basis has moved a column against its
+    // bound by 2e-9 of the ray's length, just what made up for a term of
+    // -2e-9 in a row, which with the column kept at its bound then broke.
     std::vector<double> ad(m, 0.0), size(m, 0.0);
     auto entry = [&](size_t row, size_t col, double value) {
         ad[row] += value * d[col];
@@ -212,7 +221,7 @@ std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol
     };
     forEachEntry(lp, entry);
     for (size_t i = 0; i < m; ++i) {
-        const double tol = feasTol * std::max(1.0, size[i]);
+        const double tol = feasTol * size[i];
         if ((!infinite(lp.row_lower_[i]) && ad[i] < -tol) || (!infinite(lp.row_upper_[i]) && ad[i] > tol))
             return std::nullopt;
     }
@@ -290,6 +299,23 @@ bool confirmInfeasible(VDLmodel* model, Highs& highs, ModelClass kind, const VDL
     }
     run.runtime = firstRuntime + spent();
     return again;
+}
+
+bool confirmUnbounded(VDLmodel* model, Highs& highs, const VDLenv* env, RunOutcome& run, double timeLimit) {
+    // Asked without an array, HiGHS only tells whether it holds a ray.
+    bool held = false;
+    if (highs.getPrimalRay(held, nullptr) == HighsStatus::kOk && held &&
+        checkedPrimalRay(highs, dblParam(env, ParamId::FeasibilityTol)))
+        return false;
+    if (highs.clearSolver() == HighsStatus::kError) return false;
+    logModel(model, "HiGHS called the model unbounded from the last basis without a ray that keeps its bounds and "
+                    "rows: solving again from no basis");
+    const double firstRuntime = run.runtime;
+    // The limit reads HiGHS's run clock, which adds up over both runs.
+    highs.setOptionValue("time_limit", timeLimit >= kInfinity ? kHighsInf : highs.getRunTime() + timeLimit);
+    run = runHighs(model, highs, ModelClass::LP, env);
+    run.runtime += firstRuntime;
+    return true;
 }
 
 int solveAuxiliaryLp(VDLmodel* model, const SolverLp& lp, double timeLimit, double* objective,

@@ -48,10 +48,20 @@ std::optional<FarkasCertificate> checkedFarkas(const HighsLp& lp, std::vector<do
 std::optional<std::vector<double>> dualRayOf(VDLmodel* model, Highs& highs, double timeLimit);
 
 // The primal ray HiGHS holds (or computes) for an LP it called unbounded,
-// scaled to a largest entry of 1 and checked: every bound and row holds
-// along it within feasTol (relative to the size of the row's terms), and
-// the objective improves along it.  None without a ray or when it fails.
+// scaled to a largest entry of 1 and checked: no entry moves against a
+// finite bound (one within feasTol of it is taken as 0), every row holds
+// along it within feasTol relative to the size of its terms, and the
+// objective improves along it.  None without a ray or when it fails.
 std::optional<std::vector<double>> checkedPrimalRay(Highs& highs, double feasTol);
+
+// An LP run that started from a basis (a warm re-solve) and ended
+// unbounded, checked: HiGHS's simplex ray from a kept basis has kept a
+// bound only within its tolerances, on a model the change since the last
+// solve had made bounded.  When the instance holds no ray that passes
+// checkedPrimalRay, the model is solved again from no basis, HiGHS's
+// time_limit option set to `timeLimit` more seconds.  Returns whether it
+// was (`run` then that run's; its run time is both runs').
+bool confirmUnbounded(VDLmodel* model, Highs& highs, const VDLenv* env, RunOutcome& run, double timeLimit);
 
 // Whether the rows and bounds of `lp` (integrality ignored, the zero of a
 // semi-continuous or semi-integer column kept) admit a point;

@@ -189,11 +189,14 @@ int translate(VDLmodel* model, Translation& t, Purpose purpose) {
 
     if (takes.quadraticRows)
         lp.quadraticRows.assign(s.qconstrs.begin(), s.qconstrs.begin() + s.kind(ElemKind::QConstr).count);
-    if (takes.native.sos) lp.sos.assign(s.sos.begin(), s.sos.begin() + s.kind(ElemKind::Sos).count);
+    // Only a solve's translation reformulates the sets the engine takes as rows.
+    const bool reformulated = purpose == Purpose::Solve || purpose == Purpose::Tune;
+    for (size_t k = 0; takes.native.sos && k < s.kind(ElemKind::Sos).count; ++k)
+        if (!reformulated || takesSosNatively(takes.native, s, s.sos[k])) lp.sos.push_back(s.sos[k]);
     for (size_t k = 0; takes.native.genconstr && k < s.kind(ElemKind::GenConstr).count; ++k)
         if (takes.native.genconstr(s.genconstrs[k])) lp.genConstrs.push_back({k, s.genconstrs[k]});
 
-    if (purpose == Purpose::Solve || purpose == Purpose::Tune) {
+    if (reformulated) {
         SolverModel sm(model);
         sm.native = takes.native;
         if (int rc = reformulate(sm, pwlSign(s))) return rc;

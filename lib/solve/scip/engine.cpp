@@ -521,13 +521,11 @@ private:
         return found;
     }
 
-    // The model left once the discrete values are fixed holds every
-    // constraint (none in SCIP's own kinds but quadratic rows, no lazy rows)
-    // and is convex.
+    // The model left once the discrete values and the columns of SOS sets
+    // and general constraints are fixed holds every constraint (no lazy
+    // rows) and is convex.
     bool polishable() const {
-        const SolverLp& lp = t_->lp;
-        return levels_.empty() && choice_.integer() && choice_.convex && lp.sos.empty() && lp.genConstrs.empty() &&
-               !sink_.cb.takesLazy;
+        return levels_.empty() && choice_.integer() && choice_.convex && !sink_.cb.takesLazy;
     }
 
     // Presolve as the engine chooses it (off on the safer road and where it
@@ -548,6 +546,7 @@ private:
         else if (choice_.fullPresolve || side == PresolveSide::On) presolveDefault(*inst_);
         presolveOff_ = off || (side == PresolveSide::Chosen && !choice_.fullPresolve &&
                                intParam(paramEnv(), ParamId::Presolve) == 0);
+        if (presolveOff_) avoidFaultsWithoutPresolve(*inst_, t_->lp);
         if (choice_.withoutPropagation) propagationOff(*inst_);
         if (int rc = buildProblem(model_, *t_, *inst_, problem_)) return rc;
         if (levelStart_ && *levelStart_) passLevelStart(*inst_, problem_, t_->lp, **levelStart_);

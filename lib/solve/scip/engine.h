@@ -90,6 +90,10 @@ void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env);
 // without it), whatever the parameters say.
 void presolveOff(Instance& inst);
 void presolveDefault(Instance& inst);
+// Turns the conflict analysis of infeasible LPs and the propagation of
+// reduced costs off where they cut off optima: in a run without presolve
+// on a model whose columns all have finite bounds (params.cpp).
+void avoidFaultsWithoutPresolve(Instance& inst, const SolverLp& lp);
 // Turns domain propagation off (a second opinion where its rounding of
 // integer bounds cut off every point).
 void propagationOff(Instance& inst);
@@ -133,11 +137,13 @@ int statusCode(Instance& inst, const RunResult& run, const VDLenv* env);
 int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeLimit, EngineResult& out,
                bool* decided);
 
-// With the discrete columns fixed at their values in x (all the solver
-// model's columns), the convex model that remains solved within timeLimit
-// seconds: a QP on HiGHS, x replaced by its optimum when that is at least
-// as good; with quadratic rows, by the interior-point method, x replaced by
-// its optimum when that passes the solution check.  Whether x was replaced.
+// With the discrete columns and those of SOS sets and general constraints
+// fixed at their values in x (all the solver model's columns; the sets and
+// constraints dropped), the convex model that remains solved within
+// timeLimit seconds: a QP on HiGHS, x replaced by its optimum when that is
+// at least as good; with quadratic rows, by the interior-point method; x
+// replaced only by a point that passes the solution check.  Whether x was
+// replaced.
 bool polishContinuous(VDLmodel* model, const Translation& t, double timeLimit, std::vector<double>& x);
 
 // The values of the first n of `vars` in `sol` (null: the current LP or

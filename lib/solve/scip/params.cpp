@@ -6,6 +6,7 @@
 // 1e-8 goes on branching.  Parameters not in the table are accepted and
 // stored but do not change a SCIP solve.  SCIP's search runs on one thread, and it has
 // no integrality tolerance of its own (FeasibilityTol serves both).
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -190,6 +191,27 @@ void presolveOff(Instance& inst) { VDL_SCIP_CALL(inst.api, SCIPsetPresolving, in
 
 void presolveDefault(Instance& inst) {
     VDL_SCIP_CALL(inst.api, SCIPsetPresolving, inst.get(), kSettingDefault, 1);
+}
+
+void avoidFaultsWithoutPresolve(Instance& inst, const SolverLp& lp) {
+    // Where a column has no finite bound the search needs both to end: a
+    // MIP whose free integers only indicators hold ran to its time limit
+    // without them.
+    const auto unbounded = [](double v) { return beyondSolverInfinity(v); };
+    if (std::any_of(lp.colLower.begin(), lp.colLower.end(), unbounded) ||
+        std::any_of(lp.colUpper.begin(), lp.colUpper.end(), unbounded))
+        return;
+    // Without presolve, the conflicts SCIP derived from infeasible LPs cut
+    // off an optimum that lies on a row (tight to 3e-15) of a convex MIQP
+    // beside max, min and a semi-integer column: a worse point reported
+    // optimal on 4 of 12 random seeds, never with this analysis off or
+    // with presolve (tools/scip_faults/infeasible_lp_conflicts.py).
+    VDL_SCIP_CALL(inst.api, SCIPsetCharParam, inst.get(), "conflict/useinflp", 'o');
+    // Its fixings by reduced costs cut off the optimum of a convex MIQP
+    // beside abs, or and max at the root: a point 2.9 worse reported
+    // optimal, on 3 of 12 seeds, never with them off or with presolve
+    // (tools/scip_faults/redcost_without_presolve.py).
+    VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "propagating/redcost/freq", -1);
 }
 
 void propagationOff(Instance& inst) {

@@ -5,19 +5,33 @@
 // (a cone with a right-hand side of 0.0025 violated by 1e-4 of its size).
 // With those values fixed, what remains is a convex QP, which HiGHS solves
 // to its own, much tighter, tolerances, or a convex QCP, which the conic
-// interior-point method solves (the one behind SCIP when that fails).  Each
-// optimum is taken only with its certificate.
+// interior-point method solves (the one behind SCIP when that fails).  The
+// columns of SOS sets and general constraints keep SCIP's values too, the
+// sets and constraints dropped: the point then keeps them as SCIP's did.
+// Each optimum is taken only with its certificate and when it passes the
+// solution check.
 #include "solve/scip/engine.h"
 #include "solve/proof/solution_check.h"
 
 namespace vdl::scip {
 namespace {
 
+// Whether `point`, over all the solver model's columns, passes the
+// solution check on the user's.
+bool passesCheck(VDLmodel* model, const Translation& t, const std::vector<double>& point) {
+    const ModelState& s = *model->state;
+    const size_t n = s.kind(ElemKind::Var).count;
+    if (point.size() != t.lp.numCols() || point.size() < n) return false;
+    const std::vector<double> user(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(n));
+    return checkSolution(s, settingsOf(model), user, t.approximationError).feasible;
+}
+
 bool polishOnHighs(VDLmodel* model, const Translation& t, const SolverLp& fixed, double timeLimit,
                    std::vector<double>& x) {
     std::vector<double> polished;
     if (!solveContinuousQp(model, fixed, timeLimit, polished)) return false;
-    if (polished.size() != x.size() || t.sense * (objectiveAt(t.lp, polished) - objectiveAt(t.lp, x)) > 0.0)
+    if (polished.size() != x.size() || t.sense * (objectiveAt(t.lp, polished) - objectiveAt(t.lp, x)) > 0.0 ||
+        !passesCheck(model, t, polished))
         return false;
     x = std::move(polished);
     return true;
@@ -32,12 +46,7 @@ bool polishOnHighs(VDLmodel* model, const Translation& t, const SolverLp& fixed,
 // it leaves unproven (a cone at its apex).
 bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, double timeLimit,
                  std::vector<double>& x) {
-    const ModelState& s = *model->state;
-    const size_t n = s.kind(ElemKind::Var).count;
-    auto passes = [&](const std::vector<double>& point) {
-        const std::vector<double> user(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(n));
-        return point.size() == x.size() && checkSolution(s, settingsOf(model), user, t.approximationError).feasible;
-    };
+    auto passes = [&](const std::vector<double>& point) { return passesCheck(model, t, point); };
     const Clock::time_point begun = Clock::now();
     EngineResult r;
     bool decided = false;
@@ -63,7 +72,9 @@ bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, d
 }  // namespace
 
 bool polishContinuous(VDLmodel* model, const Translation& t, double timeLimit, std::vector<double>& x) {
-    const SolverLp fixed = withDiscreteFixed(t.lp, x, settingsOf(model).feasibilityTol);
+    SolverLp held = t.lp;
+    if (!fixLogicalColumns(held, x)) return false;
+    const SolverLp fixed = withDiscreteFixed(held, x, settingsOf(model).feasibilityTol);
     return fixed.quadraticRows.empty() ? polishOnHighs(model, t, fixed, timeLimit, x)
                                        : polishByNlp(model, t, fixed, timeLimit, x);
 }
