@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "store/genconstr.h"
 
@@ -28,13 +29,17 @@ double normOf(const GenConstr& g, const std::vector<double>& v) {
     return which == 2.0 ? std::sqrt(total) : total;
 }
 
+std::vector<int> distinct(std::vector<int> cols) {
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    return cols;
+}
+
 // Every column of a general constraint, each once.
 std::vector<int> columnsOf(const GenConstr& g) {
     std::vector<int> cols = g.vars;
     cols.push_back(g.resvar);
-    std::sort(cols.begin(), cols.end());
-    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
-    return cols;
+    return distinct(std::move(cols));
 }
 
 // How many general constraints and SOS sets each column is in.
@@ -42,12 +47,8 @@ std::map<int, int> usesOf(const SolverLp& lp) {
     std::map<int, int> uses;
     for (const auto& native : lp.genConstrs)
         for (int j : columnsOf(native.constraint)) ++uses[j];
-    for (const Sos& set : lp.sos) {
-        std::vector<int> cols = set.ind;
-        std::sort(cols.begin(), cols.end());
-        cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
-        for (int j : cols) ++uses[j];
-    }
+    for (const Sos& set : lp.sos)
+        for (int j : distinct(set.ind)) ++uses[j];
     return uses;
 }
 

@@ -12,19 +12,20 @@
 namespace vdl {
 
 // Where each norm's line runs, from a checked point x:
-//   Axis   along the argument largest in size at x (its sign's unit vector;
-//          x's other arguments set to 0, which that norm's family of
-//          points then keeps);
+//   Axis   along the argument largest in size at x (its sign's unit
+//          vector), x's other arguments set to 0 and that one to keep x's
+//          norm (rounded up to a whole step of an integer column); where
+//          that leaves an argument's bounds, as Point;
 //   Point  through x's arguments themselves (x keeps them).
 enum class NormLine { Axis, Point };
 
 // lp with each NORM of 1, 2 or infinity and each ABS whose columns are in
 // no other general constraint or SOS set, and whose arguments are not all 0
-// at x, replaced by the rows ||u|| a_j - u_j r = 0 (one per argument column
-// j) and the bound r >= 0: a = t u with t = r / ||u|| >= 0, where
-// ||a|| = r holds exactly.  Every point of the new model is then one of lp.
-// x is moved onto each such line (its arguments and result set to t u and
-// t ||u||).  False (lp and x unchanged) where no constraint is replaced.
+// at x, replaced by the rows a_j - u_j r = 0 (one per argument column j,
+// ||u|| = 1) and the bound r >= 0: a = r u, where ||a|| = r holds exactly.
+// Every point of the new model is then one of lp.  x is moved onto each
+// such line (its arguments and result set to t u and t).  False (lp and x
+// unchanged) where no constraint is replaced.
 bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line);
 
 }  // namespace vdl
