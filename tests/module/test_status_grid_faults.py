@@ -243,7 +243,8 @@ NORM_CURVES = {
     "2-norm, continuous arguments": (norm_cone(vtype="CONTINUOUS"), {UNBOUNDED}, None),
     "2-norm of one argument": (norm_cone("addGenConstrNorm(r, [a], 2.0)"), {UNBOUNDED}, None),
     "1-norm": (norm_cone("addGenConstrNorm(r, [a, b], 1.0)"), {UNBOUNDED}, None),
-    "infinity norm": (norm_cone("addGenConstrNorm(r, [a, b], VDL.INFINITY)"), {UNBOUNDED}, None),
+    "infinity norm": (norm_cone("addGenConstrNorm(r, [a, b], VDL.INFINITY)", cap="; m.addConstr(1.5 * a - b <= 2.5)"),
+                      {UNBOUNDED}, None),
     "abs": (norm_cone("addGenConstrAbs(r, a)", vtype="CONTINUOUS"), {UNBOUNDED}, None),
     # The family with a = 0, b = -k (a in [-6, 7]); SCIP stopped at b = -171184 with three columns in no
     # row, and found the ray's end without them.
@@ -254,9 +255,18 @@ m.addVar(lb=-INF, ub=1e20); m.addVar(lb=-7, ub=7); m.addVar(lb=-1, ub=2, vtype=V
 m.addGenConstrNorm(r, [a, b], 2.0); m.addConstr(z <= 1); m.addConstr(y <= r); m.addQConstr(w * w <= y * z)
 m.setObjective(w, VDL.MAXIMIZE)
 """, {UNBOUNDED}, None),
-    # A row 1.5 a - b <= 2.5 on the arguments, which a = -k, b = 0 keeps (SCIP: OPTIMAL at a = -4.0e8).
-    "2-norm under a row on its arguments": (norm_cone(cap="; m.addConstr(1.5 * a - b <= 2.5); m.Params.Presolve = 0"),
+    # A row 1.5 a - b <= 2.5 on the arguments, which a = -k, b = 0 keeps (SCIP: OPTIMAL at a = -4.0e8 on
+    # integer ones).
+    "2-norm under a row on its arguments": (norm_cone(vtype="CONTINUOUS", cap="; m.addConstr(1.5 * a - b <= 2.5)"),
                                             {UNBOUNDED}, None),
+    # x1 <= 1 and x2 >= 1 hold two arguments on the side SCIP's point has them (x1 = x2 = 1): x0 = y = k,
+    # x1 = x2 = 1, r = sqrt(k^2 + 2), z = 1, w = sqrt(k) (SCIP: OPTIMAL at x0 = 1235015).
+    "2-norm beside arguments held by bounds on their side": ("""
+x0 = m.addVar(lb=-3, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF, ub=1, vtype=VDL.INTEGER)
+x2 = m.addVar(lb=1, vtype=VDL.INTEGER); r = m.addVar(lb=-1e30); w = m.addVar(lb=-INF)
+y = m.addVar(); z = m.addVar(ub=1); m.addGenConstrNorm(r, [x0, x1, x2], 2.0); m.addConstr(3 * x0 + 3 * x2 >= 16)
+m.addConstr(y <= x0); m.addQConstr(w * w <= y * z); m.setObjective(-w, VDL.MINIMIZE); m.Params.Presolve = 0
+""", {UNBOUNDED}, None),
     # Beside a non-convex row and a piecewise-linear objective (written with auxiliary columns) on the
     # bounded x6: x0 = y = k >= 3, x1 = -k, x2 = 0 (2 x0 + 2 x1 - 3 x2 = 0, so the concave row is
     # -3k <= 16.5; the linear row -2k <= -6), z = 1, x3 = sqrt(k) (SCIP: OPTIMAL at x0 = 1.7e9).
@@ -264,7 +274,7 @@ m.setObjective(w, VDL.MAXIMIZE)
 cols = [(-4.0, INF, 'I'), (-INF, INF, 'C'), (-1e30, 1e30, 'C'), (-INF, INF, 'C'), (0.0, INF, 'C'), (0.0, 1.0, 'C'),
         (1.0, 2.0, 'I'), (-2.0, 0.0, 'I'), (-INF, INF, 'I')]
 v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
-m.addQConstr(-4 * v[0] - v[1] + 1.5 * v[2] - (2 * v[0] + 2 * v[1] - 3 * v[2]) * (2 * v[0] + 2 * v[1] - 3 * v[2]) <= 16.5)
+s = 2 * v[0] + 2 * v[1] - 3 * v[2]; m.addQConstr(-4 * v[0] - v[1] + 1.5 * v[2] - s * s <= 16.5)
 m.addConstr(-3 * v[0] - v[1] - 4 * v[2] <= -6); m.addConstr(v[4] <= v[0]); m.addQConstr(v[3] * v[3] <= v[4] * v[5])
 m.addRange(v[6], 1, 2); m.addRange(v[8], 1, 3)
 m.setObjective(v[3] - v[7] + 2 * v[8] - 5 * v[6], VDL.MAXIMIZE)

@@ -278,9 +278,10 @@ bool wholeOnIntegers(std::vector<double>& f, const std::vector<bool>& integers, 
         for (int k = 1; k <= kMostSteps; ++k) {
             const double scale = k / unit;
             bool whole = true;
-            for (size_t j = 0; j < f.size() && whole; ++j)
-                whole = !integers[j] ||
-                        std::fabs(scale * f[j] - std::round(scale * f[j])) <= 1e-9 * std::max(1.0, std::fabs(scale * f[j]));
+            for (size_t j = 0; j < f.size() && whole; ++j) {
+                const double v = scale * f[j];
+                whole = !integers[j] || std::fabs(v - std::round(v)) <= 1e-9 * std::max(1.0, std::fabs(v));
+            }
             if (!whole) continue;
             for (size_t j = 0; j < f.size(); ++j) f[j] = integers[j] ? std::round(scale * f[j]) : scale * f[j];
             return true;

@@ -15,7 +15,9 @@ namespace {
 // Whether g is r = ||a|| for a norm homogeneous of degree 1.
 bool homogeneousNorm(const GenConstr& g) {
     if (g.type == kGenAbs) return g.vars.size() == 1;
-    return g.type == kGenNorm && !g.vars.empty() && (normWhich(g) == 1.0 || normWhich(g) == 2.0 || normWhich(g) >= kInfinity);
+    if (g.type != kGenNorm || g.vars.empty()) return false;
+    const double which = normWhich(g);
+    return which == 1.0 || which == 2.0 || which >= kInfinity;
 }
 
 // The norm g states of the values v (per column) of its operands.
@@ -87,16 +89,33 @@ bool alongAxis(const GenConstr& g, const SolverLp& lp, int largest, std::vector<
     return true;
 }
 
+// The line through x's arguments: u = x on them, save that where some
+// argument (not 0) may grow without a bound in x's direction, each that may not
+// (a bound on x's side) is set to 0 in u and x where 0 is within its
+// bounds (far along the line it would leave them).
+void throughPoint(const GenConstr& g, const SolverLp& lp, std::vector<double>& x, std::vector<double>& u) {
+    auto bounded = [&](size_t j) {
+        return x[j] == 0.0 || (x[j] > 0.0 ? lp.colUpper[j] < kInfinity : lp.colLower[j] > -kInfinity);
+    };
+    const bool grows =
+        std::any_of(g.vars.begin(), g.vars.end(), [&](int j) { return !bounded(static_cast<size_t>(j)); });
+    for (int j : g.vars) {
+        const auto k = static_cast<size_t>(j);
+        if (grows && bounded(k) && lp.colLower[k] <= 0.0 && lp.colUpper[k] >= 0.0) x[k] = 0.0;
+        u[k] = x[k];
+    }
+}
+
 // The line's direction u per column (0 off g's arguments, scaled to norm
-// 1), x moved onto it; false where x's arguments are all 0 (no line).
+// 1), x moved onto it; false (x unchanged) where x's arguments are all 0
+// (no line).
 bool lineOf(const GenConstr& g, const SolverLp& lp, NormLine line, std::vector<double>& x, std::vector<double>& u) {
     u.assign(x.size(), 0.0);
     int largest = g.vars.front();
     for (int j : g.vars)
         if (std::fabs(x[static_cast<size_t>(j)]) > std::fabs(x[static_cast<size_t>(largest)])) largest = j;
     if (x[static_cast<size_t>(largest)] == 0.0) return false;
-    if (line == NormLine::Point || !alongAxis(g, lp, largest, x, u))
-        for (int j : g.vars) u[static_cast<size_t>(j)] = x[static_cast<size_t>(j)];
+    if (line == NormLine::Point || !alongAxis(g, lp, largest, x, u)) throughPoint(g, lp, x, u);
     x[static_cast<size_t>(g.resvar)] = normOf(g, x);
     const double size = normOf(g, u);
     for (double& v : u) v /= size;

@@ -16,7 +16,9 @@ namespace vdl {
 //          vector), x's other arguments set to 0 and that one to keep x's
 //          norm (rounded up to a whole step of an integer column); where
 //          that leaves an argument's bounds, as Point;
-//   Point  through x's arguments themselves (x keeps them).
+//   Point  through x's arguments themselves, those held by a bound on
+//          their side set to 0 (within their bounds) where another may
+//          grow without a bound.
 enum class NormLine { Axis, Point };
 
 // lp with each NORM of 1, 2 or infinity and each ABS whose columns are in
