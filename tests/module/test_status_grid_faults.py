@@ -9,8 +9,9 @@ called UNBOUNDED), an SOS set and piecewise-linear terms and constraints
 over columns without finite bounds (once refused, as a piecewise-linear
 function over a variable without a finite bound had no exact form), and
 cones unbounded without a ray beside SOS sets, integer columns, non-convex
-rows and function constraints (once called OPTIMAL where SCIP stopped).  Each runs in its own interpreter under a time limit,
-so a hang shows as TIME_LIMIT."""
+rows and function constraints, or behind a norm's result (once called
+OPTIMAL where SCIP stopped), with bounded twins.  Each runs in its own
+interpreter under a time limit, so a hang shows as TIME_LIMIT."""
 import json
 
 import pytest
@@ -221,7 +222,73 @@ m.setObjective(w + 5 * b, VDL.MAXIMIZE); m.Params.Presolve = 0
 }
 
 
-@pytest.mark.parametrize("body, statuses, objective", CASES.values(), ids=list(CASES))
+# A cone w^2 <= y z (z <= 1) whose y a norm's result caps: y <= r = ||(a, b)||, w maximised.  With a
+# free, for every whole k >= 1 the point a = -k, b = 0, r = y = k, z = 1, w = sqrt(k) holds every row,
+# so w passes any bound; no ray improves it (w grows only as the square root of y).  SCIP stops part
+# way along (b = 2 at its bound, a = -6.7e8: OPTIMAL), or gives up (NUMERIC).
+NORM_CONE = """
+a = m.addVar(lb=-INF, vtype=VDL.{vtype}); b = m.addVar(lb=-INF, ub=2, vtype=VDL.{vtype})
+r = m.addVar(lb=-INF); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar(ub=1)
+m.{norm}; m.addConstr(y <= r); m.addQConstr(w * w <= y * z){cap}
+m.setObjective(w, VDL.MAXIMIZE)
+"""
+
+
+def norm_cone(norm="addGenConstrNorm(r, [a, b], 2.0)", vtype="INTEGER", cap=""):
+    return NORM_CONE.format(norm=norm, vtype=vtype, cap=cap)
+
+
+NORM_CURVES = {
+    "2-norm, integer arguments": (norm_cone(), {UNBOUNDED}, None),
+    "2-norm, continuous arguments": (norm_cone(vtype="CONTINUOUS"), {UNBOUNDED}, None),
+    "2-norm of one argument": (norm_cone("addGenConstrNorm(r, [a], 2.0)"), {UNBOUNDED}, None),
+    "1-norm": (norm_cone("addGenConstrNorm(r, [a, b], 1.0)"), {UNBOUNDED}, None),
+    "infinity norm": (norm_cone("addGenConstrNorm(r, [a, b], VDL.INFINITY)", cap="; m.addConstr(1.5 * a - b <= 2.5)"),
+                      {UNBOUNDED}, None),
+    "abs": (norm_cone("addGenConstrAbs(r, a)", vtype="CONTINUOUS"), {UNBOUNDED}, None),
+    # The family with a = 0, b = -k (a in [-6, 7]); SCIP stopped at b = -171184 with three columns in no
+    # row, and found the ray's end without them.
+    "2-norm, the argument along the axis bounded": ("""
+a = m.addVar(lb=-6, ub=7, vtype=VDL.INTEGER); b = m.addVar(lb=-INF, ub=3, vtype=VDL.INTEGER)
+r = m.addVar(lb=-INF); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar()
+m.addVar(lb=-INF, ub=1e20); m.addVar(lb=-7, ub=7); m.addVar(lb=-1, ub=2, vtype=VDL.INTEGER)
+m.addGenConstrNorm(r, [a, b], 2.0); m.addConstr(z <= 1); m.addConstr(y <= r); m.addQConstr(w * w <= y * z)
+m.setObjective(w, VDL.MAXIMIZE)
+""", {UNBOUNDED}, None),
+    # A row 1.5 a - b <= 2.5 on the arguments, which a = -k, b = 0 keeps (SCIP: OPTIMAL at a = -4.0e8 on
+    # integer ones).
+    "2-norm under a row on its arguments": (norm_cone(vtype="CONTINUOUS", cap="; m.addConstr(1.5 * a - b <= 2.5)"),
+                                            {UNBOUNDED}, None),
+    # x1 <= 1 and x2 >= 1 hold two arguments on the side SCIP's point has them (x1 = x2 = 1): x0 = y = k,
+    # x1 = x2 = 1, r = sqrt(k^2 + 2), z = 1, w = sqrt(k) (SCIP: OPTIMAL at x0 = 1235015).
+    "2-norm beside arguments held by bounds on their side": ("""
+x0 = m.addVar(lb=-3, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF, ub=1, vtype=VDL.INTEGER)
+x2 = m.addVar(lb=1, vtype=VDL.INTEGER); r = m.addVar(lb=-1e30); w = m.addVar(lb=-INF)
+y = m.addVar(); z = m.addVar(ub=1); m.addGenConstrNorm(r, [x0, x1, x2], 2.0); m.addConstr(3 * x0 + 3 * x2 >= 16)
+m.addConstr(y <= x0); m.addQConstr(w * w <= y * z); m.setObjective(-w, VDL.MINIMIZE); m.Params.Presolve = 0
+""", {UNBOUNDED}, None),
+    # Beside a non-convex row and a piecewise-linear objective (written with auxiliary columns) on the
+    # bounded x6: x0 = y = k >= 3, x1 = -k, x2 = 0 (2 x0 + 2 x1 - 3 x2 = 0, so the concave row is
+    # -3k <= 16.5; the linear row -2k <= -6), z = 1, x3 = sqrt(k) (SCIP: OPTIMAL at x0 = 1.7e9).
+    "cone beside a non-convex row and a piecewise-linear objective": ("""
+cols = [(-4.0, INF, 'I'), (-INF, INF, 'C'), (-1e30, 1e30, 'C'), (-INF, INF, 'C'), (0.0, INF, 'C'), (0.0, 1.0, 'C'),
+        (1.0, 2.0, 'I'), (-2.0, 0.0, 'I'), (-INF, INF, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+s = 2 * v[0] + 2 * v[1] - 3 * v[2]; m.addQConstr(-4 * v[0] - v[1] + 1.5 * v[2] - s * s <= 16.5)
+m.addConstr(-3 * v[0] - v[1] - 4 * v[2] <= -6); m.addConstr(v[4] <= v[0]); m.addQConstr(v[3] * v[3] <= v[4] * v[5])
+m.addRange(v[6], 1, 2); m.addRange(v[8], 1, 3)
+m.setObjective(v[3] - v[7] + 2 * v[8] - 5 * v[6], VDL.MAXIMIZE)
+m.setPWLObj(v[6], [-3.0, -2.0, 0.0, 2.5], [-3.0, 0.0, 4.0, -3.5]); m.Params.NonConvex = 2
+""", {UNBOUNDED}, None),
+    # Bounded twins: r <= 100 caps w at sqrt(100 * 1) = 10; arguments in a box cap r at ||(5, 5)||,
+    # so w = sqrt(sqrt(50)) at a = +-5, b = -5.
+    "2-norm with its result capped": (norm_cone(cap="; m.addConstr(r <= 100)"), {OPTIMAL}, 10.0),
+    "2-norm of bounded arguments": (norm_cone(cap="; a.LB = -5; a.UB = 5; b.LB = -5"), {OPTIMAL}, 50 ** 0.25),
+}
+
+
+@pytest.mark.parametrize("body, statuses, objective", [*CASES.values(), *NORM_CURVES.values()],
+                         ids=[*CASES, *NORM_CURVES])
 def test_status_grid_case_gets_its_right_answer(run_python, body, statuses, objective):
     status, value = json.loads(run_python(HEADER + body + FOOTER).stdout.splitlines()[-1])
     assert status in statuses

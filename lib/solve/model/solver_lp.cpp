@@ -67,8 +67,6 @@ bool dropAuxiliaries(SolverLp& lp, const std::vector<double>& x) {
     const size_t n = x.size();
     if (lp.numCols() < n) return false;
     auto auxiliary = [&](int j) { return j >= 0 && static_cast<size_t>(j) >= n; };
-    for (size_t j = n; j < lp.numCols(); ++j)
-        if (lp.cost[j] != 0.0) return false;
     for (size_t k = 0; k < lp.quadratic.size(); ++k)
         if (auxiliary(lp.quadratic.row[k]) || auxiliary(lp.quadratic.col[k])) return false;
     // The rows with an auxiliary column, then the user's columns to fix.

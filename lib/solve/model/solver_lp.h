@@ -88,8 +88,11 @@ bool fixLogicalColumns(SolverLp& lp, const std::vector<double>& x);
 // checked point of theirs): each row, quadratic row, SOS set and general
 // constraint that has an auxiliary column of a reformulation dropped (a
 // row left free), with the user's columns in it fixed at x, where the
-// element it writes holds.  False (lp unchanged) where the objective has an
-// auxiliary column, or a value to fix is past the solver's infinity.
+// element it writes holds.  The auxiliary columns' linear costs are dropped
+// with them: the rows that tie them tie no column that moves, so the
+// auxiliaries may keep one completion of x and their cost stays constant.
+// False (lp unchanged) where the quadratic objective has an auxiliary
+// column, or a value to fix is past the solver's infinity.
 bool dropAuxiliaries(SolverLp& lp, const std::vector<double>& x);
 
 }  // namespace vdl

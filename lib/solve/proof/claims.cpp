@@ -11,6 +11,7 @@
 
 #include "solve/objectives/levels.h"
 #include "solve/proof/curve.h"
+#include "solve/proof/norm_lines.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -182,17 +183,42 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
     return false;
 }
 
+// Whether a curve (curve.h) through the checked point x of lp, a model
+// without SOS sets or general constraints, proves it unbounded within
+// timeLimit seconds.  A MIP's curve keeps its discrete columns at x's
+// values, or else moves its integer columns without a bound by whole steps.
+bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, bool convex, double timeLimit) {
+    if (!lp.discrete()) return unboundedAlongCurve(model, lp, x, convex, timeLimit);
+    const auto begun = std::chrono::steady_clock::now();
+    const SolverLp fixed = withDiscreteFixed(lp, x, settingsOf(model).feasibilityTol);
+    if (unboundedAlongCurve(model, fixed, x, convex, timeLimit)) return true;
+    std::vector<bool> integers(lp.numCols(), false);
+    SolverLp stepping = fixed;
+    bool free = false;
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        if (lp.typeOf(j) != ColumnType::Integer) continue;
+        integers[j] = true;
+        stepping.colLower[j] = lp.colLower[j];
+        stepping.colUpper[j] = lp.colUpper[j];
+        free = free || infinite(lp.colLower[j]) || infinite(lp.colUpper[j]);
+    }
+    const double left = std::max(0.0, timeLimit - secondsSince(begun));
+    return free && left > 0.0 && unboundedAlongCurve(model, stepping, x, convex, left, &integers);
+}
+
 // A model that a road left without an answer (NUMERIC, or an optimum at
 // or near the engines' infinity) on a checked point may be unbounded with
 // no improving ray: a curve of its points through that point proves it
-// (curve.h), within as long as the solve took (at least half a second) and
-// TimeLimit.  A MIP's curve keeps its discrete columns at the point's
-// values (or moves its integer columns by whole steps), and the columns of
-// its SOS sets and general constraints (fixLogicalColumns) and of the
-// elements a reformulation wrote with auxiliary columns (dropAuxiliaries):
-// every point of it is then a point of the MIP.  Whether it did;
-// the status is then UNBOUNDED.  Not with several objective levels: a
-// curve improving one objective says nothing of the levels kept above it.
+// (curveThrough), within as long as the solve took (at least half a
+// second) and TimeLimit.  The curve keeps the columns of SOS sets and
+// general constraints at the point's values (fixLogicalColumns), and those
+// of the elements a reformulation wrote with auxiliary columns
+// (dropAuxiliaries): every point of it is then a point of the model.
+// Failing that, its norms and ABS constraints move along lines through the
+// origin (normsOnLines), first along their largest argument, then through
+// the point's arguments.  Whether it did; the status is then UNBOUNDED.
+// Not with several objective levels: a curve improving one objective says
+// nothing of the levels kept above it.
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
                          Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
@@ -202,31 +228,19 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
          std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;
     SolverLp lp = given;
-    if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols() || !fixLogicalColumns(lp, *x))
-        return false;
+    if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols()) return false;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
     auto left = [&] { return std::max(0.0, budget - secondsSince(begun)); };
     bool proven = false;
-    if (!lp.discrete()) {
-        proven = unboundedAlongCurve(model, lp, *x, convex, budget);
-    } else {
-        const SolverLp fixed = withDiscreteFixed(lp, *x, settingsOf(model).feasibilityTol);
-        proven = unboundedAlongCurve(model, fixed, *x, convex, budget);
-        // Else a curve that moves integer columns without a bound by whole steps.
-        std::vector<bool> integers(lp.numCols(), false);
-        SolverLp stepping = fixed;
-        bool free = false;
-        for (size_t j = 0; j < lp.numCols(); ++j) {
-            if (lp.typeOf(j) != ColumnType::Integer) continue;
-            integers[j] = true;
-            stepping.colLower[j] = lp.colLower[j];
-            stepping.colUpper[j] = lp.colUpper[j];
-            free = free || infinite(lp.colLower[j]) || infinite(lp.colUpper[j]);
-        }
-        if (!proven && free && left() > 0.0)
-            proven = unboundedAlongCurve(model, stepping, *x, convex, left(), &integers);
+    for (const std::optional<NormLine> line : {std::optional<NormLine>(), std::optional(NormLine::Axis),
+                                               std::optional(NormLine::Point)}) {
+        SolverLp held = lp;
+        std::vector<double> start = *x;
+        if ((line && !normsOnLines(held, start, *line)) || !fixLogicalColumns(held, start)) continue;
+        proven = curveThrough(model, held, start, convex, left());
+        if (proven || left() <= 0.0) break;
     }
     if (runtime) *runtime += secondsSince(begun);
     if (!proven) return false;

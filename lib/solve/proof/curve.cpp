@@ -225,16 +225,36 @@ SolverLp withoutNonconvexRows(const SolverLp& lp, double psdTol) {
 }
 
 // f scaled by the least k in 1 .. kMostSteps that makes its entries on the
-// integer columns whole numbers (set exactly so); false where none does.
-bool wholeOnIntegers(std::vector<double>& f, const std::vector<bool>& integers) {
+// integer columns whole numbers (set exactly so), or else k over a unit of
+// them: their smallest entry in size (one integer column, or several moving
+// in whole ratios, however the LP scaled f), or the one largest in size
+// over p0's (whole) value there, where it has the same sign (integer
+// columns moving along the line through the origin and p0, as a norm's
+// arguments held on that line do); false where none does.
+bool wholeOnIntegers(std::vector<double>& f, const std::vector<bool>& integers, const std::vector<double>& p0) {
     constexpr int kMostSteps = 64;
-    for (int k = 1; k <= kMostSteps; ++k) {
-        bool whole = true;
-        for (size_t j = 0; j < f.size() && whole; ++j)
-            whole = !integers[j] || std::fabs(k * f[j] - std::round(k * f[j])) <= 1e-9 * std::max(1.0, std::fabs(k * f[j]));
-        if (!whole) continue;
-        for (size_t j = 0; j < f.size(); ++j) f[j] = integers[j] ? std::round(k * f[j]) : k * f[j];
-        return true;
+    double smallest = 0.0, largest = 0.0, alongP0 = 0.0;
+    for (size_t j = 0; j < f.size(); ++j) {
+        if (!integers[j] || f[j] == 0.0) continue;
+        if (smallest == 0.0 || std::fabs(f[j]) < smallest) smallest = std::fabs(f[j]);
+        if (std::fabs(f[j]) > largest) {
+            largest = std::fabs(f[j]);
+            alongP0 = p0[j] != 0.0 ? std::max(0.0, f[j] / p0[j]) : 0.0;
+        }
+    }
+    for (const double unit : {1.0, smallest, alongP0}) {
+        if (unit == 0.0) continue;
+        for (int k = 1; k <= kMostSteps; ++k) {
+            const double scale = k / unit;
+            bool whole = true;
+            for (size_t j = 0; j < f.size() && whole; ++j) {
+                const double v = scale * f[j];
+                whole = !integers[j] || std::fabs(v - std::round(v)) <= 1e-9 * std::max(1.0, std::fabs(v));
+            }
+            if (!whole) continue;
+            for (size_t j = 0; j < f.size(); ++j) f[j] = integers[j] ? std::round(scale * f[j]) : scale * f[j];
+            return true;
+        }
     }
     return false;
 }
@@ -283,7 +303,7 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
         std::vector<double> f = looseningDirection(model, *loosened, left());
         if (f.empty()) continue;
         dropNoise(f);
-        if (integers && !wholeOnIntegers(f, *integers)) continue;
+        if (integers && !wholeOnIntegers(f, *integers, p0)) continue;
         if (!logged) {
             logModel(model, "No ray improves the objective: looking for a curve of points that does");
             // Through a moderate point first, then through the one given.

@@ -1,0 +1,33 @@
+// A curve of points (curve.h) moves only the columns of linear and
+// quadratic rows: general constraints are held at a point.  A norm (1-, 2-
+// or infinity-norm) and ABS r = ||a|| is positively homogeneous, so on a
+// line through the origin it is linear: with a = t u and t >= 0,
+// ||a|| = t ||u||.  Written as rows over that line it can move along the
+// curve, its result following it exactly.
+#pragma once
+#include <vector>
+
+#include "solve/model/solver_lp.h"
+
+namespace vdl {
+
+// Where each norm's line runs, from a checked point x:
+//   Axis   along the argument largest in size at x (its sign's unit
+//          vector), x's other arguments set to 0 and that one to keep x's
+//          norm (rounded up to a whole step of an integer column); where
+//          that leaves an argument's bounds, as Point;
+//   Point  through x's arguments themselves, those held by a bound on
+//          their side set to 0 (within their bounds) where another may
+//          grow without a bound.
+enum class NormLine { Axis, Point };
+
+// lp with each NORM of 1, 2 or infinity and each ABS whose columns are in
+// no other general constraint or SOS set, and whose arguments are not all 0
+// at x, replaced by the rows a_j - u_j r = 0 (one per argument column j,
+// ||u|| = 1) and the bound r >= 0: a = r u, where ||a|| = r holds exactly.
+// Every point of the new model is then one of lp.  x is moved onto each
+// such line (its arguments and result set to t u and t).  False (lp and x
+// unchanged) where no constraint is replaced.
+bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line);
+
+}  // namespace vdl
