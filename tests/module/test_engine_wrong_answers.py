@@ -751,6 +751,24 @@ m.addGenConstrAbs(x6, x3); m.addGenConstrOr(x7, [x0, x5]); m.addGenConstrMax(x8,
     # A member bounded at 1e5 keeps the set in SCIP's SOS1 kind.
     pytest.param(cone_apex_beside("m.addSOS(VDL.SOS_TYPE1, [k, z, m.addVar(0, 1e5)], [1, 2, 3])"), 0.0,
                  id="scip-cone-apex-beside-sos1"),
+    # a = |y| = 2 and n = ||y|| with n fixed by a row at 5.6 / 2.8 (2 + 4e-16
+    # in doubles): y = -2, worth 5.4.  x is 0 or within [2, 4], and the
+    # piecewise-linear term falls from 6 at -3 to -5 at 2, then rises to -2
+    # at 5: f(0) = -0.6, and on [2, 4] f is at most f(4) = -3, so x = 0 and
+    # the optimum is 5.4 - 0.6 = 4.8.  SCIP's nonlinear propagation, leaving
+    # the fixed a and n unrelaxed, cut off the root and reported 2.4 (x = 4).
+    pytest.param("""
+y = m.addVar(lb=-5, ub=3, obj=-2.7)
+x = m.addVar(lb=2, ub=4, vtype=VDL.SEMICONT)
+a = m.addVar(lb=-2, ub=5)
+n = m.addVar(lb=-2, ub=5)
+m.setPWLObj(x, [-3.0, 2.0, 5.0], [6.0, -5.0, -2.0])
+m.addConstr(a == 2)
+m.addConstr(0.2 * a - 2.8 * n == -5.2)
+m.addGenConstrAbs(a, y)
+m.addGenConstrNorm(n, [y], 2.0)
+m.ModelSense = VDL.MAXIMIZE
+""", 4.8, id="scip-nonlinear-fixed-bounds-unrelaxed"),
 ]
 
 

@@ -83,6 +83,9 @@ void avoidFaultsOnSos(Instance& inst, const SolverLp& lp);
 void avoidProbingFaults(Instance& inst, const SolverLp& lp);
 // SCIP's mpec heuristic off where and/or constraints hold (params.cpp).
 void avoidHeuristicFaults(Instance& inst, const SolverLp& lp);
+// The nonlinear handler's propagation relaxes every bound by SCIP's epsilon,
+// fixed columns' too, where abs or norm constraints hold (params.cpp).
+void avoidPropagationFaults(Instance& inst, const SolverLp& lp);
 // SCIP's gap limit at least FeasibilityTol on a model it solves by spatial
 // branch-and-bound (params.cpp).
 void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env);

@@ -174,6 +174,22 @@ void avoidHeuristicFaults(Instance& inst, const SolverLp& lp) {
     if (logical) VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "heuristics/mpec/freq", -1);
 }
 
+void avoidPropagationFaults(Instance& inst, const SolverLp& lp) {
+    bool expressions = false;
+    for (const SolverLp::NativeGenConstr& g : lp.genConstrs)
+        expressions = expressions || g.constraint.type == kGenAbs || g.constraint.type == kGenNorm;
+    // The nonlinear handler's propagation relaxes a column's bounds by at
+    // most a thousandth of its width ('r'), so a fixed column's not at all:
+    // |y| = a and ||y|| = n with a fixed at 2 and n at 5.6 / 2.8 by a row
+    // (2 + 4e-16) left y no value once the objective's propagation had taken
+    // y to one side, and the root was cut off with the optimum in it while
+    // a point within the same rounding was reported optimal
+    // (tools/scip_faults/nonlinear_fixed_bounds_unrelaxed.py).  Bounds
+    // relaxed by SCIP's epsilon ('a') keep such points.
+    if (expressions)
+        VDL_SCIP_CALL(inst.api, SCIPsetCharParam, inst.get(), "constraints/nonlinear/varboundrelax", 'a');
+}
+
 void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env) {
     // Spatial branch-and-bound bounds the optimum by relaxations whose rows
     // hold to FeasibilityTol: on small non-convex models the bound settled
