@@ -14,6 +14,9 @@ _data_home = None
 
 
 def pytest_configure(config):
+    config.addinivalue_line(
+        "markers", "campaign: draws many random models from a generator; run in full on the machine's "
+        "interpreter, left out of CI's other stages (the sanitizer build runs tools/status_grid instead)")
     global _data_home
     _data_home = tempfile.mkdtemp(prefix="vordal-test-data-")
     os.environ["XDG_DATA_HOME"] = _data_home

@@ -12,6 +12,7 @@ from random_models_support import (enumeration_case, indicator_case, outcome, ou
 from vordalpy import VDL
 
 
+@pytest.mark.campaign
 @pytest.mark.parametrize("first", range(0, 40, 10))
 def test_warm_resolves_agree_with_cold_solves(env, first):
     disagreements = {seed: found for seed in range(first, first + 10) if (found := warm_resolve_case(env, seed))}
@@ -21,6 +22,7 @@ def test_warm_resolves_agree_with_cold_solves(env, first):
 # Edits to the edges of what HiGHS holds (its infinity, the entries it
 # drops), several objectives and quadratic objectives; a solve that fails
 # must fail cold too.
+@pytest.mark.campaign
 @pytest.mark.parametrize("first", range(0, 20, 10))
 def test_warm_resolves_under_edits_to_the_edges_agree_with_cold_solves(env, first):
     disagreements = {seed: found for seed in range(first, first + 10)
@@ -28,6 +30,7 @@ def test_warm_resolves_under_edits_to_the_edges_agree_with_cold_solves(env, firs
     assert disagreements == {}
 
 
+@pytest.mark.campaign
 @pytest.mark.parametrize("engine", ["highs", "scip", "presolve"])
 def test_small_integer_models_agree_with_enumeration(env, engine):
     disagreements = {}
@@ -40,6 +43,7 @@ def test_small_integer_models_agree_with_enumeration(env, engine):
 
 # Indicators with fractional sides over integer columns: SCIP without its
 # presolve once reported worse points optimal on 2% of these seeds.
+@pytest.mark.campaign
 def test_indicator_models_agree_on_both_engines(env):
     disagreements = {seed: found for seed in range(300) if (found := indicator_case(env, seed))}
     assert disagreements == {}

@@ -328,6 +328,7 @@ def wrong_outcomes(run_python, seeds, module="constructed_support", case="constr
 # Models built with a known status (constructed_support.py): unbounded
 # convex models with an improving ray, Farkas-certified infeasible LPs and
 # MIPs, feasible models with a known point.
+@pytest.mark.campaign
 @pytest.mark.parametrize("first", range(0, 400, 100))
 def test_constructed_models_get_their_known_status(run_python, first):
     assert wrong_outcomes(run_python, range(first, first + 100)) == {}
@@ -350,6 +351,7 @@ def test_constructed_models_that_once_failed(run_python, seed):
 # semi-integer columns, semi columns left only their zero, rays of MIPs with
 # bounds up to 5e19, of rotated cones and of non-convex objectives, and
 # hierarchies of objectives with weights of either sign.
+@pytest.mark.campaign
 @pytest.mark.parametrize("first", range(0, 600, 100))
 def test_known_status_models_get_their_status(run_python, first):
     seeds = range(first, first + 100)

@@ -17,6 +17,7 @@ SEEDS = {
 }
 
 
+@pytest.mark.campaign
 @pytest.mark.parametrize("seeds", SEEDS.values(), ids=SEEDS.keys())
 def test_seeds_match_enumeration(run_python, seeds):
     proc = run_python(f"""

@@ -191,6 +191,7 @@ def test_the_reported_point_is_the_best_found(model):
 
 
 # Planted: about one seed in ten reported a worse point than its pool held.
+@pytest.mark.campaign
 @pytest.mark.parametrize("first", range(0, 120, 40))
 def test_small_miqps_report_the_best_found(env, first):
     for seed in range(first, first + 40):
