@@ -60,16 +60,22 @@ BEST_KNOWN = [
     # optimum (its bound rises to -531734988, above it) and it calls
     # -542138690 optimal; the heuristic finds the optimum first.
     pytest.param("milp_13358.mps", VDL.MINIMIZE, -574836707.1, id="worse-optimum-13358"),
-    # A restart of HiGHS's search presolves the model its first presolve
-    # had scaled and takes a continuous column scaled to a width under the
-    # feasibility tolerance as fixed: -3219.786 was called optimal.
+    # A restart of HiGHS's search, in an earlier form of the model we pass,
+    # took a continuous column its MIP scaling had narrowed under the
+    # feasibility tolerance as fixed, as on milp_1977 below: -3219.786 was
+    # called optimal.
     pytest.param("milp_861.mps", VDL.MINIMIZE, -3224.284262, id="worse-optimum-at-restart-861"),
     # A restart of HiGHS's search at the root, after it fixed 14% of the
-    # integer columns, presolved the model its MIP scaling had scaled (rows
-    # and columns; either alone is enough) and cut off the optimum: 14189.64
-    # was called optimal.  Not the narrow columns of milp_861: it stays with
-    # those left unscaled.
+    # integer columns, presolved a row the optimum meets within 1.9e-10 into
+    # one over integer columns, whose strengthening scaled it by 6593 and
+    # rounded off the optimum: 14189.64 was called optimal
+    # (cmake/patches/highs-rounded-rows-keep-tolerance.patch).
     pytest.param("milp_3119.mps", VDL.MAXIMIZE, 15004.50834, id="worse-optimum-at-restart-3119"),
+    # A restart of HiGHS's search presolved the model its MIP scaling had
+    # narrowed a continuous column of: [9.4e-8, 7.2e-7] with cost -1.4e7 was
+    # taken as fixed at its lower bound and -4725.332 called optimal
+    # (cmake/patches/highs-tiny-range-column-cost.patch).
+    pytest.param("milp_1977.mps", VDL.MAXIMIZE, -4720.114923, id="worse-optimum-at-restart-1977"),
     # HiGHS's feasibility jump hands the search a point 2.7e-4 off a row:
     # the search prunes by its objective (-828.668), drops it and calls the
     # MILP infeasible; the second opinion finds that point again.
@@ -93,6 +99,16 @@ def test_never_a_false_optimum_or_infeasibility(run_python, name, sense, best):
     if out["status"] == VDL.OPTIMAL:
         # Within the default MIPGap of the best point known, or better.
         assert sense * (out["objective"] - best) <= 1e-4 * abs(best), out
+
+
+# HiGHS proves this 34-column MILP's optimum at once by restarting its search
+# after the root; without restarts, with MIPGap 0, it branched 39,000 nodes to
+# the time limit, 0.0046% short.  The optimum is highspy's and pyscipopt's
+# alone (gap 0).
+def test_mipgap_zero_closes(run_python):
+    program = SOLVE_AND_CHECK.replace("m.optimize()", "m.Params.MIPGap = 0\nm.optimize()")
+    out = json.loads(run_python(program % str(MILP_FILES / "gap0_closes_at_restart.mps")).stdout.strip().splitlines()[-1])
+    assert (out["status"], out["objective"]) == (VDL.OPTIMAL, pytest.approx(1248.8512033, rel=1e-9))
 
 
 # HiGHS's presolve left tiny remnants of a substitution in a row that its MIP

@@ -122,24 +122,23 @@ void applyParams(Highs& highs, const VDLenv* env, ModelClass kind) {
     // opinion found the point).  It finds the optimum of milp_13358, which
     // the search without it cut off.
     //
-    // Restarts stay off.  HiGHS 1.16.0 restarts its search by presolving again
-    // the model its first presolve had scaled (rows, and each continuous
-    // column by a power of two), and that presolve cuts off optima.  A column
-    // [-5, 3] scaled by 2^-23 spans 9.5e-7, under mip_feasibility_tolerance,
-    // and is fixed at its lower bound whatever its cost (milp_861 and the
-    // restart row of the tests).  Turning the aggregator off hid that (its
-    // substitution had shrunk the column's coefficient enough for the test)
-    // and cost two other MILPs their optimum; leaving such columns unscaled in
-    // HiGHS's scaling cures it, but not milp_3119, where the restart after the
-    // root (14% of the integer columns fixed) loses the optimum 15004.51 and
-    // calls 14189.64 optimal, with the rows alone or the columns alone scaled;
-    // without the scaling its restart finds the optimum.  On the 5,000 campaign
-    // MILPs (tools/indep_campaign milp 0-3499, freeint 0-1499) restarts ended
-    // one search that otherwise ran to its time limit and settled two
-    // infeasible-or-unbounded endings as unbounded, and cost milp_3119 its
-    // optimum; they also end a 34-column MILP's MIPGap 0 search that runs
-    // 39,000 nodes to its time limit without them, but not soundly.
-    if (kind == ModelClass::MIP) highs.setOptionValue("mip_allow_restart", false);
+    // HiGHS's restarts run as HiGHS sets them too.  A restart presolves the
+    // reduced model again, and in 1.16.0 that presolve called worse points
+    // optimal on badly scaled MILPs, which our patches cure: it strengthened
+    // a row left with integer columns by scaling it and rounding its side
+    // with the unscaled tolerance, past an optimum that met the row within
+    // 1.9e-10 (milp_3119; highs-rounded-rows-keep-tolerance.patch), and it
+    // took a continuous column that MIP scaling had narrowed under the
+    // tolerance as fixed at its lower bound, against a cost scaled up as
+    // much (milp_1977, once milp_861; highs-tiny-range-column-cost.patch).
+    // On the 5,000 campaign MILPs (tools/indep_campaign milp 0-3499, freeint
+    // 0-1499) restarts then made no answer wrong: two searches that ran to
+    // their time limit end optimal, one 1.1% better than the point the
+    // search without restarts calls optimal given the time; one search takes
+    // 10 s instead of 2.5; milp_1973 ends at HiGHS's -9060.01, not -9062.24,
+    // a point HiGHS finds 1.3e-3 off a row (SCIP at tolerance 1e-9 calls the
+    // model infeasible).  A 34-column MILP's MIPGap 0 search that ran 39,000
+    // nodes to its time limit without restarts ends at once.
 }
 
 }  // namespace vdl
