@@ -14,10 +14,12 @@ from vordalpy import VDL
 # row gives the statuses that are right and the optimum where there is one.
 PRELUDE = """
 import json
+import os
 from vordalpy import Env, LinExpr, Model, VDL, quicksum
 env = Env(params={"OutputFlag": 0})
 m = Model(env=env)
-m.Params.TimeLimit = 20
+# Longer on an instrumented build (tools/sanitizebuild), whose engines run several times slower.
+m.Params.TimeLimit = 20 * float(os.environ.get("VORDAL_TEST_TIME_SCALE", 1))
 INF = VDL.INFINITY
 """
 REPORT = """

@@ -18,12 +18,14 @@ import pytest
 
 HEADER = """
 import json
+import os
 import vordalpy as vp
 from vordalpy import VDL
 INF = VDL.INFINITY
 env = vp.Env(params={"OutputFlag": 0})
 m = vp.Model("case", env)
-m.Params.TimeLimit = 20
+# Longer on an instrumented build (tools/sanitizebuild), whose engines run several times slower.
+m.Params.TimeLimit = 20 * float(os.environ.get("VORDAL_TEST_TIME_SCALE", 1))
 """
 FOOTER = """
 m.optimize(globals().get("CALLBACK"))
