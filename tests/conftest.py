@@ -17,6 +17,9 @@ def pytest_configure(config):
     config.addinivalue_line(
         "markers", "campaign: draws many random models from a generator; run in full on the machine's "
         "interpreter, left out of CI's other stages (the sanitizer build runs tools/status_grid instead)")
+    config.addinivalue_line(
+        "markers", "slow: one solve of several seconds on the ordinary build, left out of the sanitizer "
+        "stage, whose engines run several times slower")
     global _data_home
     _data_home = tempfile.mkdtemp(prefix="vordal-test-data-")
     os.environ["XDG_DATA_HOME"] = _data_home

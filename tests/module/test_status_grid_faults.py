@@ -289,8 +289,13 @@ m.setPWLObj(v[6], [-3.0, -2.0, 0.0, 2.5], [-3.0, 0.0, 4.0, -3.5]); m.Params.NonC
 }
 
 
-@pytest.mark.parametrize("body, statuses, objective", [*CASES.values(), *NORM_CURVES.values()],
-                         ids=[*CASES, *NORM_CURVES])
+# SCIP takes about 10 s over this case on the ordinary build.
+SLOW = {"infinity norm"}
+
+
+@pytest.mark.parametrize("body, statuses, objective", [
+    pytest.param(*case, id=name, marks=[pytest.mark.slow] if name in SLOW else [])
+    for name, case in {**CASES, **NORM_CURVES}.items()])
 def test_status_grid_case_gets_its_right_answer(run_python, body, statuses, objective):
     status, value = json.loads(run_python(HEADER + body + FOOTER).stdout.splitlines()[-1])
     assert status in statuses
