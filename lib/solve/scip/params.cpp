@@ -163,10 +163,19 @@ void avoidProbingFaults(Instance& inst, const SolverLp& lp) {
         VDL_SCIP_CALL(inst.api, SCIPsetIntParam, inst.get(), "propagating/probing/maxprerounds", 0);
 }
 
+namespace {
+
+// Whether a general constraint of kind a or b reaches SCIP.
+bool holdsGenKind(const SolverLp& lp, int a, int b) {
+    return std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const SolverLp::NativeGenConstr& g) {
+        return g.constraint.type == a || g.constraint.type == b;
+    });
+}
+
+}  // namespace
+
 void avoidHeuristicFaults(Instance& inst, const SolverLp& lp) {
-    bool logical = false;
-    for (const SolverLp::NativeGenConstr& g : lp.genConstrs)
-        logical = logical || g.constraint.type == kGenAnd || g.constraint.type == kGenOr;
+    const bool logical = holdsGenKind(lp, kGenAnd, kGenOr);
     // Without presolve, the mpec heuristic hands SCIP points that break an
     // or-constraint (r = 0 with an operand at 1), which SCIP then reports
     // optimal; the library's check rejected them and the model ended
@@ -175,9 +184,7 @@ void avoidHeuristicFaults(Instance& inst, const SolverLp& lp) {
 }
 
 void avoidPropagationFaults(Instance& inst, const SolverLp& lp) {
-    bool expressions = false;
-    for (const SolverLp::NativeGenConstr& g : lp.genConstrs)
-        expressions = expressions || g.constraint.type == kGenAbs || g.constraint.type == kGenNorm;
+    const bool expressions = holdsGenKind(lp, kGenAbs, kGenNorm);
     // The nonlinear handler's propagation relaxes a column's bounds by at
     // most a thousandth of its width ('r'), so a fixed column's not at all:
     // |y| = a and ||y|| = n with a fixed at 2 and n at 5.6 / 2.8 by a row
