@@ -282,6 +282,30 @@ m.addRange(v[6], 1, 2); m.addRange(v[8], 1, 3)
 m.setObjective(v[3] - v[7] + 2 * v[8] - 5 * v[6], VDL.MAXIMIZE)
 m.setPWLObj(v[6], [-3.0, -2.0, 0.0, 2.5], [-3.0, 0.0, 4.0, -3.5]); m.Params.NonConvex = 2
 """, {UNBOUNDED}, None),
+    # A 2-norm of integers a = (x0, x1, x2) whose row 4 x0 + 0.5 x1 - 2 x2 + r <= 3 is tight where SCIP
+    # stops (a = (-50112, 129712, 1736): OPTIMAL 380.16), so neither the axis nor the line through that
+    # point keeps it; the sign vector (-1, 1, 1) does: a = k (-1, 1, 1), r = k sqrt(3) keeps it
+    # (-5.5 k + 1.73 k <= 3), y = x5 = k <= x1, z = 1, w = x4 = sqrt(k).
+    "2-norm moving along a sign vector": ("""
+cols = [(-INF, INF, 'I'), (-2.0, INF, 'I'), (-1e30, INF, 'I'), (-1e30, INF, 'C'), (-INF, INF, 'C'), (0.0, INF, 'C'),
+        (0.0, INF, 'C'), (-3.0, 0.0, 'I'), (2.0, 3.0, 'I'), (0.0, 1.0, 'I'), (0.0, 1e20, 'C')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addGenConstrNorm(v[3], [v[0], v[1], v[2]], 2.0); m.addConstr(4 * v[0] + 0.5 * v[1] - 2 * v[2] + v[3] <= 3)
+m.addConstr(v[6] <= 1); m.addConstr(v[5] <= v[1]); m.addQConstr(v[4] * v[4] <= v[5] * v[6])
+m.addGenConstrNorm(v[10], [v[7], v[8], v[9]], VDL.INFINITY); m.addConstr(-4 * v[7] + 2 * v[8] == 16)
+m.setObjective(v[4] + 2 * v[7] + 5 * v[8] + 4 * v[9] + 4 * v[10], VDL.MAXIMIZE)
+""", {UNBOUNDED}, None),
+    # A twin with no such direction: with 5 r, ||(-1, -1.5, 4)|| < 5 leaves ||a|| <= 1.64 on
+    # -a0 - 1.5 a1 + 4 a2 + 5 r <= 1, no whole a with a0 >= 1 keeps it, so y <= a0 is 0 and w too
+    # (within the tolerance's square root).
+    "2-norm whose row has no direction": ("""
+a0 = m.addVar(lb=-2, vtype=VDL.INTEGER); a1 = m.addVar(lb=-1, vtype=VDL.INTEGER)
+a2 = m.addVar(lb=-INF, ub=1, vtype=VDL.INTEGER)
+r = m.addVar(); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar(ub=1)
+m.addGenConstrNorm(r, [a0, a1, a2], 2.0); m.addConstr(-a0 - 1.5 * a1 + 4 * a2 + 5 * r <= 1)
+m.addConstr(y <= a0); m.addQConstr(w * w <= y * z)
+m.setObjective(w, VDL.MAXIMIZE)
+""", {OPTIMAL}, None),
     # Bounded twins: r <= 100 caps w at sqrt(100 * 1) = 10; arguments in a box cap r at ||(5, 5)||,
     # so w = sqrt(sqrt(50)) at a = +-5, b = -5.
     "2-norm with its result capped": (norm_cone(cap="; m.addConstr(r <= 100)"), {OPTIMAL}, 10.0),

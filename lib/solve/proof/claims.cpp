@@ -216,7 +216,8 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 // (dropAuxiliaries): every point of it is then a point of the model.
 // Failing that, its norms and ABS constraints move along lines through the
 // origin (normsOnLines), first along their largest argument, then through
-// the point's arguments.  Whether it did; the status is then UNBOUNDED.
+// the point's arguments, then along sign vectors (normsOnSignLines).
+// Whether it did; the status is then UNBOUNDED.
 // Not with several objective levels: a curve improving one objective says
 // nothing of the levels kept above it.
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
@@ -241,6 +242,12 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
         if ((line && !normsOnLines(held, start, *line)) || !fixLogicalColumns(held, start)) continue;
         proven = curveThrough(model, held, start, convex, left());
         if (proven || left() <= 0.0) break;
+    }
+    for (size_t choice = 0; !proven && left() > 0.0; ++choice) {
+        SolverLp held = lp;
+        std::vector<double> start = *x;
+        if (!normsOnSignLines(held, start, choice)) break;
+        if (fixLogicalColumns(held, start)) proven = curveThrough(model, held, start, convex, left());
     }
     if (runtime) *runtime += secondsSince(begun);
     if (!proven) return false;

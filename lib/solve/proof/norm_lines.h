@@ -30,4 +30,19 @@ enum class NormLine { Axis, Point };
 // unchanged) where no constraint is replaced.
 bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line);
 
+// Where neither line through x moves a norm the way its model is unbounded
+// (x at a row's boundary, the row's terms along x cancelling), lines whose
+// directions are sign vectors: u_j in {-1, 0, 1} over the arguments, nonzero
+// only where the argument has no bound that way.  Each norm with such an
+// argument and at most kMaxSignArguments arguments gets every sign vector
+// that keeps the linear rows over its columns alone (and columns bounded on
+// both sides) on their sides far along; `choice` picks one combination of
+// them (0, 1, ...), the other norms on their lines through x.  False (lp and
+// x unchanged) once `choice` passes the last combination, or past
+// kMaxSignLines of them.
+bool normsOnSignLines(SolverLp& lp, std::vector<double>& x, size_t choice);
+
+constexpr size_t kMaxSignArguments = 4;
+constexpr size_t kMaxSignLines = 64;
+
 }  // namespace vdl
