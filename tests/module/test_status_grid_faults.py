@@ -240,6 +240,31 @@ def norm_cone(norm="addGenConstrNorm(r, [a, b], 2.0)", vtype="INTEGER", cap=""):
     return NORM_CONE.format(norm=norm, vtype=vtype, cap=cap)
 
 
+# Several objective levels whose first decides: unbounded there, the model is unbounded whatever the
+# levels below it ask.
+LEVELS = {
+    # HiGHS's presolve leaves the first level "infeasible or unbounded"; x = 3, 4, ... are points and
+    # the objective grows along them.
+    "levels: the first improves along a ray of a MIP": ("""
+x = m.addVar(lb=3, vtype=VDL.INTEGER); m.addConstr(4 * x >= 11); m.ModelSense = VDL.MAXIMIZE
+m.setObjectiveN(x, 0, priority=2); m.setObjectiveN(vp.LinExpr(), 1, priority=1)
+""", {UNBOUNDED}, None),
+    # The first level maximises w over w^2 <= y z (z <= 1, y <= u, u without an upper bound): no ray,
+    # the curve y = u = k, z = 1, w = sqrt(k) (SCIP stops at 1e10: NUMERIC).
+    "levels: the first improves along a curve": ("""
+x = m.addVar(lb=2, ub=3, vtype=VDL.INTEGER); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar()
+u = m.addVar(lb=-1); m.addConstr(z <= 1); m.addConstr(y <= u); m.addQConstr(w * w <= y * z)
+m.setObjectiveN(-x, 0, priority=0); m.setObjectiveN(-2 * w, 1, priority=2)
+""", {UNBOUNDED}, None),
+    # The same with the cone capped (u <= 16): w = 4 on the first level, then x = 3.
+    "levels: the first bounded by a cap": ("""
+x = m.addVar(lb=2, ub=3, vtype=VDL.INTEGER); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar()
+u = m.addVar(lb=-1, ub=16); m.addConstr(z <= 1); m.addConstr(y <= u); m.addQConstr(w * w <= y * z)
+m.setObjectiveN(-x, 0, priority=0); m.setObjectiveN(-2 * w, 1, priority=2)
+""", {OPTIMAL}, -3.0),
+}
+
+
 NORM_CURVES = {
     "2-norm, integer arguments": (norm_cone(), {UNBOUNDED}, None),
     "2-norm, continuous arguments": (norm_cone(vtype="CONTINUOUS"), {UNBOUNDED}, None),
@@ -319,7 +344,7 @@ SLOW = {"infinity norm"}
 
 @pytest.mark.parametrize("body, statuses, objective", [
     pytest.param(*case, id=name, marks=[pytest.mark.slow] if name in SLOW else [])
-    for name, case in {**CASES, **NORM_CURVES}.items()])
+    for name, case in {**CASES, **LEVELS, **NORM_CURVES}.items()])
 def test_status_grid_case_gets_its_right_answer(run_python, body, statuses, objective):
     status, value = json.loads(run_python(HEADER + body + FOOTER).stdout.splitlines()[-1])
     assert status in statuses

@@ -134,6 +134,17 @@ std::vector<double> checkedModeratePoint(VDLmodel* model, const Translation& t, 
     return x;
 }
 
+// t's solver model with the objective that decides whether it is
+// unbounded: with several objective levels the first (highest priority)
+// one, as a model whose first level improves without limit is unbounded
+// whatever the levels below it ask.
+SolverLp decidingObjective(const ModelState& s, const Translation& t) {
+    SolverLp lp = t.lp;
+    const std::vector<ObjectiveLevel> levels = objectiveLevels(s, t);
+    if (!levels.empty()) setLevelObjective(lp, levels.front());
+    return lp;
+}
+
 // An engine's INFEASIBLE without a certificate, on a continuous model whose
 // only constraints are its linear rows, bounds and (on a convex model)
 // quadratic rows, is settled by the feasibility LP of its rows and bounds
@@ -143,7 +154,8 @@ std::vector<double> checkedModeratePoint(VDLmodel* model, const Translation& t, 
 // with and without presolve): the conic method's for the objective 0
 // within a box, checked on the user's model.  A model with a point is
 // unbounded when its objective improves along a ray, or along a curve
-// through that point (curve.h; one objective only).  Within as long as the
+// through that point (curve.h; the first level's objective where there
+// are several).  Within as long as the
 // solve took (at least half a second) and TimeLimit.  Whether the claim was
 // refuted without a status to replace it.
 bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solution& sol) {
@@ -166,8 +178,8 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
                                   : "The engine called the model infeasible, but its rows and bounds admit a "
                                     "point: not infeasible");
     const Verdict ray = refuted ? objectivesRay(model, t, left(), nullptr) : Verdict::Unknown;
-    const bool curve = refuted && ray != Verdict::Yes && !point.empty() && objectiveLevels(*model->state, t).empty() &&
-                       unboundedAlongCurve(model, lp, point, convex, left());
+    const bool curve = refuted && ray != Verdict::Yes && !point.empty() &&
+                       unboundedAlongCurve(model, decidingObjective(*model->state, t), point, convex, left());
     // sol's values are replaced below: the run time is added first.
     if (runtime) *runtime += secondsSince(begun);
     if (feasible == Verdict::No) {
@@ -217,18 +229,17 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 // Failing that, its norms and ABS constraints move along lines through the
 // origin (normsOnLines), first along their largest argument, then through
 // the point's arguments, then along sign vectors (normsOnSignLines).
-// Whether it did; the status is then UNBOUNDED.
-// Not with several objective levels: a curve improving one objective says
-// nothing of the levels kept above it.
+// Whether it did; the status is then UNBOUNDED.  With several objective
+// levels the curve improves the first (decidingObjective).
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
                          Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
     const SolverLp& given = t.lp;
-    if (!x || !finding.feasible || !objectiveLevels(*model->state, t).empty() ||
+    if (!x || !finding.feasible ||
         (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
          std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;
-    SolverLp lp = given;
+    SolverLp lp = decidingObjective(*model->state, t);
     if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols()) return false;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");

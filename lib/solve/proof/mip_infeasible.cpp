@@ -111,6 +111,21 @@ bool emptyIntegerRange(const ModelState& s, const SolveSettings& settings) {
     return false;
 }
 
+// The model without its objectives, solved within `seconds` on a silent
+// copy of its environment, into `answer`; false where the solve failed.
+// Its run time is added to `runtime`.
+bool solveWithoutObjective(VDLmodel* model, double seconds, double& runtime, Solution& answer) {
+    KeepErrorMessage keep(model);
+    OwnedEnv env(copyEnv(model->state->env));
+    if (!env || setParams(env.get(), {{ParamId::OutputFlag, {0.0, {}}}, {ParamId::TimeLimit, {seconds, {}}}}, false))
+        return false;
+    ModelState question = committedCopy(*model->state);
+    clearObjectives(question);
+    if (solvePrivately(model, std::move(question), env.get(), true, answer)) return false;
+    runtime += *answer.modelValue("Runtime");
+    return true;
+}
+
 // The model without its objective, solved within `seconds` on a silent
 // copy of its environment: whether it has no point at all.  An engine's
 // dual presolve answers "infeasible or unbounded" where the objective
@@ -121,16 +136,8 @@ bool infeasibleWithoutObjective(VDLmodel* model, double seconds, double& runtime
     const bool objective = s.qobj.size() > 0 || !s.pwlobj.empty() ||
                            std::any_of(s.cols.obj.begin(), s.cols.obj.end(), [](double c) { return c != 0.0; });
     if (!objective) return false;  // the question was the one asked
-    KeepErrorMessage keep(model);
-    OwnedEnv env(copyEnv(model->state->env));
-    if (!env || setParams(env.get(), {{ParamId::OutputFlag, {0.0, {}}}, {ParamId::TimeLimit, {seconds, {}}}}, false))
-        return false;
-    ModelState question = committedCopy(*model->state);
-    clearObjectives(question);
     Solution answer;
-    if (solvePrivately(model, std::move(question), env.get(), true, answer)) return false;
-    runtime += *answer.modelValue("Runtime");
-    return statusOf(answer) == VDL_INFEASIBLE;
+    return solveWithoutObjective(model, seconds, runtime, answer) && statusOf(answer) == VDL_INFEASIBLE;
 }
 
 // What `ask` says of the model's relaxation (its translation), asked within
@@ -163,6 +170,43 @@ bool relaxationInfeasible(VDLmodel* model, double seconds, double& runtime) {
            }) == Verdict::No;
 }
 
+// Whether an improving ray of the relaxation from x (a point of the MIP),
+// the levels above each objective kept (objectivesRay), makes the MIP
+// unbounded.
+bool levelsRayImproves(VDLmodel* model, double seconds, double& runtime, const std::vector<double>* x) {
+    KeepErrorMessage keep(model);
+    const auto begun = std::chrono::steady_clock::now();
+    Translation t;
+    const bool found = translate(model, t, Purpose::Solve) == 0 && objectivesRay(model, t, seconds, x) == Verdict::Yes;
+    runtime += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    return found;
+}
+
+// A MIP of several objective levels that a level's run left "infeasible or
+// unbounded" is settled by the question without the objectives: no point
+// makes it INFEASIBLE, a point and an improving ray of its relaxation
+// (levels kept) UNBOUNDED.  (The second opinion's roads compare points by one
+// objective.)
+void settleLevelsInfeasibleOrUnbounded(VDLmodel* model, Solution& sol) {
+    double runtime = *sol.modelValue("Runtime");
+    const double seconds = std::min(timeLeft(model), std::max(1.0, runtime));
+    Solution answer;
+    if (!solveWithoutObjective(model, seconds, runtime, answer)) return;
+    const int status = statusOf(answer);
+    if (status == VDL_INFEASIBLE) {
+        logModel(model, "An objective level left the MIP infeasible or unbounded; without its objectives it has no "
+                        "point: infeasible");
+        dropSolution(sol, VDL_INFEASIBLE);
+    } else if (status == VDL_OPTIMAL && *answer.modelValue("SolCount") > 0 &&
+               levelsRayImproves(model, std::min(timeLeft(model), seconds), runtime, answer.elementValues("X"))) {
+        logModel(model, "An objective level left the MIP infeasible or unbounded; it has a point, and an objective "
+                        "improves without limit along a ray of its relaxation: unbounded");
+        dropSolution(sol, VDL_UNBOUNDED);
+        sol.statusCertified = true;
+    }
+    sol.setModel("Runtime", runtime);
+}
+
 }  // namespace
 
 void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool firstSafer, Solution& sol) {
@@ -176,7 +220,11 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         best = sol;
         dropSolution(sol, claimed);
     }
-    if (sol.statusCertified || !choice.integer() || choice.shape.multipleObjectives) return;
+    if (sol.statusCertified || !choice.integer()) return;
+    if (choice.shape.multipleObjectives) {
+        if (claimed == VDL_INF_OR_UNBD) settleLevelsInfeasibleOrUnbounded(model, sol);
+        return;
+    }
     if (emptyIntegerRange(*model->state, settingsOf(model))) {
         if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
         return;
