@@ -126,20 +126,6 @@ bool solveWithoutObjective(VDLmodel* model, double seconds, double& runtime, Sol
     return true;
 }
 
-// The model without its objective, solved within `seconds` on a silent
-// copy of its environment: whether it has no point at all.  An engine's
-// dual presolve answers "infeasible or unbounded" where the objective
-// improves along a ray of the relaxation; without an objective the question
-// is the claim itself.  Its run time is added to `runtime`.
-bool infeasibleWithoutObjective(VDLmodel* model, double seconds, double& runtime) {
-    const ModelState& s = *model->state;
-    const bool objective = s.qobj.size() > 0 || !s.pwlobj.empty() ||
-                           std::any_of(s.cols.obj.begin(), s.cols.obj.end(), [](double c) { return c != 0.0; });
-    if (!objective) return false;  // the question was the one asked
-    Solution answer;
-    return solveWithoutObjective(model, seconds, runtime, answer) && statusOf(answer) == VDL_INFEASIBLE;
-}
-
 // What `ask` says of the model's relaxation (its translation), asked within
 // `seconds`; Unknown where the model cannot be translated.  Its run time is
 // added to `runtime`.
@@ -171,9 +157,10 @@ bool relaxationInfeasible(VDLmodel* model, double seconds, double& runtime) {
 }
 
 // Whether an improving ray of the relaxation from x (a point of the MIP),
-// the levels above each objective kept (objectivesRay), makes the MIP
-// unbounded.
-bool levelsRayImproves(VDLmodel* model, double seconds, double& runtime, const std::vector<double>* x) {
+// with several objective levels each one's with the levels above it kept
+// (objectivesRay), makes the MIP unbounded (its integers step along the
+// ray's rational multiple).
+bool objectivesImprove(VDLmodel* model, double seconds, double& runtime, const std::vector<double>* x) {
     KeepErrorMessage keep(model);
     const auto begun = std::chrono::steady_clock::now();
     Translation t;
@@ -182,29 +169,36 @@ bool levelsRayImproves(VDLmodel* model, double seconds, double& runtime, const s
     return found;
 }
 
-// A MIP of several objective levels that a level's run left "infeasible or
-// unbounded" is settled by the question without the objectives: no point
-// makes it INFEASIBLE, a point and an improving ray of its relaxation
-// (levels kept) UNBOUNDED.  (The second opinion's roads compare points by one
-// objective.)
-void settleLevelsInfeasibleOrUnbounded(VDLmodel* model, Solution& sol) {
-    double runtime = *sol.modelValue("Runtime");
-    const double seconds = std::min(timeLeft(model), std::max(1.0, runtime));
+// An engine's dual presolve answers "infeasible or unbounded" where an
+// objective improves along a ray of the relaxation; without the objectives
+// the question is the claim itself.  The model without them, solved within
+// `seconds`: no point makes it INFEASIBLE, a point and an improving ray of
+// the relaxation from it (objectivesImprove) UNBOUNDED; 0 where neither is
+// found (or the model has no objective: the question was the one asked).
+// The run times are added to `runtime`.
+int settledWithoutObjectives(VDLmodel* model, double seconds, double& runtime) {
+    const ModelState& s = *model->state;
+    const bool objective = s.objectives.size() > 1 || s.qobj.size() > 0 || !s.pwlobj.empty() ||
+                           std::any_of(s.cols.obj.begin(), s.cols.obj.end(), [](double c) { return c != 0.0; });
     Solution answer;
-    if (!solveWithoutObjective(model, seconds, runtime, answer)) return;
+    if (!objective || !solveWithoutObjective(model, seconds, runtime, answer)) return 0;
     const int status = statusOf(answer);
-    if (status == VDL_INFEASIBLE) {
-        logModel(model, "An objective level left the MIP infeasible or unbounded; without its objectives it has no "
-                        "point: infeasible");
-        dropSolution(sol, VDL_INFEASIBLE);
-    } else if (status == VDL_OPTIMAL && *answer.modelValue("SolCount") > 0 &&
-               levelsRayImproves(model, std::min(timeLeft(model), seconds), runtime, answer.elementValues("X"))) {
-        logModel(model, "An objective level left the MIP infeasible or unbounded; it has a point, and an objective "
-                        "improves without limit along a ray of its relaxation: unbounded");
-        dropSolution(sol, VDL_UNBOUNDED);
-        sol.statusCertified = true;
-    }
-    sol.setModel("Runtime", runtime);
+    if (status == VDL_INFEASIBLE) return VDL_INFEASIBLE;
+    const bool point = status == VDL_OPTIMAL && *answer.modelValue("SolCount") > 0;
+    return point && objectivesImprove(model, std::min(timeLeft(model), seconds), runtime, answer.elementValues("X"))
+               ? VDL_UNBOUNDED
+               : 0;
+}
+
+// The model's status settled by settledWithoutObjectives (INFEASIBLE, or
+// UNBOUNDED, which carries its proof), logged after `why`.
+void endSettled(VDLmodel* model, const std::string& why, int settled, Solution& sol) {
+    logModel(model, why + (settled == VDL_INFEASIBLE
+                               ? "; without its objectives the model has no point: infeasible"
+                               : "; it has a point, and an objective improves without limit along a ray of its "
+                                 "relaxation: unbounded"));
+    dropSolution(sol, settled);
+    sol.statusCertified = settled == VDL_UNBOUNDED;
 }
 
 }  // namespace
@@ -221,8 +215,17 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         dropSolution(sol, claimed);
     }
     if (sol.statusCertified || !choice.integer()) return;
+    // The second opinion's roads compare points by one objective: several
+    // objective levels that a level's run left "infeasible or unbounded" are
+    // settled by the question without them alone.
     if (choice.shape.multipleObjectives) {
-        if (claimed == VDL_INF_OR_UNBD) settleLevelsInfeasibleOrUnbounded(model, sol);
+        double runtime = *sol.modelValue("Runtime");
+        const int settled = claimed == VDL_INF_OR_UNBD
+                                ? settledWithoutObjectives(model, std::min(timeLeft(model), std::max(1.0, runtime)),
+                                                           runtime)
+                                : 0;
+        if (settled) endSettled(model, "An objective level left the MIP infeasible or unbounded", settled, sol);
+        sol.setModel("Runtime", runtime);
         return;
     }
     if (emptyIntegerRange(*model->state, settingsOf(model))) {
@@ -350,11 +353,8 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         sol.setModel("Runtime", runtime);
         return;
     }
-    if (infeasibleOrUnbounded &&
-        infeasibleWithoutObjective(model, checkTime(), runtime)) {
-        logModel(model, first + "; " + undecided +
-                            " said infeasible or unbounded, and the model without its objective has no point");
-        if (claimed == VDL_INF_OR_UNBD) dropSolution(sol, VDL_INFEASIBLE);
+    if (const int settled = infeasibleOrUnbounded ? settledWithoutObjectives(model, checkTime(), runtime) : 0) {
+        endSettled(model, first + "; " + undecided + " said infeasible or unbounded", settled, sol);
         sol.setModel("Runtime", runtime);
         return;
     }
