@@ -32,9 +32,32 @@ m.optimize(globals().get("CALLBACK"))
 print(json.dumps([m.Status, m.ObjVal if m.SolCount else None]))
 """
 
-OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED, NUMERIC = 2, 3, 4, 5, 12
+OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED, NUMERIC, SUBOPTIMAL = 2, 3, 4, 5, 12, 13
 
 CASES = {
+    # x3 = max(x0, x1, x2, -2) with x2 free: x2 = x3 = t, x0 = 1, x1 = 5 keeps the row (-14 - 5.5 t) and the
+    # objective is t - 1.  SCIP stops at x2 = -21 (OPTIMAL 58); the ray's max follows its free argument,
+    # which the looser ray LP moves away (the result growing past every argument).
+    "max whose free argument overtakes the bounded ones": ("""
+x0 = m.addVar(lb=1, ub=8, vtype=VDL.INTEGER); x1 = m.addVar(lb=-8, ub=5, vtype=VDL.INTEGER)
+x2 = m.addVar(lb=-INF); x3 = m.addVar()
+m.addGenConstrMax(x3, [x0, x1, x2], constant=-2.0); m.addConstr(x0 - 3 * x1 - 1.5 * x2 - 4 * x3 <= -7.5)
+m.setObjective(-x0 - 2 * x2 + 3 * x3, VDL.MAXIMIZE)
+""", {UNBOUNDED}, None),
+    # A non-convex row -(1.5 x0 - x1 + 4 x2)^2 + x0 + 2 x1 + 4 x2 <= -10 holds along x2 = t (x0 = 0, x1 = -3)
+    # while the objective falls as -4 t: unbounded, with points (x = (0, -3, 0, ...) below).  SCIP calls it
+    # unbounded at its infinity, and infeasible with presolve; without the objectives it finds the point.
+    # The ray runs through the row's quadratic columns, which no ray LP moves: SUBOPTIMAL on the point.
+    "a non-convex row that SCIP's presolve calls infeasible": ("""
+cols = [(-INF, 1e20, 'I'), (-INF, -2.0, 'C'), (-1e30, INF, 'C'), (-3.0, INF, 'C'), (1.0, 8.0, 'I'), (-INF, INF, 'I'),
+        (0.0, 3.0, 'I'), (1.0, 3.5, 'S'), (0.0, 3.0, 'I'), (0.0, INF, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addQConstr(v[0] + 2 * v[1] + 4 * v[2] - (1.5 * v[0] - v[1] + 4 * v[2]) * (1.5 * v[0] - v[1] + 4 * v[2]) <= -10)
+m.addConstr(v[3] >= -1); m.addRange(v[4], 2, 3); m.addConstr(v[5] <= 2); m.addConstr(-v[5] <= 3)
+m.addConstr(2 * v[4] - 4 * v[5] - 4 * v[6] + v[7] >= -9); m.addConstr(2 * v[4] + 0.5 * v[5] + 3 * v[7] >= 6.5)
+m.addConstr(v[9] <= 1); m.addConstr(-v[9] <= 0); m.addQConstr(v[8] * v[8] - v[9] * v[9] <= 0)
+m.setObjective(v[0] - 4 * v[2] + 0.5 * v[4] - 2 * v[5] - 5 * v[7] - 5 * v[8] + v[9], VDL.MINIMIZE)
+""", {UNBOUNDED, SUBOPTIMAL}, None),
     # Along b = r = -t the min holds (r = min(a, -t) = -t) and 2b - r = -t.
     "min, a free argument": ("""
 a = m.addVar(lb=-3.0, ub=0.0); b = m.addVar(lb=-INF); r = m.addVar(lb=-INF)

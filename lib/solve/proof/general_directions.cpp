@@ -147,12 +147,18 @@ struct Extremum {
     }
 
     // Of the active terms not closed (every active one when all are), the
-    // hint's fastest, among equals one that may grow without limit (the
-    // constant and bounded columns last).
+    // hint's fastest, among equals one that may grow without limit (bounded
+    // columns last).  The constant, which cannot be closed, comes only once
+    // no column term is left open: a hint whose result grows past every
+    // argument (a looser LP's) chooses it before an argument it moves away,
+    // which would then never get its turn.
     size_t chosen(const SolverLp& lp, const GeneralDirections& how, const std::vector<size_t>& active) const {
         std::vector<size_t> open;
         for (size_t k : active)
-            if (!isClosed(how, terms[k].col)) open.push_back(k);
+            if (terms[k].col >= 0 && !isClosed(how, terms[k].col)) open.push_back(k);
+        if (open.empty())
+            for (size_t k : active)
+                if (terms[k].col < 0) open.push_back(k);
         if (open.empty()) open = active;
         auto slope = [&](size_t k) { return terms[k].col < 0 ? 0.0 : terms[k].coef * entryOf(how.hint, terms[k].col); };
         auto grows = [&](size_t k) { return terms[k].col >= 0 && freeToward(lp, terms[k].col, terms[k].coef); };

@@ -174,9 +174,10 @@ bool objectivesImprove(VDLmodel* model, double seconds, double& runtime, const s
 // the question is the claim itself.  The model without them, solved within
 // `seconds`: no point makes it INFEASIBLE, a point and an improving ray of
 // the relaxation from it (objectivesImprove) UNBOUNDED; 0 where neither is
-// found (or the model has no objective: the question was the one asked).
-// The run times are added to `runtime`.
-int settledWithoutObjectives(VDLmodel* model, double seconds, double& runtime) {
+// found (or the model has no objective: the question was the one asked),
+// with the point, where one was found and passes the check, in *point
+// (its objectives valued).  The run times are added to `runtime`.
+int settledWithoutObjectives(VDLmodel* model, double seconds, double& runtime, Solution* point = nullptr) {
     const ModelState& s = *model->state;
     const bool objective = s.objectives.size() > 1 || s.qobj.size() > 0 || !s.pwlobj.empty() ||
                            std::any_of(s.cols.obj.begin(), s.cols.obj.end(), [](double c) { return c != 0.0; });
@@ -184,10 +185,11 @@ int settledWithoutObjectives(VDLmodel* model, double seconds, double& runtime) {
     if (!objective || !solveWithoutObjective(model, seconds, runtime, answer)) return 0;
     const int status = statusOf(answer);
     if (status == VDL_INFEASIBLE) return VDL_INFEASIBLE;
-    const bool point = status == VDL_OPTIMAL && *answer.modelValue("SolCount") > 0;
-    return point && objectivesImprove(model, std::min(timeLeft(model), seconds), runtime, answer.elementValues("X"))
-               ? VDL_UNBOUNDED
-               : 0;
+    if (status != VDL_OPTIMAL || *answer.modelValue("SolCount") <= 0) return 0;
+    if (objectivesImprove(model, std::min(timeLeft(model), seconds), runtime, answer.elementValues("X")))
+        return VDL_UNBOUNDED;
+    if (point && settleSolution(s, settingsOf(model), {}, answer).feasible) *point = std::move(answer);
+    return 0;
 }
 
 // The model's status settled by settledWithoutObjectives (INFEASIBLE, or
@@ -346,6 +348,27 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
     }
     if (roads.empty()) return;
     if (!confirmedBy.empty()) {
+        // A road's INFEASIBLE against "infeasible or unbounded" (SCIP, calling a
+        // feasible MIP unbounded at its infinity, with presolve called it
+        // infeasible) is asked once more without the objectives: a point
+        // refutes it.
+        Solution point;
+        const int settled = claimed == VDL_INF_OR_UNBD && !confirmation.statusCertified
+                                ? settledWithoutObjectives(model, checkTime(), runtime, &point)
+                                : 0;
+        if (settled == VDL_UNBOUNDED) {
+            endSettled(model, first + "; " + confirmedBy + " found it infeasible", settled, sol);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
+        if (point.elementValues("X")) {
+            endSuboptimal(model, point,
+                          first + "; " + confirmedBy + " found it infeasible, but without its objectives it has " +
+                              pointText(point));
+            sol = std::move(point);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
         if (!undecided.empty())
             logModel(model, first + "; " + confirmedBy + " found it infeasible, " + undecided + " found no point");
         // A claim of "infeasible or unbounded" is settled as the road's INFEASIBLE.
