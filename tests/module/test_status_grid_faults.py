@@ -35,6 +35,33 @@ print(json.dumps([m.Status, m.ObjVal if m.SolCount else None]))
 OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED, NUMERIC, SUBOPTIMAL = 2, 3, 4, 5, 12, 13
 
 CASES = {
+    # Lazy rows from the callback make this MIP infeasible (4 x5 = 0 against x5 >= 0.5) while without them its
+    # objective falls without limit; the question asked without the objectives runs no callback, so its
+    # point is not the model's (once UNBOUNDED).
+    "lazy rows that a question without the objectives does not see": ("""
+cols = [(-2.0, INF, 'I'), (-6.0, -2.0, 'I'), (-1e20, INF, 'I'), (-6.0, INF, 'I'), (-1.0, 4.0, 'I'), (-1e20, 1e20, 'I'),
+        (-3.0, 0.0, 'I'), (-1e30, INF, 'C'), (0.0, 1.0, 'I'), (-1e20, 1e20, 'I'), (2.0, 3.0, 'N'), (0.0, 1.0, 'B'),
+        (0.0, 1.0, 'B'), (0.0, 1.0, 'B'), (0.0, 1.0, 'B')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addConstr(-3 * v[2] <= 3); m.addRange(v[4], -1, 3); m.addRange(v[5], 0, 2); m.addConstr(-4 * v[4] <= 2)
+m.addConstr(v[5] >= 0.5); m.addGenConstrPWL(v[6], v[7], [-3.5, -1.0, 0.0, 1.0], [6.0, 4.0, 2.0, 4.0])
+m.addConstr(4 * v[6] - 1.5 * v[7] - 4 * v[8] <= 0); m.addConstr(v[9] <= 3); m.addConstr(-v[9] <= -1)
+m.addConstr(-4 * v[9] - 2 * v[10] <= -14); m.addConstr(3 * v[9] - v[10] <= 6)
+m.addGenConstrAnd(v[14], [v[11], v[12], v[13]]); m.addConstr(2 * v[11] - 2 * v[12] - 3 * v[13] <= -2)
+m.setObjective(-3 * v[0] - 2 * v[1] - 2 * v[2] + 6 * v[3] - 5 * v[5] - 3 * v[6] - 5 * v[7] - 2 * v[8] + 4 * v[9]
+               - v[10] - 4 * v[11] - 2 * v[12] + 2 * v[13], VDL.MINIMIZE)
+m.Params.LazyConstraints = 1
+LAZY = [([0.5, -1.5, -0.5], [1, 2, 3], '<', 3.0), ([4.0], [5], '=', 0.0), ([1.0, 1.0], [4, 5], '<', 3.0)]
+
+def CALLBACK(model, where):
+    if where != VDL.Callback.MIPSOL:
+        return
+    for coefs, cols, sense, rhs in LAZY:
+        value = sum(a * model.cbGetSolution(v[j]) for a, j in zip(coefs, cols))
+        if value > rhs + 1e-6 or (sense == '=' and value < rhs - 1e-6):
+            row = vp.quicksum(a * v[j] for a, j in zip(coefs, cols))
+            model.cbLazy(row <= rhs if sense == '<' else row == rhs)
+""", {INFEASIBLE, INF_OR_UNBD}, None),
     # x3 = max(x0, x1, x2, -2) with x2 free: x2 = x3 = t, x0 = 1, x1 = 5 keeps the row (-14 - 5.5 t) and the
     # objective is t - 1.  SCIP stops at x2 = -21 (OPTIMAL 58); the ray's max follows its free argument,
     # which the looser ray LP moves away (the result growing past every argument).

@@ -177,6 +177,10 @@ bool objectivesImprove(VDLmodel* model, double seconds, double& runtime, const s
 // found (or the model has no objective: the question was the one asked),
 // with the point, where one was found and passes the check, in *point
 // (its objectives valued).  The run times are added to `runtime`.
+//
+// A private solve runs no callback: where the user's callback adds lazy
+// rows, only its INFEASIBLE speaks for the model (fewer rows, no point),
+// not its point.
 int settledWithoutObjectives(VDLmodel* model, double seconds, double& runtime, Solution* point = nullptr) {
     const ModelState& s = *model->state;
     const bool objective = s.objectives.size() > 1 || s.qobj.size() > 0 || !s.pwlobj.empty() ||
@@ -185,7 +189,8 @@ int settledWithoutObjectives(VDLmodel* model, double seconds, double& runtime, S
     if (!objective || !solveWithoutObjective(model, seconds, runtime, answer)) return 0;
     const int status = statusOf(answer);
     if (status == VDL_INFEASIBLE) return VDL_INFEASIBLE;
-    if (status != VDL_OPTIMAL || *answer.modelValue("SolCount") <= 0) return 0;
+    const bool lazyRows = settingsOf(model).lazyConstraints && solveState(model).callback;
+    if (lazyRows || status != VDL_OPTIMAL || *answer.modelValue("SolCount") <= 0) return 0;
     if (objectivesImprove(model, std::min(timeLeft(model), seconds), runtime, answer.elementValues("X")))
         return VDL_UNBOUNDED;
     if (point && settleSolution(s, settingsOf(model), {}, answer).feasible) *point = std::move(answer);
