@@ -85,6 +85,14 @@ BEST_KNOWN = [
     # calls the model infeasible on its range rows (a row and a range
     # column); its search without presolve solves it.
     pytest.param("freeint_3001927.mps", VDL.MAXIMIZE, 150.2822384, id="highs-error-scip-false-infeasible-3001927"),
+    # HiGHS's presolve added a badly scaled equation (0.05 to 78990), scaled
+    # by 1e5, to a range row to substitute a free column, then substituted a
+    # column out of that row at its upper side, as the row's dual (6.85e-8,
+    # positive: the lower side is the active one) was within the dual
+    # tolerance of 0; times the row's range 4.09e7, 2.8 of objective was
+    # given away and 7.7245 called optimal
+    # (cmake/patches/highs-ranged-row-dual-tolerance.patch).
+    pytest.param("freeint_5000797.mps", VDL.MINIMIZE, 4.920483130, id="worse-optimum-range-row-side-5000797"),
 ]
 
 
