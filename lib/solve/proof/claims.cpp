@@ -228,7 +228,7 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 // (dropAuxiliaries): every point of it is then a point of the model.
 // Failing that, its norms and ABS constraints move along lines through the
 // origin (normsOnLines), first along their largest argument, then through
-// the point's arguments, then along sign vectors (normsOnSignLines).
+// the point's arguments, then along sign vectors (SignLines).
 // Whether it did; the status is then UNBOUNDED.  With several objective
 // levels the curve improves the first (decidingObjective).
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
@@ -254,11 +254,14 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
         proven = curveThrough(model, held, start, convex, left());
         if (proven || left() <= 0.0) break;
     }
-    for (size_t choice = 0; !proven && left() > 0.0; ++choice) {
-        SolverLp held = lp;
-        std::vector<double> start = *x;
-        if (!normsOnSignLines(held, start, choice)) break;
-        if (fixLogicalColumns(held, start)) proven = curveThrough(model, held, start, convex, left());
+    if (!proven && left() > 0.0) {
+        const SignLines signLines(lp, *x);
+        for (size_t choice = 0; !proven && left() > 0.0; ++choice) {
+            SolverLp held = lp;
+            std::vector<double> start = *x;
+            if (!signLines.apply(choice, held, start)) break;
+            if (fixLogicalColumns(held, start)) proven = curveThrough(model, held, start, convex, left());
+        }
     }
     if (runtime) *runtime += secondsSince(begun);
     if (!proven) return false;

@@ -156,86 +156,122 @@ bool lineNorms(SolverLp& lp, std::vector<double>& x, Direct direct) {
     return true;
 }
 
-// A sign vector over g's arguments (per column, 0 elsewhere).
-using Signs = std::vector<double>;
+// The norm g states of a sign vector `signs` over `args` (g's arguments,
+// each once): its operands counted as g counts them.
+double normOfSigns(const GenConstr& g, const std::vector<int>& args, const std::vector<double>& signs) {
+    std::vector<double> v(args.size() == 0 ? 0 : static_cast<size_t>(*std::max_element(args.begin(), args.end())) + 1,
+                          0.0);
+    for (size_t k = 0; k < args.size(); ++k) v[static_cast<size_t>(args[k])] = signs[k];
+    return normOf(g, v);
+}
 
-// Whether moving g's arguments by s (and its result by ||s||) keeps every
-// bound of its columns and every linear row over its columns alone, or
-// beside columns bounded on both sides (which cannot follow), on its side
-// far along: the way a line through the origin must go.
-bool keepsSides(const GenConstr& g, const SolverLp& lp, const RowWise& rows, const Signs& s) {
-    for (int j : distinct(g.vars)) {
-        const auto k = static_cast<size_t>(j);
-        if (s[k] > 0.0 ? lp.colUpper[k] < kInfinity
-                       : s[k] < 0.0 ? lp.colLower[k] > -kInfinity : lp.colLower[k] > 0.0 || lp.colUpper[k] < 0.0)
+// The linear rows over g's columns that g's line alone moves: each with its
+// entries on g's arguments and result; rows that a column outside g without
+// a bound on a side may follow (and so keep) are left out.
+struct MovedRow {
+    size_t row;
+    std::vector<double> onArgs;  // per argument of `args`
+    double onResult = 0.0;
+};
+
+std::vector<MovedRow> rowsMovedBy(const GenConstr& g, const std::vector<int>& args, const SolverLp& lp) {
+    const auto r = static_cast<size_t>(g.resvar);
+    std::map<size_t, MovedRow> moved;
+    for (size_t k = 0; k <= args.size(); ++k) {
+        const auto j = k < args.size() ? static_cast<size_t>(args[k]) : r;
+        for (int e = lp.start[j]; e < lp.start[j + 1]; ++e) {
+            MovedRow& m = moved.try_emplace(static_cast<size_t>(lp.index[e]), MovedRow{}).first->second;
+            m.row = static_cast<size_t>(lp.index[e]);
+            m.onArgs.resize(args.size(), 0.0);
+            if (k < args.size()) m.onArgs[k] += lp.value[e];
+            else m.onResult += lp.value[e];
+        }
+    }
+    // Rows with another column that may follow the line.
+    std::vector<bool> followed(lp.numRows(), false);
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        const bool own = j == r || std::find(args.begin(), args.end(), static_cast<int>(j)) != args.end();
+        if (own || (lp.colLower[j] > -kInfinity && lp.colUpper[j] < kInfinity)) continue;
+        for (int e = lp.start[j]; e < lp.start[j + 1]; ++e) followed[static_cast<size_t>(lp.index[e])] = true;
+    }
+    std::vector<MovedRow> out;
+    for (auto& [row, m] : moved)
+        if (!followed[row]) out.push_back(std::move(m));
+    return out;
+}
+
+// Whether moving g's arguments by `signs` (and its result by their norm)
+// keeps the arguments' bounds and every row of `rows` on its side far
+// along: the way a line through the origin must go.
+bool keepsSides(const GenConstr& g, const std::vector<int>& args, const std::vector<double>& signs,
+                const SolverLp& lp, const std::vector<MovedRow>& rows) {
+    for (size_t k = 0; k < args.size(); ++k) {
+        const auto j = static_cast<size_t>(args[k]);
+        if (signs[k] > 0.0 ? lp.colUpper[j] < kInfinity
+                           : signs[k] < 0.0 ? lp.colLower[j] > -kInfinity : lp.colLower[j] > 0.0 || lp.colUpper[j] < 0.0)
             return false;
     }
-    std::vector<double> d = s;
-    const auto r = static_cast<size_t>(g.resvar);
-    d[r] = normOf(g, s);
-    if (lp.colUpper[r] < kInfinity) return false;
-    const double tol = 1e-9 * (1.0 + d[r]);
-    for (size_t i = 0; i < lp.numRows(); ++i) {
-        double along = 0.0;
-        bool followed = false;
-        for (size_t k = 0; k < rows.ind[i].size() && !followed; ++k) {
-            const auto j = static_cast<size_t>(rows.ind[i][k]);
-            along += rows.val[i][k] * d[j];
-            followed = d[j] == 0.0 && j != r && (lp.colLower[j] <= -kInfinity || lp.colUpper[j] >= kInfinity) &&
-                       std::find(g.vars.begin(), g.vars.end(), static_cast<int>(j)) == g.vars.end();
-        }
-        if (!followed && ((lp.rowUpper[i] < kInfinity && along > tol) || (lp.rowLower[i] > -kInfinity && along < -tol)))
+    const double result = normOfSigns(g, args, signs);
+    const double tol = 1e-9 * (1.0 + result);
+    for (const MovedRow& m : rows) {
+        double along = m.onResult * result;
+        for (size_t k = 0; k < args.size(); ++k) along += m.onArgs[k] * signs[k];
+        if ((lp.rowUpper[m.row] < kInfinity && along > tol) || (lp.rowLower[m.row] > -kInfinity && along < -tol))
             return false;
     }
     return true;
 }
 
-// Every sign vector over g's arguments that keepsSides, those of more
-// nonzero entries first.
-std::vector<Signs> signLines(const GenConstr& g, const SolverLp& lp, const RowWise& rows) {
-    const std::vector<int> args = distinct(g.vars);
-    std::vector<Signs> found;
+// Every sign vector over args that keepsSides, those of more nonzero
+// entries first.
+std::vector<std::vector<double>> signLines(const GenConstr& g, const std::vector<int>& args, const SolverLp& lp) {
+    const std::vector<MovedRow> rows = rowsMovedBy(g, args, lp);
+    std::vector<std::vector<double>> found;
     size_t count = 1;
     for (size_t i = 0; i < args.size(); ++i) count *= 3;
     for (size_t code = 0; code < count; ++code) {
-        Signs s(lp.numCols(), 0.0);
+        std::vector<double> signs(args.size());
         size_t rest = code;
-        bool moves = false;
-        for (int j : args) {
-            s[static_cast<size_t>(j)] = static_cast<double>(rest % 3) - 1.0;
-            moves = moves || rest % 3 != 1;
+        for (double& v : signs) {
+            v = static_cast<double>(rest % 3) - 1.0;
             rest /= 3;
         }
-        if (moves && keepsSides(g, lp, rows, s)) found.push_back(std::move(s));
+        const bool moves = std::any_of(signs.begin(), signs.end(), [](double v) { return v != 0.0; });
+        if (moves && keepsSides(g, args, signs, lp, rows)) found.push_back(std::move(signs));
     }
-    auto nonzeros = [](const Signs& s) { return std::count_if(s.begin(), s.end(), [](double v) { return v != 0.0; }); };
-    std::stable_sort(found.begin(), found.end(),
-                     [&](const Signs& a, const Signs& b) { return nonzeros(a) > nonzeros(b); });
+    auto nonzeros = [](const std::vector<double>& s) {
+        return std::count_if(s.begin(), s.end(), [](double v) { return v != 0.0; });
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return nonzeros(a) > nonzeros(b); });
     return found;
 }
 
 // x's arguments of g moved to t s for the least t that keeps x's norm,
 // their bounds, and each moving argument at least as far out as x has it
 // (rows that x keeps through an argument's size, y <= a_j, keep it on the
-// line too), a whole number where an argument is integer; u = s / ||s||.
-void ontoSignLine(const GenConstr& g, const SolverLp& lp, const Signs& s, std::vector<double>& x,
-                  std::vector<double>& u) {
-    double t = std::max(1.0, normOf(g, x) / normOf(g, s));
+// line too), a whole number where an argument is integer; u = s / ||s||
+// per column.
+void ontoSignLine(const GenConstr& g, const std::vector<int>& args, const std::vector<double>& signs,
+                  const SolverLp& lp, std::vector<double>& x, std::vector<double>& u) {
+    const double size = normOfSigns(g, args, signs);
+    double t = std::max(1.0, normOf(g, x) / size);
     bool whole = false;
-    for (int j : g.vars) {
-        const auto k = static_cast<size_t>(j);
-        if (s[k] != 0.0) t = std::max(t, std::fabs(x[k]));
-        if (s[k] > 0.0) t = std::max(t, lp.colLower[k]);
-        if (s[k] < 0.0) t = std::max(t, -lp.colUpper[k]);
-        whole = whole || (s[k] != 0.0 && (lp.typeOf(k) == ColumnType::Integer ||
-                                          lp.typeOf(k) == ColumnType::SemiInteger));
+    for (size_t k = 0; k < args.size(); ++k) {
+        const auto j = static_cast<size_t>(args[k]);
+        if (signs[k] != 0.0) t = std::max(t, std::fabs(x[j]));
+        if (signs[k] > 0.0) t = std::max(t, lp.colLower[j]);
+        if (signs[k] < 0.0) t = std::max(t, -lp.colUpper[j]);
+        whole = whole || (signs[k] != 0.0 && (lp.typeOf(j) == ColumnType::Integer ||
+                                              lp.typeOf(j) == ColumnType::SemiInteger));
     }
     if (whole) t = std::ceil(t);
-    for (int j : g.vars) x[static_cast<size_t>(j)] = t * s[static_cast<size_t>(j)];
+    u.assign(x.size(), 0.0);
+    for (size_t k = 0; k < args.size(); ++k) {
+        const auto j = static_cast<size_t>(args[k]);
+        x[j] = t * signs[k];
+        u[j] = signs[k] / size;
+    }
     x[static_cast<size_t>(g.resvar)] = normOf(g, x);
-    const double size = normOf(g, s);
-    u = s;
-    for (double& v : u) v /= size;
 }
 
 // Whether some argument of g has no bound on a side.
@@ -254,30 +290,32 @@ bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line) {
     });
 }
 
-bool normsOnSignLines(SolverLp& lp, std::vector<double>& x, size_t choice) {
-    if (choice >= kMaxSignLines) return false;
+SignLines::SignLines(const SolverLp& lp, const std::vector<double>& x) : lp_(lp), x_(x) {
     const std::map<int, int> uses = usesOf(lp);
-    const RowWise rows = rowWise(lp);
-    // The sign lines of each norm that may take them, by the norm's place.
-    std::map<const GenConstr*, std::vector<Signs>> lines;
     size_t combinations = 1;
     for (const auto& native : lp.genConstrs) {
         const GenConstr& g = native.constraint;
-        if (!movable(g, lp, x, uses) || !unboundedArgument(g, lp) || distinct(g.vars).size() > kMaxSignArguments)
-            continue;
-        std::vector<Signs> found = signLines(g, lp, rows);
-        if (found.empty()) continue;
-        combinations *= found.size();
-        lines.emplace(&g, std::move(found));
+        std::vector<int> args = distinct(g.vars);
+        if (args.size() > kMaxSignArguments || !movable(g, lp, x, uses) || !unboundedArgument(g, lp)) continue;
+        std::vector<std::vector<double>> signs = signLines(g, args, lp);
+        if (signs.empty()) continue;
+        combinations *= signs.size();
+        norms_.push_back({g.resvar, std::move(args), std::move(signs)});
         if (combinations > kMaxSignLines) break;
     }
-    if (lines.empty() || choice >= combinations) return false;
+    combinations_ = norms_.empty() ? 0 : std::min(combinations, kMaxSignLines);
+}
+
+bool SignLines::apply(size_t choice, SolverLp& lp, std::vector<double>& x) const {
+    if (choice >= combinations_) return false;
+    const std::map<int, int> uses = usesOf(lp_);
     size_t rest = choice;
     return lineNorms(lp, x, [&](const GenConstr& g, std::vector<double>& moved, std::vector<double>& u) {
-        const auto own = lines.find(&g);
-        if (own == lines.end()) return movable(g, lp, moved, uses) && lineOf(g, lp, NormLine::Point, moved, u);
-        ontoSignLine(g, lp, own->second[rest % own->second.size()], moved, u);
-        rest /= own->second.size();
+        const auto own =
+            std::find_if(norms_.begin(), norms_.end(), [&](const NormSigns& n) { return n.result == g.resvar; });
+        if (own == norms_.end()) return movable(g, lp_, moved, uses) && lineOf(g, lp_, NormLine::Point, moved, u);
+        ontoSignLine(g, own->args, own->signs[rest % own->signs.size()], lp_, moved, u);
+        rest /= own->signs.size();
         return true;
     });
 }

@@ -33,14 +33,32 @@ bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line);
 // Where neither line through x moves a norm the way its model is unbounded
 // (x at a row's boundary, the row's terms along x cancelling), lines whose
 // directions are sign vectors: u_j in {-1, 0, 1} over the arguments, nonzero
-// only where the argument has no bound that way.  Each norm with such an
-// argument and at most kMaxSignArguments arguments gets every sign vector
-// that keeps the linear rows over its columns alone (and columns bounded on
-// both sides) on their sides far along; `choice` picks one combination of
-// them (0, 1, ...), the other norms on their lines through x.  False (lp and
-// x unchanged) once `choice` passes the last combination, or past
-// kMaxSignLines of them.
-bool normsOnSignLines(SolverLp& lp, std::vector<double>& x, size_t choice);
+// only where the argument has no bound that way.  Each norm that may move
+// (as for normsOnLines) with such an argument and at most kMaxSignArguments
+// arguments gets every sign vector that keeps the linear rows over its
+// columns alone (and columns bounded on both sides) on their sides far
+// along.  Found once for lp and x, which must outlive it.
+class SignLines {
+public:
+    SignLines(const SolverLp& lp, const std::vector<double>& x);
+
+    // lp and x (copies of those given) with the norms on the lines of one
+    // combination of their sign vectors (`choice` 0, 1, ...), the other
+    // norms on their lines through x; false (lp and x unchanged) once
+    // `choice` passes the last combination, or kMaxSignLines of them.
+    bool apply(size_t choice, SolverLp& lp, std::vector<double>& x) const;
+
+private:
+    struct NormSigns {
+        int result;                             // the norm's result column (in no other constraint)
+        std::vector<int> args;                  // its arguments, each once
+        std::vector<std::vector<double>> signs;  // sign vectors over args
+    };
+    const SolverLp& lp_;
+    const std::vector<double>& x_;
+    std::vector<NormSigns> norms_;
+    size_t combinations_ = 0;
+};
 
 constexpr size_t kMaxSignArguments = 4;
 constexpr size_t kMaxSignLines = 64;
