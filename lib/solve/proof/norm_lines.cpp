@@ -21,14 +21,19 @@ bool homogeneousNorm(const GenConstr& g) {
 }
 
 // The norm g states of the values v (per column) of its operands.
-double normOf(const GenConstr& g, const std::vector<double>& v) {
+template <class ValueOf>
+double normOfValues(const GenConstr& g, ValueOf valueOf) {
     const double which = g.type == kGenAbs ? 1.0 : normWhich(g);
     double total = 0.0;
     for (int j : mergedOperands(g)) {
-        const double a = std::fabs(v[static_cast<size_t>(j)]);
+        const double a = std::fabs(valueOf(j));
         total = which >= kInfinity ? std::max(total, a) : which == 2.0 ? total + a * a : total + a;
     }
     return which == 2.0 ? std::sqrt(total) : total;
+}
+
+double normOf(const GenConstr& g, const std::vector<double>& v) {
+    return normOfValues(g, [&](int j) { return v[static_cast<size_t>(j)]; });
 }
 
 std::vector<int> distinct(std::vector<int> cols) {
@@ -159,10 +164,9 @@ bool lineNorms(SolverLp& lp, std::vector<double>& x, Direct direct) {
 // The norm g states of a sign vector `signs` over `args` (g's arguments,
 // each once): its operands counted as g counts them.
 double normOfSigns(const GenConstr& g, const std::vector<int>& args, const std::vector<double>& signs) {
-    std::vector<double> v(args.size() == 0 ? 0 : static_cast<size_t>(*std::max_element(args.begin(), args.end())) + 1,
-                          0.0);
-    for (size_t k = 0; k < args.size(); ++k) v[static_cast<size_t>(args[k])] = signs[k];
-    return normOf(g, v);
+    return normOfValues(g, [&](int j) {
+        return signs[static_cast<size_t>(std::find(args.begin(), args.end(), j) - args.begin())];
+    });
 }
 
 // The linear rows over g's columns that g's line alone moves: each with its
@@ -174,7 +178,19 @@ struct MovedRow {
     double onResult = 0.0;
 };
 
-std::vector<MovedRow> rowsMovedBy(const GenConstr& g, const std::vector<int>& args, const SolverLp& lp) {
+// Per row, how many of its columns have no bound on a side (and so may
+// follow a line that moves the row).
+std::vector<int> freeColumnsPerRow(const SolverLp& lp) {
+    std::vector<int> count(lp.numRows(), 0);
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        if (lp.colLower[j] > -kInfinity && lp.colUpper[j] < kInfinity) continue;
+        for (int e = lp.start[j]; e < lp.start[j + 1]; ++e) ++count[static_cast<size_t>(lp.index[e])];
+    }
+    return count;
+}
+
+std::vector<MovedRow> rowsMovedBy(const GenConstr& g, const std::vector<int>& args, const SolverLp& lp,
+                                  const std::vector<int>& freeColumns) {
     const auto r = static_cast<size_t>(g.resvar);
     std::map<size_t, MovedRow> moved;
     for (size_t k = 0; k <= args.size(); ++k) {
@@ -187,16 +203,15 @@ std::vector<MovedRow> rowsMovedBy(const GenConstr& g, const std::vector<int>& ar
             else m.onResult += lp.value[e];
         }
     }
-    // Rows with another column that may follow the line.
-    std::vector<bool> followed(lp.numRows(), false);
-    for (size_t j = 0; j < lp.numCols(); ++j) {
-        const bool own = j == r || std::find(args.begin(), args.end(), static_cast<int>(j)) != args.end();
-        if (own || (lp.colLower[j] > -kInfinity && lp.colUpper[j] < kInfinity)) continue;
-        for (int e = lp.start[j]; e < lp.start[j + 1]; ++e) followed[static_cast<size_t>(lp.index[e])] = true;
-    }
+    // Rows with another column that may follow the line: more free columns
+    // than g's own free ones in them.
+    auto isFree = [&](size_t j) { return lp.colLower[j] <= -kInfinity || lp.colUpper[j] >= kInfinity; };
     std::vector<MovedRow> out;
-    for (auto& [row, m] : moved)
-        if (!followed[row]) out.push_back(std::move(m));
+    for (auto& [row, m] : moved) {
+        int own = m.onResult != 0.0 && isFree(r) ? 1 : 0;
+        for (size_t k = 0; k < args.size(); ++k) own += m.onArgs[k] != 0.0 && isFree(static_cast<size_t>(args[k]));
+        if (freeColumns[row] == own) out.push_back(std::move(m));
+    }
     return out;
 }
 
@@ -224,8 +239,9 @@ bool keepsSides(const GenConstr& g, const std::vector<int>& args, const std::vec
 
 // Every sign vector over args that keepsSides, those of more nonzero
 // entries first.
-std::vector<std::vector<double>> signLines(const GenConstr& g, const std::vector<int>& args, const SolverLp& lp) {
-    const std::vector<MovedRow> rows = rowsMovedBy(g, args, lp);
+std::vector<std::vector<double>> signLines(const GenConstr& g, const std::vector<int>& args, const SolverLp& lp,
+                                           const std::vector<int>& freeColumns) {
+    const std::vector<MovedRow> rows = rowsMovedBy(g, args, lp, freeColumns);
     std::vector<std::vector<double>> found;
     size_t count = 1;
     for (size_t i = 0; i < args.size(); ++i) count *= 3;
@@ -290,14 +306,15 @@ bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line) {
     });
 }
 
-SignLines::SignLines(const SolverLp& lp, const std::vector<double>& x) : lp_(lp), x_(x) {
+SignLines::SignLines(const SolverLp& lp, const std::vector<double>& x) : lp_(lp) {
     const std::map<int, int> uses = usesOf(lp);
+    const std::vector<int> freeColumns = freeColumnsPerRow(lp);
     size_t combinations = 1;
     for (const auto& native : lp.genConstrs) {
         const GenConstr& g = native.constraint;
         std::vector<int> args = distinct(g.vars);
         if (args.size() > kMaxSignArguments || !movable(g, lp, x, uses) || !unboundedArgument(g, lp)) continue;
-        std::vector<std::vector<double>> signs = signLines(g, args, lp);
+        std::vector<std::vector<double>> signs = signLines(g, args, lp, freeColumns);
         if (signs.empty()) continue;
         combinations *= signs.size();
         norms_.push_back({g.resvar, std::move(args), std::move(signs)});

@@ -37,7 +37,7 @@ bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line);
 // (as for normsOnLines) with such an argument and at most kMaxSignArguments
 // arguments gets every sign vector that keeps the linear rows over its
 // columns alone (and columns bounded on both sides) on their sides far
-// along.  Found once for lp and x, which must outlive it.
+// along.  Found once for lp (which must outlive it) and x.
 class SignLines {
 public:
     SignLines(const SolverLp& lp, const std::vector<double>& x);
@@ -55,7 +55,6 @@ private:
         std::vector<std::vector<double>> signs;  // sign vectors over args
     };
     const SolverLp& lp_;
-    const std::vector<double>& x_;
     std::vector<NormSigns> norms_;
     size_t combinations_ = 0;
 };
