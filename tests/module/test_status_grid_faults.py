@@ -271,6 +271,43 @@ m.addQConstr(-x0 + 4 * x1 - 8 * x2 + (2 * x0 - 0.75 * x1 + 1.5 * x2) * (2 * x0 -
 m.addConstr(y <= x1); m.addQConstr(w * w <= y * z); m.addGenConstrPoly(a, b, [1.0, 0.0])
 m.setObjective(w + 5 * b, VDL.MAXIMIZE); m.Params.Presolve = 0
 """, {UNBOUNDED}, None),
+    # The curve x0 = y = x4 = k (x1 = 0), z = 1, w = sqrt(k) from a moderate point: SCIP's point has z = 0, where
+    # w cannot move, and SCIP called it optimal (0) under a callback.  The convex row holds along x1 = 2k, x2 = -k.
+    "cone whose y an integer column carries, from a point at z = 0": ("""
+cols = [(-3.0, 0.0, 'C'), (-1e30, INF, 'I'), (-INF, 6.0, 'I'), (-INF, INF, 'C'), (0.0, INF, 'C'), (0.0, INF, 'C')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+s = v[0] - 2 * v[1] - 4 * v[2]; m.addQConstr(2 * v[0] + v[1] + 2 * v[2] + s * s <= 446)
+m.addConstr(v[5] <= 1); m.addConstr(v[4] <= v[1]); m.addQConstr(v[3] * v[3] <= v[4] * v[5])
+m.setObjective(-v[3], VDL.MINIMIZE)
+CALLBACK = lambda model, where: None  # noqa: E731
+""", {UNBOUNDED}, None),
+    # r = ||(x0, x1, x2)|| follows x1 = -k off the origin (r - k -> 0, no ray keeps the norm): the objective
+    # grows as r, about k (SCIP: OPTIMAL at x1 = -3.75e9).  With x1 >= -100: x0 = x2 = -6, x1 = -100.
+    "2-norm off the origin following a free integer": ("""
+x0 = m.addVar(lb=-6, ub=1, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+x2 = m.addVar(lb=-6, ub=4, vtype=VDL.INTEGER); r = m.addVar(lb=-INF)
+m.addGenConstrNorm(r, [x0, x1, x2], 2.0); m.addConstr(1.5 * x0 + 2 * x1 <= -2)
+m.setObjective(-3 * x0 - 2 * x2 + r, VDL.MAXIMIZE); m.Params.InfUnbdInfo = 1
+""", {UNBOUNDED}, None),
+    "2-norm off the origin, its free integer capped": ("""
+x0 = m.addVar(lb=-6, ub=1, vtype=VDL.INTEGER); x1 = m.addVar(lb=-100, vtype=VDL.INTEGER)
+x2 = m.addVar(lb=-6, ub=4, vtype=VDL.INTEGER); r = m.addVar(lb=-INF)
+m.addGenConstrNorm(r, [x0, x1, x2], 2.0); m.addConstr(1.5 * x0 + 2 * x1 <= -2)
+m.setObjective(-3 * x0 - 2 * x2 + r, VDL.MAXIMIZE)
+""", {OPTIMAL}, 30 + 10072 ** 0.5),
+    # The cone w^2 <= y z behind a 2-norm (y <= x0, x2 = ||(x0, x1)||), beside a 1-norm whose free arguments
+    # rows hold in ranges: along x0 = x2 = y = k, w = sqrt(k), the 1-norm stays at its point (putting it on
+    # its axis broke the rows; SCIP: OPTIMAL at x0 = 1.7e9).
+    "cone behind a 2-norm, beside a 1-norm held by rows": ("""
+cols = [(-2.0, INF, 'I'), (-3.0, 1.0, 'I'), (-1e30, INF, 'C'), (-INF, INF, 'C'), (0.0, INF, 'C'), (0.0, 1.0, 'C'),
+        (-1e30, INF, 'I'), (-1e20, 1e20, 'I'), (-1.0, 8.0, 'I'), (0.0, 25.0, 'C')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addGenConstrNorm(v[2], [v[0], v[1]], 2.0); m.addConstr(-4 * v[0] + 4 * v[1] + 4 * v[2] <= 1)
+m.addConstr(v[4] <= v[0]); m.addQConstr(v[3] * v[3] <= v[4] * v[5])
+m.addConstr(v[6] <= 1); m.addConstr(v[6] >= 0); m.addConstr(v[7] <= 2); m.addConstr(v[7] >= -3); m.addRange(v[8], 1, 3)
+m.addGenConstrNorm(v[9], [v[6], v[7], v[8]], 1.0); m.addConstr(-v[6] + 2 * v[8] <= 4)
+m.setObjective(v[3] + 2.5 * v[6] + 2 * v[7] + 4 * v[8] + v[9], VDL.MAXIMIZE); m.Params.Presolve = 0
+""", {UNBOUNDED}, None),
 }
 
 

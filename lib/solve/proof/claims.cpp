@@ -198,7 +198,8 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
 // Whether a curve (curve.h) through the checked point x of lp, a model
 // without SOS sets or general constraints, proves it unbounded within
 // timeLimit seconds.  A MIP's curve keeps its discrete columns at x's
-// values, or else moves its integer columns without a bound by whole steps.
+// values, or else moves its integer columns without a bound by whole steps,
+// from x or from a moderate point with x's discrete values.
 bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, bool convex, double timeLimit) {
     if (!lp.discrete()) return unboundedAlongCurve(model, lp, x, convex, timeLimit);
     const auto begun = std::chrono::steady_clock::now();
@@ -214,8 +215,15 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
         stepping.colUpper[j] = lp.colUpper[j];
         free = free || infinite(lp.colLower[j]) || infinite(lp.colUpper[j]);
     }
-    const double left = std::max(0.0, timeLimit - secondsSince(begun));
-    return free && left > 0.0 && unboundedAlongCurve(model, stepping, x, convex, left, &integers);
+    auto left = [&] { return std::max(0.0, timeLimit - secondsSince(begun)); };
+    if (!free || left() <= 0.0) return false;
+    if (unboundedAlongCurve(model, stepping, x, convex, left(), &integers)) return true;
+    // x may sit where a column the curve needs is at a bound (z = 0 in
+    // w^2 <= y z): from a moderate point of the convex model with the
+    // discrete columns held at x's values instead.
+    if (!convex || left() <= 0.0) return false;
+    const std::vector<double> moderate = moderatePoint(model, fixed, left());
+    return !moderate.empty() && left() > 0.0 && unboundedAlongCurve(model, stepping, moderate, convex, left(), &integers);
 }
 
 // A model that a road left without an answer (NUMERIC, or an optimum at
@@ -393,11 +401,12 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         finding = CheckFinding();
         return false;
     }
-    // An optimum of a model with quadratic rows and columns without a
-    // bound may be a point where the engine stopped on a model unbounded
-    // without a ray (SCIP's spatial branch-and-bound, at 1e5 or 1e9): a
-    // curve through it settles that; without one the optimum stands.
-    if (!atInfinity && !huge && !bounded && !lp.quadraticRows.empty() &&
+    // An optimum of a model with quadratic rows or norms and columns
+    // without a bound may be a point where the engine stopped on a model
+    // unbounded without a ray (SCIP's spatial branch-and-bound, at 1e5 or
+    // 1e9; a norm off the origin follows its arguments only asymptotically):
+    // a curve through it settles that; without one the optimum stands.
+    if (!atInfinity && !huge && !bounded && (!lp.quadraticRows.empty() || hasLineNorm(lp)) &&
         unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
         finding = CheckFinding();
         return false;

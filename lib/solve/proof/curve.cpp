@@ -318,8 +318,10 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
             // e keeps the integer columns, which move by whole steps of f.
             for (size_t j = 0; integers && j < n; ++j)
                 if ((*integers)[j]) relaxed.colLower[j] = relaxed.colUpper[j] = p.p0[j];
+            // Without an improving e, f itself may improve the objective
+            // (a ray once integer columns move by whole steps only).
             p.e = improvingDirection(model, relaxed, left());
-            if (p.e.empty()) continue;
+            if (p.e.empty()) p.e.assign(n, 0.0);
             dropNoise(p.e);
             const double scale = scaleFor(tangents, p.e);
             for (double& v : p.e) v *= scale;

@@ -24,7 +24,8 @@ namespace vdl {
 // direction of the model with the constraints f leaves behind dropped (its
 // l^2 term falls whatever e does) and, for a quadratic row whose l^4 term
 // f'Pf stays while grad g(p0)'f falls, its l^3 term (P + P')f'e kept from
-// rising, scaled so that its l^2 term still falls.  The curve found is
+// rising, scaled so that its l^2 term still falls (e = 0 where there is
+// none: f may improve the objective itself).  The curve found is
 // checked term by term as above, rows and bounds within FeasibilityTol of
 // their terms' size (as a ray's are), the objective's leading term beyond
 // 1e-7 of its terms, and the objective passing 1e20 (relative to its value

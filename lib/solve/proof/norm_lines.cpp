@@ -127,20 +127,66 @@ bool lineOf(const GenConstr& g, const SolverLp& lp, NormLine line, std::vector<d
     return true;
 }
 
+// The linear rows' activities at x.
+std::vector<double> activities(const SolverLp& lp, const std::vector<double>& x) {
+    std::vector<double> activity(lp.numRows(), 0.0);
+    for (size_t j = 0; j < lp.numCols(); ++j)
+        for (int e = lp.start[j]; e < lp.start[j + 1]; ++e)
+            activity[static_cast<size_t>(lp.index[e])] += lp.value[e] * x[j];
+    return activity;
+}
+
+// How far activity a lies outside row i's sides, relative to their size.
+double rowViolation(const SolverLp& lp, size_t i, double a) {
+    const double below = lp.rowLower[i] - a, above = a - lp.rowUpper[i];
+    const double side = std::max(std::fabs(a), std::min(std::fabs(lp.rowLower[i]), std::fabs(lp.rowUpper[i])));
+    return std::max({0.0, below, above}) / std::max(1.0, side);
+}
+
+// Whether moving g's columns `cols` from the values `was` to those in
+// `moved` leaves every linear row over them as it was, or within 1e-9 of
+// its sides (updating `activity`, the rows' activities before, where it
+// does).  A line that breaks a row the curve does not move (an argument
+// held in its range by rows) would make the curve fail where holding g at
+// its point proves the model.
+bool keepsRows(const SolverLp& lp, const std::vector<int>& cols, const std::vector<double>& was,
+               const std::vector<double>& moved, std::vector<double>& activity) {
+    std::map<size_t, double> after;
+    for (size_t k = 0; k < cols.size(); ++k) {
+        const auto j = static_cast<size_t>(cols[k]);
+        for (int e = lp.start[j]; e < lp.start[j + 1]; ++e) {
+            const auto i = static_cast<size_t>(lp.index[e]);
+            after.try_emplace(i, activity[i]).first->second += lp.value[e] * (moved[j] - was[k]);
+        }
+    }
+    for (const auto& [i, a] : after)
+        if (rowViolation(lp, i, a) > std::max(1e-9, rowViolation(lp, i, activity[i]))) return false;
+    for (const auto& [i, a] : after) activity[i] = a;
+    return true;
+}
+
 // lp with each general constraint g for which direct(g, x, u) gives a line
-// (its direction u per column, scaled to norm 1, x moved onto it) written
-// as the rows a_j - u_j r = 0 and the bound r >= 0; the others kept.
-// False (lp and x unchanged) where no constraint is replaced.
+// (its direction u per column, scaled to norm 1, x moved onto it) that
+// keeps the linear rows (keepsRows) written as the rows a_j - u_j r = 0 and
+// the bound r >= 0; the others kept.  False (lp and x unchanged) where no
+// constraint is replaced.
 template <class Direct>
 bool lineNorms(SolverLp& lp, std::vector<double>& x, Direct direct) {
     SolverLp lined = lp;
     std::vector<double> moved = x;
+    std::vector<double> activity = activities(lp, x);
     lined.genConstrs.clear();
     bool any = false;
     for (const auto& native : lp.genConstrs) {
         const GenConstr& g = native.constraint;
         std::vector<double> u;
-        if (!direct(g, moved, u)) {
+        const std::vector<int> cols = columnsOf(g);
+        std::vector<double> was(cols.size());
+        for (size_t k = 0; k < cols.size(); ++k)
+            if (static_cast<size_t>(cols[k]) < moved.size()) was[k] = moved[static_cast<size_t>(cols[k])];
+        if (!direct(g, moved, u) || !keepsRows(lp, cols, was, moved, activity)) {
+            for (size_t k = 0; k < cols.size(); ++k)
+                if (static_cast<size_t>(cols[k]) < moved.size()) moved[static_cast<size_t>(cols[k])] = was[k];
             lined.genConstrs.push_back(native);
             continue;
         }
@@ -304,6 +350,11 @@ bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line) {
     return lineNorms(lp, x, [&](const GenConstr& g, std::vector<double>& moved, std::vector<double>& u) {
         return movable(g, lp, moved, uses) && lineOf(g, lp, line, moved, u);
     });
+}
+
+bool hasLineNorm(const SolverLp& lp) {
+    return std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(),
+                       [](const auto& native) { return homogeneousNorm(native.constraint); });
 }
 
 SignLines::SignLines(const SolverLp& lp, const std::vector<double>& x) : lp_(lp) {
