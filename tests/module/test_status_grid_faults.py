@@ -295,6 +295,15 @@ x2 = m.addVar(lb=-6, ub=4, vtype=VDL.INTEGER); r = m.addVar(lb=-INF)
 m.addGenConstrNorm(r, [x0, x1, x2], 2.0); m.addConstr(1.5 * x0 + 2 * x1 <= -2)
 m.setObjective(-3 * x0 - 2 * x2 + r, VDL.MAXIMIZE)
 """, {OPTIMAL}, 30 + 10072 ** 0.5),
+    # Along x2 = -k with x0 = x1 = 0 (x1 and x2 a window of the set): the objective grows as k.  The search's
+    # first point uses the window (x0, x1), from which no ray keeps the set (once SUBOPTIMAL or OPTIMAL).
+    "SOS2 whose ray leaves the window of the point found": ("""
+x0 = m.addVar(lb=-2, ub=1); x1 = m.addVar(lb=-INF, vtype=VDL.INTEGER); x2 = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+m.addSOS(VDL.SOS_TYPE2, [x0, x1, x2], [4, 5, 24]); m.addConstr(-4 * x0 - 3 * x1 - 3 * x2 >= 2)
+y = m.addVar(lb=-5, ub=2, vtype=VDL.INTEGER); z = m.addVar(lb=-3, ub=3, vtype=VDL.INTEGER)
+m.addQConstr(3 * y * y - 4 * y * z + 2 * z * z >= 20)
+m.setObjective(-3 * x0 + x1 - x2 + y, VDL.MAXIMIZE); m.Params.Presolve = 0
+""", {UNBOUNDED}, None),
     # The cone w^2 <= y z behind a 2-norm (y <= x0, x2 = ||(x0, x1)||), beside a 1-norm whose free arguments
     # rows hold in ranges: along x0 = x2 = y = k, w = sqrt(k), the 1-norm stays at its point (putting it on
     # its axis broke the rows; SCIP: OPTIMAL at x0 = 1.7e9).

@@ -69,8 +69,9 @@ std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, doub
 // point far along one from x (checked on the model).  rayFarAlong: whether
 // the objective improves along a direction that keeps them far enough along
 // it from any point: a hint that the model is unbounded, which only
-// improvingRay from a point of it settles.
-Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit);
+// improvingRay from a point of it settles.  `direction`, where given, gets
+// that direction.
+Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>* direction = nullptr);
 
 // improvingRay over the whole solve of t: with several objectives each
 // level's blended objective is checked in turn, over the model with rows

@@ -122,8 +122,12 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     return settledRay(model, lp, left(), x, nullptr, rayFromFar);
 }
 
-Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit) {
-    return generalsMove(lp) ? settledRay(model, lp, timeLimit, nullptr, nullptr) : Verdict::Unknown;
+Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>* direction) {
+    if (!generalsMove(lp)) return Verdict::Unknown;
+    return settledRay(model, lp, timeLimit, nullptr, nullptr, [&](const std::vector<double>& d) {
+        if (direction) *direction = d;
+        return true;
+    });
 }
 
 }  // namespace vdl

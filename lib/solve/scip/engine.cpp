@@ -15,6 +15,7 @@
 #include "solve/objectives/levels.h"
 #include "solve/proof/claims.h"
 #include "solve/proof/dual_bound.h"
+#include "solve/proof/general_directions.h"
 #include "solve/scip/engine.h"
 #include "solve/scip/plugins.h"
 
@@ -376,7 +377,8 @@ private:
         const double budget = std::min(remainingTime(), choice_.convex ? 10.0 : 2.0);
         bool ray = objectivesRay(model_, *t_, budget, nullptr) == Verdict::Yes;
         rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
-        if (!ray && levels_.empty() && generalsMove(lp)) farRay_ = ray = rayFarAlong(model_, lp, budget - rayRuntime_) == Verdict::Yes;
+        if (!ray && levels_.empty() && generalsMove(lp))
+            farRay_ = ray = rayFarAlong(model_, lp, budget - rayRuntime_, &farDirection_) == Verdict::Yes;
         rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
         if (ray) logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
                                   "searching for any point of the model");
@@ -391,6 +393,7 @@ private:
         std::fill(lp.cost.begin(), lp.cost.end(), 0.0);
         lp.quadratic = QuadTerms();
         lp.offset = 0.0;
+        if (windowed_) holdOutsideWindows(lp, farDirection_);
         applyParams(*inst_, model_->state->env);
         if (safer_) presolveOff(*inst_);
         VDL_SCIP_CALL(inst_->api, SCIPsetIntParam, inst_->get(), "limits/solutions", 1);
@@ -399,29 +402,62 @@ private:
 
     // A ray far along which the general constraints hold (rayFarAlong)
     // proves nothing from the point the search found: a ray from that point
-    // (or from one far along it) does, else branch-and-bound solves the model.
+    // (or from one far along it) does.  Else the point is searched for again
+    // with the SOS members outside the windows the ray moves held at 0 (the
+    // first point may use a window the ray cannot leave it by), a ray from
+    // the point found there settles it; else branch-and-bound solves the
+    // model (a search so narrowed that finds no point proves nothing).
     int settleFarRay() {
         const Api& api = inst_->api;
         Sol* best = api.SCIPgetBestSol(inst_->get());
-        if (!best) return 0;
+        if (!best && !windowed_) return 0;
+        if (best && rayFromPoint(best)) return 0;
+        const double spent = run_.runtime + rayRuntime_;
+        if (!windowed_ && narrowsWindows()) {
+            logModel(model_, "No improving ray from the point found keeps the general constraints: searching "
+                             "for a point within the SOS windows the ray moves");
+            windowed_ = true;
+            freshInstance();
+            if (int rc = buildPointSearch()) return rc;
+            if (int rc = runBranchAndBound()) return rc;
+            run_.runtime += spent;
+            return settleFarRay();
+        }
+        logModel(model_, "No improving ray from the point found keeps the general constraints: solving the model");
+        pointSearch_ = farRay_ = false;
+        freshInstance();
+        if (int rc = buildBranchAndBound()) return rc;
+        if (int rc = runBranchAndBound()) return rc;
+        run_.runtime += spent;
+        return 0;
+    }
+
+    // Whether the point `best` passes the check and an improving ray that
+    // keeps the general constraints leaves it.
+    bool rayFromPoint(Sol* best) {
         const SolverLp& lp = t_->lp;
-        std::vector<double> x = solutionValues(api, inst_->get(), best, problem_.vars, lp.numCols());
+        std::vector<double> x = solutionValues(inst_->api, inst_->get(), best, problem_.vars, lp.numCols());
         x.resize(model_->state->kind(ElemKind::Var).count);
         const Clock::time_point begun = Clock::now();
         const bool ray = checkSolution(*model_->state, settingsOf(model_), x, {}).feasible &&
                          improvingRay(model_, lp, std::min(remainingTime(), 10.0), &x) == Verdict::Yes;
         rayRuntime_ += std::chrono::duration<double>(Clock::now() - begun).count();
-        if (ray) return 0;
-        logModel(model_, "No improving ray from the point found keeps the general constraints: solving the model");
-        const double spent = run_.runtime + rayRuntime_;
-        pointSearch_ = farRay_ = false;
+        return ray;
+    }
+
+    // Whether holding the SOS members outside the far ray's windows at 0
+    // fixes a column the search left free.
+    bool narrowsWindows() const {
+        SolverLp held = t_->lp;
+        holdOutsideWindows(held, farDirection_);
+        return held.colLower != t_->lp.colLower || held.colUpper != t_->lp.colUpper;
+    }
+
+    void freshInstance() {
+        const Api& api = inst_->api;
         inst_.reset();
         inst_ = std::make_unique<Instance>(api);
         problem_ = Problem{};
-        if (int rc = buildBranchAndBound()) return rc;
-        if (int rc = runBranchAndBound()) return rc;
-        run_.runtime += spent;
-        return 0;
     }
 
     // The point search's outcome: a point makes the model unbounded, none
@@ -601,6 +637,8 @@ private:
     std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
     bool farRay_ = false;       // that ray holds the general constraints only far along it
+    std::vector<double> farDirection_;  // that ray
+    bool windowed_ = false;     // the search holds SOS members outside its windows at 0
     Translation pointModel_;    // the model without its objective, for that search
     double rayRuntime_ = 0.0;
     bool timeSpent_ = false;
