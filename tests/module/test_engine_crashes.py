@@ -128,10 +128,10 @@ def test_engine_answers_in_a_process_of_its_own(run_python, name):
         assert value == pytest.approx(objective, abs=1e-6)
 
 
-# Continuous models with a piecewise-linear objective term that are
-# unbounded: the check of the engine's claim read the column types of a
-# model without integer columns.  Unbounded by hand: x grows without limit
-# along -x in the first, along the last segment's slope -1 in the second.
+# Unbounded models that crashed: continuous models with a piecewise-linear
+# objective term (the check of the engine's claim read the column types of a
+# model without integer columns; x grows without limit along -x in the first,
+# along the last segment's slope -1 in the second), and a MILP (below).
 UNBOUNDED_CASES = {
     "convex PWL term beside an unbounded column": """
         x = m.addVar()
@@ -142,6 +142,20 @@ UNBOUNDED_CASES = {
     "PWL term whose last slope is negative": """
         x = m.addVar()
         m.setPWLObj(x, [0, 1, 2], [0, -3, -4])
+        """,
+    # SIGSEGV in HiGHS's parallel MIP search (its presolve fixed x3 at 5e19, rows got sides of 1e20, which
+    # the LP relaxation's solver refused, leaving it empty).  Along x2 = t, x0 = -t / 3 every row holds
+    # and the objective falls as -14 t + 13 t / 3.
+    "MILP whose presolve fixes a column at 5e19": """
+        x0 = m.addVar(lb=-INF, ub=2, vtype=VDL.INTEGER)
+        x1 = m.addVar(lb=3, ub=8, vtype=VDL.SEMICONT)
+        x2 = m.addVar(lb=2)
+        x3 = m.addVar(lb=-1, ub=5e19)
+        m.addConstr(-2 * x0 + 2 * x1 + x2 + x3 >= 9)
+        m.addConstr(x0 - 2 * x2 - x3 <= -2)
+        m.addConstr(-x0 - 3 * x2 - 2 * x3 <= -2)
+        m.addConstr(-3 * x0 + x1 - x2 + 2 * x3 >= -5)
+        m.setObjective(-13 * x0 - 5 * x1 - 14 * x2)
         """,
 }
 

@@ -366,8 +366,8 @@ NORM_CURVES = {
     "2-norm, continuous arguments": (norm_cone(vtype="CONTINUOUS"), {UNBOUNDED}, None),
     "2-norm of one argument": (norm_cone("addGenConstrNorm(r, [a], 2.0)"), {UNBOUNDED}, None),
     "1-norm": (norm_cone("addGenConstrNorm(r, [a, b], 1.0)"), {UNBOUNDED}, None),
-    "infinity norm": (norm_cone("addGenConstrNorm(r, [a, b], VDL.INFINITY)", cap="; m.addConstr(1.5 * a - b <= 2.5)"),
-                      {UNBOUNDED}, None),
+    "infinity norm": (norm_cone("addGenConstrNorm(r, [a, b], VDL.INFINITY)", vtype="CONTINUOUS",
+                                cap="; m.addConstr(1.5 * a - b <= 2.5)"), {UNBOUNDED}, None),
     "abs": (norm_cone("addGenConstrAbs(r, a)", vtype="CONTINUOUS"), {UNBOUNDED}, None),
     # The family with a = 0, b = -k (a in [-6, 7]); SCIP stopped at b = -171184 with three columns in no
     # row, and found the ray's end without them.
@@ -434,7 +434,7 @@ m.setObjective(w, VDL.MAXIMIZE)
 }
 
 
-# SCIP takes about 10 s over this case on the ordinary build.
+# SCIP takes about 7 s over this case on the ordinary build (over 25 s on integer arguments).
 SLOW = {"infinity norm"}
 
 

@@ -353,8 +353,9 @@ bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line) {
 }
 
 bool hasLineNorm(const SolverLp& lp) {
-    return std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(),
-                       [](const auto& native) { return homogeneousNorm(native.constraint); });
+    return std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const auto& native) {
+        return homogeneousNorm(native.constraint) && unboundedArgument(native.constraint, lp);
+    });
 }
 
 SignLines::SignLines(const SolverLp& lp, const std::vector<double>& x) : lp_(lp) {

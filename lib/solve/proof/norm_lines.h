@@ -30,9 +30,10 @@ enum class NormLine { Axis, Point };
 // unchanged) where no constraint is replaced.
 bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line);
 
-// Whether lp has a norm (1, 2 or infinity) or ABS constraint, whose result
-// may follow its arguments along a curve that no ray of the model gives (a
-// norm off the origin is only asymptotically linear).
+// Whether lp has a norm (1, 2 or infinity) or ABS constraint with an
+// argument without a bound on a side, whose result may follow it along a
+// curve that no ray of the model gives (a norm off the origin is only
+// asymptotically linear).
 bool hasLineNorm(const SolverLp& lp);
 
 // Where neither line through x moves a norm the way its model is unbounded
