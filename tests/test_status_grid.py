@@ -44,3 +44,20 @@ def test_shown_script_runs_alone_and_matches_the_worker(case, tmp_path):
     status = alone.stdout.split()[1]
     assert status in verdict["text"] or verdict["verdict"] == "ok"
     assert "Right answer:" in script.read_text()
+
+
+@pytest.mark.parametrize("xs, ys, at", [
+    ([0.0, 2.5, 2.5], [5.0, -2.0, -2.0], 3.0),  # a repeated identical last point: the last piece goes on
+    ([0.0, 2.5, 2.5], [5.0, -2.0, -3.0], 3.0),  # a jump at the last point: level beyond it
+    ([0.0, 1.0, 2.0], [0.0, 1.0, 0.0], -1.0),  # the first piece continued
+])
+def test_judge_reads_piecewise_linear_constraints_as_the_library_solves_them(xs, ys, at):
+    import vordalpy as vp
+    from status_grid_lib.evaluate import pwl_value
+    m = vp.Model(env=vp.Env(params={"OutputFlag": 0}))
+    x = m.addVar(lb=at, ub=at)
+    y = m.addVar(lb=-vp.VDL.INFINITY)
+    m.addGenConstrPWL(x, y, xs, ys)
+    m.optimize()
+    (value,) = pwl_value(xs, ys, at)
+    assert value == pytest.approx(y.X)

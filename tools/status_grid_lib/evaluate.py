@@ -31,11 +31,16 @@ def quad_value(terms, x):
 def pwl_value(xs, ys, v):
     """f(v) of breakpoints continued by the first and last pieces (level
     beyond an end that is a jump, at the end point's value); at a jump both
-    values are taken (a set)."""
+    values are taken (a set).  A repeated identical point counts once (no
+    jump)."""
+    points = [p for k, p in enumerate(zip(xs, ys)) if k == 0 or p != (xs[k - 1], ys[k - 1])]
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
     n = len(xs)
     values = {ys[k] for k in range(n) if xs[k] == v}
     if values:
         return values
+    if n == 1:
+        return {ys[0]}
     if v < xs[0]:
         k = 0
     elif v > xs[-1]:
