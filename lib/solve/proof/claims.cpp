@@ -375,7 +375,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     const bool bounded = std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
                          std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
     Verdict ray = bounded ? Verdict::No : Verdict::Unknown;
-    if (!bounded && (unbounded || optimumSuspect(sol, lp))) {
+    const bool checked = !bounded && (unbounded || optimumSuspect(sol, lp));
+    if (checked) {
         const auto begun = std::chrono::steady_clock::now();
         double* runtime = sol.modelValue("Runtime");
         // The check may take as long as the solve took (at least half a
@@ -409,6 +410,14 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (!atInfinity && !huge && !bounded && (!lp.quadraticRows.empty() || hasLineNorm(lp)) &&
         unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
         finding = CheckFinding();
+        return false;
+    }
+    // The time limit cut the check of an optimum short: nothing is settled,
+    // and the solve ends as one that ran out of time, on the engine's point.
+    if (checked && timeLeft(model) <= 0.0) {
+        logModel(model, "Time limit reached while the engine's optimum was being checked: it is not proven");
+        *sol.modelValue("Status") = VDL_TIME_LIMIT;
+        sol.statusCertified = false;
         return false;
     }
     if (atInfinity || huge) {
