@@ -93,6 +93,13 @@ BEST_KNOWN = [
     # given away and 7.7245 called optimal
     # (cmake/patches/highs-ranged-row-dual-tolerance.patch).
     pytest.param("freeint_5000797.mps", VDL.MINIMIZE, 4.920483130, id="worse-optimum-range-row-side-5000797"),
+    # The LP presolve of the root LP substituted a column out of two nearly
+    # parallel rows; the other column's coefficient cancelled to -6.7e-11,
+    # was dropped with the row's side kept, and the row that was left pushed
+    # x7 past its bound: the root LP infeasible, the root pruned, and the
+    # point feasibility jump had found, -16.5015, called optimal, where
+    # pyscipopt proves -15.9888887 (cmake/patches/highs-presolve-tiny-term-sides.patch).
+    pytest.param("freeint_5000799.mps", VDL.MAXIMIZE, -15.988888685, id="worse-optimum-dropped-term-5000799"),
 ]
 
 
