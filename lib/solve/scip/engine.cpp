@@ -412,17 +412,18 @@ private:
         Sol* best = api.SCIPgetBestSol(inst_->get());
         if (!best && !windowed_) return 0;
         if (best && rayFromPoint(best)) return 0;
-        const double spent = run_.runtime + rayRuntime_;
         if (!windowed_ && narrowsWindows()) {
             logModel(model_, "No improving ray from the point found keeps the general constraints: searching "
                              "for a point within the SOS windows the ray moves");
             windowed_ = true;
+            const double searched = run_.runtime;  // the ray checks' time stays in rayRuntime_
             freshInstance();
             if (int rc = buildPointSearch()) return rc;
             if (int rc = runBranchAndBound()) return rc;
-            run_.runtime += spent;
+            run_.runtime += searched;
             return settleFarRay();
         }
+        const double spent = run_.runtime + rayRuntime_;
         logModel(model_, "No improving ray from the point found keeps the general constraints: solving the model");
         pointSearch_ = farRay_ = false;
         freshInstance();
