@@ -332,6 +332,26 @@ m.setObjective(w, VDL.MAXIMIZE)
 """
 
 
+def indicator_cone(on):
+    return f"""
+b = m.addVar(lb={int(on)}, vtype=VDL.BINARY); x = m.addVar(lb=-INF); w = m.addVar(lb=-INF); y = m.addVar()
+z = m.addVar(ub=1); s = [m.addVar(lb=-INF, vtype=VDL.INTEGER) for _ in range(3)]
+m.addGenConstrIndicator(b, 1, 4 * x <= {400 if on else -4})
+m.addConstr(s[0] <= 3); m.addConstr(s[1] <= 1); m.addConstr(s[2] <= 2); m.addSOS(VDL.SOS_TYPE2, s, [3, 5, 18])
+m.addConstr(y <= x); m.addQConstr(w * w <= y * z)
+m.setObjective(w + 4 * s[0] + 5 * s[1] + 3 * s[2], VDL.MAXIMIZE)
+"""
+
+
+INDICATOR_CURVES = {
+    # An indicator that the point leaves off (b = 0) binds nothing: x = y = k, z = 1, w = sqrt(k), the SOS2
+    # members at s = (3, 1, 0) (SCIP: OPTIMAL at x = 4.9e12, where holding the indicator's row columns at
+    # the point left no curve).  Its twin with b = 1 keeps the row x <= 100 and so w <= 10: 10 + 12 + 5.
+    "cone behind an indicator left off, beside an SOS2": (indicator_cone(on=False), {UNBOUNDED}, None),
+    "cone behind an indicator turned on, beside an SOS2": (indicator_cone(on=True), {OPTIMAL}, 27.0),
+}
+
+
 def norm_cone(norm="addGenConstrNorm(r, [a, b], 2.0)", vtype="INTEGER", cap=""):
     return NORM_CONE.format(norm=norm, vtype=vtype, cap=cap)
 
@@ -440,7 +460,7 @@ SLOW = {"infinity norm"}
 
 @pytest.mark.parametrize("body, statuses, objective", [
     pytest.param(*case, id=name, marks=[pytest.mark.slow] if name in SLOW else [])
-    for name, case in {**CASES, **LEVELS, **NORM_CURVES}.items()])
+    for name, case in {**CASES, **LEVELS, **NORM_CURVES, **INDICATOR_CURVES}.items()])
 def test_status_grid_case_gets_its_right_answer(run_python, body, statuses, objective):
     status, value = json.loads(run_python(HEADER + body + FOOTER).stdout.splitlines()[-1])
     assert status in statuses

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "store/genconstr.h"
+
 namespace vdl {
 
 bool SolverLp::discrete() const {
@@ -114,19 +116,48 @@ bool dropAuxiliaries(SolverLp& lp, const std::vector<double>& x) {
     return true;
 }
 
+namespace {
+
+// Whether the indicator g's binary takes, at x, the value that imposes its row.
+bool indicatorOn(const GenConstr& g, const std::vector<double>& x) {
+    return std::round(x[g.resvar]) == indicatorValue(g);
+}
+
+// The indicator g's row lo <= a'x <= hi over lp's columns.
+void appendIndicatorRow(SolverLp& lp, const GenConstr& g) {
+    std::vector<double> coeffs(lp.numCols(), 0.0);
+    for (size_t k = 0; k < g.vars.size(); ++k) coeffs[g.vars[k]] += g.coeffs[k];
+    const double rhs = indicatorRhs(g);
+    appendRow(lp, coeffs, g.sense == '<' ? -kInfinity : rhs, g.sense == '>' ? kInfinity : rhs);
+}
+
+}  // namespace
+
 bool fixLogicalColumns(SolverLp& lp, const std::vector<double>& x) {
+    // An indicator needs only its binary held: where x leaves it off its row
+    // binds nothing, and where x turns it on the row stays as a linear row
+    // (it holds at x), so the row's columns keep their freedom.
     std::vector<int> cols;
+    std::vector<const GenConstr*> indicators;
     for (const Sos& set : lp.sos) cols.insert(cols.end(), set.ind.begin(), set.ind.end());
     for (const auto& native : lp.genConstrs) {
-        cols.push_back(native.constraint.resvar);
-        cols.insert(cols.end(), native.constraint.vars.begin(), native.constraint.vars.end());
+        const GenConstr& g = native.constraint;
+        cols.push_back(g.resvar);
+        if (g.type == kGenIndicator)
+            indicators.push_back(&g);
+        else
+            cols.insert(cols.end(), g.vars.begin(), g.vars.end());
     }
-    auto fixable = [&](int j) {
-        return j >= 0 && static_cast<size_t>(j) < x.size() && static_cast<size_t>(j) < lp.numCols() &&
-               std::fabs(x[j]) < kInfinity;
-    };
+    auto inModel = [&](int j) { return j >= 0 && static_cast<size_t>(j) < lp.numCols(); };
+    auto fixable = [&](int j) { return inModel(j) && static_cast<size_t>(j) < x.size() && std::fabs(x[j]) < kInfinity; };
     if (!std::all_of(cols.begin(), cols.end(), fixable)) return false;
+    for (const GenConstr* g : indicators)
+        if (!std::all_of(g->vars.begin(), g->vars.end(), inModel) || g->coeffs.size() != g->vars.size() ||
+            g->params.size() < 2)
+            return false;
     for (int j : cols) lp.colLower[j] = lp.colUpper[j] = x[j];
+    for (const GenConstr* g : indicators)
+        if (indicatorOn(*g, x)) appendIndicatorRow(lp, *g);
     lp.sos.clear();
     lp.genConstrs.clear();
     return true;

@@ -80,7 +80,8 @@ SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, dou
 // The same model with the members of its SOS sets and the columns of its
 // general constraints fixed at their values in x, the sets and constraints
 // dropped: they hold at x (a checked point), so they hold wherever those
-// columns keep x's values.  False (lp unchanged) where such a value is
+// columns keep x's values.  An indicator holds its binary alone, its row
+// added as a linear row where x turns it on.  False (lp unchanged) where such a value is
 // past the solver's infinity, which no bound can hold.
 bool fixLogicalColumns(SolverLp& lp, const std::vector<double>& x);
 
