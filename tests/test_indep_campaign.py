@@ -46,3 +46,18 @@ def test_another_setting_is_judged_against_recorded_references(tmp_path):
     (record,) = [json.loads(line) for line in results.read_text().splitlines()]
     assert record["refs"] == known
     assert record["verdict"] == "better"   # vordalpy's checked point beats the made-up optimum
+
+
+@pytest.mark.parametrize("seed, verdict", [
+    # pyscipopt alone: OPTIMAL -334.457; from the generator's anchor point x22 falls by 1 and x30 by 7/8
+    # while every row keeps its side (-7 x22 + 8 x30 on the equality row) and the cost falls by 8.36.
+    (5013340, "agree"),
+    (0, "false_status"),   # bounded: no ray proves an UNBOUNDED
+])
+def test_an_unbounded_answer_against_an_optimal_reference_is_judged_by_an_exact_ray(seed, verdict):
+    sys.path.insert(0, os.path.join(os.path.dirname(TOOL), "indep"))
+    import gen
+    import verdict as judge
+    d = gen.generate("freeint", seed)
+    answer = {"status": "UNBOUNDED", "solcount": 0, "obj": None, "x": None}
+    assert judge.judge(d, answer, [{"engine": "scip", "status": "OPTIMAL", "obj": 0.0}])[0] == verdict

@@ -137,6 +137,10 @@ def judge(d, v, refs):
         return "false_status", "vordalpy INFEASIBLE, but the anchor point is feasible"
     if vs == "INF_OR_UNBD" and expected in ("INFEASIBLE", "UNBOUNDED"):
         return "weak", "INF_OR_UNBD for %s" % expected
+    if vs == "UNBOUNDED" and anchor_holds(d):
+        import exact_ray   # highspy, loaded only here
+        if exact_ray.proven_improving_ray(d):
+            return "agree", "UNBOUNDED: an exact improving ray from the anchor point (references: %s)" % expected
     if vs in DECIDED or vs == "INF_OR_UNBD":
         return "false_status", "vordalpy %s, expected %s" % (vs, expected)
     return "undecided", "vordalpy %s, expected %s" % (vs, expected)
