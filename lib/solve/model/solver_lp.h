@@ -81,8 +81,8 @@ SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, dou
 // general constraints fixed at their values in x, the sets and constraints
 // dropped: they hold at x (a checked point), so they hold wherever those
 // columns keep x's values.  An indicator holds its binary alone, its row
-// added as a linear row where x turns it on.  False (lp unchanged) where such a value is
-// past the solver's infinity, which no bound can hold.
+// added as a linear row where x turns it on.  False (lp unchanged) where
+// such a value is past the solver's infinity, which no bound can hold.
 bool fixLogicalColumns(SolverLp& lp, const std::vector<double>& x);
 
 // The same model over the user's columns alone (the first x.size(), x a
