@@ -14,23 +14,14 @@ from fractions import Fraction
 
 import highspy
 
+import refs
+
 LINEAR_ONLY = ("qobj", "qrows", "cones", "rcones", "sos", "gens", "pwlobj", "multi")
 
 
 def relaxation_ray(d):
     """highspy's primal ray of the LP relaxation of the linear model d, or None."""
-    h = highspy.Highs()
-    h.setOptionValue("output_flag", False)
-    inf = highspy.kHighsInf
-    n = len(d["vars"])
-    lower = [max(lb, -inf) for lb, _, _ in d["vars"]]
-    upper = [min(ub, inf) for _, ub, _ in d["vars"]]
-    h.addVars(n, lower, upper)
-    h.changeColsCost(n, list(range(n)), [float(c) for c in d["obj"]])
-    if d["sense"] < 0:
-        h.changeObjectiveSense(highspy.ObjSense.kMaximize)
-    for terms, lo, hi in d["rows"]:
-        h.addRow(max(lo, -inf), min(hi, inf), len(terms), [j for j, _ in terms], [a for _, a in terms])
+    h = refs.highs_model(refs.Plain(d), relax=True)
     h.run()
     if h.getModelStatus() != highspy.HighsModelStatus.kUnbounded:
         return None

@@ -283,24 +283,20 @@ def scip_solve(p, time_limit=60.0, feastol=1e-6):
     return result(status, engine="scip")
 
 
-def highs_solve(p, time_limit=60.0):
-    if not p.is_linear():
-        raise Unsupported("HiGHS reference takes linear models")
+def highs_model(p, relax=False):
+    """A silent highspy instance holding the linear model p (its LP
+    relaxation with relax)."""
     import highspy
     import numpy as np
     h = highspy.Highs()
     h.setOptionValue("output_flag", False)
-    h.setOptionValue("time_limit", time_limit)
-    h.setOptionValue("mip_rel_gap", 1e-9)
-    h.setOptionValue("mip_abs_gap", 1e-9)
-    h.setOptionValue("random_seed", 0)
     n = len(p.vars)
     inf = highspy.kHighsInf
     lbs = np.array([v[0] if v[0] > -INF else -inf for v in p.vars])
     ubs = np.array([v[1] if v[1] < INF else inf for v in p.vars])
     h.addCols(n, np.array(p.obj, dtype=float), lbs, ubs, 0, np.array([], dtype=np.int32),
               np.array([], dtype=np.int32), np.array([], dtype=float))
-    ints = [j for j, v in enumerate(p.vars) if v[2] in "BI"]
+    ints = [] if relax else [j for j, v in enumerate(p.vars) if v[2] in "BI"]
     if ints:
         h.changeColsIntegrality(len(ints), np.array(ints, dtype=np.int32),
                                 np.array([highspy.HighsVarType.kInteger] * len(ints)))
@@ -310,6 +306,17 @@ def highs_solve(p, time_limit=60.0):
         h.addRow(lo if lo > -INF else -inf, hi if hi < INF else inf, len(lin), idx, val)
     h.changeObjectiveOffset(p.objcon)
     h.changeObjectiveSense(highspy.ObjSense.kMinimize if p.sense == 1 else highspy.ObjSense.kMaximize)
+    return h
+
+
+def highs_solve(p, time_limit=60.0):
+    if not p.is_linear():
+        raise Unsupported("HiGHS reference takes linear models")
+    h = highs_model(p)
+    h.setOptionValue("time_limit", time_limit)
+    h.setOptionValue("mip_rel_gap", 1e-9)
+    h.setOptionValue("mip_abs_gap", 1e-9)
+    h.setOptionValue("random_seed", 0)
     h.run()
     ms = h.getModelStatus()
     name = h.modelStatusToString(ms)
