@@ -20,6 +20,10 @@ def pytest_configure(config):
     config.addinivalue_line(
         "markers", "slow: one solve of several seconds on the ordinary build, left out of the sanitizer "
         "stage, whose engines run several times slower")
+    config.addinivalue_line(
+        "markers", "answers: models solved for their right answers, the time spent in the engines; run on the "
+        "machine's interpreter, left out of the sanitizer stage and the older interpreter's suite, which test "
+        "the library's own memory and threads and the interpreter's interface")
     global _data_home
     _data_home = tempfile.mkdtemp(prefix="vordal-test-data-")
     os.environ["XDG_DATA_HOME"] = _data_home

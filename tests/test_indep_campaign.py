@@ -7,6 +7,8 @@ import sys
 
 import pytest
 
+pytestmark = pytest.mark.answers
+
 pytest.importorskip("cvxpy")
 pytest.importorskip("clarabel")
 pytest.importorskip("highspy")

@@ -15,6 +15,8 @@ TOOL = os.path.join(os.path.dirname(__file__), os.pardir, "tools", "status_grid"
 sys.path.insert(0, os.path.dirname(TOOL))
 from status_grid_lib.compose import ROWS  # noqa: E402
 
+pytestmark = pytest.mark.answers
+
 CELLS = ":optimal,:infeasible,linear:unbounded,abs:unbounded"
 
 

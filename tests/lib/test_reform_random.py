@@ -10,6 +10,8 @@ from reform_support import OPTIMAL, add, add_sos, call, dbl, model, solve
 from pwl_support import pwl_values
 from solve_support import INFEASIBLE, INF_OR_UNBD
 
+pytestmark = pytest.mark.answers
+
 SEEDS = range(12)
 N = 3  # integer variables x0..x2; column 3 is the resultant where there is one
 

@@ -13,7 +13,10 @@ MODELS = pathlib.Path(__file__).resolve().parents[3] / "shared" / "data" / "mode
 if not MODELS.is_dir():
     MODELS = pathlib.Path("/work/shared/data/models")
 
-pytestmark = pytest.mark.skipif(not hasattr(bridge, "VDLreadmodel"), reason="no model-file reader in the library")
+pytestmark = [
+    pytest.mark.answers,
+    pytest.mark.skipif(not hasattr(bridge, "VDLreadmodel"), reason="no model-file reader in the library"),
+]
 
 OPTIMA = {
     "afiro": -4.6475314286e+02, "adlittle": 2.2549496316e+05, "israel": -8.9664482186e+05,

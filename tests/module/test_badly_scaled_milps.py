@@ -13,6 +13,8 @@ import pytest
 
 from vordalpy import VDL
 
+pytestmark = pytest.mark.answers
+
 MILP_FILES = pathlib.Path(__file__).parent / "data" / "milp"
 
 # Reads a model, solves it and measures the reported point on the model's

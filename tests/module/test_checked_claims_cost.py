@@ -10,6 +10,8 @@ import json
 
 import pytest
 
+pytestmark = pytest.mark.answers
+
 PRELUDE = """
 import json, pathlib
 import numpy as np

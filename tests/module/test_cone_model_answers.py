@@ -17,6 +17,8 @@ import pytest
 
 from vordalpy import VDL
 
+pytestmark = pytest.mark.answers
+
 INF = math.inf
 
 SUPPORT = pathlib.Path(__file__).resolve().parent

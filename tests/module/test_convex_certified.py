@@ -12,6 +12,8 @@ import pathlib
 
 import pytest
 
+pytestmark = pytest.mark.answers
+
 DATA = pathlib.Path(__file__).parent / "data" / "cones"
 
 PRELUDE = """

@@ -6,6 +6,8 @@ import os
 
 import pytest
 
+pytestmark = pytest.mark.answers
+
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 

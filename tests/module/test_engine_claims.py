@@ -10,6 +10,8 @@ import pytest
 
 from vordalpy import VDL
 
+pytestmark = pytest.mark.answers
+
 # Each snippet builds `m` from `from vordalpy import *` names and `env`; the
 # row gives the statuses that are right and the optimum where there is one.
 PRELUDE = """

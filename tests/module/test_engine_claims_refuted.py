@@ -15,6 +15,8 @@ from test_engine_claims import PRELUDE, REPORT
 
 from vordalpy import VDL
 
+pytestmark = pytest.mark.answers
+
 UNBOUNDED = {VDL.UNBOUNDED}
 
 # A convex QP that HiGHS 1.16.0 called infeasible with and without presolve

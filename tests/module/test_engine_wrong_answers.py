@@ -16,6 +16,8 @@ import pytest
 
 from vordalpy import VDL
 
+pytestmark = pytest.mark.answers
+
 HEADER = """
 import json
 import vordalpy as vp

@@ -12,6 +12,8 @@ import vordalpy
 from callback_support import CB, terminating_at
 from vordalpy import VDL
 
+pytestmark = pytest.mark.answers
+
 INF = VDL.INFINITY
 
 

@@ -14,6 +14,8 @@ from callback_support import CB, terminating_at
 from model_classes_support import CLASSES, lp, milp, miqcp, miqp, general, sos, semicontinuous
 from vordalpy import VDL
 
+pytestmark = pytest.mark.answers
+
 TOL = dict(abs=1e-4, rel=1e-4)
 INF = VDL.INFINITY
 

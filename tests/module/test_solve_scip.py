@@ -16,6 +16,8 @@ import vordalpy
 from batch_support import wait_done
 from vordalpy import VDL, VordalError
 
+pytestmark = pytest.mark.answers
+
 INF = VDL.INFINITY
 
 

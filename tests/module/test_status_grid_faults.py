@@ -16,6 +16,8 @@ import json
 
 import pytest
 
+pytestmark = pytest.mark.answers
+
 HEADER = """
 import json
 import os
