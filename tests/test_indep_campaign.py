@@ -54,6 +54,9 @@ def test_another_setting_is_judged_against_recorded_references(tmp_path):
     # pyscipopt alone: OPTIMAL -334.457; from the generator's anchor point x22 falls by 1 and x30 by 7/8
     # while every row keeps its side (-7 x22 + 8 x30 on the equality row) and the cost falls by 8.36.
     (5013340, "agree"),
+    # pyscipopt alone: OPTIMAL 308.708; x14 and x21 move in the ratio of the floats 7.43 and 7.98 of their
+    # equality row, a direction of fractions with large denominators.
+    (5035602, "agree"),
     (0, "false_status"),   # bounded: no ray proves an UNBOUNDED
 ])
 def test_an_unbounded_answer_against_an_optimal_reference_is_judged_by_an_exact_ray(seed, verdict):

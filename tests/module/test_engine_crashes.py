@@ -165,3 +165,40 @@ def test_unbounded_models_in_a_process_of_their_own(run_python, name):
     proc = run_python(PRELUDE + textwrap.dedent(UNBOUNDED_CASES[name]) + SOLVE + REPORT, check=False)
     assert proc.returncode == 0, f"exit code {proc.returncode}:\n{proc.stderr[-3000:]}"
     assert json.loads(proc.stdout.splitlines()[-1]) == [5, None]  # UNBOUNDED
+
+
+# Heap corruption in HiGHS's parallel MIP search, in about one run in three:
+# the fresh LP of a node with every integer column fixed came out unbounded
+# and handed its point to the shared MIP data from a worker's thread
+# (cmake/patches/highs-fixed-node-lp-worker.patch).  R0 leaves the
+# semi-continuous x5 only 0 (x5 >= 1 needs r >= 4.1); along x2 = -t every
+# row holds and the objective grows by 43 t.  HiGHS searches to the time
+# limit, then calls the model unbounded without a point: the answer is
+# UNBOUNDED or, weaker, INF_OR_UNBD.  Solved four times over to meet the
+# fault.
+FIXED_NODES_UNBOUNDED = """
+    m.Params.Presolve = 0
+    m.Params.TimeLimit = 2
+    x0 = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+    x1 = m.addVar(lb=-1, vtype=VDL.INTEGER)
+    x2 = m.addVar(lb=-INF, ub=5e19)
+    x3 = m.addVar(lb=-INF, ub=0, vtype=VDL.INTEGER)
+    x4 = m.addVar(lb=-INF, ub=1)
+    x5 = m.addVar(lb=1, ub=4, vtype=VDL.SEMICONT)
+    r = m.addVar(ub=3.253990748714374)
+    m.addConstr(-4 * x5 + r == 0.10598069236722961)
+    m.addConstr(-3 * x0 - 3 * x1 + 2 * x2 - 2 * x3 + x4 - 2 * x5 <= -6)
+    m.setObjective(-41 * x0 - 12 * x1 - 43 * x2 + 21 * x3 + 42 * x4 + 17 * x5, VDL.MAXIMIZE)
+    statuses = set()
+    for _ in range(4):
+        m.reset()
+        m.optimize()
+        statuses.add(m.Status)
+    print(json.dumps(sorted(statuses)))
+"""
+
+
+def test_milp_whose_fixed_nodes_lps_are_unbounded(run_python):
+    proc = run_python(PRELUDE + textwrap.dedent(FIXED_NODES_UNBOUNDED), check=False)
+    assert proc.returncode == 0, f"exit code {proc.returncode}:\n{proc.stderr[-3000:]}"
+    assert set(json.loads(proc.stdout.splitlines()[-1])) <= {4, 5}  # INF_OR_UNBD, UNBOUNDED
