@@ -165,6 +165,22 @@ y = m.addVar(lb=-INF, ub=2.5); w = m.addVar(lb=-INF)
 m.addQConstr(w * y <= 3)
 m.setObjective(y + x0 * y + 0.5 * y * y, VDL.MAXIMIZE)
 """, UNBOUNDED | {VDL.NUMERIC}, None),
+    # Along d = (-2, 0, 0, 1) every row keeps its side and the objective
+    # changes by -7 t + 4 t^2: unbounded.  SCIP stopped at x0 = -1385132,
+    # x3 = 553603 (objective 1.38e12) and called it optimal; the direction
+    # of that point moves the bounded x1 by 2e-6 too, which no direction can.
+    "nonconvex-miqp-point-direction-is-a-ray": ("""
+x0 = m.addVar(lb=-INF, ub=5, vtype=VDL.INTEGER)
+x1 = m.addVar(lb=2, ub=3, vtype=VDL.SEMICONT)
+x2 = m.addVar(lb=1, ub=4, vtype=VDL.SEMICONT)
+x3 = m.addVar(lb=3, ub=INF, vtype=VDL.SEMICONT)
+m.addConstr(-3 * x0 - 3 * x1 + x3 >= -7)
+m.addConstr(-x0 + 2 * x1 + x2 + 2 * x3 >= 8)
+m.addConstr(x0 - 3 * x1 - 2 * x3 <= -6)
+m.addConstr(x0 - x1 - 3 * x3 <= -9)
+m.setObjective(2 * x0 + 3 * x1 + x2 - 3 * x3 + 0.5 * (-4 * x0 * x0 - 70 * x0 * x1 - 20 * x0 * x3 - 52 * x1 * x1
+               - 94 * x1 * x3 - 16 * x3 * x3 + 10 * x0 * x2 + 20 * x1 * x2 + 10 * x2 * x3), VDL.MAXIMIZE)
+""", UNBOUNDED, None),
     # The range row leaves the semi-continuous x0 (0 or 2..3) only its zero,
     # where every row holds; x1 falls without limit.  A feasibility LP that
     # kept x0 within [2, 3] had a Farkas certificate.

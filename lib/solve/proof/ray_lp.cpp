@@ -393,12 +393,20 @@ Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double tim
     };
     cone.sense = 1;
     for (std::vector<double> d : curvedStarts(lp, q, x)) {
-        bool within = true;  // of each direction's own bounds
-        for (size_t j = 0; j < n; ++j) within = within && cone.colLower[j] <= d[j] && d[j] <= cone.colUpper[j];
-        if (within && formImproves(q, lp.sense, largest, d)) {
+        // The start is tried within each direction's own bounds: the
+        // claimed optimum's direction also moves, by its small values,
+        // columns whose bounds hold them (x1 = 3 of [2, 3] beside x0 =
+        // -1.4e6), which the direction cannot.
+        std::vector<double> clipped(d);
+        bool boxed = true;
+        for (size_t j = 0; j < n; ++j) {
+            boxed = boxed && cone.colLower[j] <= cone.colUpper[j];
+            if (boxed) clipped[j] = std::clamp(d[j], cone.colLower[j], cone.colUpper[j]);
+        }
+        if (boxed && formImproves(q, lp.sense, largest, clipped)) {
             SolverLp fixed = cone;
-            std::copy(d.begin(), d.end(), fixed.colLower.begin());
-            std::copy(d.begin(), d.end(), fixed.colUpper.begin());
+            std::copy(clipped.begin(), clipped.end(), fixed.colLower.begin());
+            std::copy(clipped.begin(), clipped.end(), fixed.colUpper.begin());
             if (solve(fixed, nullptr)) return Verdict::Yes;
         }
         for (int step = 0; step < kSteps; ++step) {
