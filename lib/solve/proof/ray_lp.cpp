@@ -395,15 +395,10 @@ Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double tim
     for (std::vector<double> d : curvedStarts(lp, q, x)) {
         // The start is tried within each direction's own bounds: the
         // claimed optimum's direction also moves, by its small values,
-        // columns whose bounds hold them (x1 = 3 of [2, 3] beside x0 =
-        // -1.4e6), which the direction cannot.
+        // columns whose bounds hold them, which no direction can.
         std::vector<double> clipped(d);
-        bool boxed = true;
-        for (size_t j = 0; j < n; ++j) {
-            boxed = boxed && cone.colLower[j] <= cone.colUpper[j];
-            if (boxed) clipped[j] = std::clamp(d[j], cone.colLower[j], cone.colUpper[j]);
-        }
-        if (boxed && formImproves(q, lp.sense, largest, clipped)) {
+        for (size_t j = 0; j < n; ++j) clipped[j] = std::max(cone.colLower[j], std::min(d[j], cone.colUpper[j]));
+        if (formImproves(q, lp.sense, largest, clipped)) {
             SolverLp fixed = cone;
             std::copy(clipped.begin(), clipped.end(), fixed.colLower.begin());
             std::copy(clipped.begin(), clipped.end(), fixed.colUpper.begin());
