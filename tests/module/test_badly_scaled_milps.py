@@ -102,6 +102,10 @@ BEST_KNOWN = [
     # point feasibility jump had found, -16.5015, called optimal, where
     # pyscipopt proves -15.9888887 (cmake/patches/highs-presolve-tiny-term-sides.patch).
     pytest.param("freeint_5000799.mps", VDL.MAXIMIZE, -15.988888685, id="worse-optimum-dropped-term-5000799"),
+    # A new entry below 1e-9 (a product of two coefficients) was dropped
+    # from its row with the row's sides kept, and -48.2102 was called optimal
+    # (cmake/patches/highs-presolve-tiny-term-sides.patch).
+    pytest.param("freeint_5050863.mps", VDL.MINIMIZE, -56.692043390, id="worse-optimum-dropped-entry-5050863"),
 ]
 
 
