@@ -456,13 +456,57 @@ m.setObjective(w, VDL.MAXIMIZE)
 }
 
 
+# Claims of SCIP's search that the model's rows contradict.
+SCIP_CLAIMS = {
+    # Unbounded without a ray: x0 and x1 grow together inside the convex
+    # quadratic row, y <= x0 with them, and w^2 <= y z lets w grow like
+    # sqrt(x0).  SCIP's spatial search (a callback keeps the model on SCIP)
+    # called it INFEASIBLE with presolve and without; the model without its
+    # objective has a point (x0 = 0, x1 = 1), which refutes that.
+    "quadratic row and cone unbounded along a curve": ("""
+x0 = m.addVar(lb=-INF); x1 = m.addVar(lb=-5); x2 = m.addVar(lb=-1, ub=1, vtype=VDL.INTEGER)
+w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar(ub=1)
+m.addQConstr(5.25 * x0 * x0 - 10.5 * x0 * x1 + 5.25 * x1 * x1 - 4 * x0 * x2 + 4 * x1 * x2 + 21 * x2 * x2
+             - 4 * x0 + 4 * x1 - 4 * x2 <= 12.25)
+m.addConstr(3 * x0 - 3 * x1 + 3 * x2 <= -2)
+m.addConstr(y <= x0)
+m.addQConstr(w * w <= y * z)
+m.setObjective(w, VDL.MAXIMIZE)
+CALLBACK = lambda model, where: None
+""", {UNBOUNDED, INF_OR_UNBD, SUBOPTIMAL}, None),
+    # v3 = min(v0, v1, v2) falls with v1 along v1 = v3 = -t (the row
+    # -2 v0 + 4 v2 - 4 v3 >= 1 holds from t = 1.75 at v0 = v2 = -3), and
+    # the objective's -v3 grows by t.  Beside an and, a cone and a
+    # non-convex piecewise-linear term, SCIP called it OPTIMAL at -10.5
+    # (v1 = 2, above the other operands).
+    "min whose result falls with a free operand": ("""
+cols = [(-3.0, 7.0, 'I'), (-INF, 2.0, 'C'), (-3.0, 6.0, 'I'), (-INF, 1e+20, 'C'), (-4.0, INF, 'C'),
+        (0.0, 1.0, 'B'), (0.0, 1.0, 'B'), (0.0, 1.0, 'B'), (1.0, 4.0, 'I'), (-INF, INF, 'I'), (-1e+20, 1e+20, 'I'),
+        (-INF, INF, 'I'), (-1e+30, 1e+30, 'I'), (0.0, 1e+30, 'I'), (0.0, INF, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addGenConstrMin(v[3], [v[0], v[1], v[2]])
+m.addConstr(-2 * v[0] + 4 * v[2] - 4 * v[3] >= 1)
+m.addConstr(v[4] >= -1)
+m.addGenConstrAnd(v[7], [v[5], v[6]])
+m.addConstr(4 * v[5] - 4 * v[6] <= 3)
+m.addConstr(v[8] <= 2); m.addConstr(v[8] >= 1); m.addConstr(v[9] <= 3); m.addConstr(v[9] >= 1)
+m.addRange(v[10], 1, 2); m.addRange(v[11], 2, 3); m.addConstr(v[12] <= 2); m.addConstr(v[12] >= 0)
+m.addConstr(v[13] <= 3); m.addConstr(v[13] >= 0); m.addRange(v[14], 0, 2)
+m.addQConstr(v[11] * v[11] + v[12] * v[12] - v[13] * v[14] <= 0)
+m.setObjective(-4 * v[2] - v[3] - 2 * v[5] - 5 * v[6] + 2 * v[7] - 2.5 * v[8] - 3 * v[10] - 4 * v[11]
+               - 4 * v[13] - 3 * v[14], VDL.MAXIMIZE)
+m.setPWLObj(v[9], [-1.5, 0.75, 1.5, 2.25, 2.5, 4.25], [-1.0, -3.0, -4.0, 5.0, -5.0, 4.0])
+""", {UNBOUNDED, INF_OR_UNBD, SUBOPTIMAL}, None),
+}
+
+
 # SCIP takes about 7 s over this case on the ordinary build (over 25 s on integer arguments).
 SLOW = {"infinity norm"}
 
 
 @pytest.mark.parametrize("body, statuses, objective", [
     pytest.param(*case, id=name, marks=[pytest.mark.slow] if name in SLOW else [])
-    for name, case in {**CASES, **LEVELS, **NORM_CURVES, **INDICATOR_CURVES}.items()])
+    for name, case in {**CASES, **LEVELS, **NORM_CURVES, **INDICATOR_CURVES, **SCIP_CLAIMS}.items()])
 def test_status_grid_case_gets_its_right_answer(run_python, body, statuses, objective):
     status, value = json.loads(run_python(HEADER + body + FOOTER).stdout.splitlines()[-1])
     assert status in statuses

@@ -356,9 +356,13 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         // A road's INFEASIBLE against "infeasible or unbounded" (SCIP, calling a
         // feasible MIP unbounded at its infinity, with presolve called it
         // infeasible) is asked once more without the objectives: a point
-        // refutes it.
+        // refutes it.  So is a confirmed INFEASIBLE where quadratic rows let
+        // an objective improve without limit along a curve: SCIP's spatial
+        // search calls such a feasible model infeasible with presolve and
+        // without, and finds its points once the objectives are gone.
         Solution point;
-        const int settled = claimed == VDL_INF_OR_UNBD && !confirmation.statusCertified
+        const bool askAgain = claimed == VDL_INF_OR_UNBD || choice.shape.quadraticRows;
+        const int settled = askAgain && !confirmation.statusCertified
                                 ? settledWithoutObjectives(model, checkTime(), runtime, &point)
                                 : 0;
         if (settled == VDL_UNBOUNDED) {

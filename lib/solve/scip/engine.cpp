@@ -430,6 +430,14 @@ private:
         if (int rc = buildBranchAndBound()) return rc;
         if (int rc = runBranchAndBound()) return rc;
         run_.runtime += spent;
+        // The ray stands against an optimum of that run: SCIP has called
+        // such a model (the result of a min() falling with a free operand)
+        // optimal where a point further along proves it unbounded.
+        if (statusCode(*inst_, run_, paramEnv()) == VDL_OPTIMAL) {
+            logModel(model_, "SCIP called the model optimal, but the objective improves without limit along a ray "
+                             "of its relaxation that keeps the general constraints far along: not proven optimal");
+            unproven_ = true;
+        }
         return 0;
     }
 
