@@ -497,6 +497,19 @@ m.setObjective(-4 * v[2] - v[3] - 2 * v[5] - 5 * v[6] + 2 * v[7] - 2.5 * v[8] - 
                - 4 * v[13] - 3 * v[14], VDL.MAXIMIZE)
 m.setPWLObj(v[9], [-1.5, 0.75, 1.5, 2.25, 2.5, 4.25], [-1.0, -3.0, -4.0, 5.0, -5.0, 4.0])
 """, {UNBOUNDED, INF_OR_UNBD, SUBOPTIMAL}, None),
+    # r = ||(x0, x1)|| with x1 <= 0 free below, y <= r, w^2 <= y z: w grows
+    # like sqrt(t) along x1 = -t.  SCIP stopped at x1 = -192435, r 1.1e-9
+    # below y, and called 438.67 OPTIMAL; moving the norm onto its axis put
+    # y <= r 1.1e-9 off, which the line's check took as breaking the row.
+    "norm behind a cone, SCIP's point 1e5 out": ("""
+x0 = m.addVar(ub=1, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF, ub=0, vtype=VDL.INTEGER)
+r = m.addVar(); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar()
+m.addGenConstrNorm(r, [x0, x1], 2.0)
+m.addConstr(z <= 1); m.addConstr(y - r <= 0)
+m.addQConstr(w * w - y * z <= 0)
+m.setObjective(w, VDL.MAXIMIZE)
+CALLBACK = lambda model, where: None
+""", {UNBOUNDED, INF_OR_UNBD}, None),
 }
 
 

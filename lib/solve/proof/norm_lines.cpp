@@ -145,22 +145,27 @@ double rowViolation(const SolverLp& lp, size_t i, double a) {
 
 // Whether moving g's columns `cols` from the values `was` to those in
 // `moved` leaves every linear row over them as it was, or within 1e-9 of
-// its sides (updating `activity`, the rows' activities before, where it
-// does).  A line that breaks a row the curve does not move (an argument
-// held in its range by rows) would make the curve fail where holding g at
-// its point proves the model.
+// its sides relative to the moved terms (updating `activity`, the rows'
+// activities before, where it does).  A line that breaks a row the curve
+// does not move (an argument held in its range by rows) would make the
+// curve fail where holding g at its point proves the model.  The terms
+// count: an engine's point 1e5 out keeps y <= r to within 1e-9 of r's
+// size, not of 1, and the line's exact norm moves it by that much.
 bool keepsRows(const SolverLp& lp, const std::vector<int>& cols, const std::vector<double>& was,
                const std::vector<double>& moved, std::vector<double>& activity) {
-    std::map<size_t, double> after;
+    std::map<size_t, double> after, terms;
     for (size_t k = 0; k < cols.size(); ++k) {
         const auto j = static_cast<size_t>(cols[k]);
         for (int e = lp.start[j]; e < lp.start[j + 1]; ++e) {
             const auto i = static_cast<size_t>(lp.index[e]);
             after.try_emplace(i, activity[i]).first->second += lp.value[e] * (moved[j] - was[k]);
+            double& term = terms[i];
+            term = std::max({term, std::fabs(lp.value[e] * moved[j]), std::fabs(lp.value[e] * was[k])});
         }
     }
     for (const auto& [i, a] : after)
-        if (rowViolation(lp, i, a) > std::max(1e-9, rowViolation(lp, i, activity[i]))) return false;
+        if (rowViolation(lp, i, a) > std::max(1e-9 * std::max(1.0, terms[i]), rowViolation(lp, i, activity[i])))
+            return false;
     for (const auto& [i, a] : after) activity[i] = a;
     return true;
 }
