@@ -498,9 +498,10 @@ m.setObjective(-4 * v[2] - v[3] - 2 * v[5] - 5 * v[6] + 2 * v[7] - 2.5 * v[8] - 
 m.setPWLObj(v[9], [-1.5, 0.75, 1.5, 2.25, 2.5, 4.25], [-1.0, -3.0, -4.0, 5.0, -5.0, 4.0])
 """, {UNBOUNDED, INF_OR_UNBD, SUBOPTIMAL}, None),
     # r = ||(x0, x1)|| with x1 <= 0 free below, y <= r, w^2 <= y z: w grows
-    # like sqrt(t) along x1 = -t.  SCIP stopped at x1 = -192435, r 1.1e-9
-    # below y, and called 438.67 OPTIMAL; moving the norm onto its axis put
-    # y <= r 1.1e-9 off, which the line's check took as breaking the row.
+    # like sqrt(t) along x1 = -t.  SCIP stopped at x1 = -192435 and called
+    # 438.67 OPTIMAL; the norm moved onto its axis (r exactly 192435) left
+    # y <= r 1.1e-9 off, which the line's check, measured against 1, took as
+    # breaking the row.
     "norm behind a cone, SCIP's point 1e5 out": ("""
 x0 = m.addVar(ub=1, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF, ub=0, vtype=VDL.INTEGER)
 r = m.addVar(); w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar()
