@@ -376,3 +376,12 @@ def test_constructed_models_that_once_failed(run_python, seed):
 def test_known_status_models_get_their_status(run_python, first):
     seeds = range(first, first + 100)
     assert wrong_outcomes(run_python, seeds, "known_status_support", "known_status_case") == {}
+
+
+# A MILP with a bound of 5e19 on which SCIP's LPs fail and HiGHS, its user's
+# Presolve 0 already off, called the model without objectives infeasible:
+# repeating that run is no second opinion.
+@pytest.mark.parametrize("seed", [6216211])
+def test_known_status_models_that_once_failed(run_python, seed):
+    assert wrong_outcomes(run_python, [seed], "known_status_support", "known_status_case") == {}
+

@@ -72,13 +72,20 @@ std::vector<OpinionRoad> opinionRoads(VDLmodel* model, const EngineChoice& first
         if (first.road == Road::MixedIntegerLinear) return {second, highsWithoutPresolve};
         return {second};
     }
-    if (!scip::scipApi(nullptr)) return {highsWithoutPresolve};
-    second.choice.engine = EngineId::Scip;
-    second.choice.fullPresolve = true;
-    OpinionRoad withoutPresolve{second.choice, true};
-    OpinionRoad withoutPropagation{second.choice, true, true};
-    withoutPropagation.choice.withoutPropagation = true;
-    return {withoutPresolve, second, withoutPropagation, highsWithoutPresolve};
+    // Where HiGHS's claim came from its search without presolve already,
+    // that road would only repeat the claim, not confirm it (a MILP whose
+    // bounds of 5e19 broke SCIP's LPs was called infeasible twice so).
+    std::vector<OpinionRoad> roads;
+    if (scip::scipApi(nullptr)) {
+        second.choice.engine = EngineId::Scip;
+        second.choice.fullPresolve = true;
+        OpinionRoad withoutPresolve{second.choice, true};
+        OpinionRoad withoutPropagation{second.choice, true, true};
+        withoutPropagation.choice.withoutPropagation = true;
+        roads = {withoutPresolve, second, withoutPropagation};
+    }
+    if (!first.withoutPresolve && settingsOf(model).presolve != 0) roads.push_back(highsWithoutPresolve);
+    return roads;
 }
 
 // solveOnce on `choice`, ending within `seconds` (and TimeLimit); 0 or the
