@@ -63,3 +63,18 @@ def test_judge_reads_piecewise_linear_constraints_as_the_library_solves_them(xs,
     m.optimize()
     (value,) = pwl_value(xs, ys, at)
     assert value == pytest.approx(y.X)
+
+
+@pytest.mark.parametrize("x3, verdict", [
+    (2.0 + 6.7e-7, "ok"),  # max(...) broken within the feasibility tolerance: -1.5 x3 is 1.0e-6 better
+    (2.0 + 1e-4, "false"),  # an objective better than the tolerance allows
+])
+def test_judge_allows_an_optimum_moved_by_the_feasibility_tolerance(x3, verdict):
+    from status_grid_lib.runner import judge_optimum
+    from status_grid_lib.spec import Planted, Spec
+    spec = Spec()
+    x = spec.col(0.0, 4.0)
+    spec.add_obj({x: -1.5})
+    spec.obj_con = 3.0
+    out = {"x": [x3], "objval": -1.5 * x3 + 3.0}
+    assert judge_optimum(spec, Planted("optimal", value=0.0), out)[0] == verdict

@@ -76,15 +76,20 @@ def judge_optimum(spec, planted, out):
     x = out["x"]
     s = spec.sense
     gap = 1e-4 if spec.is_mip() else 0.0  # the default MIPGap a MIP stops at
+    # A point may break a row by the feasibility tolerance (1e-6), which
+    # moves the objective by a coefficient times as much: at an optimum of
+    # 0, x3 6.7e-7 above max(...) made -1.5 x3 1.0e-6 better.
+    coefs = list(spec.obj.values()) + [c for level in spec.multi for c in level["lin"].values()]
+    slack = 1e-6 * max([1.0] + [abs(c) for c in coefs])
     if planted.levels is not None:
         got = [s * v for v in level_values_by_priority(spec, x)]
         want = [s * v for v in planted.levels]
         for g, w in zip(got, want):
-            if not close(g, w, 1e-6 + (1e-6 + gap) * abs(w) + planted.tol):
+            if not close(g, w, slack + (1e-6 + gap) * abs(w) + planted.tol):
                 return "false", f"OPTIMAL with levels {got}, the optimum's are {want}"
         return "ok", "OPTIMAL"
     want = s * planted.value
-    tol = 1e-6 + (1e-6 + gap) * abs(want) + planted.tol
+    tol = slack + (1e-6 + gap) * abs(want) + planted.tol
     if not close(out["objval"], want, tol):
         return "false", f"OPTIMAL {out['objval']!r}, the optimum is {want!r}"
     own = s * evaluate.objective(spec, x)
