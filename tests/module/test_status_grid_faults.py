@@ -511,6 +511,55 @@ m.addQConstr(w * w - y * z <= 0)
 m.setObjective(w, VDL.MAXIMIZE)
 CALLBACK = lambda model, where: None
 """, {UNBOUNDED, INF_OR_UNBD}, None),
+    # x4 <= x2 grows with x2 along f = (-1, -2, 3) over (x0, x1, x2), which
+    # keeps x0 + x1 + x2 and the quadratic row's linear part falling, and
+    # x3^2 <= x4 x5 lets x3 grow like sqrt(x2).  SCIP stopped at x2 = 98415
+    # and called -344.18 OPTIMAL; the curve from that point was refused, its
+    # row's l^2 term (-2) measured against products of 1e5 that cancel.
+    "quadratic row and cone, SCIP's point 1e5 out": ("""
+cols = [(-INF, 3, 'I'), (-INF, INF, 'C'), (-INF, INF, 'I'), (-INF, INF, 'C'), (0, INF, 'C'), (0, INF, 'C'),
+        (0, 6, 'I'), (0, 4, 'I'), (-1, 2, 'I'), (-29, 21, 'C'), (-1, 0, 'I'), (-22, 30, 'C'), (-3, -1, 'I'),
+        (-1e20, 1e20, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addQConstr(-v[0] + 5 * v[1] + 2 * v[2] + v[0] * v[0] + 2 * v[0] * v[1] + 2 * v[0] * v[2] + v[1] * v[1]
+             + 2 * v[1] * v[2] + v[2] * v[2] <= -2)
+m.addConstr(2 * v[0] + 2 * v[1] - 2 * v[2] <= -3)
+m.addConstr(v[5] <= 1); m.addConstr(v[4] - v[2] <= 0)
+m.addQConstr(v[3] * v[3] - v[4] * v[5] <= 0)
+m.addConstr(v[6] <= 3); m.addConstr(v[6] >= 1); m.addRange(v[7], 2, 3)
+m.addGenConstrNorm(v[9], [v[6], v[7], v[8]], 2.0)
+m.addGenConstrPWL(v[10], v[11], [-1.0, -0.5, 0.0, 1.0], [6.0, 5.0, -3.0, -1.0])
+m.addConstr(v[13] <= 2); m.addConstr(v[13] >= -1)
+m.setObjective(-v[3] + 4 * v[7] + 3 * v[8] - 4 * v[9] - v[10] + 2.5 * v[11] + 4 * v[12] + v[13], VDL.MINIMIZE)
+m.Params.Presolve = 0
+""", {UNBOUNDED, INF_OR_UNBD}, None),
+}
+
+
+# Points of SCIP's continuous part solved again, each taken only where it
+# passes the check and does not pass SCIP's dual bound.
+POLISHED = {
+    # Maximising 2 x0 - 2 x1 - 2 x2 - 4 x3 over ||(x0, x1, x2)|| <= x3 gives
+    # 0 at the cone's apex (||(2, -2, -2)|| < 4), and the rest holds at 0
+    # too (Clarabel: -1.3e-9).  The interior-point point x0 = -x1 = -x2 =
+    # 5.5e-5 with x3 = 0 breaks the row only by 9e-9, yet made the objective
+    # 3.3e-4, past the 0 SCIP had proven.
+    "cone at its apex beside min, or and a piecewise-linear term": ("""
+cols = [(-5, 5, 'C'), (-INF, INF, 'C'), (-7, 7, 'C'), (0, 13, 'C'), (-1e30, 1e30, 'I'), (-1e30, 1e30, 'I'),
+        (-1e30, 1e30, 'I'), (-INF, 1e20, 'C'), (0, 1, 'B'), (0, 1, 'B'), (0, 1, 'B'), (0, 1, 'B'), (2, 3, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addRange(v[1], -5, 5); m.addRange(v[2], -5, 5); m.addRange(v[3], 0, 12)
+m.addQConstr(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - v[3] * v[3] <= 0)
+m.addRange(v[4], 0, 3); m.addConstr(v[5] <= 2); m.addConstr(v[5] >= -1); m.addConstr(v[6] <= 0)
+m.addConstr(v[6] >= -2)
+m.addGenConstrMin(v[7], [v[4], v[5], v[6]])
+m.addConstr(4 * v[4] + v[5] <= 15)
+m.addGenConstrOr(v[11], [v[8], v[9], v[10]])
+m.addConstr(2 * v[9] - 2 * v[10] == 2)
+m.setObjective(2 * v[0] - 2 * v[1] - 2 * v[2] - 4 * v[3] - 4 * v[4] - 4 * v[5] + 3 * v[6] + 2 * v[7] + 3 * v[9]
+               - v[10] - v[11] + 5 * v[12], VDL.MAXIMIZE)
+m.setPWLObj(v[12], [-1.5, -1.0, -0.5, 1.0, 3.0], [5.0, 6.0, -5.0, -6.0, -4.0])
+""", {OPTIMAL}, 0.0),
 }
 
 
@@ -520,7 +569,7 @@ SLOW = {"infinity norm"}
 
 @pytest.mark.parametrize("body, statuses, objective", [
     pytest.param(*case, id=name, marks=[pytest.mark.slow] if name in SLOW else [])
-    for name, case in {**CASES, **LEVELS, **NORM_CURVES, **INDICATOR_CURVES, **SCIP_CLAIMS}.items()])
+    for name, case in {**CASES, **LEVELS, **NORM_CURVES, **INDICATOR_CURVES, **SCIP_CLAIMS, **POLISHED}.items()])
 def test_status_grid_case_gets_its_right_answer(run_python, body, statuses, objective):
     status, value = json.loads(run_python(HEADER + body + FOOTER).stdout.splitlines()[-1])
     assert status in statuses

@@ -40,16 +40,40 @@ struct Along {
     double c[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
     double size[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 
-    void add(int k, double term) {
+    void add(int k, double term) { add(k, term, std::fabs(term)); }
+    void add(int k, double term, double termSize) {
         c[k] += term;
-        size[k] += std::fabs(term);
+        size[k] += termSize;
     }
     void linear(const Curve& p, size_t j, double a) {
         for (int k = 0; k < 3; ++k) add(k, a * p.at(j, k));
     }
-    void product(const Curve& p, size_t i, size_t j, double v) {
-        for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b) add(a + b, v * p.at(i, a) * p.at(j, b));
+    // sum v x_i x_j over the terms.  Its terms in p0 and a direction are
+    // summed through the gradient (Q + Q')p0 first: at a far point (1e5)
+    // single products v p0_i f_j cancel to a gradient of order 1, and sized
+    // one by one they buried a row's l^2 term (-2 against 5e6) in rounding.
+    void quadratic(const Curve& p, const QuadTerms& q) {
+        const size_t n = p.p0.size();
+        std::vector<double> gradient(n, 0.0), gradientSize(n, 0.0);
+        for (size_t k = 0; k < q.size(); ++k) {
+            const size_t i = static_cast<size_t>(q.row[k]), j = static_cast<size_t>(q.col[k]);
+            const double v = q.val[k];
+            add(0, v * p.p0[i] * p.p0[j]);
+            for (int a = 1; a < 3; ++a)
+                for (int b = 1; b < 3; ++b) add(a + b, v * p.at(i, a) * p.at(j, b));
+            gradient[i] += v * p.p0[j];
+            gradient[j] += v * p.p0[i];
+            gradientSize[i] += std::fabs(v * p.p0[j]);
+            gradientSize[j] += std::fabs(v * p.p0[i]);
+        }
+        // Each gradient entry is within kSumRounding of its terms' sizes.
+        constexpr double kSumRounding = 1e-10;
+        for (size_t j = 0; j < n; ++j)
+            for (int k = 1; k < 3; ++k) {
+                const double d = p.at(j, k);
+                if (d != 0.0)
+                    add(k, gradient[j] * d, std::fabs(gradient[j] * d) + kSumRounding * gradientSize[j] * std::fabs(d));
+            }
     }
     // The sign of the leading coefficient beyond `tol` of its terms' sizes
     // (l^4 down to l), 0 when every one is within rounding of 0.
@@ -87,8 +111,7 @@ struct Along {
 Along quadraticRowAlong(const QConstr& q, const Curve& p) {
     Along g;
     for (size_t k = 0; k < q.lind.size(); ++k) g.linear(p, static_cast<size_t>(q.lind[k]), q.lval[k]);
-    for (size_t k = 0; k < q.q.size(); ++k)
-        g.product(p, static_cast<size_t>(q.q.row[k]), static_cast<size_t>(q.q.col[k]), q.q.val[k]);
+    g.quadratic(p, q.q);
     return g;
 }
 
@@ -113,9 +136,7 @@ bool curveHolds(const SolverLp& lp, const Curve& p, double tol) {
     }
     Along objective;
     for (size_t j = 0; j < n; ++j) objective.linear(p, j, lp.cost[j]);
-    for (size_t k = 0; k < lp.quadratic.size(); ++k)
-        objective.product(p, static_cast<size_t>(lp.quadratic.row[k]), static_cast<size_t>(lp.quadratic.col[k]),
-                          lp.quadratic.val[k]);
+    objective.quadratic(p, lp.quadratic);
     // Its leading term beyond rounding improves; and should a term taken
     // as rounding be real, the objective still passes the engines' infinity
     // (1e20, relative to its value at p0) on the way.

@@ -526,7 +526,7 @@ private:
         if (problem_.epigraph || !lp.quadraticRows.empty()) {
             // The objective at the point itself, not at SCIP's epigraph column;
             // a bound past it is a bound on what the tolerance allowed.
-            if (polishable() && polishContinuous(model_, *t_, remainingTime(), x))
+            if (polishable() && polishContinuous(model_, *t_, bound, remainingTime(), x))
                 logModel(model_, lp.quadraticRows.empty()
                                      ? "Continuous part solved again on HiGHS with the discrete values fixed"
                                      : "Continuous part solved again by the interior-point method with the "

@@ -145,9 +145,11 @@ int solveByNlp(VDLmodel* model, const SolverLp& lp, Instance& inst, double timeL
 // constraints dropped), the convex model that remains solved within
 // timeLimit seconds: a QP on HiGHS, x replaced by its optimum when that is
 // at least as good; with quadratic rows, by the interior-point method; x
-// replaced only by a point that passes the solution check.  Whether x was
-// replaced.
-bool polishContinuous(VDLmodel* model, const Translation& t, double timeLimit, std::vector<double>& x);
+// replaced only by a point that passes the solution check (and, with
+// quadratic rows, whose objective does not pass SCIP's dual bound `bound`).
+// Whether x was replaced.
+bool polishContinuous(VDLmodel* model, const Translation& t, double bound, double timeLimit,
+                      std::vector<double>& x);
 
 // The values of the first n of `vars` in `sol` (null: the current LP or
 // pseudo solution).

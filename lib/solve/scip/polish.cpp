@@ -10,6 +10,9 @@
 // sets and constraints dropped: the point then keeps them as SCIP's did.
 // Each optimum is taken only with its certificate and when it passes the
 // solution check.
+#include <algorithm>
+#include <cmath>
+
 #include "solve/scip/engine.h"
 #include "solve/proof/solution_check.h"
 
@@ -43,10 +46,17 @@ bool polishOnHighs(VDLmodel* model, const Translation& t, const SolverLp& fixed,
 // SCIP goes first: its Newton steps end on the point itself, where the
 // conic method's accuracy in directions along a cone's boundary is the
 // square root of its gap (weights 1e-6 off); the conic method solves what
-// it leaves unproven (a cone at its apex).
-bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, double timeLimit,
+// it leaves unproven (a cone at its apex).  Neither point is taken past
+// SCIP's dual bound: that gain is a quadratic row's tolerance, not a better
+// point (at a cone's apex, ||x||^2 <= t^2 broken by 9e-9 with t = 0 made
+// the objective 3.3e-4 better than the optimum SCIP had proven, 0).
+bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, double bound, double timeLimit,
                  std::vector<double>& x) {
-    auto passes = [&](const std::vector<double>& point) { return passesCheck(model, t, point); };
+    auto passes = [&](const std::vector<double>& point) {
+        const bool pastBound = std::fabs(bound) < kInfinity && t.sense * (objectiveAt(t.lp, point) - bound) <
+                                                                    -1e-6 * std::max(1.0, std::fabs(bound));
+        return !pastBound && passesCheck(model, t, point);
+    };
     const Clock::time_point begun = Clock::now();
     EngineResult r;
     bool decided = false;
@@ -71,12 +81,13 @@ bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, d
 
 }  // namespace
 
-bool polishContinuous(VDLmodel* model, const Translation& t, double timeLimit, std::vector<double>& x) {
+bool polishContinuous(VDLmodel* model, const Translation& t, double bound, double timeLimit,
+                      std::vector<double>& x) {
     SolverLp held = t.lp;
     if (!fixLogicalColumns(held, x)) return false;
     const SolverLp fixed = withDiscreteFixed(held, x, settingsOf(model).feasibilityTol);
     return fixed.quadraticRows.empty() ? polishOnHighs(model, t, fixed, timeLimit, x)
-                                       : polishByNlp(model, t, fixed, timeLimit, x);
+                                       : polishByNlp(model, t, fixed, bound, timeLimit, x);
 }
 
 }  // namespace vdl::scip
