@@ -378,10 +378,13 @@ def test_known_status_models_get_their_status(run_python, first):
     assert wrong_outcomes(run_python, seeds, "known_status_support", "known_status_case") == {}
 
 
-# A MILP with a bound of 5e19 on which SCIP's LPs fail and HiGHS, its user's
-# Presolve 0 already off, called the model without objectives infeasible:
-# repeating that run is no second opinion.
-@pytest.mark.parametrize("seed", [6216211])
+# 6216211: a MILP with a bound of 5e19 on which SCIP's LPs fail and HiGHS,
+# its user's Presolve 0 already off, called the model without objectives
+# infeasible: repeating that run is no second opinion.  9039538: a
+# non-convex MIQP falling along d = (0, 9, 10, 0, 5, 0), which SCIP ended
+# OPTIMAL at its gap limit; the ray search went round two vertices of the
+# direction cone, past the falling directions between them.
+@pytest.mark.parametrize("seed", [6216211, 9039538])
 def test_known_status_models_that_once_failed(run_python, seed):
     assert wrong_outcomes(run_python, [seed], "known_status_support", "known_status_case") == {}
 

@@ -371,17 +371,44 @@ bool formImproves(const QuadTerms& q, int sense, double largest, const std::vect
     return sense * form < -1e-7 * size && size > 1e-6 * largest;
 }
 
+// The point of the segment from d to v (both in the cone) where
+// sense * F falls most, F(x) = x'Qx: along d + a (v - d) it is a quadratic
+// in a, whose least value on [0, 1] is at an end or, where it curves up,
+// at its vertex.
+std::vector<double> bestOnSegment(const QuadTerms& q, int sense, const std::vector<double>& d,
+                                  const std::vector<double>& v) {
+    std::vector<double> step(d.size());
+    for (size_t j = 0; j < d.size(); ++j) step[j] = v[j] - d[j];
+    double slope = 0.0;
+    for (size_t k = 0; k < q.size(); ++k)
+        slope += q.val[k] * (d[q.row[k]] * step[q.col[k]] + step[q.row[k]] * d[q.col[k]]);
+    slope *= sense;
+    const double curve = sense * formAt(q, step).first;
+    auto fall = [&](double a) { return a * slope + a * a * curve; };
+    double best = 1.0;
+    if (curve > 0.0) {
+        const double vertex = std::clamp(-slope / (2.0 * curve), 0.0, 1.0);
+        if (fall(vertex) < fall(best)) best = vertex;
+    }
+    if (!(fall(best) < 0.0)) return d;
+    std::vector<double> point(d);
+    for (size_t j = 0; j < d.size(); ++j) point[j] += best * step[j];
+    return point;
+}
+
 // Whether a non-convex objective improves without limit along a direction
 // d of the cone `cone` (the recession cone's LP, its first columns d):
 // along x + t d the objective is f(x) + t grad f(x)'d + t^2 d'Qd, so once
 // sense * d'Qd < 0 it improves without limit from any point x.  A start d0
 // that improves is tried as it is (the LP with d fixed at d0 tells whether
 // the cone holds it); from each start the LP min sense * grad(d0'Qd0)'d
-// over the cone is then solved a few times over (for a maximised convex or
-// minimised concave form each step improves the form, which the
-// linearisation bounds).  Yes at a d that improves, else Unknown.
+// over the cone is then solved a few times over, each next d the best point
+// of the segment from the last one to the LP's (a conditional gradient
+// step: the LP's points alone went round two vertices of an indefinite
+// form, past the falling directions between them).  Yes at a d that
+// improves, else Unknown.
 Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double timeLimit, const std::vector<double>* x) {
-    constexpr int kSteps = 4;
+    constexpr int kSteps = 12;
     const auto begun = std::chrono::steady_clock::now();
     const QuadTerms q = mergedTerms(lp.quadratic);
     const size_t n = lp.numCols();
@@ -414,8 +441,11 @@ Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double tim
             if (!solve(cone, &point) || point.size() < n) break;
             point.resize(n);
             if (formImproves(q, lp.sense, largest, point)) return Verdict::Yes;
-            if (point == d) break;
-            d = std::move(point);
+            // The start itself need not lie in the cone; each later d does.
+            std::vector<double> next = step == 0 ? point : bestOnSegment(q, lp.sense, d, point);
+            if (formImproves(q, lp.sense, largest, next)) return Verdict::Yes;
+            if (next == d) break;
+            d = std::move(next);
         }
         if (secondsSince(begun) >= timeLimit) return Verdict::Unknown;
     }
