@@ -66,8 +66,11 @@ struct Along {
             gradientSize[i] += std::fabs(v * p.p0[j]);
             gradientSize[j] += std::fabs(v * p.p0[i]);
         }
-        // Each gradient entry is within kSumRounding of its terms' sizes.
-        constexpr double kSumRounding = 1e-10;
+        // Each gradient entry counts as known to kSumRounding of its terms'
+        // sizes: far above the rounding of their sum, so that a term that is
+        // 0 is not taken for a falling one, and far below the sizes of the
+        // products, which buried a real term.
+        constexpr double kSumRounding = 1e-4;
         for (size_t j = 0; j < n; ++j)
             for (int k = 1; k < 3; ++k) {
                 const double d = p.at(j, k);
