@@ -57,6 +57,7 @@ int solveOnce(VDLmodel* model, const EngineChoice& choice, bool safer, Solution&
     cb.takesCuts = cb.takesProceed = cb.proceed = false;
     cb.lazyRows.clear();
     cb.cuts.clear();
+    cb.lazyRowsTaken = 0;
     std::unique_ptr<Engine> engine = choice.engine == EngineId::Scip    ? makeScipEngine(model, choice, safer)
                                      : choice.engine == EngineId::Conic ? makeConicEngine(model)
                                                                         : makeHighsEngine(model, choice, safer);

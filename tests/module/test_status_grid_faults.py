@@ -560,6 +560,62 @@ m.setObjective(2 * v[0] - 2 * v[1] - 2 * v[2] - 4 * v[3] - 4 * v[4] - 4 * v[5] +
                - v[10] - v[11] + 5 * v[12], VDL.MAXIMIZE)
 m.setPWLObj(v[12], [-1.5, -1.0, -0.5, 1.0, 3.0], [5.0, 6.0, -5.0, -6.0, -4.0])
 """, {OPTIMAL}, 0.0),
+    # The same through a do-nothing callback: the cone ||(x3, x4, x5, x6)|| <= x7 sits at its apex at the
+    # optimum, -1.5 (enumeration with Clarabel).  SCIP's point broke it by 1e-8 with x3 = -7.6e-5 and
+    # reported -1.49974; the Newton method's completion kept the gain (-1.49975), the conic one does not.
+    "cone at its apex beside a norm and a concave objective, through a callback": ("""
+cols = [(-2, 3, 'I'), (-3, 2, 'I'), (-8, 5, 'I'), (-5, 5, 'C'), (-5, 5, 'C'), (-5, 5, 'C'), (-7, 5, 'C'), (0, 16, 'C'),
+        (-6, 0, 'I'), (-1e30, INF, 'I'), (-1e30, 1e30, 'I'), (-INF, INF, 'I'), (-2, -1, 'I'), (-3, 5, 'I'),
+        (-1e30, 1e30, 'I'), (0, 24, 'C')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addConstr(v[1] <= -2); m.addConstr(-v[2] == 1); m.addConstr(2 * v[0] - 3 * v[2] <= 14)
+m.addRange(v[6], -5, 5); m.addRange(v[7], 0, 12)
+m.addQConstr(v[3] * v[3] + v[4] * v[4] + v[5] * v[5] + v[6] * v[6] - v[7] * v[7] <= 0)
+m.addRange(v[8], -3, -1); m.addRange(v[9], 0, 3); m.addRange(v[10], 0, 2); m.addRange(v[11], 1, 2)
+m.addConstr(2 * v[8] + v[10] == -3); m.addRange(v[13], 2, 3); m.addRange(v[14], 0, 0)
+m.addGenConstrNorm(v[15], [v[12], v[13], v[14]], 1.0)
+m.setObjective(-2.5 * v[1] - 2 * v[3] + v[4] + v[5] + v[6] - 4 * v[7] + 2 * v[8] - v[9] + 3 * v[10] - 2 * v[11]
+               + 2.5 * v[12] + 5 * v[13] - v[14] - v[15] - 0.25 * v[8] * v[8] - 2 * v[8] * v[9] - v[8] * v[10]
+               - v[8] * v[11] - 5 * v[9] * v[9] - 5 * v[10] * v[10] - 10 * v[10] * v[11] - 5 * v[11] * v[11],
+               VDL.MAXIMIZE)
+m.setPWLObj(v[0], [-0.5, 4.0], [-2.0, -15.5])
+CALLBACK = lambda model, where: None
+""", {OPTIMAL}, -1.5),
+}
+
+
+# Rays that leave an indicator's row behind once its binary is switched
+# off: SCIP's optimum sits where the binary switches the row on, so the ray
+# from that point alone keeps the row.
+INDICATOR_RAYS = {
+    # x0 = 0 switches on -2 x1 - x2 <= 7, which holds x2 >= -7 (x1 <= 0);
+    # with x0 = 1, x2 falls without limit and the objective with it.  SCIP
+    # called -20.5 OPTIMAL at x0 = 0.
+    "indicator holding a free column beside a norm and a non-convex objective": ("""
+cols = [(0, 1, 'B'), (-8, 0, 'I'), (-INF, 4, 'C'), (0, INF, 'C'), (-1, 3, 'I'), (0, 14, 'C'), (1, 3, 'I'), (0, 1, 'I'),
+        (-8, 0, 'I'), (-5, 3, 'I'), (-5, 1, 'I'), (1, 4.5, 'S')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addGenConstrIndicator(v[0], 0, -2 * v[1] - v[2] <= 7)
+m.addConstr(v[3] >= -1); m.addGenConstrNorm(v[5], [v[4]], INF); m.addConstr(-v[4] <= -3)
+m.addConstr(v[8] <= 0); m.addConstr(-v[8] <= 3); m.addConstr(3 * v[7] + 4 * v[8] == 3)
+m.addConstr(v[9] <= 0); m.addConstr(-v[9] <= 1); m.addConstr(v[10] <= 1); m.addConstr(-v[10] <= 3)
+m.addConstr(4 * v[9] + 2 * v[10] - 4 * v[11] <= -10)
+m.setObjective(4 * v[0] + v[2] + 3 * v[4] + 5 * v[5] + 5 * v[6] - 2 * v[7] - 5 * v[8] - 4 * v[9] + 3 * v[10]
+               - 3 * v[11] - 5 * v[6] * v[6] + 6 * v[6] * v[7] + 8 * v[6] * v[8] - v[7] * v[7] - 4 * v[8] * v[8],
+               VDL.MINIMIZE)
+""", {UNBOUNDED}, None),
+    # With x0 = 1, x1 + t, x2 - 3t keeps -3 x1 - x2 <= -5 and gains 11 a
+    # step.  SCIP with presolve stopped on an LP below its -infinity (after
+    # a point of 99981); without presolve it called -17 OPTIMAL at x0 = 0.
+    "indicator beside a non-convex piecewise-linear term, through a callback": ("""
+cols = [(0, 1, 'B'), (-1e30, INF, 'C'), (-INF, 1e30, 'I'), (-3, 1, 'I'), (0, 2, 'I'), (-INF, INF, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addGenConstrIndicator(v[0], 0, -2 * v[1] - 3 * v[2] <= -9)
+m.addConstr(-3 * v[1] - v[2] <= -5); m.addRange(v[5], -1, 2); m.addConstr(v[3] - v[4] <= -3)
+m.setObjective(-4 * v[1] - 5 * v[2] + 2.5 * v[3] + v[5] + 5 * v[4], VDL.MAXIMIZE)
+m.setPWLObj(v[4], [-3.5, -2.0, 0.5, 1.0, 2.5], [4.0, -5.0, 6.0, 2.0, -5.0])
+CALLBACK = lambda model, where: None
+""", {UNBOUNDED}, None),
 }
 
 
@@ -569,7 +625,8 @@ SLOW = {"infinity norm"}
 
 @pytest.mark.parametrize("body, statuses, objective", [
     pytest.param(*case, id=name, marks=[pytest.mark.slow] if name in SLOW else [])
-    for name, case in {**CASES, **LEVELS, **NORM_CURVES, **INDICATOR_CURVES, **SCIP_CLAIMS, **POLISHED}.items()])
+    for name, case in {**CASES, **LEVELS, **NORM_CURVES, **INDICATOR_CURVES, **SCIP_CLAIMS, **POLISHED,
+                       **INDICATOR_RAYS}.items()])
 def test_status_grid_case_gets_its_right_answer(run_python, body, statuses, objective):
     status, value = json.loads(run_python(HEADER + body + FOOTER).stdout.splitlines()[-1])
     assert status in statuses

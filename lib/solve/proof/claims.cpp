@@ -399,6 +399,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
                             ? "The objective improves without limit along a ray of the model: unbounded, not optimal"
                             : "The objective improves without limit along a ray of the relaxation: not optimal");
         dropSolution(sol, claimed);
+        // A point that passes the check and an improving ray prove it.
+        sol.statusCertified = claimed == VDL_UNBOUNDED;
         finding = CheckFinding();
         return false;
     }

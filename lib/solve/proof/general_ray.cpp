@@ -5,7 +5,8 @@
 // (general_directions.h); where no ray keeps the point's choices, the point
 // is moved far along a direction whose choices hold there (one of the same
 // two LPs without a point), checked on the model, completed over the
-// reformulations' auxiliary columns, and a ray is looked for from there.
+// reformulations' auxiliary columns, and a ray is looked for from there;
+// so it is from the point with indicators switched off.
 // Each SOS window, and each active term of an extremum, that may carry the
 // ray is tried in turn.
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "solve/proof/ray_lp.h"
+#include "store/genconstr.h"
 
 namespace vdl {
 namespace {
@@ -99,6 +101,31 @@ std::vector<double> completedPoint(VDLmodel* model, const SolverLp& lp, const st
     return z;
 }
 
+// x with the binaries of indicators that switch their rows on at x set
+// to their other value: all of them together, then (where more than one)
+// each alone, a few at most.  Empty where no indicator's row is on at x.
+std::vector<std::vector<double>> indicatorsSwitchedOff(const SolverLp& lp, const std::vector<double>& x) {
+    constexpr size_t kMostAlone = 8;
+    std::vector<int> binaries;
+    for (const SolverLp::NativeGenConstr& native : lp.genConstrs) {
+        const GenConstr& g = native.constraint;
+        const int b = g.resvar;
+        if (g.type != kGenIndicator || b < 0 || static_cast<size_t>(b) >= x.size()) continue;
+        if (std::round(x[b]) == indicatorValue(g) && std::find(binaries.begin(), binaries.end(), b) == binaries.end())
+            binaries.push_back(b);
+    }
+    auto switched = [&](const std::vector<int>& which) {
+        std::vector<double> y = x;
+        for (int b : which) y[b] = 1.0 - std::round(x[b]);
+        return y;
+    };
+    std::vector<std::vector<double>> points;
+    if (!binaries.empty()) points.push_back(switched(binaries));
+    for (size_t k = 0; binaries.size() > 1 && k < binaries.size() && k < kMostAlone; ++k)
+        points.push_back(switched({binaries[k]}));
+    return points;
+}
+
 }  // namespace
 
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
@@ -106,6 +133,15 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     const auto begun = std::chrono::steady_clock::now();
     auto left = [&] { return timeLimit - secondsSince(begun); };
     if (settledRay(model, lp, timeLimit, x, x) == Verdict::Yes) return Verdict::Yes;
+    // An indicator's row keeps the ray only while its binary switches the
+    // row on: from x with such binaries switched off, where that point
+    // holds the model, a ray may leave the row behind.
+    for (const std::vector<double>& y : indicatorsSwitchedOff(lp, *x)) {
+        if (left() <= 0.0) break;
+        if (!checkSolution(*model->state, settingsOf(model), y, {}).feasible) continue;
+        const std::vector<double> z = completedPoint(model, lp, y, y, left());
+        if (!z.empty() && settledRay(model, lp, left(), &y, &z) == Verdict::Yes) return Verdict::Yes;
+    }
     // From x moved far enough along a direction `far` (results computed
     // anew), the choices are far's: a checked point there and a ray from it.
     double size = 1.0;

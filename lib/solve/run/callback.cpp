@@ -272,7 +272,9 @@ int VDLcblazy(void* cbdata, int lazylen, const int* lazyind, const double* lazyv
     if (!cb->takesLazy) return refuse(cb, "Lazy constraints");
     if (cb->where != kMipNode && cb->where != kMipSol)
         return fail(cb->model, VDL_ERROR_CALLBACK, "Lazy constraints are accepted in MIPNODE and MIPSOL callbacks only");
-    return takeRow(cb, cb->lazyRows, lazylen, lazyind, lazyval, lazysense, lazyrhs);
+    const int rc = takeRow(cb, cb->lazyRows, lazylen, lazyind, lazyval, lazysense, lazyrhs);
+    if (rc == 0) ++cb->lazyRowsTaken;
+    return rc;
 }
 
 int VDLcbproceed(void* cbdata) {

@@ -77,6 +77,7 @@ struct CallbackData : Handle {
     } rowLimits;
     bool proceed = false;  // VDLcbproceed asked to leave the current phase
     std::vector<CallbackRow> lazyRows, cuts;
+    size_t lazyRowsTaken = 0;  // lazy rows the running solve has taken in all
     // The last incumbent of a HiGHS run shown to the callback, and the last
     // one that the lazy rows handed in so far do not cut off (the re-solve
     // loop's next start).

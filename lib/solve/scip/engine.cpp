@@ -207,7 +207,11 @@ private:
 
     // SCIPsolve within what is left of the time limit; an error inside
     // SCIP's presolve reductions should not cost the answer: a fresh
-    // instance without them.
+    // instance without them.  What the failed run learnt carries over: it
+    // starts from the failed run's best point, which that run had checked,
+    // so its answer is never worse; and where the failed run met an LP
+    // relaxation without a value, an optimum of the new run is not proven
+    // either (the new run can prune that region without meeting it).
     int runBranchAndBound() {
         const double timeLimit = runTimeLeft();
         if (timeLimit < kInfinity)
@@ -217,10 +221,13 @@ private:
             !stopRequested(sink_)) {
             logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText +
                                  "; solving again without presolve");
+            const std::vector<double> found = bestPoint();
+            const RunResult failed = run_;
             if (int rc = rebuild(PresolveSide::Off)) return rc;
-            const double spent = run_.runtime;
+            passLevelStart(*inst_, problem_, t_->lp, found);
             run_ = runScip(model_, *inst_, problem_, sink_);
-            run_.runtime += spent;
+            run_.runtime += failed.runtime;
+            run_.lpWithoutBound = run_.lpWithoutBound || failed.lpWithoutBound;
         }
         if (run_.solveCode != kOkay)
             logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
@@ -290,6 +297,16 @@ private:
             run_.runtime = runtime;
         }
         return 0;
+    }
+
+    // The best point of a run that stopped on an error, over the problem's
+    // columns; empty where it found none, or stopped outside presolve and
+    // the search (asking SCIP for its solutions there aborts the process).
+    std::vector<double> bestPoint() const {
+        const Api& api = inst_->api;
+        const int stage = api.SCIPgetStage(inst_->get());
+        if ((stage != kStagePresolving && stage != kStageSolving) || api.SCIPgetNSols(inst_->get()) == 0) return {};
+        return solutionValues(api, inst_->get(), api.SCIPgetBestSol(inst_->get()), problem_.vars, problem_.vars.size());
     }
 
     // The status of the last run, an optimum not proven (above) SUBOPTIMAL.
@@ -567,10 +584,12 @@ private:
     }
 
     // The model left once the discrete values and the columns of SOS sets
-    // and general constraints are fixed holds every constraint (no lazy
-    // rows) and is convex.
+    // and general constraints are fixed holds every constraint and is
+    // convex.  A point the callback may have lazy rows against is not
+    // moved: only where it has handed in none in this solve.
     bool polishable() const {
-        return levels_.empty() && choice_.integer() && choice_.convex && !sink_.cb.takesLazy;
+        return levels_.empty() && choice_.integer() && choice_.convex &&
+               (!sink_.cb.takesLazy || sink_.cb.lazyRowsTaken == 0);
     }
 
     // Presolve as the engine chooses it (off on the safer road and where it

@@ -46,7 +46,8 @@ bool polishOnHighs(VDLmodel* model, const Translation& t, const SolverLp& fixed,
 // SCIP goes first: its Newton steps end on the point itself, where the
 // conic method's accuracy in directions along a cone's boundary is the
 // square root of its gap (weights 1e-6 off); the conic method solves what
-// it leaves unproven (a cone at its apex).  Neither point is taken past
+// it leaves unproven (a cone at its apex), and its optimum stands where the
+// Newton point's objective beats it.  Neither point is taken past
 // SCIP's dual bound: that gain is a quadratic row's tolerance, not a better
 // point (at a cone's apex, ||x||^2 <= t^2 broken by 9e-9 with t = 0 made
 // the objective 3.3e-4 better than the optimum SCIP had proven, 0).
@@ -68,14 +69,18 @@ bool polishByNlp(VDLmodel* model, const Translation& t, const SolverLp& fixed, d
             return false;
         }
     }
-    if (decided && r.status == VDL_OPTIMAL && r.x && passes(*r.x)) {
-        x = std::move(*r.x);
-        return true;
-    }
+    std::vector<double> newton;
+    if (decided && r.status == VDL_OPTIMAL && r.x && passes(*r.x)) newton = std::move(*r.x);
     const double left = timeLimit - std::chrono::duration<double>(Clock::now() - begun).count();
     std::vector<double> conic;
-    if (!solveConvexByConic(model, fixed, left, conic) || !passes(conic)) return false;
-    x = std::move(conic);
+    if (!solveConvexByConic(model, fixed, left, conic) || !passes(conic)) conic.clear();
+    if (newton.empty() && conic.empty()) return false;
+    // The Newton point beating the conic optimum is the tolerance again
+    // (a cone's apex held to 1e-8 lets its arguments reach 1e-4).
+    const bool newtonGains = !newton.empty() && !conic.empty() &&
+                             t.sense * (objectiveAt(t.lp, newton) - objectiveAt(t.lp, conic)) <
+                                 -1e-5 * std::max(1.0, std::fabs(objectiveAt(t.lp, conic)));
+    x = std::move(newton.empty() || newtonGains ? conic : newton);
     return true;
 }
 
