@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "solve/proof/ray_lp.h"
+#include "solve/run/callback.h"
 #include "store/genconstr.h"
 
 namespace vdl {
@@ -135,8 +136,12 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     if (settledRay(model, lp, timeLimit, x, x) == Verdict::Yes) return Verdict::Yes;
     // An indicator's row keeps the ray only while its binary switches the
     // row on: from x with such binaries switched off, where that point
-    // holds the model, a ray may leave the row behind.
-    for (const std::vector<double>& y : indicatorsSwitchedOff(lp, *x)) {
+    // holds the model, a ray may leave the row behind.  Not where the
+    // callback hands in lazy rows: it has never seen that point.
+    const CallbackData* cb = solveState(model).cbdata;
+    const std::vector<std::vector<double>> switched =
+        cb && cb->lazyRowsTaken > 0 ? std::vector<std::vector<double>>{} : indicatorsSwitchedOff(lp, *x);
+    for (const std::vector<double>& y : switched) {
         if (left() <= 0.0) break;
         if (!checkSolution(*model->state, settingsOf(model), y, {}).feasible) continue;
         const std::vector<double> z = completedPoint(model, lp, y, y, left());
