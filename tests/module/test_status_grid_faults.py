@@ -533,6 +533,17 @@ m.addConstr(v[13] <= 2); m.addConstr(v[13] >= -1)
 m.setObjective(-v[3] + 4 * v[7] + 3 * v[8] - 4 * v[9] - v[10] + 2.5 * v[11] + 4 * v[12] + v[13], VDL.MINIMIZE)
 m.Params.Presolve = 0
 """, {UNBOUNDED, INF_OR_UNBD}, None),
+    # x0^2 + x1^2 <= x2 x3 over integers, x2 and x3 binary only through
+    # their rows: the optimum is 0.5 (x1 = -1, x2 = x3 = 1).  SCIP's
+    # reformulation of the product x2 x3, with the cone's columns kept as
+    # variables, "solved" it in presolve at 0.
+    "rotated cone over integers with a binary head": ("""
+x0 = m.addVar(lb=-INF, ub=1e20, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+x2 = m.addVar(ub=1e20, vtype=VDL.INTEGER); x3 = m.addVar(vtype=VDL.INTEGER)
+m.addRange(x0, -1, 3); m.addRange(x1, -2, 2); m.addConstr(x2 <= 1); m.addConstr(x3 <= 1)
+m.addQConstr(x0 * x0 + x1 * x1 - x2 * x3 <= 0)
+m.setObjective(-2 * x0 - 5 * x1 - 4 * x2 - 0.5 * x3, VDL.MAXIMIZE)
+""", {OPTIMAL}, 0.5),
 }
 
 

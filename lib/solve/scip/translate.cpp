@@ -26,6 +26,7 @@ struct Translator {
     // Every nonlinear row handed over so far is a convex function on its
     // side by our own test (a cone is a convex set, not a convex function).
     bool convexFunctions = true;
+    bool coneProductOfIntegers = false;  // a cone's head multiplies integer columns
 
     // Every kClockStride elements: stops the build once the time is spent.
     void checkClock(size_t k) const {
@@ -170,8 +171,16 @@ struct Translator {
             if (cone) {
                 b.keepAsVariables(select(c.q.row));
                 b.keepAsVariables(select(c.q.col));
+                coneProductOfIntegers = coneProductOfIntegers || productOfIntegers(c.q);
             }
         }
+    }
+
+    bool productOfIntegers(const QuadTerms& q) const {
+        auto integer = [&](int j) { return t.lp.typeOf(static_cast<size_t>(j)) != ColumnType::Continuous; };
+        for (size_t k = 0; k < q.size(); ++k)
+            if (q.row[k] != q.col[k] && integer(q.row[k]) && integer(q.col[k])) return true;
+        return false;
     }
 
     // Whether column j's values exclude 0 (a semi-continuous one may be 0).
@@ -242,6 +251,12 @@ int buildProblem(VDLmodel* model, const Translation& t, Instance& inst, Problem&
         VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "constraints/nonlinear/assumeconvex", 1);
         VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "nlhdlr/soc/compeigenvalues", 0);
     }
+    // A cone whose head multiplies integer columns, its columns kept as
+    // variables: presolve's reformulation of that product once they are
+    // binary ends small models at a worse optimum, "solved" in presolve
+    // (tools/scip_faults/binary_product_kept_variables.py).
+    if (tr.coneProductOfIntegers)
+        VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "constraints/nonlinear/reformbinprods", 0);
     return addNativeGenConstrs(model, t.lp, b, out.vars);
 }
 
