@@ -10,8 +10,11 @@ over columns without finite bounds (once refused, as a piecewise-linear
 function over a variable without a finite bound had no exact form), and
 cones unbounded without a ray beside SOS sets, integer columns, non-convex
 rows and function constraints, or behind a norm's result (once called
-OPTIMAL where SCIP stopped), with bounded twins.  Each runs in its own
-interpreter under a time limit, so a hang shows as TIME_LIMIT."""
+OPTIMAL where SCIP stopped), with bounded twins; rays that leave an
+indicator's row once its binary is switched off, and optima at a cone's
+apex or over a cone with a binary head (once reported OPTIMAL at worse or
+tolerance-inflated values).  Each runs in its own interpreter under a
+time limit, so a hang shows as TIME_LIMIT."""
 import json
 
 import pytest
