@@ -547,6 +547,34 @@ m.addRange(x0, -1, 3); m.addRange(x1, -2, 2); m.addConstr(x2 <= 1); m.addConstr(
 m.addQConstr(x0 * x0 + x1 * x1 - x2 * x3 <= 0)
 m.setObjective(-2 * x0 - 5 * x1 - 4 * x2 - 0.5 * x3, VDL.MAXIMIZE)
 """, {OPTIMAL}, 0.5),
+    # (3 x0 - 2 x1 + x2)^2 <= 49 lets x0 = y = k grow with x1 = 1.5 k, and
+    # x3^2 <= y z (z <= 1) lets -x3 fall like -sqrt(k).  SCIP's LPs hit
+    # numerical trouble and it called -31.67 OPTIMAL at z = 0, where no
+    # curve starts; the non-convex row over integer columns kept the point
+    # with z inside its bound from being looked for.
+    "cone beside a non-convex row over integers, SCIP's point at z = 0": ("""
+cols = [(-3, INF, 'I'), (-5, INF, 'C'), (-3, INF, 'C'), (-INF, INF, 'C'), (0, INF, 'C'), (0, INF, 'C'), (1, 2, 'I'),
+        (-1e20, 1e20, 'C'), (-1e20, 1e20, 'I'), (1, 3, 'I'), (-1e20, 1e20, 'I'), (-1e20, 1e20, 'I'), (-1e20, 1e20, 'I'),
+        (-1e30, 1e30, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addQConstr(9 * v[0] * v[0] - 12 * v[0] * v[1] + 6 * v[0] * v[2] + 4 * v[1] * v[1] - 4 * v[1] * v[2]
+             + v[2] * v[2] <= 49)
+m.addConstr(2 * v[0] - 3 * v[1] <= 1); m.addConstr(v[5] <= 1); m.addConstr(v[4] - v[0] <= 0)
+m.addQConstr(v[3] * v[3] - v[4] * v[5] <= 0)
+m.addGenConstrPWL(v[6], v[7], [0.5, 2.0], [0.0, -5.0])
+m.addRange(v[8], -1, 3); m.addRange(v[10], 1, 2); m.addRange(v[11], 1, 2); m.addConstr(4 * v[8] + 3 * v[9] == 21)
+m.addConstr(v[12] <= 0); m.addConstr(-v[12] <= 1); m.addRange(v[13], 1, 2)
+m.addQConstr(-2 * v[12] - 3 * v[13] + 4 * v[12] * v[12] >= 0)
+m.setObjective(-v[3] + v[6] + 4 * v[7] - 3 * v[8] - 4 * v[9] - 2 * v[10] + 2 * v[11] + 2 * v[12] - 3 * v[13],
+               VDL.MINIMIZE)
+m.Params.LazyConstraints = 1
+
+
+def CALLBACK(model, where):
+    if where == VDL.Callback.MIPSOL and (-2 * model.cbGetSolution(v[8]) - model.cbGetSolution(v[10])
+                                         + model.cbGetSolution(v[11]) > -4 + 1e-6):
+        model.cbLazy(-2 * v[8] - v[10] + v[11] <= -4)
+""", {UNBOUNDED, INF_OR_UNBD}, None),
 }
 
 

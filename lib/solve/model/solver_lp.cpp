@@ -65,6 +65,45 @@ SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, dou
     return fixed;
 }
 
+SolverLp withFixedColumnsFolded(const SolverLp& lp) {
+    SolverLp folded = lp;
+    auto fixedAt = [&](int j, double& v) {
+        v = lp.colLower[static_cast<size_t>(j)];
+        return v == lp.colUpper[static_cast<size_t>(j)];
+    };
+    for (QConstr& c : folded.quadraticRows) {
+        auto addLinear = [&c](int j, double v) {
+            const auto at = std::find(c.lind.begin(), c.lind.end(), j);
+            if (at == c.lind.end()) {
+                c.lind.push_back(j);
+                c.lval.push_back(v);
+            } else {
+                c.lval[static_cast<size_t>(at - c.lind.begin())] += v;
+            }
+        };
+        QuadTerms kept;
+        for (size_t k = 0; k < c.q.size(); ++k) {
+            const int i = c.q.row[k], j = c.q.col[k];
+            const double v = c.q.val[k];
+            double xi = 0.0, xj = 0.0;
+            const bool iFixed = fixedAt(i, xi), jFixed = fixedAt(j, xj);
+            if (iFixed && jFixed) {
+                c.rhs -= v * xi * xj;
+            } else if (iFixed) {
+                addLinear(j, v * xi);
+            } else if (jFixed) {
+                addLinear(i, v * xj);
+            } else {
+                kept.row.push_back(i);
+                kept.col.push_back(j);
+                kept.val.push_back(v);
+            }
+        }
+        c.q = std::move(kept);
+    }
+    return folded;
+}
+
 bool dropAuxiliaries(SolverLp& lp, const std::vector<double>& x) {
     const size_t n = x.size();
     if (lp.numCols() < n) return false;

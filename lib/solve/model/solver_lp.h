@@ -77,6 +77,13 @@ void appendRow(SolverLp& lp, const std::vector<double>& coeffs, double lo, doubl
 // all columns then continuous.
 SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, double feasTol);
 
+// The same model with each quadratic row's terms over fixed columns (lower
+// bound equal to upper) folded into its linear part and its side: a row
+// that is not convex only through columns held at a point's values (integer
+// columns fixed by withDiscreteFixed) becomes convex, or linear, over the
+// columns left, and so has a conic form.
+SolverLp withFixedColumnsFolded(const SolverLp& lp);
+
 // The same model with the members of its SOS sets and the columns of its
 // general constraints fixed at their values in x, the sets and constraints
 // dropped: they hold at x (a checked point), so they hold wherever those

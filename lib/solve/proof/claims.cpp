@@ -219,11 +219,17 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
     if (!free || left() <= 0.0) return false;
     if (unboundedAlongCurve(model, stepping, x, convex, left(), &integers)) return true;
     // x may sit where a column the curve needs is at a bound (z = 0 in
-    // w^2 <= y z): from a moderate point of the convex model with the
-    // discrete columns held at x's values instead.
-    if (!convex || left() <= 0.0) return false;
-    const std::vector<double> moderate = moderatePoint(model, fixed, left());
-    return !moderate.empty() && left() > 0.0 && unboundedAlongCurve(model, stepping, moderate, convex, left(), &integers);
+    // w^2 <= y z): from a moderate point of the continuous model with the
+    // discrete columns held at x's values instead.  That model may be
+    // convex where the whole is not (a non-convex row over integer columns
+    // alone is linear once they are held); the conic method refuses it
+    // where it is not.
+    if (left() <= 0.0) return false;
+    std::vector<double> moderate = moderatePoint(model, withFixedColumnsFolded(fixed), left());
+    if (moderate.empty() || left() <= 0.0) return false;
+    for (size_t j = 0; j < lp.numCols(); ++j)
+        if (fixed.colLower[j] == fixed.colUpper[j]) moderate[j] = fixed.colLower[j];
+    return unboundedAlongCurve(model, stepping, moderate, convex, left(), &integers);
 }
 
 // A model that a road left without an answer (NUMERIC, or an optimum at
