@@ -12,9 +12,9 @@ cones unbounded without a ray beside SOS sets, integer columns, non-convex
 rows and function constraints, or behind a norm's result (once called
 OPTIMAL where SCIP stopped), with bounded twins; rays that leave an
 indicator's row once its binary is switched off, and optima at a cone's
-apex or over a cone with a binary head (once reported OPTIMAL at worse or
-tolerance-inflated values).  Each runs in its own interpreter under a
-time limit, so a hang shows as TIME_LIMIT."""
+apex (through a callback too) or over a cone with a binary head (once
+reported OPTIMAL at worse or tolerance-inflated values).  Each runs in its
+own interpreter under a time limit, so a hang shows as TIME_LIMIT."""
 import json
 
 import pytest
@@ -623,6 +623,28 @@ m.setObjective(-2.5 * v[1] - 2 * v[3] + v[4] + v[5] + v[6] - 4 * v[7] + 2 * v[8]
 m.setPWLObj(v[0], [-0.5, 4.0], [-2.0, -15.5])
 CALLBACK = lambda model, where: None
 """, {OPTIMAL}, -1.5),
+    # x10^2 <= x11 x12 at its apex: the optimum is 0 there (enumeration).  SCIP's point broke the cone within
+    # its tolerance and reported 1.5e-4; its callback hands in a lazy row, so the point solved again is
+    # shown to it before it is taken.
+    "cone at its apex, through a callback that hands in lazy rows": ("""
+cols = [(1, 2, 'I'), (-1e30, 1e30, 'I'), (0, 2, 'I'), (-9, 23, 'C'), (-7, 5, 'I'), (-3, 3, 'I'), (2, 3, 'I'),
+        (-INF, INF, 'I'), (1, 2, 'I'), (2, 3, 'I'), (-INF, 1e20, 'C'), (0, 34, 'C'), (0, 30, 'C')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addConstr(v[1] <= 3); m.addConstr(-v[1] <= 0); m.addGenConstrMax(v[3], [v[0], v[1], v[2]])
+m.addConstr(-2 * v[0] - 1.5 * v[2] >= -7); m.addRange(v[4], -2, 0); m.addConstr(v[7] <= 3); m.addConstr(-v[7] <= 1)
+m.addSOS(VDL.SOS_TYPE2, [v[8], v[9]], [16, 12]); m.addConstr(-4 * v[8] <= -1); m.addConstr(4 * v[8] + 4 * v[9] <= 16)
+m.addRange(v[10], -3, 3); m.addRange(v[11], 0, 30); m.addQConstr(v[10] * v[10] - v[11] * v[12] <= 0)
+m.addRange(v[10], -0.612, 0.73)
+m.setObjective(2.5 * v[0] + 3 * v[1] - v[2] + 5 * v[4] + 2 * v[5] - 4 * v[6] - 2 * v[8] - 5 * v[9] + 1.5 * v[10]
+               - 3 * v[11] - 3 * v[12], VDL.MAXIMIZE)
+m.Params.Presolve = 0
+m.Params.LazyConstraints = 1
+
+
+def CALLBACK(model, where):
+    if where == VDL.Callback.MIPSOL and -2 * model.cbGetSolution(v[5]) - model.cbGetSolution(v[7]) > -2 + 1e-6:
+        model.cbLazy(-2 * v[5] - v[7] <= -2)
+""", {OPTIMAL}, 0.0),
 }
 
 

@@ -543,11 +543,15 @@ private:
         if (problem_.epigraph || !lp.quadraticRows.empty()) {
             // The objective at the point itself, not at SCIP's epigraph column;
             // a bound past it is a bound on what the tolerance allowed.
-            if (polishable() && polishContinuous(model_, *t_, bound, remainingTime(), x))
+            std::vector<double> polished = x;
+            if (polishable() && polishContinuous(model_, *t_, bound, remainingTime(), polished) &&
+                keptByLazyRows(polished, bound)) {
+                x = std::move(polished);
                 logModel(model_, lp.quadraticRows.empty()
                                      ? "Continuous part solved again on HiGHS with the discrete values fixed"
                                      : "Continuous part solved again by the interior-point method with the "
                                        "discrete values fixed");
+            }
             objective = objectiveAt(lp, x);
             if (t_->sense * (bound - objective) > 0.0) bound = objective;
         }
@@ -585,11 +589,29 @@ private:
 
     // The model left once the discrete values and the columns of SOS sets
     // and general constraints are fixed holds every constraint and is
-    // convex.  A point the callback may have lazy rows against is not
-    // moved: only where it has handed in none in this solve.
-    bool polishable() const {
-        return levels_.empty() && choice_.integer() && choice_.convex &&
-               (!sink_.cb.takesLazy || sink_.cb.lazyRowsTaken == 0);
+    // convex.
+    bool polishable() const { return levels_.empty() && choice_.integer() && choice_.convex; }
+
+    // A point the search never produced (its continuous part solved again)
+    // is a new solution to a callback that takes lazy rows, as a final
+    // solution of HiGHS's is: it is shown as a MIPSOL event, and stands only
+    // where no row handed in then cuts it off (the search is over, so such
+    // a row can no longer be enforced; SCIP's point, which the callback
+    // has accepted, stands instead).
+    bool keptByLazyRows(const std::vector<double>& x, double bound) {
+        if (!sink_.cb.takesLazy || !sink_.wantsEvents()) return true;
+        const size_t n = model_->state->kind(ElemKind::Var).count;
+        const std::vector<double> users(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+        Incumbent shown{users, objectiveAt(t_->lp, x), bound,
+                        static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()))};
+        deliverIncumbent(sink_, shown);
+        const std::vector<CallbackRow> rows = std::move(sink_.cb.lazyRows);
+        sink_.cb.lazyRows.clear();
+        const double tol = settingsOf(model_).feasibilityTol;
+        const bool kept = std::none_of(rows.begin(), rows.end(), [&](const CallbackRow& r) { return r.violation(users) > tol; });
+        if (!kept) logModel(model_, "The callback's lazy rows cut off the point with the continuous part solved "
+                                    "again: SCIP's point stands");
+        return kept;
     }
 
     // Presolve as the engine chooses it (off on the safer road and where it
