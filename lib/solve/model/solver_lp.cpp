@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "store/genconstr.h"
 
@@ -72,14 +73,17 @@ SolverLp withFixedColumnsFolded(const SolverLp& lp) {
         return v == lp.colUpper[static_cast<size_t>(j)];
     };
     for (QConstr& c : folded.quadraticRows) {
-        auto addLinear = [&c](int j, double v) {
-            const auto at = std::find(c.lind.begin(), c.lind.end(), j);
-            if (at == c.lind.end()) {
+        // Each column's place in the linear part, so that a row of many
+        // terms folds in one pass.
+        std::unordered_map<int, size_t> place;
+        for (size_t k = 0; k < c.lind.size(); ++k) place.emplace(c.lind[k], k);
+        auto addLinear = [&c, &place](int j, double v) {
+            const auto [at, added] = place.emplace(j, c.lind.size());
+            if (added) {
                 c.lind.push_back(j);
-                c.lval.push_back(v);
-            } else {
-                c.lval[static_cast<size_t>(at - c.lind.begin())] += v;
+                c.lval.push_back(0.0);
             }
+            c.lval[at->second] += v;
         };
         QuadTerms kept;
         for (size_t k = 0; k < c.q.size(); ++k) {
