@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "solve/objectives/levels.h"
+#include "solve/proof/check_clock.h"
 #include "solve/proof/curve.h"
 #include "solve/proof/norm_lines.h"
 #include "store/errors.h"
@@ -166,9 +167,9 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
         return false;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
-    const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
-    auto left = [&] { return std::max(0.0, budget - secondsSince(begun)); };
-    const Verdict feasible = relaxationFeasible(model, lp, budget);
+    const CheckClock clock(model, std::max(0.5, runtime ? *runtime : 0.0));
+    auto left = [&] { return clock.left(); };
+    const Verdict feasible = relaxationFeasible(model, lp, left());
     const std::vector<double> point =
         feasible == Verdict::Yes && quadratic ? checkedModeratePoint(model, t, left()) : std::vector<double>();
     const bool refuted = feasible == Verdict::Yes && (!quadratic || !point.empty());
@@ -202,7 +203,7 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
 // from x or from a moderate point with x's discrete values.
 bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, bool convex, double timeLimit) {
     if (!lp.discrete()) return unboundedAlongCurve(model, lp, x, convex, timeLimit);
-    const auto begun = std::chrono::steady_clock::now();
+    const CheckClock clock(model, timeLimit);
     const SolverLp fixed = withDiscreteFixed(lp, x, settingsOf(model).feasibilityTol);
     if (unboundedAlongCurve(model, fixed, x, convex, timeLimit)) return true;
     std::vector<bool> integers(lp.numCols(), false);
@@ -215,7 +216,7 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
         stepping.colUpper[j] = lp.colUpper[j];
         free = free || infinite(lp.colLower[j]) || infinite(lp.colUpper[j]);
     }
-    auto left = [&] { return std::max(0.0, timeLimit - secondsSince(begun)); };
+    auto left = [&] { return clock.left(); };
     if (!free || left() <= 0.0) return false;
     if (unboundedAlongCurve(model, stepping, x, convex, left(), &integers)) return true;
     // x may sit where a column the curve needs is at a bound (z = 0 in
@@ -257,8 +258,8 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
     if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols()) return false;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
-    const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
-    auto left = [&] { return std::max(0.0, budget - secondsSince(begun)); };
+    const CheckClock clock(model, std::max(0.5, runtime ? *runtime : 0.0));
+    auto left = [&] { return clock.left(); };
     bool proven = false;
     for (const std::optional<NormLine> line : {std::optional<NormLine>(), std::optional(NormLine::Axis),
                                                std::optional(NormLine::Point)}) {
@@ -311,12 +312,12 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 Verdict objectivesRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x) {
     const std::vector<ObjectiveLevel> levels = objectiveLevels(*model->state, t);
     if (levels.empty()) return improvingRay(model, t.lp, timeLimit, x);
-    const auto begun = std::chrono::steady_clock::now();
+    const CheckClock clock(model, timeLimit);
     SolverLp lp = t.lp;
     Verdict verdict = Verdict::No;
     for (const ObjectiveLevel& level : levels) {
         setLevelObjective(lp, level);
-        const Verdict found = improvingRay(model, lp, std::max(0.0, timeLimit - secondsSince(begun)), x);
+        const Verdict found = improvingRay(model, lp, clock.left(), x);
         if (found == Verdict::Yes) return found;
         if (found == Verdict::Unknown) verdict = found;
         // Only the side of a kept row counts for a direction, not its value.

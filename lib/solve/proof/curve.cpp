@@ -4,13 +4,13 @@
 #include "solve/proof/curve.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "solve/convexity/convexity.h"
 #include "solve/engine.h"
 #include "solve/model/cone_rows.h"
+#include "solve/proof/check_clock.h"
 #include "solve/proof/claims.h"
 #include "store/env.h"
 
@@ -227,10 +227,6 @@ double scaleFor(const std::vector<Tangent>& tangents, const std::vector<double>&
     return scale;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point begun) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-}
-
 // lp without its quadratic rows that are neither convex nor cones.  The
 // ray LP holds such a row's quadratic columns still, so f could not move a
 // column that only such a row ties (a concave side that falls away from
@@ -315,8 +311,8 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
     if (p0.size() != n || lp.discrete() || !lp.sos.empty() || !lp.genConstrs.empty() ||
         (integers && integers->size() != n))
         return false;
-    const auto begun = std::chrono::steady_clock::now();
-    auto left = [&] { return std::max(0.0, timeLimit - secondsSince(begun)); };
+    const CheckClock clock(model, timeLimit);
+    auto left = [&] { return clock.left(); };
     const double tol = settingsOf(model).feasibilityTol;
     const SolverLp freer = withoutNonconvexRows(lp, settingsOf(model).psdTol);
     bool logged = false;

@@ -10,19 +10,15 @@
 // Each SOS window, and each active term of an extremum, that may carry the
 // ray is tried in turn.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
+#include "solve/proof/check_clock.h"
 #include "solve/proof/ray_lp.h"
 #include "solve/run/callback.h"
 #include "store/genconstr.h"
 
 namespace vdl {
 namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point begun) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-}
 
 // The ray LP with the choices of the point x (or, without one, of a point
 // far along the ray), ties settled by the looser LP's direction.  Where it
@@ -35,8 +31,8 @@ double secondsSince(std::chrono::steady_clock::time_point begun) {
 template <class Accept>
 Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* conePoint,
                    const std::vector<double>* x, Accept&& accept) {
-    const auto begun = std::chrono::steady_clock::now();
-    auto left = [&] { return timeLimit - secondsSince(begun); };
+    const CheckClock clock(model, timeLimit);
+    auto left = [&] { return clock.left(); };
     std::vector<bool> closed(lp.numCols(), false);
     for (;;) {
         std::vector<double> hint, direction;
@@ -63,7 +59,7 @@ Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const 
 std::vector<double> completedPoint(VDLmodel* model, const SolverLp& lp, const std::vector<double>& y,
                                    const std::vector<double>& far, double timeLimit) {
     if (lp.numCols() <= y.size()) return y;
-    const auto begun = std::chrono::steady_clock::now();
+    const CheckClock clock(model, timeLimit);
     SolverLp rows = lp;
     holdOutsideWindows(rows, far);
     rows.quadratic = QuadTerms();
@@ -75,7 +71,7 @@ std::vector<double> completedPoint(VDLmodel* model, const SolverLp& lp, const st
     std::copy(y.begin(), y.end(), rows.colLower.begin());
     std::copy(y.begin(), y.end(), rows.colUpper.begin());
     auto solve = [&](const SolverLp& aux, std::vector<double>& z) {
-        const double left = timeLimit - secondsSince(begun);
+        const double left = clock.left();
         return left > 0.0 && solveAuxiliaryLp(model, aux, left, nullptr, &z) == VDL_OPTIMAL && z.size() >= lp.numCols();
     };
     std::vector<double> z;
@@ -131,8 +127,8 @@ std::vector<std::vector<double>> indicatorsSwitchedOff(const SolverLp& lp, const
 
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
     if (!x || !generalsMove(lp)) return coneRay(model, lp, timeLimit, x, nullptr, nullptr);
-    const auto begun = std::chrono::steady_clock::now();
-    auto left = [&] { return timeLimit - secondsSince(begun); };
+    const CheckClock clock(model, timeLimit);
+    auto left = [&] { return clock.left(); };
     if (settledRay(model, lp, timeLimit, x, x) == Verdict::Yes) return Verdict::Yes;
     // An indicator's row keeps the ray only while its binary switches the
     // row on: from x with such binaries switched off, where that point

@@ -2,12 +2,12 @@
 // the search along it for a direction in which the objective improves
 // without limit (improvingRay, claims.h).
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <tuple>
 
 #include "solve/proof/ray_lp.h"
+#include "solve/proof/check_clock.h"
 #include "solve/model/cone_rows.h"
 #include "solve/convexity/convexity.h"
 
@@ -232,10 +232,6 @@ std::vector<bool> heldColumns(const SolverLp& lp, bool generalsMove) {
     return held;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point begun) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-}
-
 // The recession cone of the relaxation of `lp` written into `ray` over its
 // columns (the directions d), auxiliary columns after them: each direction
 // within [-1, 1] and its bounds' directions, each row's activity within its
@@ -409,13 +405,13 @@ std::vector<double> bestOnSegment(const QuadTerms& q, int sense, const std::vect
 // improves, else Unknown.
 Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double timeLimit, const std::vector<double>* x) {
     constexpr int kSteps = 12;
-    const auto begun = std::chrono::steady_clock::now();
+    const CheckClock clock(model, timeLimit);
     const QuadTerms q = mergedTerms(lp.quadratic);
     const size_t n = lp.numCols();
     double largest = 0.0;
     for (double v : q.val) largest = std::max(largest, std::fabs(v));
     auto solve = [&](SolverLp& aux, std::vector<double>* point) {
-        const double left = timeLimit - secondsSince(begun);
+        const double left = clock.left();
         return left > 0.0 && solveAuxiliaryLp(model, aux, left, nullptr, point) == VDL_OPTIMAL;
     };
     cone.sense = 1;
@@ -447,7 +443,7 @@ Verdict curvedRay(VDLmodel* model, const SolverLp& lp, SolverLp cone, double tim
             if (next == d) break;
             d = std::move(next);
         }
-        if (secondsSince(begun) >= timeLimit) return Verdict::Unknown;
+        if (clock.left() <= 0.0) return Verdict::Unknown;
     }
     return Verdict::Unknown;
 }
@@ -492,7 +488,7 @@ std::vector<double> outerDirection(VDLmodel* model, const SolverLp& lp, double p
                                    std::vector<std::vector<SparseRow>>& cones, const GeneralDirections* generals) {
     constexpr int kRounds = 60;
     constexpr double kConeSlack = 1e-6;
-    const auto begun = std::chrono::steady_clock::now();
+    const CheckClock clock(model, timeLimit);
     RayLp ray;
     bool exact = true;
     addRecessionCone(lp, psdTol, nullptr, ray, exact, &cones, kInside[0], generals);
@@ -501,7 +497,7 @@ std::vector<double> outerDirection(VDLmodel* model, const SolverLp& lp, double p
     for (int round = 0; round < kRounds; ++round) {
         std::vector<double> d;
         bool solved = false;
-        if (!rayImproves(model, RayLp(ray).finish(), lp, timeLimit - secondsSince(begun), &solved, &d)) return {};
+        if (!rayImproves(model, RayLp(ray).finish(), lp, clock.left(), &solved, &d)) return {};
         bool inside = true;
         for (const std::vector<SparseRow>& s : cones)
             if (coneExcess(s, d) > kConeSlack) {
@@ -570,7 +566,7 @@ std::vector<double> looseningDirection(VDLmodel* model, const SolverLp& lp, doub
 
 Verdict coneRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x,
                 const GeneralDirections* generals, std::vector<double>* direction) {
-    const auto begun = std::chrono::steady_clock::now();
+    const CheckClock clock(model, timeLimit);
     const double psdTol = settingsOf(model).psdTol;
     RayLp ray;
     bool exact = true;
@@ -584,21 +580,21 @@ Verdict coneRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std
     }
     addObjective(ray, lp);
     bool solved = false;
-    if (rayImproves(model, ray.finish(), lp, timeLimit - secondsSince(begun), &solved, direction)) return Verdict::Yes;
+    if (rayImproves(model, ray.finish(), lp, clock.left(), &solved, direction)) return Verdict::Yes;
     if (!solved) return Verdict::Unknown;
     if (exact) return Verdict::No;
     // The inner cones may miss a ray near a cone's boundary: the outer
     // cones find its direction, and the inner cones widened by the
     // boundary ray through it (addInnerCone) hold it, or one near it.
     std::vector<std::vector<SparseRow>> cones;
-    const std::vector<double> d = outerDirection(model, lp, psdTol, timeLimit - secondsSince(begun), cones, generals);
+    const std::vector<double> d = outerDirection(model, lp, psdTol, clock.left(), cones, generals);
     if (d.empty()) return Verdict::Unknown;
     for (double inside : kInside) {
         RayLp widened;
         addRecessionCone(lp, psdTol, &d, widened, exact, nullptr, inside, generals);
         addObjective(widened, lp);
         std::vector<double> along;
-        if (!rayImproves(model, widened.finish(), lp, timeLimit - secondsSince(begun), &solved, &along)) break;
+        if (!rayImproves(model, widened.finish(), lp, clock.left(), &solved, &along)) break;
         if (!withinCones(cones, along)) continue;
         if (direction) *direction = std::move(along);
         return Verdict::Yes;

@@ -13,6 +13,7 @@
 #include "store/errors.h"
 #include "store/genconstr.h"
 #include "solve/objectives/levels.h"
+#include "solve/proof/check_clock.h"
 #include "solve/proof/claims.h"
 #include "solve/proof/dual_bound.h"
 #include "solve/proof/general_directions.h"
@@ -391,11 +392,10 @@ private:
              std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
             return false;
         const Clock::time_point begun = Clock::now();
-        const double budget = std::min(remainingTime(), choice_.convex ? 10.0 : 2.0);
-        bool ray = objectivesRay(model_, *t_, budget, nullptr) == Verdict::Yes;
-        rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
+        const CheckClock clock(model_, choice_.convex ? 10.0 : 2.0);
+        bool ray = objectivesRay(model_, *t_, clock.left(), nullptr) == Verdict::Yes;
         if (!ray && levels_.empty() && generalsMove(lp))
-            farRay_ = ray = rayFarAlong(model_, lp, budget - rayRuntime_, &farDirection_) == Verdict::Yes;
+            farRay_ = ray = rayFarAlong(model_, lp, clock.left(), &farDirection_) == Verdict::Yes;
         rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
         if (ray) logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
                                   "searching for any point of the model");
