@@ -164,6 +164,25 @@ def test_mip_start_reaches_scip(make):
     assert first_optimum(incumbents(True)) < first_optimum(incumbents(False))
 
 
+def test_a_solution_is_shown_once_where_solving_its_continuous_part_again_keeps_it(make):
+    # A convex MIQP: once SCIP is done, its continuous part is solved again
+    # with the integers fixed, which leaves y = x - 1 = 1 as SCIP had it.
+    m = vordalpy.Model("miqp", make.env)
+    make.made.append(m)
+    x = m.addVar(ub=3, vtype=VDL.INTEGER)
+    y = m.addVar()
+    w = m.addVar(lb=-5, ub=5, vtype=VDL.INTEGER)
+    m.addConstr(y >= x - 1)
+    m.addConstr(x + w <= 4)
+    m.setObjective((x - 2.3) * (x - 2.3) + y + (w - 0.4) * (w - 0.4))
+    m.Params.LazyConstraints = 1
+    shown = []
+    m.optimize(lambda model, where: shown.append(tuple(model.cbGetSolution([x, y, w])))
+               if where == CB.MIPSOL else None)
+    assert (m.Status, m.ObjVal) == (VDL.OPTIMAL, pytest.approx(1.25))
+    assert shown[-1] == (2, 1, 0) and len(set(shown)) == len(shown)
+
+
 def test_proceeding_ends_presolve(make):
     def presolve_rounds(proceed):
         m, *_ = knapsack(make, n=60)

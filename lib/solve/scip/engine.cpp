@@ -545,7 +545,7 @@ private:
             // a bound past it is a bound on what the tolerance allowed.
             std::vector<double> polished = x;
             if (polishable() && polishContinuous(model_, *t_, bound, remainingTime(), polished) &&
-                keptByLazyRows(polished, bound)) {
+                keptByLazyRows(polished, x, bound)) {
                 x = std::move(polished);
                 logModel(model_, lp.quadraticRows.empty()
                                      ? "Continuous part solved again on HiGHS with the discrete values fixed"
@@ -597,11 +597,13 @@ private:
     // solution of HiGHS's is: it is shown as a MIPSOL event, and stands only
     // where no row handed in then cuts it off (the search is over, so such
     // a row can no longer be enforced; SCIP's point, which the callback
-    // has accepted, stands instead).
-    bool keptByLazyRows(const std::vector<double>& x, double bound) {
+    // has accepted, stands instead).  Where it is SCIP's point over the
+    // user's columns, the callback has seen and accepted it already.
+    bool keptByLazyRows(const std::vector<double>& x, const std::vector<double>& scips, double bound) {
         if (!sink_.cb.takesLazy || !sink_.wantsEvents()) return true;
-        const size_t n = model_->state->kind(ElemKind::Var).count;
-        const std::vector<double> users(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+        const auto n = static_cast<std::ptrdiff_t>(model_->state->kind(ElemKind::Var).count);
+        if (std::equal(x.begin(), x.begin() + n, scips.begin())) return true;
+        const std::vector<double> users(x.begin(), x.begin() + n);
         Incumbent shown{users, objectiveAt(t_->lp, x), bound,
                         static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()))};
         deliverIncumbent(sink_, shown);
