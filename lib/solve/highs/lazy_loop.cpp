@@ -51,12 +51,6 @@ void logRound(VDLmodel* model, const Highs& highs, int round, size_t rows) {
     logModel(model, line);
 }
 
-bool anyViolated(const std::vector<CallbackRow>& rows, const std::vector<double>& x, double tol) {
-    for (const CallbackRow& r : rows)
-        if (r.violation(x) > tol) return true;
-    return false;
-}
-
 }  // namespace
 
 RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, LazyOutcome& out) {

@@ -160,6 +160,11 @@ double CallbackRow::violation(const std::vector<double>& x) const {
     return std::fabs(activity - rhs);
 }
 
+bool anyViolated(const std::vector<CallbackRow>& rows, const std::vector<double>& x, double tol, size_t from) {
+    return std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, rows.size())), rows.end(),
+                       [&](const CallbackRow& r) { return r.violation(x) > tol; });
+}
+
 int deliverEvent(VDLmodel* model, CallbackData& cb, int where) {
     SolveState& st = solveState(model);
     if (!st.callback || cb.inEvent) return 0;  // no events inside an event

@@ -43,6 +43,9 @@ struct CallbackRow {
     double violation(const std::vector<double>& x) const;
 };
 
+// Whether one of rows[from..] is violated at x by more than tol.
+bool anyViolated(const std::vector<CallbackRow>& rows, const std::vector<double>& x, double tol, size_t from = 0);
+
 // One per model, for the model's life; its pointer is handed to the user
 // callback, which may use it only during the event that delivered it, so a
 // pointer kept past its event is refused instead of read.

@@ -20,9 +20,7 @@ extern "C" void onSigint(int) { gInterrupted.store(1); }
 // cuts it off.
 void noteShown(CallbackData& cb, double objective) {
     cb.shown = cb.solution;
-    const double tol = settingsOf(cb.model).feasibilityTol;
-    for (const CallbackRow& r : cb.lazyRows)
-        if (r.violation(cb.solution) > tol) return;
+    if (anyViolated(cb.lazyRows, cb.solution, settingsOf(cb.model).feasibilityTol)) return;
     cb.accepted = cb.solution;
     cb.acceptedObjective = objective;
 }

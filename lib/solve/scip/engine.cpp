@@ -609,9 +609,7 @@ private:
         deliverIncumbent(sink_, shown);
         const std::vector<CallbackRow> rows = std::move(sink_.cb.lazyRows);
         sink_.cb.lazyRows.clear();
-        const double tol = settingsOf(model_).feasibilityTol;
-        const bool kept =
-            std::none_of(rows.begin(), rows.end(), [&](const CallbackRow& r) { return r.violation(users) > tol; });
+        const bool kept = !anyViolated(rows, users, settingsOf(model_).feasibilityTol);
         if (!kept) logModel(model_, "The callback's lazy rows cut off the point with the continuous part solved "
                                     "again: SCIP's point stands");
         return kept;

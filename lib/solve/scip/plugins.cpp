@@ -39,11 +39,6 @@ std::vector<double> values(Plugins& d, Scip* scip, Sol* sol) {
     return solutionValues(d.api, scip, sol, d.vars, d.vars.size());
 }
 
-bool violates(const std::vector<CallbackRow>& rows, size_t from, const std::vector<double>& x, double tol) {
-    return std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.end(),
-                       [&](const CallbackRow& r) { return r.violation(x) > tol; });
-}
-
 std::vector<Var*> transformed(Plugins& d, Scip* scip, const std::vector<int>& ind) {
     std::vector<Var*> out(ind.size());
     for (size_t k = 0; k < ind.size(); ++k)
@@ -82,7 +77,7 @@ bool takeLazyRows(Plugins& d, const std::vector<double>& x, double tol) {
     const size_t from = d.pool.size();
     std::move(rows.begin(), rows.end(), std::back_inserter(d.pool));
     rows.clear();
-    return violates(d.pool, from, x, tol);
+    return anyViolated(d.pool, x, tol, from);
 }
 
 // What follows every event: a request to proceed ends presolve, a
@@ -186,7 +181,7 @@ extern "C" Retcode lazyCheck(Scip* scip, Conshdlr* h, Cons**, int, Sol* sol, Boo
     return shielded([&] {
         const std::vector<double> x = values(d, scip, sol);
         const double tol = d.api.SCIPfeastol(scip);
-        if (violates(d.pool, 0, x, tol) || rejectedByCallback(d, scip, sol, x)) *result = kInfeasible;
+        if (anyViolated(d.pool, x, tol) || rejectedByCallback(d, scip, sol, x)) *result = kInfeasible;
         return kOkay;
     });
 }
@@ -199,7 +194,7 @@ Retcode enforce(Scip* scip, Conshdlr* h, Bool solinfeasible, int* result) {
         const std::vector<double> x = values(d, scip, nullptr);
         const double tol = d.api.SCIPfeastol(scip);
         size_t added = addPendingRows(d, scip);
-        bool cutOff = violates(d.pool, 0, x, tol);
+        bool cutOff = anyViolated(d.pool, x, tol);
         if (!cutOff && !solinfeasible) {
             cutOff = rejectedByCallback(d, scip, nullptr, x);
             added += addPendingRows(d, scip);
