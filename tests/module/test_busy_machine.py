@@ -46,13 +46,10 @@ m.optimize()
 print(json.dumps(m.Status))
 """
 
-# The share of wall-clock time the model's process runs: its ray check
-# needs about a tenth of a second of CPU time, which a 2-second wall-clock
-# budget no longer bought.  More on an instrumented build
-# (tools/sanitizebuild), whose checks take several times the CPU time:
-# they must still end within the wall-clock bound a check keeps (ten times
-# its budget).
-RUNNING, STOPPED = 0.01 * float(os.environ.get("VORDAL_TEST_TIME_SCALE", 1)), 0.3
+# The share of wall-clock time the model's process runs, about 1.6%: its
+# ray check needs about a tenth of a second of CPU time, which a 2-second
+# wall-clock budget no longer bought at that share.
+RUNNING, STOPPED = 0.005, 0.3
 
 
 def run_starved(code, cwd):

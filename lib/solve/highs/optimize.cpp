@@ -8,6 +8,7 @@
 
 #include "solve/engine.h"
 #include "solve/run/callback.h"
+#include "solve/proof/check_clock.h"
 #include "solve/proof/dual_bound.h"
 #include "solve/proof/solution_check.h"
 #include "store/errors.h"
@@ -332,13 +333,13 @@ private:
     // improving ray.
     void settleFailedRun(Highs& highs) {
         const auto begun = std::chrono::steady_clock::now();
-        const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
-        const Verdict feasible = relaxationFeasible(model_, highs.getLp(), budget);
+        const CheckClock clock(model_, std::max(0.5, run_.runtime));
+        const Verdict feasible = relaxationFeasible(model_, highs.getLp(), clock.left());
         if (feasible == Verdict::No) {
             logModel(model_, "HiGHS did not settle the model; its rows and bounds admit no point (Farkas certificate)");
             settled_ = VDL_INFEASIBLE;
         } else if (feasible == Verdict::Yes && t_->kind != ModelClass::MIP && solverLp() &&
-                   improvingRay(model_, *solverLp(), std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes) {
+                   improvingRay(model_, *solverLp(), clock.left()) == Verdict::Yes) {
             logModel(model_, "HiGHS did not settle the model; it has a point and an improving ray: unbounded");
             settled_ = VDL_UNBOUNDED;
         }
@@ -408,11 +409,10 @@ private:
         const auto begun = std::chrono::steady_clock::now();
         // The check may take as long as the solve took (at least half a
         // second), within TimeLimit; unsettled, HiGHS's finding stands.
-        const double budget = std::min(timeLeft(model_), std::max(0.5, run_.runtime));
+        const CheckClock clock(model_, std::max(0.5, run_.runtime));
         int checked = status;
-        if (solverLp() && improvingRay(model_, *solverLp(), budget) == Verdict::Yes &&
-            (status == VDL_OPTIMAL ||
-             relaxationFeasible(model_, lp, std::max(0.0, budget - secondsSince(begun))) == Verdict::Yes)) {
+        if (solverLp() && improvingRay(model_, *solverLp(), clock.left()) == Verdict::Yes &&
+            (status == VDL_OPTIMAL || relaxationFeasible(model_, lp, clock.left()) == Verdict::Yes)) {
             logModel(model_, std::string("The LP relaxation is unbounded: the MIP is not ") +
                                  (status == VDL_OPTIMAL ? "optimal" : "proven infeasible"));
             checked = status == VDL_OPTIMAL ? VDL_UNBOUNDED : VDL_INF_OR_UNBD;

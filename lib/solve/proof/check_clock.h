@@ -5,8 +5,11 @@
 // verdict does not hang on the load: a wall-clock budget ran out while the
 // process waited for a core, and let an engine's false optimum stand.  The
 // model's TimeLimit, wall-clock as the user set it, still bounds every
-// check, and so does a wall-clock bound of kWallStretch budgets, for a
-// check whose thread waits on others.
+// check, and so does a wall-clock deadline of kWallStretch budgets, for a
+// check whose thread waits on others.  A check begun within another keeps
+// the enclosing one's deadline where it comes first, so the bound holds for
+// the outermost check whatever the nesting.  An engine's run inside a check
+// is bounded by what is left, on the engine's own wall clock.
 #pragma once
 
 #include <chrono>
@@ -17,20 +20,26 @@ namespace vdl {
 
 class CheckClock {
 public:
-    // A check of `budget` seconds of CPU time, begun now.
+    // A check of `budget` seconds of CPU time, begun now; for the life of
+    // a local variable, the checks it begins keep its deadline.
     CheckClock(VDLmodel* model, double budget);
+    ~CheckClock();
+    CheckClock(const CheckClock&) = delete;
+    CheckClock& operator=(const CheckClock&) = delete;
 
     // Seconds the check may still run, never below 0: what is left of its
-    // budget, of its wall-clock bound and of the model's TimeLimit.
+    // budget, of its wall-clock deadline and of the model's TimeLimit.
     double left() const;
 
 private:
+    using Time = std::chrono::steady_clock::time_point;
     static constexpr double kWallStretch = 10.0;
 
     VDLmodel* model_;
     double budget_;
     double cpuBegun_;
-    std::chrono::steady_clock::time_point wallBegun_;
+    Time deadline_;
+    Time enclosing_;  // the deadline of the check this one is begun within
 };
 
 }  // namespace vdl
