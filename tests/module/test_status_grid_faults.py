@@ -100,6 +100,15 @@ m.addGenConstrMin(r, [a, b]); m.setObjective(2 * b - r, VDL.MINIMIZE)
 a = m.addVar(lb=0.0, ub=0.0); b = m.addVar(lb=-INF); r = m.addVar(lb=-INF)
 m.addGenConstrMin(r, [a, b]); m.setObjective(2 * b - r, VDL.MINIMIZE)
 """, {UNBOUNDED}, None),
+    # Rows alone bound x2 and x4; x = (-2, -1, 0), r = -2 gives -17.  SCIP's presolve (its strong dual
+    # reductions) "solved" it at -7.
+    "min over integers that rows alone bound": ("""
+x2 = m.addVar(lb=-INF, vtype=VDL.INTEGER); x3 = m.addVar(lb=-3, ub=3, vtype=VDL.INTEGER)
+x4 = m.addVar(lb=-INF, vtype=VDL.INTEGER); r = m.addVar(lb=-INF)
+m.addConstr(x2 <= 2); m.addConstr(-x2 <= 2); m.addConstr(x4 <= 0); m.addConstr(-x4 <= 3)
+m.addGenConstrMin(r, [x2, x3, x4]); m.addConstr(-4 * x2 + 2 * x3 + 2 * x4 == 6)
+m.setObjective(3 * x2 + x3 - 4 * x4 + 5 * r, VDL.MINIMIZE)
+""", {OPTIMAL}, -17.0),
     # Along b = r = t (a, c bounded, the constant 0 passed) 4b - 3r = t.
     "max with a constant, without presolve": ("""
 a = m.addVar(lb=-1, ub=9, vtype=VDL.INTEGER); c = m.addVar(lb=-4, ub=-1, vtype=VDL.INTEGER)

@@ -627,6 +627,7 @@ private:
         avoidProbingFaults(*inst_, t_->lp);
         avoidHeuristicFaults(*inst_, t_->lp);
         avoidPropagationFaults(*inst_, t_->lp);
+        avoidDualReductionFaults(*inst_, t_->lp);
         if (!choice_.convex) floorGapOfSpatialSearch(*inst_, paramEnv());
         const bool chosenOff = safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape));
         const bool off = side == PresolveSide::Off || (side == PresolveSide::Chosen && chosenOff);

@@ -86,6 +86,9 @@ void avoidHeuristicFaults(Instance& inst, const SolverLp& lp);
 // The nonlinear handler's propagation relaxes every bound by SCIP's epsilon,
 // fixed columns' too, where abs or norm constraints hold (params.cpp).
 void avoidPropagationFaults(Instance& inst, const SolverLp& lp);
+// Presolve's strong dual reductions off where a max or min constraint has a
+// column without finite bounds that a row of its own holds (params.cpp).
+void avoidDualReductionFaults(Instance& inst, const SolverLp& lp);
 // SCIP's gap limit at least FeasibilityTol on a model it solves by spatial
 // branch-and-bound (params.cpp).
 void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "solve/scip/engine.h"
 #include "store/genconstr_kinds.h"
@@ -195,6 +196,34 @@ void avoidPropagationFaults(Instance& inst, const SolverLp& lp) {
     // relaxed by SCIP's epsilon ('a') keep such points.
     if (expressions)
         VDL_SCIP_CALL(inst.api, SCIPsetCharParam, inst.get(), "constraints/nonlinear/varboundrelax", 'a');
+}
+
+void avoidDualReductionFaults(Instance& inst, const SolverLp& lp) {
+    std::vector<int> entries(lp.numRows(), 0);
+    for (int r : lp.index) ++entries[static_cast<size_t>(r)];
+    // A column without a finite bound that a row of its own holds instead.
+    auto boundByRow = [&](int j) {
+        const size_t c = static_cast<size_t>(j);
+        if (lp.colLower[c] > -kInfinity && lp.colUpper[c] < kInfinity) return false;
+        for (int k = lp.start[c]; k < lp.start[c + 1]; ++k)
+            if (entries[static_cast<size_t>(lp.index[static_cast<size_t>(k)])] == 1) return true;
+        return false;
+    };
+    const bool rowBoundExtremum =
+        std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const SolverLp::NativeGenConstr& native) {
+            const GenConstr& g = native.constraint;
+            return (g.type == kGenMax || g.type == kGenMin) &&
+                   (boundByRow(g.resvar) || std::any_of(g.vars.begin(), g.vars.end(), boundByRow));
+        });
+    // A max or min goes to SCIP as rows and indicator constraints.  Where
+    // its columns have no finite bounds and rows of their own hold them,
+    // presolve's strong dual reductions (the indicators' presolve, dual
+    // fixing and probing together) cut off the optimum: r = min(x2, x3, x4)
+    // with -4 x2 + 2 x3 + 2 x4 = 6 "solved" at -7 where -17 holds
+    // (tools/scip_faults/min_free_operands_dual_reductions.py).  Elsewhere
+    // they stay: without them SCIP has left a min over free columns that
+    // only indicators hold unproven.
+    if (rowBoundExtremum) VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "misc/allowstrongdualreds", 0);
 }
 
 void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env) {
