@@ -201,9 +201,11 @@ void avoidPropagationFaults(Instance& inst, const SolverLp& lp) {
 void avoidDualReductionFaults(Instance& inst, const SolverLp& lp) {
     std::vector<int> entries(lp.numRows(), 0);
     for (int r : lp.index) ++entries[static_cast<size_t>(r)];
-    // A column without a finite bound that a row of its own holds instead.
+    // A column without a finite bound that a row of its own holds instead
+    // (a deleted variable's index is -1: the constraint is refused later).
     auto boundByRow = [&](int j) {
         const size_t c = static_cast<size_t>(j);
+        if (j < 0 || c >= lp.numCols() || c + 1 >= lp.start.size()) return false;
         if (lp.colLower[c] > -kInfinity && lp.colUpper[c] < kInfinity) return false;
         for (int k = lp.start[c]; k < lp.start[c + 1]; ++k)
             if (entries[static_cast<size_t>(lp.index[static_cast<size_t>(k)])] == 1) return true;
