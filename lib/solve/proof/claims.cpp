@@ -168,19 +168,18 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const CheckClock clock(model, std::max(0.5, runtime ? *runtime : 0.0));
-    auto left = [&] { return clock.left(); };
-    const Verdict feasible = relaxationFeasible(model, lp, left());
+    const Verdict feasible = relaxationFeasible(model, lp, clock.left());
     const std::vector<double> point =
-        feasible == Verdict::Yes && quadratic ? checkedModeratePoint(model, t, left()) : std::vector<double>();
+        feasible == Verdict::Yes && quadratic ? checkedModeratePoint(model, t, clock.left()) : std::vector<double>();
     const bool refuted = feasible == Verdict::Yes && (!quadratic || !point.empty());
     if (refuted)
         logModel(model, quadratic ? "The engine called the model infeasible, but a point of it passes the check: "
                                     "not infeasible"
                                   : "The engine called the model infeasible, but its rows and bounds admit a "
                                     "point: not infeasible");
-    const Verdict ray = refuted ? objectivesRay(model, t, left(), nullptr) : Verdict::Unknown;
+    const Verdict ray = refuted ? objectivesRay(model, t, clock.left(), nullptr) : Verdict::Unknown;
     const bool curve = refuted && ray != Verdict::Yes && !point.empty() &&
-                       unboundedAlongCurve(model, decidingObjective(*model->state, t), point, convex, left());
+                       unboundedAlongCurve(model, decidingObjective(*model->state, t), point, convex, clock.left());
     // sol's values are replaced below: the run time is added first.
     if (runtime) *runtime += secondsSince(begun);
     if (feasible == Verdict::No) {
@@ -216,21 +215,20 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
         stepping.colUpper[j] = lp.colUpper[j];
         free = free || infinite(lp.colLower[j]) || infinite(lp.colUpper[j]);
     }
-    auto left = [&] { return clock.left(); };
-    if (!free || left() <= 0.0) return false;
-    if (unboundedAlongCurve(model, stepping, x, convex, left(), &integers)) return true;
+    if (!free || clock.left() <= 0.0) return false;
+    if (unboundedAlongCurve(model, stepping, x, convex, clock.left(), &integers)) return true;
     // x may sit where a column the curve needs is at a bound (z = 0 in
     // w^2 <= y z): from a moderate point of the continuous model with the
     // discrete columns held at x's values instead.  That model may be
     // convex where the whole is not (a non-convex row over integer columns
     // alone is linear once they are held); the conic method refuses it
     // where it is not.
-    if (left() <= 0.0) return false;
-    std::vector<double> moderate = moderatePoint(model, withFixedColumnsFolded(fixed), left());
-    if (moderate.empty() || left() <= 0.0) return false;
+    if (clock.left() <= 0.0) return false;
+    std::vector<double> moderate = moderatePoint(model, withFixedColumnsFolded(fixed), clock.left());
+    if (moderate.empty() || clock.left() <= 0.0) return false;
     for (size_t j = 0; j < lp.numCols(); ++j)
         if (fixed.colLower[j] == fixed.colUpper[j]) moderate[j] = fixed.colLower[j];
-    return unboundedAlongCurve(model, stepping, moderate, convex, left(), &integers);
+    return unboundedAlongCurve(model, stepping, moderate, convex, clock.left(), &integers);
 }
 
 // A model that a road left without an answer (NUMERIC, or an optimum at
@@ -259,23 +257,22 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const CheckClock clock(model, std::max(0.5, runtime ? *runtime : 0.0));
-    auto left = [&] { return clock.left(); };
     bool proven = false;
     for (const std::optional<NormLine> line : {std::optional<NormLine>(), std::optional(NormLine::Axis),
                                                std::optional(NormLine::Point)}) {
         SolverLp held = lp;
         std::vector<double> start = *x;
         if ((line && !normsOnLines(held, start, *line)) || !fixLogicalColumns(held, start)) continue;
-        proven = curveThrough(model, held, start, convex, left());
-        if (proven || left() <= 0.0) break;
+        proven = curveThrough(model, held, start, convex, clock.left());
+        if (proven || clock.left() <= 0.0) break;
     }
-    if (!proven && left() > 0.0) {
+    if (!proven && clock.left() > 0.0) {
         const SignLines signLines(lp, *x);
-        for (size_t choice = 0; !proven && left() > 0.0; ++choice) {
+        for (size_t choice = 0; !proven && clock.left() > 0.0; ++choice) {
             SolverLp held = lp;
             std::vector<double> start = *x;
             if (!signLines.apply(choice, held, start)) break;
-            if (fixLogicalColumns(held, start)) proven = curveThrough(model, held, start, convex, left());
+            if (fixLogicalColumns(held, start)) proven = curveThrough(model, held, start, convex, clock.left());
         }
     }
     if (runtime) *runtime += secondsSince(begun);

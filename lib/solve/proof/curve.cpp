@@ -312,7 +312,6 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
         (integers && integers->size() != n))
         return false;
     const CheckClock clock(model, timeLimit);
-    auto left = [&] { return clock.left(); };
     const double tol = settingsOf(model).feasibilityTol;
     const SolverLp freer = withoutNonconvexRows(lp, settingsOf(model).psdTol);
     bool logged = false;
@@ -320,14 +319,14 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
     // f from the model's ray LP, then from the one without its non-convex rows.
     for (const SolverLp* loosened : {&lp, &freer}) {
         if (loosened == &freer && freer.quadraticRows.size() == lp.quadraticRows.size()) break;
-        std::vector<double> f = looseningDirection(model, *loosened, left());
+        std::vector<double> f = looseningDirection(model, *loosened, clock.left());
         if (f.empty()) continue;
         dropNoise(f);
         if (integers && !wholeOnIntegers(f, *integers, p0)) continue;
         if (!logged) {
             logModel(model, "No ray improves the objective: looking for a curve of points that does");
             // Through a moderate point first, then through the one given.
-            if (convex && !integers) moderate = moderatePoint(model, lp, left());
+            if (convex && !integers) moderate = moderatePoint(model, lp, clock.left());
             logged = true;
         }
         for (const std::vector<double>* start : {static_cast<const std::vector<double>*>(&moderate), &p0}) {
@@ -340,7 +339,7 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
                 if ((*integers)[j]) relaxed.colLower[j] = relaxed.colUpper[j] = p.p0[j];
             // Without an improving e, f itself may improve the objective
             // (a ray once integer columns move by whole steps only).
-            p.e = improvingDirection(model, relaxed, left());
+            p.e = improvingDirection(model, relaxed, clock.left());
             if (p.e.empty()) p.e.assign(n, 0.0);
             dropNoise(p.e);
             const double scale = scaleFor(tangents, p.e);

@@ -32,16 +32,15 @@ template <class Accept>
 Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* conePoint,
                    const std::vector<double>* x, Accept&& accept) {
     const CheckClock clock(model, timeLimit);
-    auto left = [&] { return clock.left(); };
     std::vector<bool> closed(lp.numCols(), false);
     for (;;) {
         std::vector<double> hint, direction;
         const GeneralDirections loose{x, nullptr, true, &closed};
-        if (coneRay(model, lp, left(), conePoint, &loose, &hint) != Verdict::Yes) return Verdict::Unknown;
+        if (coneRay(model, lp, clock.left(), conePoint, &loose, &hint) != Verdict::Yes) return Verdict::Unknown;
         const GeneralDirections settled{x, hint.empty() ? nullptr : &hint, false, &closed};
-        if (coneRay(model, lp, left(), conePoint, &settled, &direction) == Verdict::Yes && accept(direction))
+        if (coneRay(model, lp, clock.left(), conePoint, &settled, &direction) == Verdict::Yes && accept(direction))
             return Verdict::Yes;
-        if (left() <= 0.0 || !closeChosenWindows(lp, settled, closed)) return Verdict::Unknown;
+        if (clock.left() <= 0.0 || !closeChosenWindows(lp, settled, closed)) return Verdict::Unknown;
     }
 }
 
@@ -128,7 +127,6 @@ std::vector<std::vector<double>> indicatorsSwitchedOff(const SolverLp& lp, const
 Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const std::vector<double>* x) {
     if (!x || !generalsMove(lp)) return coneRay(model, lp, timeLimit, x, nullptr, nullptr);
     const CheckClock clock(model, timeLimit);
-    auto left = [&] { return clock.left(); };
     if (settledRay(model, lp, timeLimit, x, x) == Verdict::Yes) return Verdict::Yes;
     // An indicator's row keeps the ray only while its binary switches the
     // row on: from x with such binaries switched off, where that point
@@ -138,25 +136,25 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     const std::vector<std::vector<double>> switched =
         cb && cb->lazyRowsTaken > 0 ? std::vector<std::vector<double>>{} : indicatorsSwitchedOff(lp, *x);
     for (const std::vector<double>& y : switched) {
-        if (left() <= 0.0) break;
+        if (clock.left() <= 0.0) break;
         if (!checkSolution(*model->state, settingsOf(model), y, {}).feasible) continue;
-        const std::vector<double> z = completedPoint(model, lp, y, y, left());
-        if (!z.empty() && settledRay(model, lp, left(), &y, &z) == Verdict::Yes) return Verdict::Yes;
+        const std::vector<double> z = completedPoint(model, lp, y, y, clock.left());
+        if (!z.empty() && settledRay(model, lp, clock.left(), &y, &z) == Verdict::Yes) return Verdict::Yes;
     }
     // From x moved far enough along a direction `far` (results computed
     // anew), the choices are far's: a checked point there and a ray from it.
     double size = 1.0;
     for (double v : *x) size = std::max(size, std::fabs(v));
     auto rayFromFar = [&](const std::vector<double>& far) {
-        for (double step = size; !far.empty() && step <= 1e3 * size && left() > 0.0; step *= 4.0) {
+        for (double step = size; !far.empty() && step <= 1e3 * size && clock.left() > 0.0; step *= 4.0) {
             const std::vector<double> y = pointAlong(lp, *x, far, step);
             if (!checkSolution(*model->state, settingsOf(model), y, {}).feasible) continue;
-            const std::vector<double> z = completedPoint(model, lp, y, far, left());
-            if (!z.empty() && settledRay(model, lp, left(), &y, &z) == Verdict::Yes) return true;
+            const std::vector<double> z = completedPoint(model, lp, y, far, clock.left());
+            if (!z.empty() && settledRay(model, lp, clock.left(), &y, &z) == Verdict::Yes) return true;
         }
         return false;
     };
-    return settledRay(model, lp, left(), x, nullptr, rayFromFar);
+    return settledRay(model, lp, clock.left(), x, nullptr, rayFromFar);
 }
 
 Verdict rayFarAlong(VDLmodel* model, const SolverLp& lp, double timeLimit, std::vector<double>* direction) {

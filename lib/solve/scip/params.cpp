@@ -199,6 +199,7 @@ void avoidPropagationFaults(Instance& inst, const SolverLp& lp) {
 }
 
 void avoidDualReductionFaults(Instance& inst, const SolverLp& lp) {
+    if (!holdsGenKind(lp, kGenMax, kGenMin)) return;
     std::vector<int> entries(lp.numRows(), 0);
     for (int r : lp.index) ++entries[static_cast<size_t>(r)];
     // A column without a finite bound that a row of its own holds instead
