@@ -10,7 +10,8 @@ over columns without finite bounds (once refused, as a piecewise-linear
 function over a variable without a finite bound had no exact form), and
 cones unbounded without a ray beside SOS sets, integer columns, non-convex
 rows and function constraints, or behind a norm's result (once called
-OPTIMAL where SCIP stopped), with bounded twins; rays that leave an
+OPTIMAL where SCIP stopped), with bounded twins; quadratic rows unbounded
+along a curve with a callback's lazy rows (once called INFEASIBLE); rays that leave an
 indicator's row once its binary is switched off, and optima at a cone's
 apex (through a callback too) or over a cone with a binary head (once
 reported OPTIMAL at worse or tolerance-inflated values).  Each runs in its
@@ -67,6 +68,26 @@ def CALLBACK(model, where):
             row = vp.quicksum(a * v[j] for a, j in zip(coefs, cols))
             model.cbLazy(row <= rhs if sense == '<' else row == rhs)
 """, {INFEASIBLE, INF_OR_UNBD}, None),
+    # x1 = -k, x0 = k keeps the first two rows for every integer k >= 0, so x3 = x0 and x2 = sqrt(x0) keep
+    # x2^2 <= x3 x4 (x4 = 1) while the objective grows with x2: unbounded without a ray.  SCIP's spatial search
+    # called it infeasible (its node LPs without a bound); the question without the objectives that refutes
+    # such a claim runs no callback, so with lazy rows the claim stood (once INFEASIBLE).  SUBOPTIMAL, at the
+    # point that refutes it, where the curve's check runs out of time.
+    "quadratic rows unbounded along a curve, with lazy rows": ("""
+cols = [(-5, INF, 'C'), (-INF, INF, 'I'), (-INF, INF, 'C'), (0, INF, 'C'), (0, 1, 'C'), (-1e30, INF, 'I'), (-1, 0, 'I'),
+        (-2, 16, 'C'), (-1, 1, 'I'), (2, 3, 'I'), (1, 3, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addQConstr(2 * v[0] + 2 * v[1] + 2.25 * v[0] * v[0] + 4.5 * v[0] * v[1] + 2.25 * v[1] * v[1] <= 6)
+m.addConstr(-v[0] + 4 * v[1] <= 3); m.addConstr(v[3] - v[0] <= 0); m.addQConstr(v[2] * v[2] - v[3] * v[4] <= 0)
+m.addRange(v[5], 0, 3); m.addGenConstrNorm(v[7], [v[5], v[6]], 0.0)
+m.setObjective(v[2] - v[5] + 4 * v[6] - 2 * v[8] + 4 * v[9] + 4 * v[10], VDL.MAXIMIZE)
+m.Params.LazyConstraints = 1
+
+
+def CALLBACK(model, where):
+    if where == VDL.Callback.MIPSOL and 4 * model.cbGetSolution(v[9]) - 1.5 * model.cbGetSolution(v[10]) < 8 - 1e-6:
+        model.cbLazy(4 * v[9] - 1.5 * v[10] >= 8)
+""", {UNBOUNDED, SUBOPTIMAL}, None),
     # x3 = max(x0, x1, x2, -2) with x2 free: x2 = x3 = t, x0 = 1, x1 = 5 keeps the row (-14 - 5.5 t) and the
     # objective is t - 1.  SCIP stops at x2 = -21 (OPTIMAL 58); the ray's max follows its free argument,
     # which the looser ray LP moves away (the result growing past every argument).

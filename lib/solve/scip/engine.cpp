@@ -169,7 +169,7 @@ public:
                 if (int rc = buildBranchAndBound()) return rc;
             }
             if (int rc = runBranchAndBound()) return rc;
-            return farRay_ ? settleFarRay() : 0;
+            return farRay_ ? settleFarRay() : searchAgainstInfeasible();
         });
     }
 
@@ -263,17 +263,13 @@ private:
         const double firstObjective = api.SCIPgetSolOrigObj(inst_->get(), firstBest);
         const std::vector<double> firstPoint = solutionValues(api, inst_->get(), firstBest, problem_.vars, problem_.vars.size());
         const bool presolveWasOff = presolveOff_;
-        std::unique_ptr<Instance> firstInst = std::move(inst_);
-        Problem firstProblem = std::move(problem_);
-        const RunResult firstRun = run_;
-        inst_ = std::make_unique<Instance>(api);
-        problem_ = Problem{};
+        AsideRun first = setAside();
         if (int rc = buildBranchAndBound(presolveWasOff ? PresolveSide::On : PresolveSide::Off)) return rc;
         passLevelStart(*inst_, problem_, t_->lp, firstPoint);
         VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(timeLimit));
         logModel(model_, std::string("Solving it again ") + (presolveWasOff ? "with" : "without") + " presolve");
         run_ = runScip(model_, *inst_, problem_, sink_);
-        run_.runtime += firstRun.runtime;
+        run_.runtime += first.run.runtime;
         const int status = statusCode(*inst_, run_, paramEnv());
         Sol* best = run_.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
         const double sense = t_->sense;
@@ -290,14 +286,33 @@ private:
             return 0;
         }
         logModel(model_, "That run did not prove an optimum either: the better point is reported SUBOPTIMAL");
-        if (!best || sense * (api.SCIPgetSolOrigObj(inst_->get(), best) - firstObjective) >= 0.0) {
-            const double runtime = run_.runtime;
-            inst_ = std::move(firstInst);
-            problem_ = std::move(firstProblem);
-            run_ = firstRun;
-            run_.runtime = runtime;
-        }
+        if (!best || sense * (api.SCIPgetSolOrigObj(inst_->get(), best) - firstObjective) >= 0.0)
+            restore(std::move(first));
         return 0;
+    }
+
+    // A run set aside while another runs on a fresh instance, brought back
+    // where the other settles nothing.
+    struct AsideRun {
+        std::unique_ptr<Instance> inst;
+        Problem problem;
+        RunResult run;
+    };
+
+    AsideRun setAside() {
+        AsideRun aside{std::move(inst_), std::move(problem_), run_};
+        inst_ = std::make_unique<Instance>(aside.inst->api);
+        problem_ = Problem{};
+        return aside;
+    }
+
+    // The run set aside, with the time both runs took.
+    void restore(AsideRun&& aside) {
+        const double runtime = run_.runtime;
+        inst_ = std::move(aside.inst);
+        problem_ = std::move(aside.problem);
+        run_ = aside.run;
+        run_.runtime = runtime;
     }
 
     // The best point of a run that stopped on an error, over the problem's
@@ -458,6 +473,54 @@ private:
         return 0;
     }
 
+    // SCIP's spatial search has called feasible models with quadratic rows
+    // infeasible (an objective that improves without limit along a curve:
+    // node LPs without a bound, branched domains cut off at SCIP's
+    // infinity).  The second opinion then asks for any point of the model
+    // without its objectives, but on a private copy that runs no callback,
+    // whose point lazy rows might cut off.  Where the callback takes lazy
+    // rows, that search runs here instead, its candidates shown to the
+    // callback, within as long as the run took (at least a second): a point
+    // refutes the claim, and the model ends SUBOPTIMAL on it.
+    int searchAgainstInfeasible() {
+        if (!sink_.cb.takesLazy || t_->lp.quadraticRows.empty() || safer_ || stopRequested(sink_) ||
+            statusCode(*inst_, run_, paramEnv()) != VDL_INFEASIBLE)
+            return 0;
+        const double limit = std::min(remainingTime(), std::max(1.0, run_.runtime));
+        if (limit <= 0.0) return 0;
+        logModel(model_, "SCIP called the model infeasible: searching for any point of it that the callback's lazy "
+                         "rows keep");
+        AsideRun claim = setAside();
+        if (int rc = buildPointSearch()) return rc;
+        VDL_SCIP_CALL(inst_->api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(limit));
+        run_ = runScip(model_, *inst_, problem_, sink_);
+        run_.runtime += claim.run.runtime;
+        refuted_ = run_.solveCode == kOkay && inst_->api.SCIPgetNSols(inst_->get()) > 0;
+        if (refuted_) {
+            logModel(model_, "SCIP called the model infeasible, but a search without its objective found a point "
+                             "that the callback's lazy rows keep: the model is feasible");
+            return 0;
+        }
+        restore(std::move(claim));
+        return 0;
+    }
+
+    // The point that refuted SCIP's INFEASIBLE (searchAgainstInfeasible),
+    // valued by the model's objective: SUBOPTIMAL, without a bound.
+    EngineResult refutedResult() {
+        const Api& api = inst_->api;
+        Scip* scip = inst_->get();
+        EngineResult r = runOutcome(VDL_SUBOPTIMAL);
+        std::vector<double> x =
+            solutionValues(api, scip, api.SCIPgetBestSol(scip), problem_.vars, t_->lp.numCols());
+        r.primal = true;
+        r.objective = objectiveAt(t_->lp, x);
+        bestX_ = x;
+        x.resize(model_->state->kind(ElemKind::Var).count);
+        r.x = std::move(x);
+        return r;
+    }
+
     // Whether the point `best` passes the check and an improving ray that
     // keeps the general constraints leaves it.
     bool rayFromPoint(Sol* best) {
@@ -515,19 +578,26 @@ private:
         return r;
     }
 
+    // The last run's status, time and counts.
+    EngineResult runOutcome(int status) const {
+        EngineResult r;
+        r.status = status;
+        r.runtime = run_.runtime;
+        r.iterations = static_cast<double>(inst_->api.SCIPgetNLPIterations(inst_->get()));
+        r.nodes = static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()));
+        r.quadraticRows = true;
+        return r;
+    }
+
     // The outcome of SCIPsolve's run.
     EngineResult branchAndBoundResult() {
         if (pointSearch_) return pointSearchResult();
+        if (refuted_) return refutedResult();
         const ModelState& s = *model_->state;
         const Api& api = inst_->api;
         Scip* scip = inst_->get();
         const int status = runStatus();
-        EngineResult r;
-        r.status = status;
-        r.runtime = run_.runtime;
-        r.iterations = static_cast<double>(api.SCIPgetNLPIterations(scip));
-        r.nodes = static_cast<double>(api.SCIPgetNNodes(scip));
-        r.quadraticRows = true;
+        EngineResult r = runOutcome(status);
         r.gap = true;
         // No values for an unbounded or failed solve, whatever points SCIP stored.
         Sol* best = status == 3 || status == 4 || status == 5 || status == 6 || status == 12 ? nullptr
@@ -688,6 +758,7 @@ private:
     std::string why_;           // which one (unsettledReason)
     std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
+    bool refuted_ = false;      // a search for any point found one against SCIP's INFEASIBLE
     bool farRay_ = false;       // that ray holds the general constraints only far along it
     std::vector<double> farDirection_;  // that ray
     bool windowed_ = false;     // the search holds SOS members outside its windows at 0
