@@ -337,6 +337,7 @@ int optimizeModel(VDLmodel* model) {
     BusyGuard busy(model);
     if (busy.result()) return busy.result();
     solveState(model).optimizeBegun = std::chrono::steady_clock::now();
+    solveState(model).cbdata->solveLazyRows.clear();
     return guarded(model, [&] {
         EngineChoice choice;
         if (int rc = chooseEngine(model, choice)) return rc;

@@ -11,7 +11,9 @@ function over a variable without a finite bound had no exact form), and
 cones unbounded without a ray beside SOS sets, integer columns, non-convex
 rows and function constraints, or behind a norm's result (once called
 OPTIMAL where SCIP stopped), with bounded twins; quadratic rows unbounded
-along a curve with a callback's lazy rows (once called INFEASIBLE); rays that leave an
+along a curve with a callback's lazy rows (once called INFEASIBLE), and
+a lazy row handed in once that a later road of the solve lost (once
+UNBOUNDED); rays that leave an
 indicator's row once its binary is switched off, and optima at a cone's
 apex (through a callback too) or over a cone with a binary head (once
 reported OPTIMAL at worse or tolerance-inflated values).  Each runs in its
@@ -39,6 +41,18 @@ print(json.dumps([m.Status, m.ObjVal if m.SolCount else None]))
 """
 
 OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED, NUMERIC, SUBOPTIMAL = 2, 3, 4, 5, 12, 13
+
+# Quadratic rows unbounded along a curve, beside a 0-norm and integer columns that the callbacks' lazy rows hold.
+CURVE_WITH_LAZY_ROWS = """
+cols = [(-5, INF, 'C'), (-INF, INF, 'I'), (-INF, INF, 'C'), (0, INF, 'C'), (0, 1, 'C'), (-1e30, INF, 'I'), (-1, 0, 'I'),
+        (-2, 16, 'C'), (-1, 1, 'I'), (2, 3, 'I'), (1, 3, 'I')]
+v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
+m.addQConstr(2 * v[0] + 2 * v[1] + 2.25 * v[0] * v[0] + 4.5 * v[0] * v[1] + 2.25 * v[1] * v[1] <= 6)
+m.addConstr(-v[0] + 4 * v[1] <= 3); m.addConstr(v[3] - v[0] <= 0); m.addQConstr(v[2] * v[2] - v[3] * v[4] <= 0)
+m.addRange(v[5], 0, 3); m.addGenConstrNorm(v[7], [v[5], v[6]], 0.0)
+m.setObjective(v[2] - v[5] + 4 * v[6] - 2 * v[8] + 4 * v[9] + 4 * v[10], VDL.MAXIMIZE)
+m.Params.LazyConstraints = 1
+"""
 
 CASES = {
     # Lazy rows from the callback make this MIP infeasible (4 x5 = 0 against x5 >= 0.5) while without them its
@@ -73,21 +87,23 @@ def CALLBACK(model, where):
     # called it infeasible (its node LPs without a bound); the question without the objectives that refutes
     # such a claim runs no callback, so with lazy rows the claim stood (once INFEASIBLE).  SUBOPTIMAL, at the
     # point that refutes it, where the curve's check runs out of time.
-    "quadratic rows unbounded along a curve, with lazy rows": ("""
-cols = [(-5, INF, 'C'), (-INF, INF, 'I'), (-INF, INF, 'C'), (0, INF, 'C'), (0, 1, 'C'), (-1e30, INF, 'I'), (-1, 0, 'I'),
-        (-2, 16, 'C'), (-1, 1, 'I'), (2, 3, 'I'), (1, 3, 'I')]
-v = [m.addVar(lb=lb, ub=ub, vtype=t) for lb, ub, t in cols]
-m.addQConstr(2 * v[0] + 2 * v[1] + 2.25 * v[0] * v[0] + 4.5 * v[0] * v[1] + 2.25 * v[1] * v[1] <= 6)
-m.addConstr(-v[0] + 4 * v[1] <= 3); m.addConstr(v[3] - v[0] <= 0); m.addQConstr(v[2] * v[2] - v[3] * v[4] <= 0)
-m.addRange(v[5], 0, 3); m.addGenConstrNorm(v[7], [v[5], v[6]], 0.0)
-m.setObjective(v[2] - v[5] + 4 * v[6] - 2 * v[8] + 4 * v[9] + 4 * v[10], VDL.MAXIMIZE)
-m.Params.LazyConstraints = 1
-
-
+    "quadratic rows unbounded along a curve, with lazy rows": (CURVE_WITH_LAZY_ROWS + """
 def CALLBACK(model, where):
     if where == VDL.Callback.MIPSOL and 4 * model.cbGetSolution(v[9]) - 1.5 * model.cbGetSolution(v[10]) < 8 - 1e-6:
         model.cbLazy(4 * v[9] - 1.5 * v[10] >= 8)
 """, {UNBOUNDED, SUBOPTIMAL}, None),
+    # The same model with a row handed in once that no point keeps (x9 + x10 <= 6): a later road of the solve
+    # (the search for any point, a second opinion) started without it and took a point it cuts off (once
+    # UNBOUNDED).
+    "a lazy row handed in once holds on every road of the solve": (CURVE_WITH_LAZY_ROWS + """
+handed_in = []
+
+
+def CALLBACK(model, where):
+    if where == VDL.Callback.MIPSOL and not handed_in:
+        handed_in.append(True)
+        model.cbLazy(v[9] + v[10] >= 100)
+""", {INFEASIBLE}, None),
     # x3 = max(x0, x1, x2, -2) with x2 free: x2 = x3 = t, x0 = 1, x1 = 5 keeps the row (-14 - 5.5 t) and the
     # objective is t - 1.  SCIP stops at x2 = -21 (OPTIMAL 58); the ray's max follows its free argument,
     # which the looser ray LP moves away (the result growing past every argument).

@@ -63,12 +63,17 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
     double startObjective = 0.0;
     RunOutcome total;
     int rounds = 0;
-    std::vector<CallbackRow> every;  // all rows handed in
+    // All rows handed in during the solve, those of its earlier roads too.
+    std::vector<CallbackRow>& every = cb.solveLazyRows;
     // HiGHS refuses a coefficient at its large matrix value and reads a side
     // at its infinite bound as no side at all.
     const HighsOptions& options = highs.getOptions();
     cb.rowLimits = {"HiGHS", options.large_matrix_value, options.infinite_bound};
     const bool output = options.output_flag;
+    if (!addRows(highs, every)) {
+        out.rowRefused = true;
+        return total;
+    }
     for (;;) {
         cb.lazyRows.clear();
         cb.shown.clear();

@@ -81,6 +81,11 @@ struct CallbackData : Handle {
     bool proceed = false;  // VDLcbproceed asked to leave the current phase
     std::vector<CallbackRow> lazyRows, cuts;
     size_t lazyRowsTaken = 0;  // lazy rows the running solve has taken in all
+    // Every lazy row the engines took during the running optimize: the rows
+    // belong to the model, so each later road of the solve (a second
+    // opinion, a re-solve) starts with them, and a callback need not hand a
+    // row in twice.
+    std::vector<CallbackRow> solveLazyRows;
     // The last incumbent of a HiGHS run shown to the callback, and the last
     // one that the lazy rows handed in so far do not cut off (the re-solve
     // loop's next start).

@@ -479,38 +479,61 @@ private:
     // infinity).  The second opinion then asks for any point of the model
     // without its objectives, but on a private copy that runs no callback,
     // whose point lazy rows might cut off.  Where the callback takes lazy
-    // rows, that search runs here instead, its candidates shown to the
-    // callback, within as long as the run took (at least a second): a point
-    // refutes the claim, and the model ends SUBOPTIMAL on it.
+    // rows, that search runs here instead, with the rows handed in so far
+    // and its candidates shown to the callback, within as long as the run
+    // took (at least a second): a point that passes the check refutes the
+    // claim, and the model ends SUBOPTIMAL on it.  The search only checks
+    // the claim: where it fails or finds nothing, the claim's run stands;
+    // where the user stopped it, the stopped search is the outcome.
     int searchAgainstInfeasible() {
-        if (!sink_.cb.takesLazy || t_->lp.quadraticRows.empty() || safer_ || stopRequested(sink_) ||
-            statusCode(*inst_, run_, paramEnv()) != VDL_INFEASIBLE)
+        const int claimed = statusCode(*inst_, run_, paramEnv());
+        if (!sink_.cb.takesLazy || t_->lp.quadraticRows.empty() || stopRequested(sink_) ||
+            (claimed != VDL_INFEASIBLE && claimed != VDL_INF_OR_UNBD))
             return 0;
         const double limit = std::min(remainingTime(), std::max(1.0, run_.runtime));
         if (limit <= 0.0) return 0;
-        logModel(model_, "SCIP called the model infeasible: searching for any point of it that the callback's lazy "
-                         "rows keep");
+        const std::string first =
+            std::string("SCIP called the model infeasible") + (claimed == VDL_INF_OR_UNBD ? " or unbounded" : "");
+        logModel(model_, first + ": searching for any point of it that the callback's lazy rows keep");
         AsideRun claim = setAside();
-        if (int rc = buildPointSearch()) return rc;
-        VDL_SCIP_CALL(inst_->api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(limit));
-        run_ = runScip(model_, *inst_, problem_, sink_);
-        run_.runtime += claim.run.runtime;
-        refuted_ = run_.solveCode == kOkay && inst_->api.SCIPgetNSols(inst_->get()) > 0;
+        try {
+            KeepErrorMessage keep(model_);  // a failed search leaves no error behind
+            if (buildPointSearch() == 0) {
+                VDL_SCIP_CALL(inst_->api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(limit));
+                run_ = runScip(model_, *inst_, problem_, sink_);
+                run_.runtime += claim.run.runtime;
+                refuted_ = run_.solveCode == kOkay && searchedPointHolds();
+            }
+        } catch (const CallFailed&) {
+        } catch (const TimeSpent&) {
+        }
         if (refuted_) {
-            logModel(model_, "SCIP called the model infeasible, but a search without its objective found a point "
-                             "that the callback's lazy rows keep: the model is feasible");
+            logModel(model_, first + ", but a search without its objective found a point that passes the check "
+                                     "and the callback's lazy rows keep: the model is feasible");
             return 0;
         }
+        if (sink_.stop != StopReason::None && run_.solveCode == kOkay) return 0;
         restore(std::move(claim));
         return 0;
     }
 
+    // Whether the point search found a point that passes the check.
+    bool searchedPointHolds() const {
+        const Api& api = inst_->api;
+        if (api.SCIPgetNSols(inst_->get()) == 0) return false;
+        std::vector<double> x =
+            solutionValues(api, inst_->get(), api.SCIPgetBestSol(inst_->get()), problem_.vars, t_->lp.numCols());
+        x.resize(model_->state->kind(ElemKind::Var).count);
+        return checkSolution(*model_->state, settingsOf(model_), x, {}).feasible;
+    }
+
     // The point that refuted SCIP's INFEASIBLE (searchAgainstInfeasible),
-    // valued by the model's objective: SUBOPTIMAL, without a bound.
+    // valued by the model's objective: SUBOPTIMAL (INTERRUPTED where the
+    // user stopped the search), without a bound.
     EngineResult refutedResult() {
         const Api& api = inst_->api;
         Scip* scip = inst_->get();
-        EngineResult r = runOutcome(VDL_SUBOPTIMAL);
+        EngineResult r = runOutcome(sink_.stop == StopReason::Terminate ? VDL_INTERRUPTED : VDL_SUBOPTIMAL);
         std::vector<double> x =
             solutionValues(api, scip, api.SCIPgetBestSol(scip), problem_.vars, t_->lp.numCols());
         r.primal = true;

@@ -27,8 +27,8 @@ struct Plugins {
     Instance& inst;
     std::vector<Var*> vars;  // the user's columns, original variables
     EventSink& sink;
-    std::vector<CallbackRow> pool;  // every lazy row handed in
-    size_t inScip = 0;              // pool rows before this are constraints in SCIP
+    std::vector<CallbackRow>& pool;  // every lazy row handed in during the solve (CallbackData::solveLazyRows)
+    size_t inScip = 0;               // pool rows before this are constraints in this instance
     // The candidates shown to the callback, each with whether its lazy rows
     // cut it off: SCIP checks a solution more than once (in the LP, when it
     // stores it, in the original problem).
@@ -325,7 +325,7 @@ void installCallbackPlugins(Instance& inst, const Problem& p, EventSink& sink) {
     Scip* scip = inst.get();
     const size_t n = sink.model->state->kind(ElemKind::Var).count;
     auto owned = std::make_unique<Plugins>(
-        Plugins{api, inst, std::vector<Var*>(p.vars.begin(), p.vars.begin() + n), sink, {}, 0, {}});
+        Plugins{api, inst, std::vector<Var*>(p.vars.begin(), p.vars.begin() + n), sink, sink.cb.solveLazyRows, 0, {}});
     Plugins* d = owned.get();
     // Reductions that rest on the rows SCIP knows (symmetry, restarts with a
     // new problem) could drop solutions the lazy rows accept.
