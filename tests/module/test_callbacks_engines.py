@@ -183,6 +183,32 @@ def test_a_solution_is_shown_once_where_solving_its_continuous_part_again_keeps_
     assert shown[-1] == (2, 1, 0) and len(set(shown)) == len(shown)
 
 
+def test_a_lazy_row_handed_in_once_binds_the_point_whose_continuous_part_is_solved_again(make):
+    # SCIP's optimum has y = 0 once the callback hands in y <= 1; the solve
+    # of the continuous part after the search knows no lazy rows and moved
+    # y to 3.86, which the callback, having handed its row in, let through.
+    m = vordalpy.Model("lazy once", make.env)
+    make.made.append(m)
+    z = m.addVar(ub=3, vtype=VDL.INTEGER)
+    y = m.addVar(ub=10)
+    w = m.addVar(lb=-10, ub=10)
+    t = m.addVar(ub=1000)
+    m.addQConstr(w * w - 6 * w + 9 <= t)
+    m.addQConstr(y * y <= 100)
+    m.addConstr(w + z >= 0)
+    m.setObjective(t + z)
+    m.Params.LazyConstraints = 1
+    handed_in = []
+
+    def once(model, where):
+        if where == CB.MIPSOL and model.cbGetSolution(y) > 1 + 1e-6 and not handed_in:
+            handed_in.append(True)
+            model.cbLazy(y <= 1)
+
+    m.optimize(once)
+    assert m.Status == VDL.OPTIMAL and m.ObjVal == pytest.approx(0, abs=1e-6) and y.X <= 1 + 1e-6
+
+
 def test_proceeding_ends_presolve(make):
     def presolve_rounds(proceed):
         m, *_ = knapsack(make, n=60)

@@ -40,7 +40,7 @@ m.optimize(globals().get("CALLBACK"))
 print(json.dumps([m.Status, m.ObjVal if m.SolCount else None]))
 """
 
-OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED, NUMERIC, SUBOPTIMAL = 2, 3, 4, 5, 12, 13
+OPTIMAL, INFEASIBLE, INF_OR_UNBD, UNBOUNDED, INTERRUPTED, NUMERIC, SUBOPTIMAL = 2, 3, 4, 5, 11, 12, 13
 
 # Quadratic rows unbounded along a curve, beside a 0-norm and integer columns that the callbacks' lazy rows hold.
 CURVE_WITH_LAZY_ROWS = """
@@ -104,6 +104,20 @@ def CALLBACK(model, where):
         handed_in.append(True)
         model.cbLazy(v[9] + v[10] >= 100)
 """, {INFEASIBLE}, None),
+    # Stopped while the search for any point runs (its first candidate): INTERRUPTED, as any stopped solve,
+    # not the claim that search was checking (once INF_OR_UNBD, after a second opinion that ran on regardless).
+    "a solve stopped while a search checks SCIP's infeasible claim": (CURVE_WITH_LAZY_ROWS + """
+seen = []
+
+
+def CALLBACK(model, where):
+    if where == VDL.Callback.MIPSOL:
+        seen.append(True)
+        if len(seen) == 1:
+            model.cbLazy(4 * v[9] - 1.5 * v[10] >= 8)
+        else:
+            model.terminate()
+""", {INTERRUPTED}, None),
     # x3 = max(x0, x1, x2, -2) with x2 free: x2 = x3 = t, x0 = 1, x1 = 5 keeps the row (-14 - 5.5 t) and the
     # objective is t - 1.  SCIP stops at x2 = -21 (OPTIMAL 58); the ray's max follows its free argument,
     # which the looser ray LP moves away (the result growing past every argument).

@@ -65,6 +65,7 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
     int rounds = 0;
     // All rows handed in during the solve, those of its earlier roads too.
     std::vector<CallbackRow>& every = cb.solveLazyRows;
+    const size_t carried = every.size();
     // HiGHS refuses a coefficient at its large matrix value and reads a side
     // at its infinite bound as no side at all.
     const HighsOptions& options = highs.getOptions();
@@ -80,7 +81,7 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
         cb.accepted.clear();
         const RunOutcome run = runHighs(model, highs, kind, env);
         if (++rounds == 1) highs.setOptionValue("output_flag", false);
-        else logRound(model, highs, rounds, every.size());
+        else logRound(model, highs, rounds, every.size() - carried);
         total.status = run.status;
         total.stop = run.stop;
         total.runtime += run.runtime;
@@ -122,8 +123,9 @@ RunOutcome solveWithLazyRows(VDLmodel* model, Highs& highs, ModelClass kind, Laz
         }
     }
     highs.setOptionValue("output_flag", output);
-    logModel(model, "Lazy constraints: " + std::to_string(rounds) + " rounds, " + std::to_string(every.size()) +
-                        " rows handed in");
+    const std::string earlier = carried ? " (and " + std::to_string(carried) + " from earlier roads)" : "";
+    logModel(model, "Lazy constraints: " + std::to_string(rounds) + " rounds, " +
+                        std::to_string(every.size() - carried) + " rows handed in" + earlier);
     return total;
 }
 

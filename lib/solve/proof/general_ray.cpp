@@ -134,7 +134,8 @@ Verdict improvingRay(VDLmodel* model, const SolverLp& lp, double timeLimit, cons
     // callback hands in lazy rows: it has never seen that point.
     const CallbackData* cb = solveState(model).cbdata;
     const std::vector<std::vector<double>> switched =
-        cb && cb->lazyRowsTaken > 0 ? std::vector<std::vector<double>>{} : indicatorsSwitchedOff(lp, *x);
+        cb && (cb->lazyRowsTaken > 0 || !cb->solveLazyRows.empty()) ? std::vector<std::vector<double>>{}
+                                                                    : indicatorsSwitchedOff(lp, *x);
     for (const std::vector<double>& y : switched) {
         if (clock.left() <= 0.0) break;
         if (!checkSolution(*model->state, settingsOf(model), y, {}).feasible) continue;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unistd.h>
 
 #include "solve/run/address_room.h"
@@ -484,10 +485,10 @@ private:
     // took (at least a second): a point that passes the check refutes the
     // claim, and the model ends SUBOPTIMAL on it.  The search only checks
     // the claim: where it fails or finds nothing, the claim's run stands;
-    // where the user stopped it, the stopped search is the outcome.
+    // where the user stopped it, the solve ends INTERRUPTED.
     int searchAgainstInfeasible() {
         const int claimed = statusCode(*inst_, run_, paramEnv());
-        if (!sink_.cb.takesLazy || t_->lp.quadraticRows.empty() || stopRequested(sink_) ||
+        if (!sink_.cb.takesLazy || pointSearch_ || t_->lp.quadraticRows.empty() || stopRequested(sink_) ||
             (claimed != VDL_INFEASIBLE && claimed != VDL_INF_OR_UNBD))
             return 0;
         const double limit = std::min(remainingTime(), std::max(1.0, run_.runtime));
@@ -512,8 +513,8 @@ private:
                                      "and the callback's lazy rows keep: the model is feasible");
             return 0;
         }
-        if (sink_.stop != StopReason::None && run_.solveCode == kOkay) return 0;
         restore(std::move(claim));
+        stoppedSearch_ = sink_.stop != StopReason::None;
         return 0;
     }
 
@@ -524,7 +525,7 @@ private:
         std::vector<double> x =
             solutionValues(api, inst_->get(), api.SCIPgetBestSol(inst_->get()), problem_.vars, t_->lp.numCols());
         x.resize(model_->state->kind(ElemKind::Var).count);
-        return checkSolution(*model_->state, settingsOf(model_), x, {}).feasible;
+        return checkSolution(*model_->state, settingsOf(model_), x, t_->approximationError).feasible;
     }
 
     // The point that refuted SCIP's INFEASIBLE (searchAgainstInfeasible),
@@ -616,6 +617,7 @@ private:
     EngineResult branchAndBoundResult() {
         if (pointSearch_) return pointSearchResult();
         if (refuted_) return refutedResult();
+        if (stoppedSearch_) return runOutcome(VDL_INTERRUPTED);  // no point, and the claim's bound says nothing
         const ModelState& s = *model_->state;
         const Api& api = inst_->api;
         Scip* scip = inst_->get();
@@ -697,12 +699,19 @@ private:
         const auto n = static_cast<std::ptrdiff_t>(model_->state->kind(ElemKind::Var).count);
         if (std::equal(x.begin(), x.begin() + n, scips.begin())) return true;
         const std::vector<double> users(x.begin(), x.begin() + n);
-        Incumbent shown{users, objectiveAt(t_->lp, x), bound,
-                        static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()))};
-        deliverIncumbent(sink_, shown);
-        const std::vector<CallbackRow> rows = std::move(sink_.cb.lazyRows);
-        sink_.cb.lazyRows.clear();
-        const bool kept = !anyViolated(rows, users, settingsOf(model_).feasibilityTol);
+        // The solve of the continuous part knew none of the rows handed in.
+        std::vector<CallbackRow>& rows = sink_.cb.solveLazyRows;
+        const double tol = settingsOf(model_).feasibilityTol;
+        bool kept = !anyViolated(rows, users, tol);
+        if (kept) {
+            Incumbent shown{users, objectiveAt(t_->lp, x), bound,
+                            static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()))};
+            deliverIncumbent(sink_, shown);
+            const size_t from = rows.size();
+            std::move(sink_.cb.lazyRows.begin(), sink_.cb.lazyRows.end(), std::back_inserter(rows));
+            sink_.cb.lazyRows.clear();
+            kept = !anyViolated(rows, users, tol, from);
+        }
         if (!kept) logModel(model_, "The callback's lazy rows cut off the point with the continuous part solved "
                                     "again: SCIP's point stands");
         return kept;
@@ -782,6 +791,7 @@ private:
     std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
     bool refuted_ = false;      // a search for any point found one against SCIP's INFEASIBLE
+    bool stoppedSearch_ = false;  // the user stopped that search before it found one
     bool farRay_ = false;       // that ray holds the general constraints only far along it
     std::vector<double> farDirection_;  // that ray
     bool windowed_ = false;     // the search holds SOS members outside its windows at 0
