@@ -104,20 +104,6 @@ def CALLBACK(model, where):
         handed_in.append(True)
         model.cbLazy(v[9] + v[10] >= 100)
 """, {INFEASIBLE}, None),
-    # Stopped while the search for any point runs (its first candidate): INTERRUPTED, as any stopped solve,
-    # not the claim that search was checking (once INF_OR_UNBD, after a second opinion that ran on regardless).
-    "a solve stopped while a search checks SCIP's infeasible claim": (CURVE_WITH_LAZY_ROWS + """
-seen = []
-
-
-def CALLBACK(model, where):
-    if where == VDL.Callback.MIPSOL:
-        seen.append(True)
-        if len(seen) == 1:
-            model.cbLazy(4 * v[9] - 1.5 * v[10] >= 8)
-        else:
-            model.terminate()
-""", {INTERRUPTED}, None),
     # x3 = max(x0, x1, x2, -2) with x2 free: x2 = x3 = t, x0 = 1, x1 = 5 keeps the row (-14 - 5.5 t) and the
     # objective is t - 1.  SCIP stops at x2 = -21 (OPTIMAL 58); the ray's max follows its free argument,
     # which the looser ray LP moves away (the result growing past every argument).
@@ -741,6 +727,33 @@ m.setPWLObj(v[4], [-3.5, -2.0, 0.5, 1.0, 2.5], [4.0, -5.0, 6.0, 2.0, -5.0])
 CALLBACK = lambda model, where: None
 """, {UNBOUNDED}, None),
 }
+
+
+@pytest.mark.parametrize("keeps_the_point", [True, False])
+def test_a_solve_stopped_while_a_search_checks_an_infeasible_claim_ends_interrupted(run_python, keeps_the_point):
+    # The search for any point of the curve model, which checks SCIP's INFEASIBLE, is stopped at its first
+    # candidate, which the callback keeps or cuts off: INTERRUPTED, with a MIP gap, as any stopped solve (once
+    # INF_OR_UNBD or SUBOPTIMAL, after a second opinion that ran on regardless).
+    callback = f"""
+seen = []
+
+
+def CALLBACK(model, where):
+    if where == VDL.Callback.MIPSOL:
+        seen.append(True)
+        if len(seen) == 1:
+            model.cbLazy(4 * v[9] - 1.5 * v[10] >= 8)
+        else:
+            if not {keeps_the_point}:
+                model.cbLazy(v[9] + v[10] >= 100)
+            model.terminate()
+
+
+m.optimize(CALLBACK)
+print(json.dumps([m.Status, m.SolCount, m.MIPGap]))
+"""
+    status, count, gap = json.loads(run_python(HEADER + CURVE_WITH_LAZY_ROWS + callback).stdout.splitlines()[-1])
+    assert (status, count) == (INTERRUPTED, 1 if keeps_the_point else 0) and gap == float("inf")
 
 
 # SCIP takes about 7 s over this case on the ordinary build (over 25 s on integer arguments).

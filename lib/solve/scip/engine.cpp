@@ -602,10 +602,12 @@ private:
         return r;
     }
 
-    // The last run's status, time and counts.
+    // The last run's status, time and counts; its gap follows from the
+    // objective and bound the caller sets.
     EngineResult runOutcome(int status) const {
         EngineResult r;
         r.status = status;
+        r.gap = true;
         r.runtime = run_.runtime;
         r.iterations = static_cast<double>(inst_->api.SCIPgetNLPIterations(inst_->get()));
         r.nodes = static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()));
@@ -623,7 +625,6 @@ private:
         Scip* scip = inst_->get();
         const int status = runStatus();
         EngineResult r = runOutcome(status);
-        r.gap = true;
         // No values for an unbounded or failed solve, whatever points SCIP stored.
         Sol* best = status == 3 || status == 4 || status == 5 || status == 6 || status == 12 ? nullptr
                                                                                             : api.SCIPgetBestSol(scip);
