@@ -440,6 +440,18 @@ NORM_CURVES = {
     "infinity norm": (norm_cone("addGenConstrNorm(r, [a, b], VDL.INFINITY)", vtype="CONTINUOUS",
                                 cap="; m.addConstr(1.5 * a - b <= 2.5)"), {UNBOUNDED}, None),
     "abs": (norm_cone("addGenConstrAbs(r, a)", vtype="CONTINUOUS"), {UNBOUNDED}, None),
+    # r = ||(a, b, c)|| with -4 a - c + 3 r >= -2 holds along a = b = l^2 (c = 0, r = sqrt(2) l^2), and then
+    # y = a, w = l keep w^2 <= y z: unbounded.  SCIP stops at a point where the row holds with equality along
+    # the point's own line; the first sign line (a = b = -t) breaks y <= a, which ended the search for the others
+    # (once OPTIMAL 620.29).
+    "2-norm on a sign line after one that breaks a row": ("""
+a = m.addVar(lb=-INF, vtype=VDL.INTEGER); b = m.addVar(lb=-INF, vtype=VDL.INTEGER)
+c = m.addVar(lb=-1, ub=1, vtype=VDL.INTEGER); r = m.addVar(lb=-INF); w = m.addVar(lb=-INF); y = m.addVar()
+z = m.addVar(ub=1)
+m.addGenConstrNorm(r, [a, b, c], 2.0); m.addConstr(-4 * a - c + 3 * r >= -2); m.addConstr(y - a <= 0)
+m.addQConstr(w * w - y * z <= 0)
+m.setObjective(w, VDL.MAXIMIZE)
+""", {UNBOUNDED}, None),
     # The family with a = 0, b = -k (a in [-6, 7]); SCIP stopped at b = -171184 with three columns in no
     # row, and found the ray's end without them.
     "2-norm, the argument along the axis bounded": ("""

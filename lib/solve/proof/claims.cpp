@@ -268,11 +268,13 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
     }
     if (!proven && clock.left() > 0.0) {
         const SignLines signLines(lp, *x);
-        for (size_t choice = 0; !proven && clock.left() > 0.0; ++choice) {
+        // A combination whose lines break a row (a norm moved the wrong way
+        // for a row it shares with another column) leaves the next to try.
+        for (size_t choice = 0; !proven && choice < signLines.combinations() && clock.left() > 0.0; ++choice) {
             SolverLp held = lp;
             std::vector<double> start = *x;
-            if (!signLines.apply(choice, held, start)) break;
-            if (fixLogicalColumns(held, start)) proven = curveThrough(model, held, start, convex, clock.left());
+            if (signLines.apply(choice, held, start) && fixLogicalColumns(held, start))
+                proven = curveThrough(model, held, start, convex, clock.left());
         }
     }
     if (runtime) *runtime += secondsSince(begun);

@@ -48,10 +48,14 @@ class SignLines {
 public:
     SignLines(const SolverLp& lp, const std::vector<double>& x);
 
+    // How many combinations apply takes (at most kMaxSignLines).
+    size_t combinations() const { return combinations_; }
+
     // lp and x (copies of those given) with the norms on the lines of one
     // combination of their sign vectors (`choice` 0, 1, ...), the other
-    // norms on their lines through x; false (lp and x unchanged) once
-    // `choice` passes the last combination, or kMaxSignLines of them.
+    // norms on their lines through x; false (lp and x unchanged) where
+    // `choice` is past the last combination, or its lines break a row that
+    // the norms' columns share with others.
     bool apply(size_t choice, SolverLp& lp, std::vector<double>& x) const;
 
 private:
