@@ -11,6 +11,7 @@
 
 #include "solve/objectives/levels.h"
 #include "solve/proof/check_clock.h"
+#include "solve/proof/contradiction.h"
 #include "solve/proof/curve.h"
 #include "solve/proof/norm_lines.h"
 #include "store/errors.h"
@@ -382,14 +383,21 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
                          std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
     Verdict ray = bounded ? Verdict::No : Verdict::Unknown;
     const bool checked = !bounded && (unbounded || optimumSuspect(sol, lp));
+    // Whether the check ended unsettled because its budget ran out, not
+    // because nothing settles it: a ray check stopped by its CPU budget, or
+    // by an engine run's wall-clock limit of what was left, has run at
+    // least its budget on the wall clock.
+    bool cutShort = false;
     if (checked) {
         const auto begun = std::chrono::steady_clock::now();
         double* runtime = sol.modelValue("Runtime");
         // The check may take as long as the solve took (at least half a
-        // second), within TimeLimit; unsettled, the engine's claim stands.
+        // second), within TimeLimit.
         const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
         ray = objectivesRay(model, *t, budget, optimum ? sol.elementValues("X") : nullptr);
-        if (runtime) *runtime += secondsSince(begun);
+        const double spent = secondsSince(begun);
+        cutShort = ray == Verdict::Unknown && spent >= 0.9 * budget;
+        if (runtime) *runtime += spent;
     }
     if (unbounded) {
         if (ray != Verdict::No) return false;
@@ -426,6 +434,15 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         logModel(model, "Time limit reached while the engine's optimum was being checked: it is not proven");
         *sol.modelValue("Status") = VDL_TIME_LIMIT;
         sol.statusCertified = false;
+        return false;
+    }
+    // An optimum whose ray check ran out of budget is not proven: on a slow
+    // build or a busy machine, SCIP's optimum of a model unbounded along a
+    // ray stood.  A check that cannot tell lets the optimum stand; one cut
+    // short ends the solve SUBOPTIMAL on the engine's point, without its bound.
+    if (cutShort && status == VDL_OPTIMAL && !atInfinity && !huge) {
+        endSuboptimal(model, sol, "The check for an improving ray did not end within its budget, so the engine's "
+                                  "optimum is not proven");
         return false;
     }
     if (atInfinity || huge) {

@@ -329,7 +329,7 @@ private:
     // The status of the last run, an optimum not proven (above) SUBOPTIMAL.
     int runStatus() const {
         const int status = statusCode(*inst_, run_, paramEnv());
-        return unproven_ && status == VDL_OPTIMAL ? VDL_SUBOPTIMAL : status;
+        return (unproven_ || rayCutShort_) && status == VDL_OPTIMAL ? VDL_SUBOPTIMAL : status;
     }
 
     // The levels of several objectives, each on a fresh instance built from
@@ -408,14 +408,28 @@ private:
              std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
             return false;
         const Clock::time_point begun = Clock::now();
-        const CheckClock clock(model_, choice_.convex ? 10.0 : 2.0);
-        bool ray = objectivesRay(model_, *t_, clock.left(), nullptr) == Verdict::Yes;
-        if (!ray && levels_.empty() && generalsMove(lp))
-            farRay_ = ray = rayFarAlong(model_, lp, clock.left(), &farDirection_) == Verdict::Yes;
+        const double budget = std::min(choice_.convex ? 10.0 : 2.0, remainingTime());
+        const CheckClock clock(model_, budget);
+        Verdict verdict = objectivesRay(model_, *t_, clock.left(), nullptr);
+        if (verdict != Verdict::Yes && levels_.empty() && generalsMove(lp)) {
+            const Verdict far = rayFarAlong(model_, lp, clock.left(), &farDirection_);
+            farRay_ = far == Verdict::Yes;
+            if (farRay_ || far == Verdict::Unknown) verdict = far;
+        }
         rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
-        if (ray) logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
-                                  "searching for any point of the model");
-        return pointSearch_ = ray;
+        // SCIP has called models unbounded along such a ray optimal (the
+        // result of a min() falling with a free operand), and the check of
+        // its optimum, from its point, often cannot tell: a check that its
+        // budget cut short (it then ran that budget on the wall clock, on a
+        // slow build or a busy machine) leaves SCIP's optimum unproven.
+        rayCutShort_ = verdict == Verdict::Unknown && rayRuntime_ >= 0.9 * budget;
+        if (rayCutShort_)
+            logModel(model_, "The check for an improving ray of the model's relaxation did not end within its "
+                             "budget: an optimum SCIP finds is not proven");
+        if (verdict == Verdict::Yes)
+            logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
+                             "searching for any point of the model");
+        return pointSearch_ = verdict == Verdict::Yes;
     }
 
     // Branch-and-bound over the model without its objective, stopped at
@@ -654,7 +668,7 @@ private:
         r.primal = true;
         r.objective = objective;
         r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
-        if (unproven_) r.bound.reset();
+        if (unproven_ || rayCutShort_) r.bound.reset();
         bestX_ = x;
         x.resize(s.kind(ElemKind::Var).count);
         r.x = std::move(x);
@@ -786,6 +800,7 @@ private:
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
     bool presolveOff_ = false;  // the instance runs without presolve
+    bool rayCutShort_ = false;  // improvesAlongRay ran out of budget unsettled
     bool unproven_ = false;     // its optimum came through an LP without a value (settleOptimumWithoutBound)
     bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
     std::string why_;           // which one (unsettledReason)
