@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "solve/proof/check_clock.h"
+
 namespace vdl {
 namespace {
 
@@ -53,6 +55,7 @@ HighsModelStatus solveAuxiliary(VDLmodel* model, HighsLp lp, double timeLimit, d
         settlingOptions(highs, ModelClass::LP);
         runHighs(model, highs, ModelClass::LP, model->state->env, false);
     }
+    if (highs.getModelStatus() == HighsModelStatus::kTimeLimit) noteTimeRanOut();
     if (objective) *objective = highs.getInfo().objective_function_value;
     if (x) *x = highs.getSolution().col_value;
     return unproven() ? HighsModelStatus::kUnknown : highs.getModelStatus();
@@ -339,6 +342,7 @@ bool auxiliaryLpDuals(VDLmodel* model, const SolverLp& lp, double timeLimit, std
     // Duals for a certificate: reduced costs to rounding, not to 1e-7.
     highs.setOptionValue("dual_feasibility_tolerance", 1e-10);
     runHighs(model, highs, ModelClass::LP, model->state->env, false);
+    if (highs.getModelStatus() == HighsModelStatus::kTimeLimit) noteTimeRanOut();
     const HighsSolution& sol = highs.getSolution();
     if (highs.getModelStatus() != HighsModelStatus::kOptimal || !sol.dual_valid ||
         sol.row_dual.size() != lp.numRows())

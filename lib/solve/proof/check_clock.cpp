@@ -14,6 +14,9 @@ using Clock = std::chrono::steady_clock;
 // max() outside every check.
 thread_local Clock::time_point tDeadline = Clock::time_point::max();
 
+// Whether a step ran out of time since the innermost TimeRanOutWatch began.
+thread_local bool tTimeRanOut = false;
+
 double threadCpuSeconds() {
     timespec ts{};
     // CLOCK_THREAD_CPUTIME_ID cannot fail on Linux for the calling thread;
@@ -44,7 +47,17 @@ double CheckClock::left() const {
     const double wall = deadline_ == Clock::time_point::max()
                             ? budget_
                             : std::chrono::duration<double>(deadline_ - Clock::now()).count();
-    return std::max(0.0, std::min({budget_ - cpu, wall, timeLeft(model_)}));
+    const double left = std::max(0.0, std::min({budget_ - cpu, wall, timeLeft(model_)}));
+    if (left <= 0.0) noteTimeRanOut();
+    return left;
 }
+
+void noteTimeRanOut() { tTimeRanOut = true; }
+
+TimeRanOutWatch::TimeRanOutWatch() : enclosing_(tTimeRanOut) { tTimeRanOut = false; }
+
+TimeRanOutWatch::~TimeRanOutWatch() { tTimeRanOut = tTimeRanOut || enclosing_; }
+
+bool TimeRanOutWatch::ranOut() const { return tTimeRanOut; }
 
 }  // namespace vdl

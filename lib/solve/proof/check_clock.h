@@ -42,4 +42,25 @@ private:
     Time enclosing_;  // the deadline of the check this one is begun within
 };
 
+// Records that a step of a check on this thread stopped because its time
+// ran out: a clock with nothing left, an engine run at its time limit.
+void noteTimeRanOut();
+
+// Whether a step on this thread ran out of time while the watch lived.  A
+// check that ends unsettled with such a step was cut short and says
+// nothing; one unsettled without means the check cannot tell.  A watch
+// begun within another passes what it saw on to the enclosing one.
+class TimeRanOutWatch {
+public:
+    TimeRanOutWatch();
+    ~TimeRanOutWatch();
+    TimeRanOutWatch(const TimeRanOutWatch&) = delete;
+    TimeRanOutWatch& operator=(const TimeRanOutWatch&) = delete;
+
+    bool ranOut() const;
+
+private:
+    bool enclosing_;  // what the enclosing watch had seen when this one began
+};
+
 }  // namespace vdl

@@ -383,10 +383,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
                          std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite);
     Verdict ray = bounded ? Verdict::No : Verdict::Unknown;
     const bool checked = !bounded && (unbounded || optimumSuspect(sol, lp));
-    // Whether the check ended unsettled because its budget ran out, not
-    // because nothing settles it: a ray check stopped by its CPU budget, or
-    // by an engine run's wall-clock limit of what was left, has run at
-    // least its budget on the wall clock.
+    // Whether the check ended unsettled because time ran out, not because
+    // nothing settles it.
     bool cutShort = false;
     if (checked) {
         const auto begun = std::chrono::steady_clock::now();
@@ -394,10 +392,10 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         // The check may take as long as the solve took (at least half a
         // second), within TimeLimit.
         const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
+        const TimeRanOutWatch watch;
         ray = objectivesRay(model, *t, budget, optimum ? sol.elementValues("X") : nullptr);
-        const double spent = secondsSince(begun);
-        cutShort = ray == Verdict::Unknown && spent >= 0.9 * budget;
-        if (runtime) *runtime += spent;
+        cutShort = ray == Verdict::Unknown && watch.ranOut();
+        if (runtime) *runtime += secondsSince(begun);
     }
     if (unbounded) {
         if (ray != Verdict::No) return false;
@@ -436,12 +434,13 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         sol.statusCertified = false;
         return false;
     }
-    // An optimum whose ray check ran out of budget is not proven: on a slow
-    // build or a busy machine, SCIP's optimum of a model unbounded along a
-    // ray stood.  A check that cannot tell lets the optimum stand; one cut
-    // short ends the solve SUBOPTIMAL on the engine's point, without its bound.
+    // An optimum whose ray check time cut short is not proven: on a slow
+    // build or a busy machine, an engine's optimum of a model unbounded
+    // along a ray stood.  A check that cannot tell lets the optimum stand;
+    // one cut short ends the solve SUBOPTIMAL on the engine's point,
+    // without its bound.
     if (cutShort && status == VDL_OPTIMAL && !atInfinity && !huge) {
-        endSuboptimal(model, sol, "The check for an improving ray did not end within its budget, so the engine's "
+        endSuboptimal(model, sol, "The check for an improving ray ran out of time unsettled, so the engine's "
                                   "optimum is not proven");
         return false;
     }

@@ -176,12 +176,12 @@ public:
 
     void results(Solution& sol) override {
         if (timeSpent_) return writeResults(*model_->state, timeLimitResult(), sol);
-        if (!levels_.empty()) return writeResults(*model_->state, levelsResult(), sol);
-        EngineResult r = nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
+        const bool levels = !levels_.empty();
+        EngineResult r = levels ? levelsResult() : nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
         // Branch-and-bound gives no multipliers: its optimum of a model
         // that takes certificates (one that came here from the conic road)
         // has one only from the LP linearised at its point.
-        if (!nlp_ && r.status == VDL_OPTIMAL && choice_.road == Road::ConvexCones && !pointSearch_ &&
+        if (!levels && !nlp_ && r.status == VDL_OPTIMAL && choice_.road == Road::ConvexCones && !pointSearch_ &&
             !certifiedByLinearisation(model_, t_->lp, bestX_, std::min(remainingTime(), std::max(0.5, r.runtime)),
                                       "SCIP's branch-and-bound")) {
             logModel(model_, "SCIP's branch-and-bound optimum of a continuous convex model has no certificate");
@@ -189,7 +189,24 @@ public:
             uncertified_ = true;
             why_ = "its branch-and-bound optimum has no certificate";
         }
+        if (rayCutShort_) notProvenAgainstRay(r);
         writeResults(*model_->state, std::move(r), sol);
+    }
+
+    // SCIP's optimum, or its claim that the model is infeasible (SCIP has
+    // called models unbounded at its infinity so), after a check for an
+    // improving ray that time cut short: neither is proven.  The optimum
+    // ends SUBOPTIMAL without its bound; the claim INF_OR_UNBD, which the
+    // solve's own checks then settle where they can.
+    void notProvenAgainstRay(EngineResult& r) const {
+        if (r.certified || (r.status != VDL_OPTIMAL && r.status != VDL_INFEASIBLE)) return;
+        const bool optimum = r.status == VDL_OPTIMAL;
+        logModel(model_, std::string("The check for an improving ray of the model's relaxation ran out of time "
+                                     "unsettled, so SCIP's ") +
+                             (optimum ? "optimum is not proven: SUBOPTIMAL"
+                                      : "claim that the model is infeasible is not proven: INF_OR_UNBD"));
+        r.status = optimum ? VDL_SUBOPTIMAL : VDL_INF_OR_UNBD;
+        r.bound.reset();
     }
 
     // An optimum without a certificate.
@@ -329,7 +346,7 @@ private:
     // The status of the last run, an optimum not proven (above) SUBOPTIMAL.
     int runStatus() const {
         const int status = statusCode(*inst_, run_, paramEnv());
-        return (unproven_ || rayCutShort_) && status == VDL_OPTIMAL ? VDL_SUBOPTIMAL : status;
+        return unproven_ && status == VDL_OPTIMAL ? VDL_SUBOPTIMAL : status;
     }
 
     // The levels of several objectives, each on a fresh instance built from
@@ -408,24 +425,22 @@ private:
              std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
             return false;
         const Clock::time_point begun = Clock::now();
-        const double budget = std::min(choice_.convex ? 10.0 : 2.0, remainingTime());
-        const CheckClock clock(model_, budget);
+        const TimeRanOutWatch watch;
+        const CheckClock clock(model_, choice_.convex ? 10.0 : 2.0);
         Verdict verdict = objectivesRay(model_, *t_, clock.left(), nullptr);
         if (verdict != Verdict::Yes && levels_.empty() && generalsMove(lp)) {
-            const Verdict far = rayFarAlong(model_, lp, clock.left(), &farDirection_);
-            farRay_ = far == Verdict::Yes;
-            if (farRay_ || far == Verdict::Unknown) verdict = far;
+            verdict = rayFarAlong(model_, lp, clock.left(), &farDirection_);
+            farRay_ = verdict == Verdict::Yes;
         }
         rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
         // SCIP has called models unbounded along such a ray optimal (the
         // result of a min() falling with a free operand), and the check of
-        // its optimum, from its point, often cannot tell: a check that its
-        // budget cut short (it then ran that budget on the wall clock, on a
-        // slow build or a busy machine) leaves SCIP's optimum unproven.
-        rayCutShort_ = verdict == Verdict::Unknown && rayRuntime_ >= 0.9 * budget;
-        if (rayCutShort_)
-            logModel(model_, "The check for an improving ray of the model's relaxation did not end within its "
-                             "budget: an optimum SCIP finds is not proven");
+        // its optimum, from its point, often cannot tell: where time cut this
+        // check short (a slow build, a busy machine), SCIP's optimum of a
+        // model with quadratic terms or general constraints that move is not
+        // proven (results()).
+        const bool guards = lp.quadratic.size() > 0 || !lp.quadraticRows.empty() || generalsMove(lp);
+        rayCutShort_ = guards && verdict == Verdict::Unknown && watch.ranOut();
         if (verdict == Verdict::Yes)
             logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
                              "searching for any point of the model");
@@ -668,7 +683,7 @@ private:
         r.primal = true;
         r.objective = objective;
         r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
-        if (unproven_ || rayCutShort_) r.bound.reset();
+        if (unproven_) r.bound.reset();
         bestX_ = x;
         x.resize(s.kind(ElemKind::Var).count);
         r.x = std::move(x);
@@ -800,7 +815,7 @@ private:
     bool levelRan_ = false;                           // the last level's SCIPsolve ran
     bool nlp_ = false;
     bool presolveOff_ = false;  // the instance runs without presolve
-    bool rayCutShort_ = false;  // improvesAlongRay ran out of budget unsettled
+    bool rayCutShort_ = false;  // improvesAlongRay ran out of time unsettled
     bool unproven_ = false;     // its optimum came through an LP without a value (settleOptimumWithoutBound)
     bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
     std::string why_;           // which one (unsettledReason)
