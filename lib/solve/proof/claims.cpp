@@ -437,8 +437,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     // An optimum whose ray check time cut short is not proven: on a slow
     // build or a busy machine, an engine's optimum of a model unbounded
     // along a ray stood.  A check that cannot tell lets the optimum stand;
-    // one cut short ends the solve SUBOPTIMAL on the engine's point,
-    // without its bound.
+    // one cut short makes it SUBOPTIMAL on the engine's point, without its
+    // bound (the safer road then solves the model again where time is left).
     if (cutShort && status == VDL_OPTIMAL && !atInfinity && !huge) {
         endSuboptimal(model, sol, "The check for an improving ray ran out of time unsettled, so the engine's "
                                   "optimum is not proven");

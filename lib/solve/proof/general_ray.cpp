@@ -40,7 +40,7 @@ Verdict settledRay(VDLmodel* model, const SolverLp& lp, double timeLimit, const 
         const GeneralDirections settled{x, hint.empty() ? nullptr : &hint, false, &closed};
         if (coneRay(model, lp, clock.left(), conePoint, &settled, &direction) == Verdict::Yes && accept(direction))
             return Verdict::Yes;
-        if (clock.left() <= 0.0 || !closeChosenWindows(lp, settled, closed)) return Verdict::Unknown;
+        if (!closeChosenWindows(lp, settled, closed) || clock.left() <= 0.0) return Verdict::Unknown;
     }
 }
 

@@ -193,19 +193,14 @@ public:
         writeResults(*model_->state, std::move(r), sol);
     }
 
-    // SCIP's optimum, or its claim that the model is infeasible (SCIP has
-    // called models unbounded at its infinity so), after a check for an
-    // improving ray that time cut short: neither is proven.  The optimum
-    // ends SUBOPTIMAL without its bound; the claim INF_OR_UNBD, which the
-    // solve's own checks then settle where they can.
+    // SCIP's optimum after a check for an improving ray that time cut
+    // short is not proven: SUBOPTIMAL, without its bound (the safer road
+    // then solves the model again where time is left).
     void notProvenAgainstRay(EngineResult& r) const {
-        if (r.certified || (r.status != VDL_OPTIMAL && r.status != VDL_INFEASIBLE)) return;
-        const bool optimum = r.status == VDL_OPTIMAL;
-        logModel(model_, std::string("The check for an improving ray of the model's relaxation ran out of time "
-                                     "unsettled, so SCIP's ") +
-                             (optimum ? "optimum is not proven: SUBOPTIMAL"
-                                      : "claim that the model is infeasible is not proven: INF_OR_UNBD"));
-        r.status = optimum ? VDL_SUBOPTIMAL : VDL_INF_OR_UNBD;
+        if (r.certified || r.status != VDL_OPTIMAL) return;
+        logModel(model_, "The check for an improving ray of the model's relaxation ran out of time unsettled, so "
+                         "SCIP's optimum is not proven: SUBOPTIMAL");
+        r.status = VDL_SUBOPTIMAL;
         r.bound.reset();
     }
 
