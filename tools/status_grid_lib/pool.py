@@ -9,6 +9,7 @@ import subprocess
 import sys
 import threading
 
+STARTUP_TIMEOUT = 300
 TOOL = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "status_grid")
 
 
@@ -40,6 +41,16 @@ class Worker:
                                      start_new_session=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
+        # The worker says "ready" once the module is loaded: a case's
+        # timeout counts its solve, not the start-up of a fresh worker
+        # (seconds on the sanitizer build of a busy machine).
+        try:
+            ready = self.lines.get(timeout=STARTUP_TIMEOUT) is not None
+        except queue.Empty:
+            ready = False
+            self.kill()
+        if not ready:
+            self.lines.put(None)  # the first case reports the worker's death
 
     def _read(self):
         for line in self.proc.stdout:
