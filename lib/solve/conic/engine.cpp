@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "solve/proof/check_clock.h"
 #include "solve/proof/claims.h"
 #include "solve/conic/form.h"
 #include "solve/conic/ipm.h"
@@ -372,6 +373,8 @@ bool solveConvexByConic(VDLmodel* model, const SolverLp& lp, double timeLimit, s
     EventSink sink(model, solveState(model), *solveState(model).cbdata);
     sink.userEvents = false;  // a solve on the side
     ConicOutcome out = solveByConic(model, lp, timeLimit, lp.numCols(), lp.numRows(), lp.quadraticRows.size(), sink);
+    // A check that ran this solve then knows it was cut short.
+    if (out.result.status == VDL_TIME_LIMIT) noteTimeRanOut();
     if (out.result.status != VDL_OPTIMAL) return false;
     x = std::move(out.x);
     return true;

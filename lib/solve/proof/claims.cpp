@@ -416,19 +416,26 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         finding = CheckFinding();
         return false;
     }
+    // Whether the search for a curve ended unsettled because time ran out.
+    bool curveCutShort = false;
+    auto alongCurve = [&] {
+        const TimeRanOutWatch watch;
+        const bool proven = unboundedWithoutRay(model, *t, choice.convex, finding, sol);
+        curveCutShort = !proven && watch.ranOut();
+        if (proven) finding = CheckFinding();
+        return proven;
+    };
     // An optimum of a model with quadratic rows or norms and columns
     // without a bound may be a point where the engine stopped on a model
     // unbounded without a ray (SCIP's spatial branch-and-bound, at 1e5 or
     // 1e9; a norm off the origin follows its arguments only asymptotically):
-    // a curve through it settles that; without one the optimum stands.
-    if (!atInfinity && !huge && !bounded && (!lp.quadraticRows.empty() || hasLineNorm(lp)) &&
-        unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
-        finding = CheckFinding();
-        return false;
-    }
+    // a curve through it settles that; a search that finds none lets the
+    // optimum stand, one that time cut short leaves it unproven (below).
+    const bool curveSearched = !atInfinity && !huge && !bounded && (!lp.quadraticRows.empty() || hasLineNorm(lp));
+    if (curveSearched && alongCurve()) return false;
     // The time limit cut the check of an optimum short: nothing is settled,
     // and the solve ends as one that ran out of time, on the engine's point.
-    if (checked && timeLeft(model) <= 0.0) {
+    if ((checked || curveSearched) && timeLeft(model) <= 0.0) {
         logModel(model, "Time limit reached while the engine's optimum was being checked: it is not proven");
         *sol.modelValue("Status") = VDL_TIME_LIMIT;
         sol.statusCertified = false;
@@ -444,12 +451,21 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
                                   "optimum is not proven");
         return false;
     }
+    // The same holds for the search for a curve: where time cut it short,
+    // a model unbounded without a ray keeps the engine's false optimum.
+    auto curveUnsettled = [&] {
+        if (!curveCutShort || status != VDL_OPTIMAL) return false;
+        endSuboptimal(model, sol, "The search for a curve along which the objective improves without limit ran "
+                                  "out of time unsettled, so the engine's optimum is not proven");
+        return true;
+    };
+    if (curveUnsettled()) return false;
     if (atInfinity || huge) {
-        if (unboundedWithoutRay(model, *t, choice.convex, finding, sol)) {
-            finding = CheckFinding();
+        if (alongCurve()) return false;
+        if (huge && !hugeWithoutBound(lp, *sol.elementValues("X"))) {
+            curveUnsettled();
             return false;
         }
-        if (huge && !hugeWithoutBound(lp, *sol.elementValues("X"))) return false;
         logModel(model, huge ? "The engine reported an optimum past 1e15 on a column without a bound that way, "
                                "which proves nothing"
                              : "The engine reported an optimum at its infinity (1e20), which proves nothing");
