@@ -25,7 +25,9 @@ def tool(*args, timeout=240):
 
 
 def test_tiny_grid_fills_every_row():
-    run = tool("--per-cell", "1", "--seed", "3", "--cells", CELLS, "--jobs", "4", "--timeout", "90")
+    # Workers replaced every 3 cases: no case is lost at a replacement.
+    run = tool("--per-cell", "1", "--seed", "3", "--cells", CELLS, "--jobs", "4", "--timeout", "90",
+               "--cases-per-worker", "3")
     assert run.returncode in (0, 1), run.stderr  # 1: the grid found faults
     table = {line.split("|")[1].strip(): [c.strip() for c in line.split("|")[2:-1]]
              for line in run.stdout.splitlines() if line.startswith("| ") and "element" not in line}

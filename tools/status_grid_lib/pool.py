@@ -88,14 +88,18 @@ def sanitizer_reports(log_dir, pid):
     return "\n".join(texts)
 
 
-def run_all(tasks, jobs, timeout, env, log_dir=None, on_result=None):
-    """Runs every task {row, column, seed}; calls on_result(task, result)."""
+def run_all(tasks, jobs, timeout, env, log_dir=None, on_result=None, cases_per_worker=None):
+    """Runs every task {row, column, seed}; calls on_result(task, result).
+    With cases_per_worker, a worker is replaced after that many cases: the
+    sanitizer's quarantine of freed memory slows a long-lived process at
+    every allocation, so after thousands of cases a check's budget of CPU
+    time buys far less work there than on the library's own builds."""
     todo = queue.Queue()
     for t in tasks:
         todo.put(t)
 
     def slot():
-        worker = Worker(env)
+        worker, ran = Worker(env), 0
         while True:
             try:
                 task = todo.get_nowait()
@@ -109,9 +113,10 @@ def run_all(tasks, jobs, timeout, env, log_dir=None, on_result=None):
                     head = next((ln for ln in report.splitlines() if "ERROR" in ln or "runtime error" in ln),
                                 report.splitlines()[0])
                     result = {"verdict": "sanitizer", "text": head.strip()[:300], "report": report[:4000]}
-            if result["verdict"] in ("crash", "hang", "sanitizer"):
+            ran += 1
+            if result["verdict"] in ("crash", "hang", "sanitizer") or ran == cases_per_worker:
                 worker.kill()
-                worker = Worker(env)
+                worker, ran = Worker(env), 0
             on_result(task, result)
         worker.kill()
 
