@@ -38,6 +38,12 @@ def test_tiny_grid_fills_every_row():
         assert "--run" in finding
 
 
+@pytest.mark.parametrize("count", ["0", "-3"])
+def test_cases_per_worker_must_be_positive(count):
+    run = tool("--per-cell", "1", "--cells", "linear:optimal", "--cases-per-worker", count)
+    assert run.returncode == 2 and "not a positive count" in run.stderr
+
+
 @pytest.mark.parametrize("case", ["linear/optimal/5", "sos1/infeasible/2", "rsoc/unbounded/4"])
 def test_shown_script_runs_alone_and_matches_the_worker(case, tmp_path):
     script = tmp_path / "case.py"

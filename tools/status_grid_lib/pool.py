@@ -99,12 +99,16 @@ def run_all(tasks, jobs, timeout, env, log_dir=None, on_result=None, cases_per_w
         todo.put(t)
 
     def slot():
-        worker, ran = Worker(env), 0
+        # A worker starts when a case is there for it, and is replaced after
+        # a death, a hang, a sanitizer report or its share of cases.
+        worker, ran = None, 0
         while True:
             try:
                 task = todo.get_nowait()
             except queue.Empty:
                 break
+            if worker is None:
+                worker, ran = Worker(env), 0
             pid = worker.proc.pid
             result = worker.run(task, timeout)
             if log_dir:
@@ -113,12 +117,13 @@ def run_all(tasks, jobs, timeout, env, log_dir=None, on_result=None, cases_per_w
                     head = next((ln for ln in report.splitlines() if "ERROR" in ln or "runtime error" in ln),
                                 report.splitlines()[0])
                     result = {"verdict": "sanitizer", "text": head.strip()[:300], "report": report[:4000]}
+            on_result(task, result)
             ran += 1
             if result["verdict"] in ("crash", "hang", "sanitizer") or ran == cases_per_worker:
                 worker.kill()
-                worker, ran = Worker(env), 0
-            on_result(task, result)
-        worker.kill()
+                worker = None
+        if worker is not None:
+            worker.kill()
 
     threads = [threading.Thread(target=slot) for _ in range(jobs)]
     for t in threads:

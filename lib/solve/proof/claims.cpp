@@ -431,11 +431,11 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     // 1e9; a norm off the origin follows its arguments only asymptotically):
     // a curve through it settles that; a search that finds none lets the
     // optimum stand, one that time cut short leaves it unproven (below).
-    const bool curveSearched = !atInfinity && !huge && !bounded && (!lp.quadraticRows.empty() || hasLineNorm(lp));
-    if (curveSearched && alongCurve()) return false;
+    if (!atInfinity && !huge && !bounded && (!lp.quadraticRows.empty() || hasLineNorm(lp)) && alongCurve())
+        return false;
     // The time limit cut the check of an optimum short: nothing is settled,
     // and the solve ends as one that ran out of time, on the engine's point.
-    if ((checked || curveSearched) && timeLeft(model) <= 0.0) {
+    if ((checked || curveCutShort) && timeLeft(model) <= 0.0) {
         logModel(model, "Time limit reached while the engine's optimum was being checked: it is not proven");
         *sol.modelValue("Status") = VDL_TIME_LIMIT;
         sol.statusCertified = false;
@@ -452,7 +452,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         return false;
     }
     // The same holds for the search for a curve: where time cut it short,
-    // a model unbounded without a ray keeps the engine's false optimum.
+    // a model unbounded without a ray would otherwise keep the engine's
+    // false optimum.
     auto curveUnsettled = [&] {
         if (!curveCutShort || status != VDL_OPTIMAL) return false;
         endSuboptimal(model, sol, "The search for a curve along which the objective improves without limit ran "
