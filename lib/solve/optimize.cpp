@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -294,18 +295,29 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
 }
 
 // A variable or row whose lower side is +infinity (or upper side -infinity),
-// from 1e20 on as every road takes them (solverBound), admits no value: the
-// model is infeasible before any engine sees it (HiGHS refuses such a
-// bound).  Names the first one, or gives "".
-std::string impossibleSide(const ModelState& s) {
+// from 1e20 on as every road takes them (solverBound), admits no value, and
+// neither does an integer variable whose bounds (widened by IntFeasTol) hold
+// no integer: the model is infeasible before any engine sees it (HiGHS
+// refuses such a bound, SCIP such an integer variable).  Names the first
+// one, or gives "".
+std::string impossibleSide(const ModelState& s, const SolveSettings& settings) {
     auto aboveAll = [](double lower) { return solverBound(lower) >= kInfinity; };
     auto belowAll = [](double upper) { return solverBound(upper) <= -kInfinity; };
     for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
         // A semi-continuous or semi-integer variable may still be 0.
-        if (s.cols.vtype[j] == 'S' || s.cols.vtype[j] == 'N') continue;
-        if (aboveAll(s.cols.lb[j]) || belowAll(s.cols.ub[j]))
-            return "variable " + elementLabel(s.cols.name[j].view(), "C", j) +
-                   (aboveAll(s.cols.lb[j]) ? " has lower bound +infinity" : " has upper bound -infinity");
+        const char type = s.cols.vtype[j];
+        if (type == 'S' || type == 'N') continue;
+        const double lb = s.cols.lb[j], ub = s.cols.ub[j];
+        const std::string variable = "variable " + elementLabel(s.cols.name[j].view(), "C", j);
+        if (aboveAll(lb) || belowAll(ub))
+            return variable + (aboveAll(lb) ? " has lower bound +infinity" : " has upper bound -infinity");
+        if ((type == 'I' || type == 'B') &&
+            std::ceil(lb - settings.intFeasTol) > std::floor(ub + settings.intFeasTol)) {
+            char bounds[96];
+            std::snprintf(bounds, sizeof bounds, " is integer, but no integer lies within its bounds [%.17g, %.17g]",
+                          lb, ub);
+            return variable + bounds;
+        }
     }
     const std::string onlySide = " has an infinite right-hand side on its only side";
     for (size_t i = 0; i < s.kind(ElemKind::Constr).count; ++i) {
@@ -349,7 +361,7 @@ int optimizeModel(VDLmodel* model) {
             choice.engine == EngineId::Highs && choice.road != Road::LazyResolve)
             return fail(model, VDL_ERROR_NOT_SUPPORTED,
                         "Lazy constraints (LazyConstraints=1) are not taken in a multi-objective solve");
-        std::string why = impossibleSide(*model->state);
+        std::string why = impossibleSide(*model->state, settingsOf(model));
         if (why.empty()) why = latticeInfeasibleRow(*model->state, settingsOf(model));
         if (!why.empty()) {
             logModel(model, "Infeasible model: " + why);

@@ -22,13 +22,18 @@ CASES = [
 ]
 
 
+# A quadratic row takes the model to SCIP, which refuses an integer
+# variable whose rounded bounds cross.
+@pytest.mark.parametrize("quadratic_row", [False, True])
 @pytest.mark.parametrize("vtype, lb, ub, sense, expected", CASES)
-def test_fractional_bounds_of_integer_variables(vtype, lb, ub, sense, expected):
+def test_fractional_bounds_of_integer_variables(vtype, lb, ub, sense, expected, quadratic_row):
     with vordalpy.Model() as model:
         model.Params.OutputFlag = 0
         x = model.addVar(lb=lb, ub=ub, vtype=vtype)
         y = model.addVar(ub=10)
         model.addConstr(x + y >= -10)
+        if quadratic_row:
+            model.addQConstr(y * y <= 50)
         model.setObjective(x + 0.001 * y, sense)
         model.optimize()
         if expected is None:
