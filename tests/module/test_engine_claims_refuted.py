@@ -133,6 +133,42 @@ def quadratic_row_beside_cone(gap=0.1, bound="INF"):
     return QUADRATIC_ROW_BESIDE_CONE.format(gap=gap, bound=bound)
 
 
+# max x over 2.05 x^2 <= 2.4 y z with y free and z in [0.69, 1e6 + 0.69]:
+# x = sqrt(2.4 y z / 2.05) grows without limit, with no improving ray.  SCIP
+# stopped at y = 8.8e13, where y z nears its infinity, and called that
+# optimal.  `bound` caps y: the optimum is then sqrt(2.4 bound (1e6 + 0.69) / 2.05).
+BILINEAR_ROW_FREE_COLUMN = """
+x = m.addVar(lb=-INF); y = m.addVar(lb=-INF, ub={bound}); z = m.addVar(lb=0.69, ub=1000000.69)
+m.addQConstr(2.05 * x * x - 2.4 * y * z <= 0)
+m.setObjective(-1.65 * x + 3.3)
+"""
+
+# A second-order cone whose axis is tied to a free column by rows: along
+# x2 -> inf the cone lets x0 fall like -sqrt(x2), with no improving ray.
+# Through a do-nothing callback SCIP called it optimal at 4.344 with every
+# value below 3; within a box a hundred times that, points beat it.
+CONE_AXIS_ON_FREE_COLUMN = """
+lbs = [-INF, -1e9, -INF, 0, -INF, -6.1, -6.78, -5.87]
+ubs = [1e9, INF, INF, INF, INF, -0.16, 1.47, -2.83]
+x = [m.addVar(lb=lb, ub=ub) for lb, ub in zip(lbs, ubs)]
+m.addConstr(x[3] - x[4] == 1.91); m.addConstr(x[4] - 0.5 * x[2] <= -0.39)
+m.addConstr(1.64 * x[2] >= 4.4608); m.addConstr(0.85 * x[2] - 1.62 * x[1] >= 2.312)
+m.addQConstr(-2.25 * x[0] * x[0] - 2.25 * x[1] * x[1] - 0.25 * x[2] * x[2] + x[3] * x[3] >= 0)
+m.addQConstr(1.6693 * x[5] * x[5] - 1.903 * x[5] * x[6] + 2.465 * x[6] * x[6] + 2.16 * x[5] - 0.98 * x[6]
+             - 0.01 * x[7] <= 5.69952482)
+m.setObjective(-1.88 * x[0] + 1.93 * x[1] + 0.35 * x[5] + 0.52 * x[6] + 4.4, VDL.MAXIMIZE)
+CALLBACK = lambda model, where: None
+"""
+
+# What a model unbounded without a ray may end as where no curve is found:
+# anything but a false optimum or a false INFEASIBLE.
+NOT_OPTIMAL = {VDL.UNBOUNDED, VDL.INF_OR_UNBD, VDL.NUMERIC, VDL.SUBOPTIMAL, VDL.TIME_LIMIT}
+
+
+def bilinear_twin(bound):
+    return -1.65 * math.sqrt(2.4 * bound * 1000000.69 / 2.05) + 3.3
+
+
 CASES = {
     # The report and variants: signs and scales of the columns.
     "qp-rank-one-called-infeasible": (qp_called_infeasible([1] * 5, [1] * 5, "rank-one"), UNBOUNDED, None),
@@ -175,6 +211,12 @@ m.setObjective(-x)
     "rotated-cone-bounded-twin": (rotated_cone(bound=10), {VDL.OPTIMAL}, 100.0),
     "rotated-cone-beside-an-integer-bounded-twin": (rotated_cone(bound=10) + INTEGER_BESIDE, {VDL.OPTIMAL}, 100.0),
     "second-order-cone-parabola-bounded-twin": (SOC_PARABOLA.format(sign=1, bound=12), {VDL.OPTIMAL}, 5.0),
+    # SCIP's optima where a row's term nears its infinity, or that a point
+    # within a box beats; their bounded twins keep their optimum.
+    "bilinear-row-free-column": (BILINEAR_ROW_FREE_COLUMN.format(bound="INF"), NOT_OPTIMAL, None),
+    "bilinear-row-free-column-bounded-twin": (BILINEAR_ROW_FREE_COLUMN.format(bound=1e6), {VDL.OPTIMAL},
+                                              bilinear_twin(1e6)),
+    "cone-axis-on-free-column-through-callback": (CONE_AXIS_ON_FREE_COLUMN, NOT_OPTIMAL, None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),
@@ -184,10 +226,14 @@ m.setObjective(-x)
 }
 
 
+# A case that defines CALLBACK is solved through it.
+SOLVE_AND_REPORT = REPORT.replace("m.optimize()", 'm.optimize(globals().get("CALLBACK"))')
+
+
 @pytest.mark.parametrize("name", sorted(CASES))
 def test_claims_the_library_refutes_or_proves(run_python, name):
     build, statuses, optimum = CASES[name]
-    status, objective, *_ = json.loads(run_python(PRELUDE + build + REPORT).stdout.strip().splitlines()[-1])
+    status, objective, *_ = json.loads(run_python(PRELUDE + build + SOLVE_AND_REPORT).stdout.strip().splitlines()[-1])
     assert status in statuses
     if optimum is not None:
         assert objective == pytest.approx(optimum, rel=1e-6, abs=1e-6)

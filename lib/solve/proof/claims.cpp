@@ -109,6 +109,28 @@ bool atEnginesInfinity(const Solution& sol) {
 // unbounded without a ray.
 constexpr double kHugeValue = 1e15;
 
+// Whether column j of `lp` has no finite bound on the side of v.
+bool unboundedToward(const SolverLp& lp, size_t j, double v) {
+    return j >= lp.numCols() || infinite(v > 0.0 ? lp.colUpper[j] : lp.colLower[j]);
+}
+
+// A term of x's quadratic rows past the huge value over a column that no
+// bound holds that way: SCIP has stopped spatial branch-and-bound where
+// such a row's activity neared its infinity (x^2 <= y z with y free, y at
+// 9e13 and z at 1e6) and called that optimal, with every value short of
+// 1e15.
+bool hugeRowTerm(const SolverLp& lp, const std::vector<double>& x) {
+    for (const QConstr& row : lp.quadraticRows) {
+        const QuadTerms& q = row.q;
+        for (size_t k = 0; k < q.size(); ++k) {
+            const auto r = static_cast<size_t>(q.row[k]), c = static_cast<size_t>(q.col[k]);
+            if (r >= x.size() || c >= x.size() || !(std::fabs(q.val[k] * x[r] * x[c]) >= kHugeValue)) continue;
+            if (unboundedToward(lp, r, x[r]) || unboundedToward(lp, c, x[c])) return true;
+        }
+    }
+    return false;
+}
+
 bool nearEnginesInfinity(const Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
     return x && std::any_of(x->begin(), x->end(), [](double v) { return std::fabs(v) >= kHugeValue; });
@@ -120,10 +142,8 @@ bool nearEnginesInfinity(const Solution& sol) {
 // 1e20 beside a model's cone, and called that optimal), so its optimum
 // proves nothing.  A huge value at a finite bound is the model's own.
 bool hugeWithoutBound(const SolverLp& lp, const std::vector<double>& x) {
-    for (size_t j = 0; j < x.size(); ++j) {
-        if (std::fabs(x[j]) < kHugeValue) continue;
-        if (j >= lp.numCols() || infinite(x[j] > 0.0 ? lp.colUpper[j] : lp.colLower[j])) return true;
-    }
+    for (size_t j = 0; j < x.size(); ++j)
+        if (std::fabs(x[j]) >= kHugeValue && unboundedToward(lp, j, x[j])) return true;
     return false;
 }
 
@@ -356,10 +376,13 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     const bool unbounded = status == VDL_UNBOUNDED || status == VDL_INF_OR_UNBD;
     if (!optimum && !unbounded) return false;
     const bool atInfinity = optimum && atEnginesInfinity(sol);
-    // Short of the engines' infinity, a huge optimum stands unless a curve
-    // proves the model unbounded, or its huge values lie where the model
-    // sets no bound (hugeWithoutBound).
-    const bool huge = optimum && !atInfinity && nearEnginesInfinity(sol);
+    // Short of the engines' infinity, a huge optimum (a huge value, or an
+    // uncertified one with a huge term of a quadratic row) stands unless a
+    // curve proves the model unbounded, or its huge values or terms lie
+    // where the model sets no bound (hugeWithoutBound, hugeRowTerm).
+    const bool hugeTerms = optimum && !atInfinity && !sol.statusCertified && sol.elementValues("X") &&
+                           hugeRowTerm(given.lp, *sol.elementValues("X"));
+    const bool huge = optimum && !atInfinity && (nearEnginesInfinity(sol) || hugeTerms);
     const bool quadratic = given.lp.quadratic.size() > 0 || !given.lp.quadraticRows.empty();
     // SCIP has called models optimal that are unbounded along a ray moving
     // the free columns of SOS sets or general constraints (general_ray.cpp).
@@ -463,13 +486,16 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (curveUnsettled()) return false;
     if (atInfinity || huge) {
         if (alongCurve()) return false;
-        if (huge && !hugeWithoutBound(lp, *sol.elementValues("X"))) {
+        const bool hugeValue = huge && hugeWithoutBound(lp, *sol.elementValues("X"));
+        if (huge && !hugeValue && !hugeTerms) {
             curveUnsettled();
             return false;
         }
-        logModel(model, huge ? "The engine reported an optimum past 1e15 on a column without a bound that way, "
-                               "which proves nothing"
-                             : "The engine reported an optimum at its infinity (1e20), which proves nothing");
+        logModel(model, hugeValue ? "The engine reported an optimum past 1e15 on a column without a bound that way, "
+                                    "which proves nothing"
+                    : huge ? "The engine reported an optimum where a quadratic row's term passes 1e15 over a column "
+                             "without a bound that way, which proves nothing"
+                           : "The engine reported an optimum at its infinity (1e20), which proves nothing");
         sol.statusCertified = false;
         return true;
     }

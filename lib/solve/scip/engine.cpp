@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 #include "store/errors.h"
@@ -14,6 +15,7 @@
 #include "solve/proof/claims.h"
 #include "solve/proof/dual_bound.h"
 #include "solve/proof/general_directions.h"
+#include "solve/proof/norm_lines.h"
 #include "solve/scip/engine.h"
 #include "solve/scip/plugins.h"
 
@@ -144,7 +146,100 @@ private:
             logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
         else if (!run_.errorText.empty())
             logModel(model_, run_.errorText);
-        return settleOptimumWithoutBound();
+        if (int rc = settleOptimumWithoutBound()) return rc;
+        return refuteWithinBox();
+    }
+
+    // SCIP's spatial branch-and-bound over columns without bounds has
+    // called models optimal that are unbounded without an improving ray
+    // (maximise x over x^2 <= y z with y free: an optimum at y = 9e13), and
+    // the curve that would prove them unbounded is not always found.  Such
+    // an optimum is put to the test: the model is solved again from its
+    // point with every missing bound set at a hundred times the point's
+    // largest value (for a point within 1e9), within as long as the run took
+    // (at least half a second).  The box only narrows the model, so a point
+    // of it better than the claimed optimum, out in the room the box added
+    // (usesRoom), refutes the claim: the model ends SUBOPTIMAL on that
+    // point, without a bound.  Else the claim stands.
+    static constexpr double kFarthestClaim = 1e9;
+
+    // Whether x goes past twice the claimed point's largest value on a column
+    // without a bound that way: a better point that does so uses the room
+    // the box added.  One that does not may be better only by what SCIP's
+    // tolerances let it break (a cone at its apex).
+    bool usesRoom(const std::vector<double>& x, double reach) const {
+        const SolverLp& lp = t_->lp;
+        for (size_t j = 0; j < x.size() && j < lp.numCols(); ++j)
+            if (std::fabs(x[j]) > 2.0 * reach && std::fabs(x[j] > 0.0 ? lp.colUpper[j] : lp.colLower[j]) >= kInfinity)
+                return true;
+        return false;
+    }
+
+    int refuteWithinBox() {
+        const SolverLp& lp = t_->lp;
+        auto infinite = [](double v) { return std::fabs(v) >= kInfinity; };
+        // Rows a callback handed in bind the first run's point only.
+        const bool lazyRows = sink_.cb.takesLazy && settingsOf(model_).lazyConstraints == 1;
+        if (level_ || pointSearch_ || lazyRows || runStatus() != VDL_OPTIMAL ||
+            (lp.quadraticRows.empty() && !hasLineNorm(lp)) ||
+            (std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
+             std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
+            return 0;
+        const double timeLimit = std::min(runTimeLeft(), std::max(0.5, run_.runtime));
+        if (stopRequested(sink_) || timeLimit <= 0.0) return 0;
+        const Api& api = inst_->api;
+        Sol* claimed = api.SCIPgetBestSol(inst_->get());
+        if (!claimed) return 0;
+        const double claimedObjective = api.SCIPgetSolOrigObj(inst_->get(), claimed);
+        const std::vector<double> point = solutionValues(api, inst_->get(), claimed, problem_.vars, lp.numCols());
+        double reach = 1.0;
+        for (double v : point) reach = std::max(reach, std::fabs(v));
+        // Farther out SCIP's arithmetic over the box fails as it did over the
+        // model; the checks of huge values and terms take such points.
+        if (reach > kFarthestClaim) return 0;
+        const double box = 100.0 * reach;
+        Translation boxed = *t_;
+        for (size_t j = 0; j < lp.numCols(); ++j) {
+            if (infinite(boxed.lp.colLower[j])) boxed.lp.colLower[j] = -box;
+            if (infinite(boxed.lp.colUpper[j])) boxed.lp.colUpper[j] = box;
+        }
+        AsideRun claim = setAside();
+        Translation* const given = t_;
+        bool refuted = false;
+        double found = claimedObjective;
+        try {
+            KeepErrorMessage keep(model_);  // a failed test leaves no error behind
+            t_ = &boxed;
+            const int built = buildBranchAndBound();
+            t_ = given;
+            if (built == 0) {
+                passLevelStart(*inst_, problem_, boxed.lp, point);
+                VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(timeLimit));
+                RunResult run = runScip(model_, *inst_, problem_, sink_);
+                Sol* best = run.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
+                if (best) found = api.SCIPgetSolOrigObj(inst_->get(), best);
+                const double slack = 1e-5 * std::max(1.0, std::fabs(claimedObjective));
+                refuted = best && t_->sense * (found - claimedObjective) < -slack &&
+                          usesRoom(solutionValues(api, inst_->get(), best, problem_.vars, lp.numCols()), reach);
+                run.runtime += claim.run.runtime;
+                run_ = run;
+            }
+        } catch (const CallFailed&) {
+        } catch (const TimeSpent&) {
+        }
+        t_ = given;
+        if (!refuted) {
+            restore(std::move(claim));
+            return 0;
+        }
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "SCIP called the model optimal at %.10g, but with its missing bounds set at +-%.3g it found a "
+                      "point at %.10g: the optimum is not proven",
+                      claimedObjective, box, found);
+        logModel(model_, line);
+        boxRefuted_ = true;
+        return 0;
     }
 
     // SCIP takes a node LP whose value lies at or below its -infinity (a
@@ -237,6 +332,7 @@ private:
 
     // The status of the last run, an optimum not proven (above) SUBOPTIMAL.
     int runStatus() const {
+        if (boxRefuted_) return VDL_SUBOPTIMAL;  // on the box's point, whatever ended its run
         const int status = statusCode(*inst_, run_, paramEnv());
         return unproven_ && status == VDL_OPTIMAL ? VDL_SUBOPTIMAL : status;
     }
@@ -575,7 +671,7 @@ private:
         r.primal = true;
         r.objective = objective;
         r.bound = status == 2 && std::fabs(bound) >= kInfinity ? objective : bound;
-        if (unproven_) r.bound.reset();
+        if (unproven_ || boxRefuted_) r.bound.reset();
         bestX_ = x;
         x.resize(s.kind(ElemKind::Var).count);
         r.x = std::move(x);
@@ -709,6 +805,7 @@ private:
     bool presolveOff_ = false;  // the instance runs without presolve
     bool rayCutShort_ = false;  // improvesAlongRay ran out of time unsettled
     bool unproven_ = false;     // its optimum came through an LP without a value (settleOptimumWithoutBound)
+    bool boxRefuted_ = false;   // a point within a box beat SCIP's optimum (refuteWithinBox)
     bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
     std::string why_;           // which one (unsettledReason)
     std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model
