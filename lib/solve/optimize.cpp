@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "solve/proof/claims.h"
 #include "solve/proof/contradiction.h"
 #include "solve/engine.h"
+#include "solve/model/integer_bounds.h"
 #include "solve/model/row_scaling.h"
 #include "solve/proof/lattice_rows.h"
 #include "solve/proof/mip_infeasible.h"
@@ -296,9 +296,10 @@ int solveChecked(VDLmodel* model, const EngineChoice& choice) {
 
 // A variable or row whose lower side is +infinity (or upper side -infinity),
 // from 1e20 on as every road takes them (solverBound), admits no value, and
-// neither does an integer variable whose bounds (widened by IntFeasTol) hold
-// no integer: the model is infeasible before any engine sees it (HiGHS
-// refuses such a bound, SCIP such an integer variable).  Names the first
+// neither does an integer or binary variable whose bounds as the engines
+// get them (a binary's within [0, 1], rounded inward by IntFeasTol) hold no
+// integer: the model is infeasible before any engine sees it (HiGHS refuses
+// such a bound, SCIP such an integer variable).  Names the first
 // one, or gives "".
 std::string impossibleSide(const ModelState& s, const SolveSettings& settings) {
     auto aboveAll = [](double lower) { return solverBound(lower) >= kInfinity; };
@@ -308,15 +309,16 @@ std::string impossibleSide(const ModelState& s, const SolveSettings& settings) {
         const char type = s.cols.vtype[j];
         if (type == 'S' || type == 'N') continue;
         const double lb = s.cols.lb[j], ub = s.cols.ub[j];
-        const std::string variable = "variable " + elementLabel(s.cols.name[j].view(), "C", j);
+        auto variable = [&] { return "variable " + elementLabel(s.cols.name[j].view(), "C", j); };
         if (aboveAll(lb) || belowAll(ub))
-            return variable + (aboveAll(lb) ? " has lower bound +infinity" : " has upper bound -infinity");
-        if ((type == 'I' || type == 'B') &&
-            std::ceil(lb - settings.intFeasTol) > std::floor(ub + settings.intFeasTol)) {
-            char bounds[96];
-            std::snprintf(bounds, sizeof bounds, " is integer, but no integer lies within its bounds [%.17g, %.17g]",
-                          lb, ub);
-            return variable + bounds;
+            return variable() + (aboveAll(lb) ? " has lower bound +infinity" : " has upper bound -infinity");
+        // The bounds an engine gets: a binary's within [0, 1], rounded inward.
+        const auto [low, high] = engineBounds(s.cols, j, settings.intFeasTol);
+        if ((type == 'I' || type == 'B') && low > high) {
+            char bounds[112];
+            std::snprintf(bounds, sizeof bounds, " is %s, but no integer lies within its bounds [%.17g, %.17g]",
+                          type == 'B' ? "binary" : "integer", lb, ub);
+            return variable() + bounds;
         }
     }
     const std::string onlySide = " has an infinite right-hand side on its only side";

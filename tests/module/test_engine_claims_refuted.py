@@ -217,6 +217,13 @@ m.setObjective(-x)
     "bilinear-row-free-column-bounded-twin": (BILINEAR_ROW_FREE_COLUMN.format(bound=1e6), {VDL.OPTIMAL},
                                               bilinear_twin(1e6)),
     "cone-axis-on-free-column-through-callback": (CONE_AXIS_ON_FREE_COLUMN, NOT_OPTIMAL, None),
+    # A huge term from a large coefficient on moderate values is the model's own.
+    "large-coefficient-row-keeps-its-optimum": ("""
+y = m.addVar(lb=-INF); z = m.addVar(lb=-INF)
+m.addQConstr(y * y + z * z <= 1e16)
+m.addQConstr(y * z >= -1)
+m.setObjective(y, VDL.MAXIMIZE)
+""", {VDL.OPTIMAL}, 1e8),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -17,6 +17,8 @@ CASES = [
     ("I", 0.999999, 2, MIN, 1.0),  # within the integrality tolerance of 1
     ("B", 0.0, 0.5, MAX, 0.0),
     ("B", 0.2, 1.0, MIN, 1.0),
+    ("B", 2.0, 5.0, MIN, None),  # a binary's bounds are within [0, 1]
+    ("B", -2.0, -0.5, MAX, None),
     ("N", 2.5, 5.5, MAX, 5.0),
     ("N", 2.5, 2.7, MAX, 0.0),  # no integer in the range: only 0 is left
 ]

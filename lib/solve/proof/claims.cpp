@@ -114,17 +114,22 @@ bool unboundedToward(const SolverLp& lp, size_t j, double v) {
     return j >= lp.numCols() || infinite(v > 0.0 ? lp.colUpper[j] : lp.colLower[j]);
 }
 
-// A term of x's quadratic rows past the huge value over a column that no
-// bound holds that way: SCIP has stopped spatial branch-and-bound where
-// such a row's activity neared its infinity (x^2 <= y z with y free, y at
-// 9e13 and z at 1e6) and called that optimal, with every value short of
-// 1e15.
+// A product of two values that meet in a term of a quadratic row past the
+// huge value, over a column that no bound holds that way, where the term
+// also passes a million times the row's side: SCIP has stopped spatial
+// branch-and-bound where such a row's activity neared its infinity (x^2 <=
+// y z with y free, y at 9e13 and z at 1e6) and called that optimal, with
+// every value short of 1e15.  A term of the size of the row's side (y^2 <=
+// 1e16 at y = 1e8) is the model's own.
 bool hugeRowTerm(const SolverLp& lp, const std::vector<double>& x) {
     for (const QConstr& row : lp.quadraticRows) {
         const QuadTerms& q = row.q;
+        const double sideScale = 1e6 * std::max(1.0, std::fabs(row.rhs));
         for (size_t k = 0; k < q.size(); ++k) {
             const auto r = static_cast<size_t>(q.row[k]), c = static_cast<size_t>(q.col[k]);
-            if (r >= x.size() || c >= x.size() || !(std::fabs(q.val[k] * x[r] * x[c]) >= kHugeValue)) continue;
+            if (r >= x.size() || c >= x.size()) continue;
+            const double product = std::fabs(x[r] * x[c]);
+            if (!(product >= kHugeValue) || !(std::fabs(q.val[k]) * product >= sideScale)) continue;
             if (unboundedToward(lp, r, x[r]) || unboundedToward(lp, c, x[c])) return true;
         }
     }
@@ -377,8 +382,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     if (!optimum && !unbounded) return false;
     const bool atInfinity = optimum && atEnginesInfinity(sol);
     // Short of the engines' infinity, a huge optimum (a huge value, or an
-    // uncertified one with a huge term of a quadratic row) stands unless a
-    // curve proves the model unbounded, or its huge values or terms lie
+    // uncertified one with a huge product in a quadratic row) stands unless
+    // a curve proves the model unbounded, or its huge values or products lie
     // where the model sets no bound (hugeWithoutBound, hugeRowTerm).
     const bool hugeTerms = optimum && !atInfinity && !sol.statusCertified && sol.elementValues("X") &&
                            hugeRowTerm(given.lp, *sol.elementValues("X"));
@@ -493,7 +498,7 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         }
         logModel(model, hugeValue ? "The engine reported an optimum past 1e15 on a column without a bound that way, "
                                     "which proves nothing"
-                    : huge ? "The engine reported an optimum where a quadratic row's term passes 1e15 over a column "
+                    : huge ? "The engine reported an optimum where a product in a quadratic row passes 1e15 over a column "
                              "without a bound that way, which proves nothing"
                            : "The engine reported an optimum at its infinity (1e20), which proves nothing");
         sol.statusCertified = false;

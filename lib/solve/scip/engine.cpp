@@ -156,12 +156,12 @@ private:
     // the curve that would prove them unbounded is not always found.  Such
     // an optimum is put to the test: the model is solved again from its
     // point with every missing bound set at a hundred times the point's
-    // largest value (for a point within 1e9), within as long as the run took
+    // largest value (for a point within 1e13), within as long as the run took
     // (at least half a second).  The box only narrows the model, so a point
     // of it better than the claimed optimum, out in the room the box added
     // (usesRoom), refutes the claim: the model ends SUBOPTIMAL on that
     // point, without a bound.  Else the claim stands.
-    static constexpr double kFarthestClaim = 1e9;
+    static constexpr double kFarthestClaim = 1e13;
 
     // Whether x goes past twice the claimed point's largest value on a column
     // without a bound that way: a better point that does so uses the room
@@ -190,20 +190,29 @@ private:
         const Api& api = inst_->api;
         Sol* claimed = api.SCIPgetBestSol(inst_->get());
         if (!claimed) return 0;
-        const double claimedObjective = api.SCIPgetSolOrigObj(inst_->get(), claimed);
         const std::vector<double> point = solutionValues(api, inst_->get(), claimed, problem_.vars, lp.numCols());
         double reach = 1.0;
         for (double v : point) reach = std::max(reach, std::fabs(v));
         // Farther out SCIP's arithmetic over the box fails as it did over the
         // model; the checks of huge values and terms take such points.
         if (reach > kFarthestClaim) return 0;
+        // A point must beat the claim's bound, not only its value: within
+        // the gap SCIP was allowed, a better point refutes nothing.
+        const double claimedObjective = objectiveAt(lp, point);
+        const double bound = inst_->fromScip(api.SCIPgetDualbound(inst_->get()));
+        const double beat = std::fabs(bound) < kInfinity ? bound : claimedObjective;
         const double box = 100.0 * reach;
         Translation boxed = *t_;
         for (size_t j = 0; j < lp.numCols(); ++j) {
             if (infinite(boxed.lp.colLower[j])) boxed.lp.colLower[j] = -box;
             if (infinite(boxed.lp.colUpper[j])) boxed.lp.colUpper[j] = box;
         }
-        AsideRun claim = setAside();
+        AsideRun claim;
+        try {
+            claim = setAside();
+        } catch (const CallFailed&) {
+            return 0;  // no fresh instance: the claim stands
+        }
         Translation* const given = t_;
         bool refuted = false;
         double found = claimedObjective;
@@ -215,14 +224,15 @@ private:
             if (built == 0) {
                 passLevelStart(*inst_, problem_, boxed.lp, point);
                 VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(timeLimit));
-                RunResult run = runScip(model_, *inst_, problem_, sink_);
-                Sol* best = run.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
-                if (best) found = api.SCIPgetSolOrigObj(inst_->get(), best);
-                const double slack = 1e-5 * std::max(1.0, std::fabs(claimedObjective));
-                refuted = best && t_->sense * (found - claimedObjective) < -slack &&
-                          usesRoom(solutionValues(api, inst_->get(), best, problem_.vars, lp.numCols()), reach);
-                run.runtime += claim.run.runtime;
-                run_ = run;
+                run_ = runScip(model_, *inst_, problem_, sink_);
+                run_.runtime += claim.run.runtime;
+                Sol* best = run_.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
+                if (best) {
+                    const std::vector<double> x = solutionValues(api, inst_->get(), best, problem_.vars, lp.numCols());
+                    found = objectiveAt(lp, x);
+                    const double slack = 1e-5 * std::max(1.0, std::fabs(claimedObjective));
+                    refuted = t_->sense * (found - beat) < -slack && usesRoom(x, reach) && holds(x);
+                }
             }
         } catch (const CallFailed&) {
         } catch (const TimeSpent&) {
@@ -240,6 +250,13 @@ private:
         logModel(model_, line);
         boxRefuted_ = true;
         return 0;
+    }
+
+    // Whether x (over the solver model's columns) passes the check on the
+    // user's model.
+    bool holds(std::vector<double> x) const {
+        x.resize(model_->state->kind(ElemKind::Var).count);
+        return checkSolution(*model_->state, settingsOf(model_), x, t_->approximationError).feasible;
     }
 
     // SCIP takes a node LP whose value lies at or below its -infinity (a
@@ -305,8 +322,10 @@ private:
     };
 
     AsideRun setAside() {
+        // The fresh instance first: where making it fails, the run stays.
+        auto fresh = std::make_unique<Instance>(inst_->api);
         AsideRun aside{std::move(inst_), std::move(problem_), run_};
-        inst_ = std::make_unique<Instance>(aside.inst->api);
+        inst_ = std::move(fresh);
         problem_ = Problem{};
         return aside;
     }
@@ -332,7 +351,8 @@ private:
 
     // The status of the last run, an optimum not proven (above) SUBOPTIMAL.
     int runStatus() const {
-        if (boxRefuted_) return VDL_SUBOPTIMAL;  // on the box's point, whatever ended its run
+        // On the box's point, whatever ended its run (INTERRUPTED where the user stopped it).
+        if (boxRefuted_) return sink_.stop == StopReason::Terminate ? VDL_INTERRUPTED : VDL_SUBOPTIMAL;
         const int status = statusCode(*inst_, run_, paramEnv());
         return unproven_ && status == VDL_OPTIMAL ? VDL_SUBOPTIMAL : status;
     }
@@ -539,10 +559,8 @@ private:
     bool searchedPointHolds() const {
         const Api& api = inst_->api;
         if (api.SCIPgetNSols(inst_->get()) == 0) return false;
-        std::vector<double> x =
-            solutionValues(api, inst_->get(), api.SCIPgetBestSol(inst_->get()), problem_.vars, t_->lp.numCols());
-        x.resize(model_->state->kind(ElemKind::Var).count);
-        return checkSolution(*model_->state, settingsOf(model_), x, t_->approximationError).feasible;
+        return holds(
+            solutionValues(api, inst_->get(), api.SCIPgetBestSol(inst_->get()), problem_.vars, t_->lp.numCols()));
     }
 
     // The point that refuted SCIP's INFEASIBLE (searchAgainstInfeasible),
