@@ -156,12 +156,17 @@ private:
     // the curve that would prove them unbounded is not always found.  Such
     // an optimum is put to the test: the model is solved again from its
     // point with every missing bound set at a hundred times the point's
-    // largest value (for a point within 1e13), within as long as the run took
-    // (at least half a second).  The box only narrows the model, so a point
-    // of it better than the claimed optimum, out in the room the box added
-    // (usesRoom), refutes the claim: the model ends SUBOPTIMAL on that
-    // point, without a bound.  Else the claim stands.
-    static constexpr double kFarthestClaim = 1e13;
+    // largest value (for a point short of 1e15), within a quarter of the
+    // time the run took (at least half a second).  The box only narrows the
+    // model, so a point of it better than the claim's bound, out in the room
+    // the box added (usesRoom), that passes the check refutes the claim:
+    // the model ends SUBOPTIMAL on that point, without a bound.  Else the
+    // claim stands.
+    static constexpr double kFarthestClaim = 1e15;
+    // The box's run takes a quarter of the claim's time (at least half a
+    // second): from the claimed point SCIP's heuristics find a better one
+    // within it, and the time left goes to the check for a curve.
+    static constexpr double kBoxShare = 0.25;
 
     // Whether x goes past twice the claimed point's largest value on a column
     // without a bound that way: a better point that does so uses the room
@@ -185,7 +190,7 @@ private:
             (std::none_of(lp.colLower.begin(), lp.colLower.end(), infinite) &&
              std::none_of(lp.colUpper.begin(), lp.colUpper.end(), infinite)))
             return 0;
-        const double timeLimit = std::min(runTimeLeft(), std::max(0.5, run_.runtime));
+        const double timeLimit = std::min(runTimeLeft(), std::max(0.5, kBoxShare * run_.runtime));
         if (stopRequested(sink_) || timeLimit <= 0.0) return 0;
         const Api& api = inst_->api;
         Sol* claimed = api.SCIPgetBestSol(inst_->get());
