@@ -312,9 +312,10 @@ std::string impossibleSide(const ModelState& s, const SolveSettings& settings) {
         auto variable = [&] { return "variable " + elementLabel(s.cols.name[j].view(), "C", j); };
         if (aboveAll(lb) || belowAll(ub))
             return variable() + (aboveAll(lb) ? " has lower bound +infinity" : " has upper bound -infinity");
+        if (type != 'I' && type != 'B') continue;
         // The bounds an engine gets: a binary's within [0, 1], rounded inward.
         const auto [low, high] = engineBounds(s.cols, j, settings.intFeasTol);
-        if ((type == 'I' || type == 'B') && low > high) {
+        if (low > high) {
             char bounds[112];
             std::snprintf(bounds, sizeof bounds, " is %s, but no integer lies within its bounds [%.17g, %.17g]",
                           type == 'B' ? "binary" : "integer", lb, ub);

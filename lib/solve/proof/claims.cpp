@@ -498,8 +498,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
         }
         logModel(model, hugeValue ? "The engine reported an optimum past 1e15 on a column without a bound that way, "
                                     "which proves nothing"
-                    : huge ? "The engine reported an optimum where a product in a quadratic row passes 1e15 over a column "
-                             "without a bound that way, which proves nothing"
+                    : huge ? "The engine reported an optimum where a product in a quadratic row passes 1e15 over "
+                             "a column without a bound that way, which proves nothing"
                            : "The engine reported an optimum at its infinity (1e20), which proves nothing");
         sol.statusCertified = false;
         return true;
