@@ -186,7 +186,12 @@ def outcome(result, reference):
     if code != 0:
         # ASan's own bookkeeping cannot fail softly: when the limit leaves it
         # no room, the sanitizer ends the process, not the code under test.
-        if "AddressSanitizer: internal allocator is out of memory" in err:
+        # Its operator new cannot throw either: it reports the failed
+        # allocation and ends the process (its report itself may then fail
+        # to find room), where the ordinary build raises bad_alloc.
+        if any(text in err for text in ("AddressSanitizer: internal allocator is out of memory",
+                                        "AddressSanitizer: allocator is out of memory",
+                                        "AddressSanitizer failed to allocate")):
             return "sanitizer out of room"
         return f"crash (exit {code}): {err[-500:]}"
     if out.startswith("refused"):
