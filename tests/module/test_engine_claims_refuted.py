@@ -160,6 +160,57 @@ m.setObjective(-1.88 * x[0] + 1.93 * x[1] + 0.35 * x[5] + 0.52 * x[6] + 4.4, VDL
 CALLBACK = lambda model, where: None
 """
 
+# SCIP's dual fixing sets a column that no row locks one way at its bound
+# on that side; at a huge bound the column's squares and products pass
+# SCIP's infinity, or ask a factor for less than its epsilon, and feasible
+# models were called infeasible.  Here x6 (the head of a cone beside a
+# second row over its members) went to 2.5e12.  Beside it, min x0 over
+# ||(x0, x1)|| - x1 <= 1.03: x0^2 <= 2.06 x1 + 1.03^2 falls without limit,
+# with no improving ray; `bound` caps x1 (the twin's optimum
+# -1.65 sqrt(2.06 bound + 1.03^2) + 0.89).
+CONE_HEAD_AT_HUGE_BOUND = """
+lbs = [-INF, -INF, 0, -0.7, -1e12, -6.54, 0]
+ubs = [2.5e11, {bound}, INF, 7.48, 5e9, -3.56, 2.5e12]
+x = [m.addVar(lb=lb, ub=ub) for lb, ub in zip(lbs, ubs)]
+m.addConstr(2 * x[2] - 2 * x[1] <= 2.06); m.addConstr(1.8 * x[1] + 1.23 * x[0] >= 0.85)
+m.addQConstr(x[3] * x[3] + x[4] * x[4] + 0.34 * x[5] * x[5] - 1.39 * x[6] * x[6] <= 0)
+m.addQConstr(0.9409 * x[4] * x[4] + 1.4356 * x[4] * x[3] + 0.5476 * x[3] * x[3] - 2.17 * x[3] + 2.97 * x[4]
+             - 0.89 * x[5] <= -8.55962711)
+m.addGenConstrNorm(x[2], [x[0], x[1]], 2.0)
+m.setObjective(1.65 * x[0] + 0.89)
+"""
+
+# Fixed at 5e9, x4 leaves x5 in 0.77 x3^2 <= x4 x5 (x3 <= -1.29) a least
+# value of 2.6e-10, below SCIP's epsilon: presolve called the model
+# infeasible.  The free columns x0, x1, x2 take the objective down along a
+# curve (an ellipse's multiple grows with x2).
+PRODUCT_AT_HUGE_BOUND = """
+lbs = [-INF, -INF, -INF, -8.11, 0, 0, -6.78, 0]
+ubs = [INF, INF, INF, -1.29, 5e9, 12.763026315789475, -1.13, 12.905074494577107]
+x = [m.addVar(lb=lb, ub=ub) for lb, ub in zip(lbs, ubs)]
+m.addConstr(1.54 * x[2] + 1.98 * x[0] - 0.42 * x[5] >= -0.4230710526315786)
+m.addQConstr(11.6609 * x[0] * x[0] - 7.1576 * x[0] * x[1] + 12.6772 * x[1] * x[1] - 2.8 * x[2] <= 1.47)
+m.addQConstr(0.77 * x[3] * x[3] - x[4] * x[5] <= 0)
+m.addQConstr(-2.77 * x[6] * x[6] + x[7] * x[7] >= 0)
+m.setObjective(0.58 * x[0] + 1.12 * x[1] - 0.79 * x[6])
+m.Params.InfUnbdInfo = 1
+"""
+
+# Improving along a ray of the relaxation, the model is searched for any
+# point without its objective; there dual fixing may set every column that
+# no row locks one way, x6 and x7 of x6 x7 >= 0.64 x5^2 at 5e10 and 5e12.
+RAY_WITH_HUGE_PRODUCT = """
+lbs = [-INF, -2.84, 0, -1.98, 0.81, -6.798, 0, 0]
+ubs = [0.78, INF, INF, 2.53, 2.5e11, 5e11, 5e10, 5e12]
+x = [m.addVar(lb=lb, ub=ub) for lb, ub in zip(lbs, ubs)]
+m.addConstr(x[5] + 1.57 * x[3] + 1.8 * x[4] == -0.77); m.addConstr(1.61 * x[0] + 1.41 * x[5] <= -8.32278)
+m.addConstr(-2.97 * x[2] + 1.3 * x[1] - 2.86 * x[4] <= -12.187229302924592)
+m.addQConstr(x[0] * x[0] + x[1] * x[1] <= x[2] * x[2])
+m.addQConstr(-0.64 * x[5] * x[5] + x[6] * x[7] >= 0)
+m.setObjective(-1.59 * x[0] + 1.26 * x[1] - 1.570929470735808 * x[2] - 1.67 * x[4])
+m.Params.Presolve = 0
+"""
+
 # What a model unbounded without a ray may end as where no curve is found:
 # anything but a false optimum or a false INFEASIBLE.
 NOT_OPTIMAL = {VDL.UNBOUNDED, VDL.INF_OR_UNBD, VDL.NUMERIC, VDL.SUBOPTIMAL, VDL.TIME_LIMIT}
@@ -224,6 +275,12 @@ m.addQConstr(y * y + z * z <= 1e16)
 m.addQConstr(y * z >= -1)
 m.setObjective(y, VDL.MAXIMIZE)
 """, {VDL.OPTIMAL}, 1e8),
+    # Dual fixing at a huge bound of a squared or multiplied column.
+    "cone-head-at-huge-bound-beside-norm": (CONE_HEAD_AT_HUGE_BOUND.format(bound="INF"), NOT_OPTIMAL, None),
+    "cone-head-at-huge-bound-beside-norm-bounded-twin": (CONE_HEAD_AT_HUGE_BOUND.format(bound=100), {VDL.OPTIMAL},
+                                                         -1.65 * math.sqrt(2.06 * 100 + 1.03**2) + 0.89),
+    "product-at-huge-bound": (PRODUCT_AT_HUGE_BOUND, NOT_OPTIMAL, None),
+    "ray-with-huge-product-point-search": (RAY_WITH_HUGE_PRODUCT, UNBOUNDED, None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -470,7 +470,13 @@ private:
         lp.offset = 0.0;
         if (windowed_) holdOutsideWindows(lp, farDirection_);
         applyParams(*inst_, model_->state->env);
-        if (safer_) presolveOff(*inst_);
+        // Without an objective, dual fixing may set every column that no
+        // row locks one way: the search meets SCIP's faults as the solve does.
+        avoidKnownFaults(lp);
+        if (safer_) {
+            presolveOff(*inst_);
+            avoidFaultsWithoutPresolve(*inst_, lp);
+        }
         VDL_SCIP_CALL(inst_->api, SCIPsetIntParam, inst_->get(), "limits/solutions", 1);
         return buildProblem(model_, pointModel_, *inst_, problem_);
     }
@@ -763,14 +769,20 @@ private:
     // the parameters say), or turned off or on at SCIP's default.
     enum class PresolveSide { Chosen, Off, On };
 
+    // The settings that keep SCIP clear of the faults known on lp's kind of
+    // model (params.cpp).
+    void avoidKnownFaults(const SolverLp& lp) {
+        avoidFaultsOnSos(*inst_, lp);
+        avoidProbingFaults(*inst_, lp);
+        avoidHeuristicFaults(*inst_, lp);
+        avoidPropagationFaults(*inst_, lp);
+        avoidDualReductionFaults(*inst_, lp);
+    }
+
     int buildBranchAndBound(PresolveSide side = PresolveSide::Chosen) {
         if (pointSearch_) return buildPointSearch();
         applyParams(*inst_, paramEnv());
-        avoidFaultsOnSos(*inst_, t_->lp);
-        avoidProbingFaults(*inst_, t_->lp);
-        avoidHeuristicFaults(*inst_, t_->lp);
-        avoidPropagationFaults(*inst_, t_->lp);
-        avoidDualReductionFaults(*inst_, t_->lp);
+        avoidKnownFaults(t_->lp);
         if (!choice_.convex) floorGapOfSpatialSearch(*inst_, paramEnv());
         const bool chosenOff = safer_ || (!choice_.fullPresolve && scipPresolveCutsOff(*model_->state, choice_.shape));
         const bool off = side == PresolveSide::Off || (side == PresolveSide::Chosen && chosenOff);

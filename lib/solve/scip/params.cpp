@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "solve/scip/engine.h"
+#include "store/genconstr.h"
 #include "store/genconstr_kinds.h"
 
 namespace vdl::scip {
@@ -198,12 +199,15 @@ void avoidPropagationFaults(Instance& inst, const SolverLp& lp) {
         VDL_SCIP_CALL(inst.api, SCIPsetCharParam, inst.get(), "constraints/nonlinear/varboundrelax", 'a');
 }
 
-void avoidDualReductionFaults(Instance& inst, const SolverLp& lp) {
-    if (!holdsGenKind(lp, kGenMax, kGenMin)) return;
+namespace {
+
+// Whether a max or min reaches SCIP with a column without finite bounds
+// that a row of its own holds instead.
+bool extremumBoundByRow(const SolverLp& lp) {
+    if (!holdsGenKind(lp, kGenMax, kGenMin)) return false;
     std::vector<int> entries(lp.numRows(), 0);
     for (int r : lp.index) ++entries[static_cast<size_t>(r)];
-    // A column without a finite bound that a row of its own holds instead
-    // (a deleted variable's index is -1: the constraint is refused later).
+    // (A deleted variable's index is -1: the constraint is refused later.)
     auto boundByRow = [&](int j) {
         const size_t c = static_cast<size_t>(j);
         if (j < 0 || c >= lp.numCols() || c + 1 >= lp.start.size()) return false;
@@ -212,12 +216,42 @@ void avoidDualReductionFaults(Instance& inst, const SolverLp& lp) {
             if (entries[static_cast<size_t>(lp.index[static_cast<size_t>(k)])] == 1) return true;
         return false;
     };
-    const bool rowBoundExtremum =
-        std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const SolverLp::NativeGenConstr& native) {
-            const GenConstr& g = native.constraint;
-            return (g.type == kGenMax || g.type == kGenMin) &&
-                   (boundByRow(g.resvar) || std::any_of(g.vars.begin(), g.vars.end(), boundByRow));
-        });
+    return std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const SolverLp::NativeGenConstr& native) {
+        const GenConstr& g = native.constraint;
+        return (g.type == kGenMax || g.type == kGenMin) &&
+               (boundByRow(g.resvar) || std::any_of(g.vars.begin(), g.vars.end(), boundByRow));
+    });
+}
+
+// Past this, a finite bound of a column that SCIP squares or multiplies is
+// one that dual reductions must not fix it at (avoidDualReductionFaults).
+constexpr double kHugeNonlinearBound = 1e6;
+
+// Whether a column of a product (in a quadratic row or the objective) or
+// of a Euclidean norm has a finite bound past kHugeNonlinearBound.
+bool hugeBoundInNonlinearTerm(const SolverLp& lp) {
+    auto hugeBound = [](double b) { return std::fabs(b) > kHugeNonlinearBound && std::fabs(b) < kInfinity; };
+    auto huge = [&](int j) {
+        const size_t c = static_cast<size_t>(j);
+        return j >= 0 && c < lp.numCols() && (hugeBound(lp.colLower[c]) || hugeBound(lp.colUpper[c]));
+    };
+    auto inProduct = [&](const QuadTerms& q) {
+        for (size_t k = 0; k < q.size(); ++k)
+            if (huge(q.row[k]) || huge(q.col[k])) return true;
+        return false;
+    };
+    return inProduct(lp.quadratic) ||
+           std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(),
+                       [&](const QConstr& row) { return inProduct(row.q); }) ||
+           std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const SolverLp::NativeGenConstr& native) {
+               const GenConstr& g = native.constraint;
+               return g.type == kGenNorm && normWhich(g) == 2.0 && std::any_of(g.vars.begin(), g.vars.end(), huge);
+           });
+}
+
+}  // namespace
+
+void avoidDualReductionFaults(Instance& inst, const SolverLp& lp) {
     // A max or min goes to SCIP as rows and indicator constraints.  Where
     // its columns have no finite bounds and rows of their own hold them,
     // presolve's strong dual reductions (the indicators' presolve, dual
@@ -226,7 +260,15 @@ void avoidDualReductionFaults(Instance& inst, const SolverLp& lp) {
     // (tools/scip_faults/min_free_operands_dual_reductions.py).  Elsewhere
     // they stay: without them SCIP has left a min over free columns that
     // only indicators hold unproven.
-    if (rowBoundExtremum) VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "misc/allowstrongdualreds", 0);
+    //
+    // Dual fixing sets a column that no row locks one way at its bound on
+    // that side: where the bound is huge and SCIP squares or multiplies the
+    // column, its rows then overflow SCIP's infinity (1.39 x^2 at 9e9) or
+    // ask the other factor for a value below SCIP's epsilon (x y >= 1.28
+    // at x = 5e9), and feasible models end infeasible
+    // (tools/scip_faults/dual_fixing_huge_bound.py).
+    if (extremumBoundByRow(lp) || hugeBoundInNonlinearTerm(lp))
+        VDL_SCIP_CALL(inst.api, SCIPsetBoolParam, inst.get(), "misc/allowstrongdualreds", 0);
 }
 
 void floorGapOfSpatialSearch(Instance& inst, const VDLenv* env) {
