@@ -9,6 +9,7 @@ interpreter, so a crash or a hang fails one row."""
 import itertools
 import json
 import math
+import re
 
 import pytest
 from test_engine_claims import PRELUDE, REPORT
@@ -311,3 +312,16 @@ def test_a_far_bounded_optimum_is_never_unbounded(run_python):
     assert status in (VDL.OPTIMAL, VDL.NUMERIC)
     if objective is not None:
         assert objective <= math.sqrt(1e19) * (1 + 1e-6)
+
+
+# A claim that a second SCIP run puts to the test (here the box around an
+# optimum over a free column) counts the nodes of both runs, as SCIP's log
+# shows them.
+@pytest.mark.parametrize("name", ["nonconvex-row-linear-part-bounds-twin",
+                                  "nonconvex-row-linear-part-bounds-twin-flipped"])
+def test_node_count_adds_up_every_run_of_a_checked_claim(run_python, name):
+    build = CASES[name][0]
+    proc = run_python(PRELUDE + build + "m.Params.OutputFlag = 1\nm.optimize()\nprint(json.dumps(m.NodeCount))\n")
+    logged = [int(n) for n in re.findall(r"Solving Nodes\s*:\s*(\d+)", proc.stdout)]
+    assert len(logged) == 2
+    assert json.loads(proc.stdout.strip().splitlines()[-1]) == sum(logged)

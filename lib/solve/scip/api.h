@@ -71,7 +71,7 @@ enum Status : int {
     kStatusPrimalLimit = 26, kStatusDualLimit = 27, kStatusSolLimit = 28, kStatusBestSolLimit = 29,
     kStatusRestartLimit = 30
 };
-enum Stage : int { kStagePresolving = 5, kStageSolving = 9 };
+enum Stage : int { kStagePresolving = 5, kStageSolving = 9, kStageSolved = 10 };
 enum VarType : int { kBinary = 0, kInteger = 1, kContinuous = 3 };
 enum ImplIntType : int { kImplIntNone = 0 };  // SCIP_IMPLINTTYPE: not implied integral
 enum BoundType : int { kLower = 0, kUpper = 1 };

@@ -139,7 +139,7 @@ private:
             if (int rc = rebuild(PresolveSide::Off)) return rc;
             passLevelStart(*inst_, problem_, t_->lp, found);
             run_ = runScip(model_, *inst_, problem_, sink_);
-            run_.runtime += failed.runtime;
+            countEarlier(run_, failed);
             run_.lpWithoutBound = run_.lpWithoutBound || failed.lpWithoutBound;
         }
         if (run_.solveCode != kOkay)
@@ -230,7 +230,7 @@ private:
                 passLevelStart(*inst_, problem_, boxed.lp, point);
                 VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(timeLimit));
                 run_ = runScip(model_, *inst_, problem_, sink_);
-                run_.runtime += claim.run.runtime;
+                countEarlier(run_, claim.run);
                 Sol* best = run_.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
                 if (best) {
                     const std::vector<double> x = solutionValues(api, inst_->get(), best, problem_.vars, lp.numCols());
@@ -296,7 +296,7 @@ private:
         VDL_SCIP_CALL(api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(timeLimit));
         logModel(model_, std::string("Solving it again ") + (presolveWasOff ? "with" : "without") + " presolve");
         run_ = runScip(model_, *inst_, problem_, sink_);
-        run_.runtime += first.run.runtime;
+        countEarlier(run_, first.run);
         const int status = statusCode(*inst_, run_, paramEnv());
         Sol* best = run_.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
         const double sense = t_->sense;
@@ -335,13 +335,16 @@ private:
         return aside;
     }
 
-    // The run set aside, with the time both runs took.
+    // The run set aside, with the time and counts of both runs (the one
+    // now ending has counted the other's already).
     void restore(AsideRun&& aside) {
-        const double runtime = run_.runtime;
+        const RunResult both = run_;
         inst_ = std::move(aside.inst);
         problem_ = std::move(aside.problem);
         run_ = aside.run;
-        run_.runtime = runtime;
+        run_.runtime = both.runtime;
+        run_.nodes = both.nodes;
+        run_.iterations = both.iterations;
     }
 
     // The best point of a run that stopped on an error, over the problem's
@@ -497,20 +500,21 @@ private:
             logModel(model_, "No improving ray from the point found keeps the general constraints: searching "
                              "for a point within the SOS windows the ray moves");
             windowed_ = true;
-            const double searched = run_.runtime;  // the ray checks' time stays in rayRuntime_
+            const RunResult searched = run_;  // the ray checks' time stays in rayRuntime_
             freshInstance();
             if (int rc = buildPointSearch()) return rc;
             if (int rc = runBranchAndBound()) return rc;
-            run_.runtime += searched;
+            countEarlier(run_, searched);
             return settleFarRay();
         }
-        const double spent = run_.runtime + rayRuntime_;
+        RunResult spent = run_;
+        spent.runtime += rayRuntime_;
         logModel(model_, "No improving ray from the point found keeps the general constraints: solving the model");
         pointSearch_ = farRay_ = false;
         freshInstance();
         if (int rc = buildBranchAndBound()) return rc;
         if (int rc = runBranchAndBound()) return rc;
-        run_.runtime += spent;
+        countEarlier(run_, spent);
         // The ray stands against an optimum of that run: SCIP has called
         // such a model (the result of a min() falling with a free operand)
         // optimal where a point further along proves it unbounded.
@@ -550,7 +554,7 @@ private:
             if (buildPointSearch() == 0) {
                 VDL_SCIP_CALL(inst_->api, SCIPsetRealParam, inst_->get(), "limits/time", inst_->bound(limit));
                 run_ = runScip(model_, *inst_, problem_, sink_);
-                run_.runtime += claim.run.runtime;
+                countEarlier(run_, claim.run);
                 refuted_ = run_.solveCode == kOkay && searchedPointHolds();
             }
         } catch (const CallFailed&) {
@@ -628,7 +632,7 @@ private:
         r.status = found ? VDL_UNBOUNDED : status == VDL_INFEASIBLE ? VDL_INFEASIBLE : VDL_INF_OR_UNBD;
         r.certified = found;  // a point, and the improving ray the search was started on
         r.runtime = run_.runtime + rayRuntime_;
-        r.nodes = static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()));
+        r.nodes = run_.nodes;
         return r;
     }
 
@@ -655,8 +659,8 @@ private:
         r.status = status;
         r.gap = true;
         r.runtime = run_.runtime;
-        r.iterations = static_cast<double>(inst_->api.SCIPgetNLPIterations(inst_->get()));
-        r.nodes = static_cast<double>(inst_->api.SCIPgetNNodes(inst_->get()));
+        r.iterations = run_.iterations;
+        r.nodes = run_.nodes;
         r.quadraticRows = true;
         return r;
     }

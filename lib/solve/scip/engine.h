@@ -114,10 +114,14 @@ struct RunResult {
     Retcode solveCode = kOkay;
     std::string errorText;  // what SCIP's error printer said
     double runtime = 0.0;
+    double nodes = 0.0, iterations = 0.0;  // branch-and-bound nodes and LP iterations
     // Some node LP was taken as optimal at a value at or below SCIP's
     // -infinity (its relaxation had no bound).
     bool lpWithoutBound = false;
 };
+// Adds the time and counts of `earlier`, a run that `run` followed on
+// another instance, to `run`'s: the solve reports what all its runs took.
+void countEarlier(RunResult& run, const RunResult& earlier);
 RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& sink);
 
 // While it lives, what SCIP's LP solver writes to std::cout and std::cerr

@@ -180,7 +180,20 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     flushLines(d, true);
     result.runtime = sink.elapsed();
     result.lpWithoutBound = d.lpWithoutBound;
+    // SCIP aborts the process where the counts are asked for outside these
+    // stages; before them it has solved no node.
+    const int stage = api.SCIPgetStage(scip);
+    if (stage == kStageSolving || stage == kStageSolved) {
+        result.nodes = static_cast<double>(api.SCIPgetNNodes(scip));
+        result.iterations = static_cast<double>(api.SCIPgetNLPIterations(scip));
+    }
     return result;
+}
+
+void countEarlier(RunResult& run, const RunResult& earlier) {
+    run.runtime += earlier.runtime;
+    run.nodes += earlier.nodes;
+    run.iterations += earlier.iterations;
 }
 
 int statusCode(Instance& inst, const RunResult& run, const VDLenv* env) {
