@@ -181,6 +181,19 @@ m.addGenConstrNorm(x[2], [x[0], x[1]], 2.0)
 m.setObjective(1.65 * x[0] + 0.89)
 """
 
+# The cone and row of the SCIP fault alone (tools/scip_faults/
+# dual_fixing_huge_bound.py), any point wanted, beside a non-convex row that
+# takes them to SCIP: the head's bound past 1e6, its coefficient times the
+# bound past 1e6 at a moderate bound, or the bound stated by a row.
+HEAD_BESIDE_ROW = """
+x3 = m.addVar(lb=-0.7, ub=7.48); x4 = m.addVar(lb=-1e3, ub=1e3); x5 = m.addVar(lb=-6.54, ub=-3.56)
+x6 = m.addVar(ub={bound})
+m.addConstr({row})
+m.addQConstr(x3 * x3 + x4 * x4 + 0.34 * x5 * x5 - {a} * x6 * x6 <= 0)
+m.addQConstr(0.9409 * x4 * x4 + 1.4356 * x4 * x3 + 0.5476 * x3 * x3 - 2.17 * x3 + 2.97 * x4 - 0.89 * x5 <= -8.55962711)
+u = m.addVar(lb=0.5, ub=3); v = m.addVar(lb=0.5, ub=3); m.addQConstr(u * v >= 1)
+"""
+
 # Fixed at 5e9, x4 leaves x5 in 0.77 x3^2 <= x4 x5 (x3 <= -1.29) a least
 # value of 2.6e-10, below SCIP's epsilon: presolve called the model
 # infeasible.  The free columns x0, x1, x2 take the objective down along a
@@ -280,6 +293,10 @@ m.setObjective(y, VDL.MAXIMIZE)
     "cone-head-at-huge-bound-beside-norm": (CONE_HEAD_AT_HUGE_BOUND.format(bound="INF"), NOT_OPTIMAL, None),
     "cone-head-at-huge-bound-beside-norm-bounded-twin": (CONE_HEAD_AT_HUGE_BOUND.format(bound=100), {VDL.OPTIMAL},
                                                          -1.65 * math.sqrt(2.06 * 100 + 1.03**2) + 0.89),
+    "cone-head-at-huge-bound": (HEAD_BESIDE_ROW.format(bound=9e9, a=1.39, row="x3 >= -1"), {VDL.OPTIMAL}, 0.0),
+    "cone-head-huge-coefficient": (HEAD_BESIDE_ROW.format(bound=9e4, a=1.39e10, row="x3 >= -1"), {VDL.OPTIMAL}, 0.0),
+    "cone-head-bound-by-a-row": (HEAD_BESIDE_ROW.format(bound="INF", a=1.39, row="2 * x6 <= 1.8e10"), {VDL.OPTIMAL},
+                                 0.0),
     "product-at-huge-bound": (PRODUCT_AT_HUGE_BOUND, NOT_OPTIMAL, None),
     "ray-with-huge-product-point-search": (RAY_WITH_HUGE_PRODUCT, UNBOUNDED, None),
     # A non-convex row's linear part keeps its side along the ray.

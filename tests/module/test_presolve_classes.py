@@ -100,9 +100,19 @@ def binary_products(m, sign):
     set_objective(m, sign, b[0] + b[1] + b[2] + c)
 
 
+def cone_head_at_huge_bound(m, sign):
+    """A cone's head bounded at 9e9 beside a row over its members: SCIP's
+    dual fixing set it there and called the model infeasible."""
+    x3, x4, x5, x6 = m.addVar(lb=-0.7, ub=7.48), m.addVar(lb=-1e3, ub=1e3), m.addVar(lb=-6.54, ub=-3.56), m.addVar(ub=9e9)
+    m.addConstr(x3 * x3 + x4 * x4 + 0.34 * x5 * x5 <= 1.39 * x6 * x6)
+    m.addConstr(0.9409 * x4 * x4 + 1.4356 * x4 * x3 + 0.5476 * x3 * x3 - 2.17 * x3 + 2.97 * x4 - 0.89 * x5
+                <= -8.55962711)
+    set_objective(m, sign, x5)
+
+
 SETUPS = ([first_objective(build) for build in CLASSES] +
           [pwl_objective, logical, semicontinuous_below_zero, semicontinuous_and_sos, sos2_and_min, norm(1.0),
-           norm(2.0), quadratic_and_sos, binary_products])
+           norm(2.0), quadratic_and_sos, binary_products, cone_head_at_huge_bound])
 
 
 @pytest.mark.parametrize("sign", [1, -1], ids=["min", "max"])

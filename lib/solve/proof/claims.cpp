@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "solve/model/stated_bounds.h"
 #include "solve/objectives/levels.h"
 #include "solve/proof/check_clock.h"
 #include "solve/proof/contradiction.h"
@@ -109,9 +110,10 @@ bool atEnginesInfinity(const Solution& sol) {
 // unbounded without a ray.
 constexpr double kHugeValue = 1e15;
 
-// Whether column j of `lp` has no finite bound on the side of v.
-bool unboundedToward(const SolverLp& lp, size_t j, double v) {
-    return j >= lp.numCols() || infinite(v > 0.0 ? lp.colUpper[j] : lp.colLower[j]);
+// Whether column j has no finite bound on the side of v, its own or one a
+// row of that column alone states.
+bool unboundedToward(const StatedBounds& b, size_t j, double v) {
+    return j >= b.lower.size() || infinite(v > 0.0 ? b.upper[j] : b.lower[j]);
 }
 
 // A product of two values that meet in a term of a quadratic row past the
@@ -122,6 +124,8 @@ bool unboundedToward(const SolverLp& lp, size_t j, double v) {
 // every value short of 1e15.  A term of the size of the row's side (y^2 <=
 // 1e16 at y = 1e8) is the model's own.
 bool hugeRowTerm(const SolverLp& lp, const std::vector<double>& x) {
+    if (lp.quadraticRows.empty()) return false;
+    const StatedBounds stated = statedBounds(lp);
     for (const QConstr& row : lp.quadraticRows) {
         const QuadTerms& q = row.q;
         const double sideScale = 1e6 * std::max(1.0, std::fabs(row.rhs));
@@ -130,7 +134,7 @@ bool hugeRowTerm(const SolverLp& lp, const std::vector<double>& x) {
             if (r >= x.size() || c >= x.size()) continue;
             const double product = std::fabs(x[r] * x[c]);
             if (!(product >= kHugeValue) || !(std::fabs(q.val[k]) * product >= sideScale)) continue;
-            if (unboundedToward(lp, r, x[r]) || unboundedToward(lp, c, x[c])) return true;
+            if (unboundedToward(stated, r, x[r]) || unboundedToward(stated, c, x[c])) return true;
         }
     }
     return false;
@@ -147,8 +151,10 @@ bool nearEnginesInfinity(const Solution& sol) {
 // 1e20 beside a model's cone, and called that optimal), so its optimum
 // proves nothing.  A huge value at a finite bound is the model's own.
 bool hugeWithoutBound(const SolverLp& lp, const std::vector<double>& x) {
+    if (std::none_of(x.begin(), x.end(), [](double v) { return std::fabs(v) >= kHugeValue; })) return false;
+    const StatedBounds stated = statedBounds(lp);
     for (size_t j = 0; j < x.size(); ++j)
-        if (std::fabs(x[j]) >= kHugeValue && unboundedToward(lp, j, x[j])) return true;
+        if (std::fabs(x[j]) >= kHugeValue && unboundedToward(stated, j, x[j])) return true;
     return false;
 }
 

@@ -154,6 +154,7 @@ constexpr EventType kEventBestSolFound = 0x10000000;
     X(Real, SCIPgetPrimalbound, (Scip*))                                                                          \
     X(Real, SCIPgetDualbound, (Scip*))                                                                            \
     X(Longint, SCIPgetNNodes, (Scip*))                                                                            \
+    X(Longint, SCIPgetNTotalNodes, (Scip*))                                                                       \
     X(Longint, SCIPgetNLPIterations, (Scip*))                                                                     \
     X(Longint, SCIPgetNBestSolsFound, (Scip*))                                                                    \
     X(Longint, SCIPgetNSolsFound, (Scip*))                                                                    \

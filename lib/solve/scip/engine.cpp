@@ -476,10 +476,8 @@ private:
         // Without an objective, dual fixing may set every column that no
         // row locks one way: the search meets SCIP's faults as the solve does.
         avoidKnownFaults(lp);
-        if (safer_) {
-            presolveOff(*inst_);
-            avoidFaultsWithoutPresolve(*inst_, lp);
-        }
+        if (safer_) presolveOff(*inst_);
+        if (safer_ || intParam(model_->state->env, ParamId::Presolve) == 0) avoidFaultsWithoutPresolve(*inst_, lp);
         VDL_SCIP_CALL(inst_->api, SCIPsetIntParam, inst_->get(), "limits/solutions", 1);
         return buildProblem(model_, pointModel_, *inst_, problem_);
     }
@@ -633,6 +631,7 @@ private:
         r.certified = found;  // a point, and the improving ray the search was started on
         r.runtime = run_.runtime + rayRuntime_;
         r.nodes = run_.nodes;
+        r.iterations = run_.iterations;
         return r;
     }
 

@@ -142,6 +142,7 @@ int presolve(VDLmodel* model, const Api& api, const Translation& t, ModelState& 
     Instance inst(api);
     keepReadable(inst);
     avoidFaultsOnSos(inst, t.lp);
+    avoidDualReductionFaults(inst, t.lp);
     if (!ownObjective) keepEveryPoint(inst);
     // Where SCIP's reductions have been seen to cut off optima (see
     // scipPresolveCutsOff) the model is handed out as SCIP holds it.

@@ -181,10 +181,11 @@ RunResult runScip(VDLmodel* model, Instance& inst, const Problem& p, EventSink& 
     result.runtime = sink.elapsed();
     result.lpWithoutBound = d.lpWithoutBound;
     // SCIP aborts the process where the counts are asked for outside these
-    // stages; before them it has solved no node.
+    // stages; before them it has solved no node.  The nodes of every restart
+    // count, as the LP iterations do.
     const int stage = api.SCIPgetStage(scip);
     if (stage == kStageSolving || stage == kStageSolved) {
-        result.nodes = static_cast<double>(api.SCIPgetNNodes(scip));
+        result.nodes = static_cast<double>(api.SCIPgetNTotalNodes(scip));
         result.iterations = static_cast<double>(api.SCIPgetNLPIterations(scip));
     }
     return result;
