@@ -5,10 +5,15 @@
 
 namespace vdl {
 
-StatedBounds statedBounds(const SolverLp& lp) {
-    StatedBounds b{lp.colLower, lp.colUpper};
+std::vector<int> rowEntryCounts(const SolverLp& lp) {
     std::vector<int> entries(lp.numRows(), 0);
     for (int r : lp.index) ++entries[static_cast<size_t>(r)];
+    return entries;
+}
+
+StatedBounds statedBounds(const SolverLp& lp) {
+    StatedBounds b{lp.colLower, lp.colUpper};
+    const std::vector<int> entries = rowEntryCounts(lp);
     for (size_t j = 0; j < lp.numCols() && j + 1 < lp.start.size(); ++j)
         for (int k = lp.start[j]; k < lp.start[j + 1]; ++k) {
             const auto r = static_cast<size_t>(lp.index[static_cast<size_t>(k)]);

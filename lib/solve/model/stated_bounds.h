@@ -14,4 +14,7 @@ struct StatedBounds {
 
 StatedBounds statedBounds(const SolverLp& lp);
 
+// The number of entries of each row of lp's matrix (1: a row of one column).
+std::vector<int> rowEntryCounts(const SolverLp& lp);
+
 }  // namespace vdl

@@ -206,8 +206,7 @@ namespace {
 // that a row of its own holds instead.
 bool extremumBoundByRow(const SolverLp& lp) {
     if (!holdsGenKind(lp, kGenMax, kGenMin)) return false;
-    std::vector<int> entries(lp.numRows(), 0);
-    for (int r : lp.index) ++entries[static_cast<size_t>(r)];
+    const std::vector<int> entries = rowEntryCounts(lp);
     // (A deleted variable's index is -1: the constraint is refused later.)
     auto boundByRow = [&](int j) {
         const size_t c = static_cast<size_t>(j);
