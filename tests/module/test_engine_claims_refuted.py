@@ -233,6 +233,24 @@ NOT_OPTIMAL = {VDL.UNBOUNDED, VDL.INF_OR_UNBD, VDL.NUMERIC, VDL.SUBOPTIMAL, VDL.
 def bilinear_twin(bound):
     return -1.65 * math.sqrt(2.4 * bound * 1000000.69 / 2.05) + 3.3
 
+# A 2-norm over a free integer column, unbounded along a parabola:
+# min x0 with x2 = ||(x1, x0)|| and x2 - x1 <= 2.63 holds for x0 = -k and
+# x1 = k^2 / 5.26, where x2 - x1 = k^2 / (x2 + x1) stays below 2.63.  Beside
+# an idle integer column SCIP called it optimal at x0 = -2988, where the
+# row's fall along the parabola is lost among terms of 1.7e6; no line
+# through the origin follows it, the norm's cone (x2 may only fall) does,
+# from a moderate point.
+NORM_ALONG_PARABOLA = """
+x0 = m.addVar(lb={low}, ub={high}, vtype=VDL.INTEGER)
+x1 = m.addVar(lb=-INF)
+x2 = m.addVar(lb=-INF)
+m.addVar(lb=-2.13, ub=5.01, vtype=VDL.INTEGER)
+m.addConstr(x2 - x1 <= 2.63)
+m.addConstr(1.81 * x1 >= -0.3399)
+m.addGenConstrNorm(x2, [x1, x0], 2.0)
+m.setObjective({sign} * 0.86 * x0 - 3.73)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -299,6 +317,12 @@ m.setObjective(y, VDL.MAXIMIZE)
                                  0.0),
     "product-at-huge-bound": (PRODUCT_AT_HUGE_BOUND, NOT_OPTIMAL, None),
     "ray-with-huge-product-point-search": (RAY_WITH_HUGE_PRODUCT, UNBOUNDED, None),
+    "norm-of-free-integer-along-parabola": (NORM_ALONG_PARABOLA.format(low="-INF", high="INF", sign=1), UNBOUNDED,
+                                            None),
+    "norm-of-free-integer-along-parabola-upwards": (NORM_ALONG_PARABOLA.format(low="-INF", high="INF", sign=-1),
+                                                    UNBOUNDED, None),
+    "norm-of-free-integer-along-parabola-bounded-twin": (NORM_ALONG_PARABOLA.format(low=-10, high="INF", sign=1),
+                                                         {VDL.OPTIMAL}, -0.86 * 10 - 3.73),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -227,6 +227,42 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
     return false;
 }
 
+// A moderate point (curve.h) of lp with its discrete columns held at
+// whole values: x's, or, where that model has no point within the box (x's
+// integers so far out that the rest must go farther), those of a moderate
+// point of lp's continuous relaxation rounded (lp's discrete columns all
+// integer).  The model with the discrete columns held may be convex where
+// the whole is not (a non-convex row over integer columns alone is linear
+// once they are held); the conic method refuses it where it is not.
+// Empty where none is found within timeLimit seconds.
+std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x,
+                                             double timeLimit) {
+    const CheckClock clock(model, timeLimit);
+    auto heldAt = [&](const std::vector<double>& values) {
+        const SolverLp fixed = withDiscreteFixed(lp, values, settingsOf(model).feasibilityTol);
+        std::vector<double> point = moderatePoint(model, withFixedColumnsFolded(fixed), clock.left());
+        for (size_t j = 0; j < point.size(); ++j)
+            if (fixed.colLower[j] == fixed.colUpper[j]) point[j] = fixed.colLower[j];
+        return point;
+    };
+    const std::vector<double> atX = heldAt(x);
+    const bool integerOnly = std::all_of(lp.type.begin(), lp.type.end(), [](ColumnType type) {
+        return type == ColumnType::Continuous || type == ColumnType::Integer;
+    });
+    if (!atX.empty() || !integerOnly || clock.left() <= 0.0) return atX;
+    SolverLp relaxation = lp;
+    relaxation.type.clear();
+    std::vector<double> rounded = moderatePoint(model, relaxation, clock.left());
+    if (rounded.empty() || clock.left() <= 0.0) return {};
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        if (lp.typeOf(j) != ColumnType::Integer) continue;
+        const double low = std::ceil(lp.colLower[j]), high = std::floor(lp.colUpper[j]);
+        if (low > high) return {};
+        rounded[j] = std::clamp(std::round(rounded[j]), low, high);
+    }
+    return heldAt(rounded);
+}
+
 // Whether a curve (curve.h) through the checked point x of lp, a model
 // without SOS sets or general constraints, proves it unbounded within
 // timeLimit seconds.  A MIP's curve keeps its discrete columns at x's
@@ -250,17 +286,12 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
     if (!free || clock.left() <= 0.0) return false;
     if (unboundedAlongCurve(model, stepping, x, convex, clock.left(), &integers)) return true;
     // x may sit where a column the curve needs is at a bound (z = 0 in
-    // w^2 <= y z): from a moderate point of the continuous model with the
-    // discrete columns held at x's values instead.  That model may be
-    // convex where the whole is not (a non-convex row over integer columns
-    // alone is linear once they are held); the conic method refuses it
-    // where it is not.
+    // w^2 <= y z), or so far out that a row's l^2 term is lost among its
+    // terms' sizes: from a moderate point with whole discrete values.
     if (clock.left() <= 0.0) return false;
-    std::vector<double> moderate = moderatePoint(model, withFixedColumnsFolded(fixed), clock.left());
-    if (moderate.empty() || clock.left() <= 0.0) return false;
-    for (size_t j = 0; j < lp.numCols(); ++j)
-        if (fixed.colLower[j] == fixed.colUpper[j]) moderate[j] = fixed.colLower[j];
-    return unboundedAlongCurve(model, stepping, moderate, convex, clock.left(), &integers);
+    const std::vector<double> moderate = moderateWithDiscreteHeld(model, lp, x, clock.left());
+    return !moderate.empty() && clock.left() > 0.0 &&
+           unboundedAlongCurve(model, stepping, moderate, convex, clock.left(), &integers);
 }
 
 // A model that a road left without an answer (NUMERIC, or an optimum at
@@ -273,7 +304,9 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
 // (dropAuxiliaries): every point of it is then a point of the model.
 // Failing that, its norms and ABS constraints move along lines through the
 // origin (normsOnLines), first along their largest argument, then through
-// the point's arguments, then along sign vectors (SignLines).
+// the point's arguments; then a 2-norm whose result may only fall is
+// relaxed to its cone (normsAsCones: a curve may follow a parabola); then
+// the norms move along sign vectors (SignLines).
 // Whether it did; the status is then UNBOUNDED.  With several objective
 // levels the curve improves the first (decidingObjective).
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
@@ -289,25 +322,29 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const CheckClock clock(model, std::max(0.5, runtime ? *runtime : 0.0));
-    bool proven = false;
-    for (const std::optional<NormLine> line : {std::optional<NormLine>(), std::optional(NormLine::Axis),
-                                               std::optional(NormLine::Point)}) {
+    // One attempt: lp and x rewritten by `rewrite` (false where it rewrites
+    // nothing), the other general constraints held at the point.
+    auto curveAfter = [&](auto rewrite) {
+        if (clock.left() <= 0.0) return false;
         SolverLp held = lp;
         std::vector<double> start = *x;
-        if ((line && !normsOnLines(held, start, *line)) || !fixLogicalColumns(held, start)) continue;
-        proven = curveThrough(model, held, start, convex, clock.left());
-        if (proven || clock.left() <= 0.0) break;
-    }
+        return rewrite(held, start) && fixLogicalColumns(held, start) &&
+               curveThrough(model, held, start, convex, clock.left());
+    };
+    auto onLines = [](NormLine line) {
+        return [line](SolverLp& held, std::vector<double>& start) { return normsOnLines(held, start, line); };
+    };
+    bool proven = curveAfter([](SolverLp&, std::vector<double>&) { return true; }) ||
+                  curveAfter(onLines(NormLine::Axis)) || curveAfter(onLines(NormLine::Point)) ||
+                  curveAfter([](SolverLp& held, std::vector<double>&) { return normsAsCones(held); });
     if (!proven && clock.left() > 0.0) {
         const SignLines signLines(lp, *x);
         // A combination whose lines break a row (a norm moved the wrong way
         // for a row it shares with another column) leaves the next to try.
-        for (size_t choice = 0; !proven && choice < signLines.combinations() && clock.left() > 0.0; ++choice) {
-            SolverLp held = lp;
-            std::vector<double> start = *x;
-            if (signLines.apply(choice, held, start) && fixLogicalColumns(held, start))
-                proven = curveThrough(model, held, start, convex, clock.left());
-        }
+        for (size_t choice = 0; !proven && choice < signLines.combinations(); ++choice)
+            proven = curveAfter([&](SolverLp& held, std::vector<double>& start) {
+                return signLines.apply(choice, held, start);
+            });
     }
     if (runtime) *runtime += secondsSince(begun);
     if (!proven) return false;

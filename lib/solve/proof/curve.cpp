@@ -279,6 +279,27 @@ bool wholeOnIntegers(std::vector<double>& f, const std::vector<bool>& integers, 
     return false;
 }
 
+// e and f fitted to the tangent rows, so that each one's l^2 term still
+// falls (scaleFor): e scaled down, or, where e moves the integer columns
+// flagged in `integers` (made whole numbers there first, as f is), f
+// grown by a whole factor instead, which keeps both whole.  The curve
+// p0 + l e + l^2 K f is the same curve's kind: the check decides.  False
+// where e cannot be made whole on those columns.
+bool fitTangents(Curve& p, const std::vector<Tangent>& tangents, const std::vector<bool>* integers) {
+    if (!integers) {
+        const double scale = scaleFor(tangents, p.e);
+        for (double& v : p.e) v *= scale;
+        return true;
+    }
+    if (!wholeOnIntegers(p.e, *integers, p.p0)) return false;
+    const double scale = scaleFor(tangents, p.e);
+    // A factor past 1e12 leaves f's steps beyond any size the check trusts.
+    if (scale < 1e-6) return false;
+    const double grow = std::ceil(1.0 / (scale * scale) - 1e-9);
+    for (double& v : p.f) v *= grow;
+    return true;
+}
+
 }  // namespace
 
 std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit) {
@@ -331,24 +352,26 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
         }
         for (const std::vector<double>* start : {static_cast<const std::vector<double>*>(&moderate), &p0}) {
             if (start->size() != n) continue;
-            Curve p{*start, std::vector<double>(n, 0.0), f};
-            std::vector<Tangent> tangents;
-            SolverLp relaxed = leftBehind(lp, p, tangents);
-            // e keeps the integer columns, which move by whole steps of f.
-            for (size_t j = 0; integers && j < n; ++j)
-                if ((*integers)[j]) relaxed.colLower[j] = relaxed.colUpper[j] = p.p0[j];
-            // Without an improving e, f itself may improve the objective
-            // (a ray once integer columns move by whole steps only).
-            p.e = improvingDirection(model, relaxed, clock.left());
-            if (p.e.empty()) p.e.assign(n, 0.0);
-            dropNoise(p.e);
-            const double scale = scaleFor(tangents, p.e);
-            for (double& v : p.e) v *= scale;
-            if (!curveHolds(lp, p, tol)) continue;
-            logModel(model, "Unbounded: from a point of the model, the points p + l e + l^2 f keep every bound and "
-                            "row for all large l while the objective improves without limit along them (no ray "
-                            "improves it)");
-            return true;
+            // e first keeps the integer columns, which move by whole steps
+            // of f; failing that, it moves them by whole steps too.
+            for (const bool eSteps : {false, true}) {
+                if (eSteps && !integers) break;
+                Curve p{*start, std::vector<double>(n, 0.0), f};
+                std::vector<Tangent> tangents;
+                SolverLp relaxed = leftBehind(lp, p, tangents);
+                for (size_t j = 0; integers && !eSteps && j < n; ++j)
+                    if ((*integers)[j]) relaxed.colLower[j] = relaxed.colUpper[j] = p.p0[j];
+                // Without an improving e, f itself may improve the objective
+                // (a ray once integer columns move by whole steps only).
+                p.e = improvingDirection(model, relaxed, clock.left());
+                if (p.e.empty()) p.e.assign(n, 0.0);
+                dropNoise(p.e);
+                if (!fitTangents(p, tangents, eSteps ? integers : nullptr) || !curveHolds(lp, p, tol)) continue;
+                logModel(model, "Unbounded: from a point of the model, the points p + l e + l^2 f keep every bound "
+                                "and row for all large l while the objective improves without limit along them (no "
+                                "ray improves it)");
+                return true;
+            }
         }
     }
     return false;

@@ -35,8 +35,10 @@ namespace vdl {
 // With `integers` (a flag per column; lp's columns all continuous), the
 // flagged columns are integer columns of the model that the curve may move
 // only by whole steps: f scaled so that its entries there are whole
-// numbers, e kept at 0 there; every p(l) of a whole l then keeps them
-// integral where p0 has them so.
+// numbers, e kept at 0 there or, failing that, made whole there too (f
+// then grown by a whole factor, rather than e shrunk, to keep the tangent
+// rows falling); every p(l) of a whole l then keeps them integral where
+// p0 has them so.
 bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<double>& p0, bool convex,
                          double timeLimit, const std::vector<bool>* integers = nullptr);
 

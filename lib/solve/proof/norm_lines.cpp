@@ -348,6 +348,59 @@ bool unboundedArgument(const GenConstr& g, const SolverLp& lp) {
     });
 }
 
+// Whether lowering column r keeps every linear row over it on its sides
+// and leaves lp's objective no worse.
+bool mayOnlyFall(const SolverLp& lp, size_t r) {
+    if (lp.sense * lp.cost[r] < 0.0) return false;
+    for (int e = lp.start[r]; e < lp.start[r + 1]; ++e) {
+        const auto i = static_cast<size_t>(lp.index[e]);
+        if (lp.value[e] > 0.0 ? lp.rowLower[i] > -kInfinity : lp.value[e] < 0.0 && lp.rowUpper[i] < kInfinity)
+            return false;
+    }
+    return true;
+}
+
+bool inQuadraticTerms(const QuadTerms& q, int j) {
+    return std::find(q.row.begin(), q.row.end(), j) != q.row.end() ||
+           std::find(q.col.begin(), q.col.end(), j) != q.col.end();
+}
+
+bool inQuadratic(const SolverLp& lp, int j) {
+    return inQuadraticTerms(lp.quadratic, j) ||
+           std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(), [&](const QConstr& c) {
+               return inQuadraticTerms(c.q, j) || std::find(c.lind.begin(), c.lind.end(), j) != c.lind.end();
+           });
+}
+
+// Whether g is a 2-norm that normsAsCones may write as a cone.
+bool fallingNorm(const GenConstr& g, const SolverLp& lp, const std::map<int, int>& uses) {
+    if (g.type != kGenNorm || g.vars.empty() || normWhich(g) != 2.0 || g.resvar < 0 ||
+        static_cast<size_t>(g.resvar) >= lp.numCols() ||
+        std::find(g.vars.begin(), g.vars.end(), g.resvar) != g.vars.end())
+        return false;
+    const auto r = static_cast<size_t>(g.resvar);
+    return uses.at(g.resvar) == 1 && lp.typeOf(r) == ColumnType::Continuous && lp.colLower[r] <= 0.0 &&
+           !inQuadratic(lp, g.resvar) && mayOnlyFall(lp, r);
+}
+
+// The cone ||a|| <= r of g: a repeated argument counts once per appearance.
+QConstr coneOf(const GenConstr& g) {
+    std::map<int, double> squares;
+    for (int j : mergedOperands(g)) squares[j] += 1.0;
+    QConstr cone;
+    for (const auto& [j, times] : squares) {
+        cone.q.row.push_back(j);
+        cone.q.col.push_back(j);
+        cone.q.val.push_back(times);
+    }
+    cone.q.row.push_back(g.resvar);
+    cone.q.col.push_back(g.resvar);
+    cone.q.val.push_back(-1.0);
+    cone.sense = '<';
+    cone.rhs = 0.0;
+    return cone;
+}
+
 }  // namespace
 
 bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line) {
@@ -361,6 +414,25 @@ bool hasLineNorm(const SolverLp& lp) {
     return std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const auto& native) {
         return homogeneousNorm(native.constraint) && unboundedArgument(native.constraint, lp);
     });
+}
+
+bool normsAsCones(SolverLp& lp) {
+    const std::map<int, int> uses = usesOf(lp);
+    SolverLp coned = lp;
+    coned.genConstrs.clear();
+    bool any = false;
+    for (const auto& native : lp.genConstrs) {
+        const GenConstr& g = native.constraint;
+        if (!fallingNorm(g, lp, uses)) {
+            coned.genConstrs.push_back(native);
+            continue;
+        }
+        coned.quadraticRows.push_back(coneOf(g));
+        coned.colLower[static_cast<size_t>(g.resvar)] = 0.0;
+        any = true;
+    }
+    if (any) lp = std::move(coned);
+    return any;
 }
 
 SignLines::SignLines(const SolverLp& lp, const std::vector<double>& x) : lp_(lp) {

@@ -30,6 +30,18 @@ enum class NormLine { Axis, Point };
 // unchanged) where no constraint is replaced.
 bool normsOnLines(SolverLp& lp, std::vector<double>& x, NormLine line);
 
+// lp with each 2-norm r = ||a|| whose result may only fall written as the
+// cone ||a|| <= r: the quadratic row sum_j a_j^2 - r^2 <= 0 and r >= 0.  A
+// norm qualifies where r is continuous, may be 0 by its lower bound, is in
+// no other general constraint, SOS set, quadratic row or quadratic term,
+// and no linear row or the objective gets worse as r falls: every point of
+// the cone's model then gives a point of lp (r lowered to ||a||) whose
+// objective is as good, so a curve of the cone's model proves lp
+// unbounded.  It may follow a parabola where no line through the origin
+// does: x0 -> -infinity with r - x1 <= c.  False (lp unchanged) where no
+// norm qualifies.
+bool normsAsCones(SolverLp& lp);
+
 // Whether lp has a norm (1, 2 or infinity) or ABS constraint with an
 // argument without a bound on a side, whose result may follow it along a
 // curve that no ray of the model gives (a norm off the origin is only
