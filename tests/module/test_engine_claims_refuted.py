@@ -251,6 +251,20 @@ m.addGenConstrNorm(x2, [x1, x0], 2.0)
 m.setObjective({sign} * 0.86 * x0 - 3.73)
 """
 
+# The same family upwards beside a third row: the centre of the continuous
+# relaxation rounds to x0 = -9, where the cone folded over the held column
+# (x1^2 + 81 <= x2^2) is no cone, but the cone as it stands is.
+NORM_ALONG_PARABOLA_BESIDE_ROW = """
+x0 = m.addVar(lb=-INF, ub={high}, vtype=VDL.INTEGER)
+x1 = m.addVar(lb=-INF)
+x2 = m.addVar()
+m.addConstr(2 * x2 - 2 * x1 <= 5.28)
+m.addConstr(1.51 * x1 >= -1.0545)
+m.addConstr(0.62 * x1 - 1.59 * x0 >= -1.839)
+m.addGenConstrNorm(x2, [x1, x0], 2.0)
+m.setObjective(-1.1 * x0)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -323,6 +337,10 @@ m.setObjective(y, VDL.MAXIMIZE)
                                                     UNBOUNDED, None),
     "norm-of-free-integer-along-parabola-bounded-twin": (NORM_ALONG_PARABOLA.format(low=-10, high="INF", sign=1),
                                                          {VDL.OPTIMAL}, -0.86 * 10 - 3.73),
+    "norm-of-free-integer-along-parabola-beside-row": (NORM_ALONG_PARABOLA_BESIDE_ROW.format(high="INF"), UNBOUNDED,
+                                                       None),
+    "norm-of-free-integer-along-parabola-beside-row-bounded-twin": (
+        NORM_ALONG_PARABOLA_BESIDE_ROW.format(high=10), {VDL.OPTIMAL}, -11.0),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

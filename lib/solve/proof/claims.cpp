@@ -231,9 +231,11 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
 // whole values: x's, or, where that model has no point within the box (x's
 // integers so far out that the rest must go farther), those of a moderate
 // point of lp's continuous relaxation rounded (lp's discrete columns all
-// integer).  The model with the discrete columns held may be convex where
-// the whole is not (a non-convex row over integer columns alone is linear
-// once they are held); the conic method refuses it where it is not.
+// integer).  The model with the discrete columns held, their terms folded
+// into the rows' linear parts and sides, may be convex where the whole is
+// not (a non-convex row over integer columns alone is linear once they are
+// held); the conic method refuses it where it is not, and it is tried as
+// it stands too.
 // Empty where none is found within timeLimit seconds.
 std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x,
                                              double timeLimit) {
@@ -241,6 +243,9 @@ std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp
     auto heldAt = [&](const std::vector<double>& values) {
         const SolverLp fixed = withDiscreteFixed(lp, values, settingsOf(model).feasibilityTol);
         std::vector<double> point = moderatePoint(model, withFixedColumnsFolded(fixed), clock.left());
+        // A cone over a held column is no cone once folded (x0^2 + x1^2 <=
+        // r^2 with x0 = 9 becomes x1^2 + 81 <= r^2), but one as it stands.
+        if (point.empty() && clock.left() > 0.0) point = moderatePoint(model, fixed, clock.left());
         for (size_t j = 0; j < point.size(); ++j)
             if (fixed.colLower[j] == fixed.colUpper[j]) point[j] = fixed.colLower[j];
         return point;
