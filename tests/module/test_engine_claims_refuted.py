@@ -265,6 +265,15 @@ m.addGenConstrNorm(x2, [x1, x0], 2.0)
 m.setObjective(-1.1 * x0)
 """
 
+# Lazy rows from a callback bound it: the callback has seen none of the
+# curve's points, so no curve may call it unbounded.
+LAZY_BOUND = """
+m.Params.LazyConstraints = 1
+def CALLBACK(model, where):
+    if where == VDL.Callback.MIPSOL and model.cbGetSolution(x0) < -10 - 1e-6:
+        model.cbLazy(x0 >= -10)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -337,6 +346,8 @@ m.setObjective(y, VDL.MAXIMIZE)
                                                     UNBOUNDED, None),
     "norm-of-free-integer-along-parabola-bounded-twin": (NORM_ALONG_PARABOLA.format(low=-10, high="INF", sign=1),
                                                          {VDL.OPTIMAL}, -0.86 * 10 - 3.73),
+    "norm-of-free-integer-along-parabola-lazy-bound": (
+        NORM_ALONG_PARABOLA.format(low="-INF", high="INF", sign=1) + LAZY_BOUND, {VDL.OPTIMAL}, -0.86 * 10 - 3.73),
     "norm-of-free-integer-along-parabola-beside-row": (NORM_ALONG_PARABOLA_BESIDE_ROW.format(high="INF"), UNBOUNDED,
                                                        None),
     "norm-of-free-integer-along-parabola-beside-row-bounded-twin": (

@@ -259,9 +259,11 @@ std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp
     relaxation.type.clear();
     std::vector<double> rounded = moderatePoint(model, relaxation, clock.left());
     if (rounded.empty() || clock.left() <= 0.0) return {};
+    // A column held at a point's value of 2.9999999 still holds 3.
+    const double tol = settingsOf(model).feasibilityTol;
     for (size_t j = 0; j < lp.numCols(); ++j) {
         if (lp.typeOf(j) != ColumnType::Integer) continue;
-        const double low = std::ceil(lp.colLower[j]), high = std::floor(lp.colUpper[j]);
+        const double low = std::ceil(lp.colLower[j] - tol), high = std::floor(lp.colUpper[j] + tol);
         if (low > high) return {};
         rounded[j] = std::clamp(std::round(rounded[j]), low, high);
     }
@@ -318,7 +320,10 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
                          Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
     const SolverLp& given = t.lp;
-    if (!x || !finding.feasible ||
+    // A callback that hands in lazy rows has seen none of the curve's
+    // points: a row it would hand in there may bound the model.
+    const bool lazyRows = settingsOf(model).lazyConstraints && solveState(model).callback;
+    if (!x || !finding.feasible || lazyRows ||
         (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
          std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;

@@ -360,27 +360,35 @@ bool mayOnlyFall(const SolverLp& lp, size_t r) {
     return true;
 }
 
-bool inQuadraticTerms(const QuadTerms& q, int j) {
-    return std::find(q.row.begin(), q.row.end(), j) != q.row.end() ||
-           std::find(q.col.begin(), q.col.end(), j) != q.col.end();
-}
-
-bool inQuadratic(const SolverLp& lp, int j) {
-    return inQuadraticTerms(lp.quadratic, j) ||
-           std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(), [&](const QConstr& c) {
-               return inQuadraticTerms(c.q, j) || std::find(c.lind.begin(), c.lind.end(), j) != c.lind.end();
-           });
+// Per column, whether it is in lp's quadratic objective or a quadratic row.
+std::vector<bool> quadraticColumns(const SolverLp& lp) {
+    std::vector<bool> in(lp.numCols(), false);
+    auto mark = [&](int j) {
+        if (j >= 0 && static_cast<size_t>(j) < in.size()) in[static_cast<size_t>(j)] = true;
+    };
+    auto markTerms = [&](const QuadTerms& q) {
+        std::for_each(q.row.begin(), q.row.end(), mark);
+        std::for_each(q.col.begin(), q.col.end(), mark);
+    };
+    markTerms(lp.quadratic);
+    for (const QConstr& c : lp.quadraticRows) {
+        markTerms(c.q);
+        std::for_each(c.lind.begin(), c.lind.end(), mark);
+    }
+    return in;
 }
 
 // Whether g is a 2-norm that normsAsCones may write as a cone.
-bool fallingNorm(const GenConstr& g, const SolverLp& lp, const std::map<int, int>& uses) {
-    if (g.type != kGenNorm || g.vars.empty() || normWhich(g) != 2.0 || g.resvar < 0 ||
-        static_cast<size_t>(g.resvar) >= lp.numCols() ||
+bool fallingNorm(const GenConstr& g, const SolverLp& lp, const std::map<int, int>& uses,
+                 const std::vector<bool>& quadratic) {
+    auto column = [&](int j) { return j >= 0 && static_cast<size_t>(j) < lp.numCols(); };
+    if (g.type != kGenNorm || g.vars.empty() || normWhich(g) != 2.0 || !column(g.resvar) ||
+        !std::all_of(g.vars.begin(), g.vars.end(), column) ||
         std::find(g.vars.begin(), g.vars.end(), g.resvar) != g.vars.end())
         return false;
     const auto r = static_cast<size_t>(g.resvar);
     return uses.at(g.resvar) == 1 && lp.typeOf(r) == ColumnType::Continuous && lp.colLower[r] <= 0.0 &&
-           !inQuadratic(lp, g.resvar) && mayOnlyFall(lp, r);
+           !quadratic[r] && mayOnlyFall(lp, r);
 }
 
 // The cone ||a|| <= r of g: a repeated argument counts once per appearance.
@@ -418,12 +426,13 @@ bool hasLineNorm(const SolverLp& lp) {
 
 bool normsAsCones(SolverLp& lp) {
     const std::map<int, int> uses = usesOf(lp);
+    const std::vector<bool> quadratic = quadraticColumns(lp);
     SolverLp coned = lp;
     coned.genConstrs.clear();
     bool any = false;
     for (const auto& native : lp.genConstrs) {
         const GenConstr& g = native.constraint;
-        if (!fallingNorm(g, lp, uses)) {
+        if (!fallingNorm(g, lp, uses, quadratic)) {
             coned.genConstrs.push_back(native);
             continue;
         }
