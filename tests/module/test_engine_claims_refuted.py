@@ -265,8 +265,8 @@ m.addGenConstrNorm(x2, [x1, x0], 2.0)
 m.setObjective(-1.1 * x0)
 """
 
-# Lazy rows from a callback bound it: the callback has seen none of the
-# curve's points, so no curve may call it unbounded.
+# A lazy row from a callback bounds it: a curve keeps the rows the callback
+# handed in, as the model's own.
 LAZY_BOUND = """
 m.Params.LazyConstraints = 1
 def CALLBACK(model, where):

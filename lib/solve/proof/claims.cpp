@@ -15,6 +15,7 @@
 #include "solve/proof/contradiction.h"
 #include "solve/proof/curve.h"
 #include "solve/proof/norm_lines.h"
+#include "solve/run/callback.h"
 #include "store/errors.h"
 
 namespace vdl {
@@ -301,6 +302,26 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
            unboundedAlongCurve(model, stepping, moderate, convex, clock.left(), &integers);
 }
 
+// lp (over the user's columns) with the lazy rows the solve's callback
+// handed in added as rows: they belong to the model, and a curve must keep
+// them.  (Rows the callback would hand in only at the curve's far points,
+// which it never sees, are beyond any check.)  False where a row names a
+// column lp does not have.
+bool withLazyRows(VDLmodel* model, SolverLp& lp) {
+    const CallbackData* cb = solveState(model).cbdata;
+    if (!cb) return true;
+    for (const std::vector<CallbackRow>* rows : {&cb->solveLazyRows, &cb->lazyRows})
+        for (const CallbackRow& row : *rows) {
+            std::vector<double> coeffs(lp.numCols(), 0.0);
+            for (size_t k = 0; k < row.ind.size(); ++k) {
+                if (row.ind[k] < 0 || static_cast<size_t>(row.ind[k]) >= lp.numCols()) return false;
+                coeffs[static_cast<size_t>(row.ind[k])] += row.val[k];
+            }
+            appendRow(lp, coeffs, row.sense == '<' ? -kInfinity : row.rhs, row.sense == '>' ? kInfinity : row.rhs);
+        }
+    return true;
+}
+
 // A model that a road left without an answer (NUMERIC, or an optimum at
 // or near the engines' infinity) on a checked point may be unbounded with
 // no improving ray: a curve of its points through that point proves it
@@ -320,15 +341,13 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
                          Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
     const SolverLp& given = t.lp;
-    // A callback that hands in lazy rows has seen none of the curve's
-    // points: a row it would hand in there may bound the model.
-    const bool lazyRows = settingsOf(model).lazyConstraints && solveState(model).callback;
-    if (!x || !finding.feasible || lazyRows ||
+    if (!x || !finding.feasible ||
         (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
          std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
         return false;
     SolverLp lp = decidingObjective(*model->state, t);
-    if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols()) return false;
+    if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols() || !withLazyRows(model, lp))
+        return false;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const CheckClock clock(model, std::max(0.5, runtime ? *runtime : 0.0));
