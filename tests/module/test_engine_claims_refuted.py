@@ -274,6 +274,44 @@ def CALLBACK(model, where):
         model.cbLazy(x0 >= -10)
 """
 
+# The family beside an absolute value and a non-convex row over bounded
+# columns, the free integer bounded at -1e8: the moderate start draws that
+# bound in, keeps the bounded integer at the point's value and leaves out
+# the row that holding them makes constant.
+NORM_ALONG_PARABOLA_BESIDE_ABS = """
+x0 = m.addVar(lb=-1e8, ub={high}, vtype=VDL.INTEGER)
+x1 = m.addVar(lb=-INF)
+x2 = m.addVar(lb=-INF)
+x3 = m.addVar(lb=-5.08, ub=-1.55)
+x4 = m.addVar(lb=-5.73, ub=-1.44, vtype=VDL.INTEGER)
+x5 = m.addVar(lb=1.54, ub=3.71)
+m.addConstr(x2 - x1 <= 1.75)
+m.addConstr(1.25 * x1 - 2.59 * x0 + 0.17 * x4 >= 1.4275)
+m.addConstr(1.06 * x1 + 1.74 * x0 - 2.06 * x4 >= 5.079)
+m.addQConstr(-0.08 * x3 * x3 + 1.6 * x3 * x4 + 0.12 * x4 * x4 + 1.89 * x3 - 0.55 * x4 <= 5.2223)
+m.addGenConstrNorm(x2, [x1, x0], 2.0)
+m.addGenConstrAbs(x5, x3)
+m.setObjective(1.17 * x0 - 0.82 * x3 + 1.44, VDL.MAXIMIZE)
+m.Params.InfUnbdInfo = 1
+"""
+
+# A continuous operand beside an integer column bounded at -5e10 (held
+# there, the rest must go to 2.6e10): the start comes from the relaxation,
+# that integer moved in from its huge bound.
+NORM_ALONG_PARABOLA_HUGE_INTEGER = """
+x0 = m.addVar(lb=-INF, ub=1e12)
+x1 = m.addVar(lb=-INF)
+x2 = m.addVar(lb=-INF)
+x3 = m.addVar(lb=-5e10, ub=8, vtype=VDL.INTEGER)
+m.addVar(lb=-1.9, ub=1e11)
+m.addConstr(x2 - x1 <= 2.86)
+m.addConstr(1.85 * x1 + 1.68 * x0 + 0.97 * x3 >= 7.395)
+m.addConstr(1.61 * x1 + 2.65 * x0 - 1.94 * x3 >= -4.917)
+m.addGenConstrNorm(x2, [x1, x0], 2.0)
+m.setObjective(1.98 * x0 + 1.42 * x3)
+m.Params.Method = 0
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -352,6 +390,11 @@ m.setObjective(y, VDL.MAXIMIZE)
                                                        None),
     "norm-of-free-integer-along-parabola-beside-row-bounded-twin": (
         NORM_ALONG_PARABOLA_BESIDE_ROW.format(high=10), {VDL.OPTIMAL}, -11.0),
+    "norm-of-free-integer-along-parabola-beside-abs": (NORM_ALONG_PARABOLA_BESIDE_ABS.format(high="INF"), UNBOUNDED,
+                                                       None),
+    "norm-of-free-integer-along-parabola-beside-abs-bounded-twin": (
+        NORM_ALONG_PARABOLA_BESIDE_ABS.format(high=100), {VDL.OPTIMAL}, 121.351),
+    "norm-along-parabola-beside-huge-integer": (NORM_ALONG_PARABOLA_HUGE_INTEGER, UNBOUNDED, None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

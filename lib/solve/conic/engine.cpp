@@ -220,6 +220,13 @@ ConicOutcome solveByConicTo(VDLmodel* model, const SolverLp& lp, double timeLimi
     DefinedColumns defined;
     const bool substituted = substituteDefinedColumns(problem, reduced, defined);
     const ConicProblem& solved = substituted ? reduced : problem;
+    // Every column fixed or defined, and no row left: the method has nothing
+    // to factor (an empty system); the next road takes the model.
+    if (solved.n == 0 && solved.numRows() == 0) {
+        out.why = "every column is fixed and no row is left";
+        logModel(model, "Conic interior point: " + out.why + "; nothing to solve");
+        return out;
+    }
     ConicSolution sol = solveConic(solved, settings);
     if (substituted) expandSolution(problem, defined, sol);
     r.runtime = std::chrono::duration<double>(Clock::now() - begun).count();

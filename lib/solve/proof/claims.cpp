@@ -228,40 +228,115 @@ bool refutedInfeasible(VDLmodel* model, const Translation& t, bool convex, Solut
     return false;
 }
 
-// A moderate point (curve.h) of lp with its discrete columns held at
-// whole values: x's, or, where that model has no point within the box (x's
-// integers so far out that the rest must go farther), those of a moderate
-// point of lp's continuous relaxation rounded (lp's discrete columns all
-// integer).  The model with the discrete columns held, their terms folded
-// into the rows' linear parts and sides, may be convex where the whole is
-// not (a non-convex row over integer columns alone is linear once they are
-// held); the conic method refuses it where it is not, and it is tried as
-// it stands too.
+// Bounds and sides past this size are a model's far fences rather than a
+// range a moderate point should keep near.
+constexpr double kHugeBound = 1e6;
+
+// lp with its column bounds drawn in to a box of a hundred times its
+// largest row side, constant or column bound up to 1e6 in size (at least
+// 100), where they lie farther out and drawing them in keeps them in order:
+// a huge bound (-1e8) sets the conic method's box so far out that its
+// centre lies where a row's terms swamp the fall a curve needs.  Every
+// point of the result is one of lp.  False (lp unchanged) where no bound
+// moves.
+bool drawnIn(SolverLp& lp) {
+    double largest = 1.0;
+    auto note = [&](double v) {
+        if (std::fabs(v) <= kHugeBound) largest = std::max(largest, std::fabs(v));
+    };
+    std::for_each(lp.rowLower.begin(), lp.rowLower.end(), note);
+    std::for_each(lp.rowUpper.begin(), lp.rowUpper.end(), note);
+    std::for_each(lp.colLower.begin(), lp.colLower.end(), note);
+    std::for_each(lp.colUpper.begin(), lp.colUpper.end(), note);
+    for (const QConstr& q : lp.quadraticRows) note(q.rhs);
+    const double box = 100.0 * largest;
+    bool moved = false;
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        double& lower = lp.colLower[j];
+        double& upper = lp.colUpper[j];
+        if (lower < -box && -box <= upper) lower = -box, moved = true;
+        if (upper > box && box >= lower) upper = box, moved = true;
+    }
+    return moved;
+}
+
+// lp without the rows whose columns are all fixed (a linear row left free,
+// a quadratic row dropped): held at a checked point's values they hold,
+// but only to within rounding, and a row that holds with no room to spare
+// keeps the conic method from any point strictly inside.
+SolverLp withoutFixedRows(const SolverLp& lp) {
+    auto fixed = [&](int j) { return lp.colLower[static_cast<size_t>(j)] == lp.colUpper[static_cast<size_t>(j)]; };
+    SolverLp out = lp;
+    std::vector<bool> moves(lp.numRows(), false);
+    for (size_t j = 0; j < lp.numCols(); ++j)
+        for (int e = lp.start[j]; e < lp.start[j + 1]; ++e)
+            if (lp.value[e] != 0.0 && !fixed(static_cast<int>(j))) moves[static_cast<size_t>(lp.index[e])] = true;
+    for (size_t i = 0; i < lp.numRows(); ++i)
+        if (!moves[i]) out.rowLower[i] = -kInfinity, out.rowUpper[i] = kInfinity;
+    out.quadraticRows.clear();
+    for (const QConstr& q : lp.quadraticRows)
+        if (!std::all_of(q.lind.begin(), q.lind.end(), fixed) || !std::all_of(q.q.row.begin(), q.q.row.end(), fixed) ||
+            !std::all_of(q.q.col.begin(), q.q.col.end(), fixed))
+            out.quadraticRows.push_back(q);
+    return out;
+}
+
+// A moderate point (curve.h) of the continuous model lp, its fixed columns'
+// terms folded into the rows' linear parts and sides (a row non-convex only
+// through columns held at a point's values is convex, or linear, once they
+// are folded), or else as it stands (a cone over a held column is no cone
+// once folded: x0^2 + x1^2 <= r^2 with x0 = 9 becomes x1^2 + 81 <= r^2);
+// the conic method refuses a model that is convex neither way.  Within a
+// box drawn in (drawnIn) first, rows over fixed columns alone left out
+// (withoutFixedRows).  Empty where none is found.
+std::vector<double> moderateFoldedOrNot(VDLmodel* model, const SolverLp& lp, const CheckClock& clock) {
+    SolverLp drawn = lp;
+    const bool inner = drawnIn(drawn);
+    std::vector<double> point;
+    for (const SolverLp* within : {inner ? static_cast<const SolverLp*>(&drawn) : nullptr, &lp}) {
+        if (!within) continue;
+        for (const bool fold : {true, false}) {
+            if (!point.empty() || clock.left() <= 0.0) break;
+            point = moderatePoint(model, withoutFixedRows(fold ? withFixedColumnsFolded(*within) : *within),
+                                  clock.left());
+        }
+    }
+    for (size_t j = 0; j < point.size(); ++j)
+        if (lp.colLower[j] == lp.colUpper[j]) point[j] = lp.colLower[j];
+    return point;
+}
+
+// A moderate point of lp with its discrete columns held at whole values:
+// x's, or, where that model has no point within the box (x's integers so
+// far out that the rest must go farther), those of a moderate point of
+// lp's continuous relaxation rounded (lp's discrete columns all integer;
+// those bounded on both sides held at x's values).
 // Empty where none is found within timeLimit seconds.
 std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x,
                                              double timeLimit) {
     const CheckClock clock(model, timeLimit);
+    const double tol = settingsOf(model).feasibilityTol;
     auto heldAt = [&](const std::vector<double>& values) {
-        const SolverLp fixed = withDiscreteFixed(lp, values, settingsOf(model).feasibilityTol);
-        std::vector<double> point = moderatePoint(model, withFixedColumnsFolded(fixed), clock.left());
-        // A cone over a held column is no cone once folded (x0^2 + x1^2 <=
-        // r^2 with x0 = 9 becomes x1^2 + 81 <= r^2), but one as it stands.
-        if (point.empty() && clock.left() > 0.0) point = moderatePoint(model, fixed, clock.left());
-        for (size_t j = 0; j < point.size(); ++j)
-            if (fixed.colLower[j] == fixed.colUpper[j]) point[j] = fixed.colLower[j];
-        return point;
+        return moderateFoldedOrNot(model, withDiscreteFixed(lp, values, tol), clock);
     };
     const std::vector<double> atX = heldAt(x);
     const bool integerOnly = std::all_of(lp.type.begin(), lp.type.end(), [](ColumnType type) {
         return type == ColumnType::Continuous || type == ColumnType::Integer;
     });
     if (!atX.empty() || !integerOnly || clock.left() <= 0.0) return atX;
+    // Integer columns within moderate bounds keep x's values: only those that
+    // may step without a bound, or lie out at a huge one, need other ones
+    // (and x's values keep the rows over the rest, which the relaxation
+    // might meet only on a side).
     SolverLp relaxation = lp;
     relaxation.type.clear();
-    std::vector<double> rounded = moderatePoint(model, relaxation, clock.left());
+    for (size_t j = 0; j < lp.numCols(); ++j)
+        if (lp.typeOf(j) == ColumnType::Integer && std::fabs(lp.colLower[j]) <= kHugeBound &&
+            std::fabs(lp.colUpper[j]) <= kHugeBound)
+            relaxation.colLower[j] = relaxation.colUpper[j] = std::round(x[j]);
+    std::vector<double> rounded = moderateFoldedOrNot(model, relaxation, clock);
     if (rounded.empty() || clock.left() <= 0.0) return {};
     // A column held at a point's value of 2.9999999 still holds 3.
-    const double tol = settingsOf(model).feasibilityTol;
     for (size_t j = 0; j < lp.numCols(); ++j) {
         if (lp.typeOf(j) != ColumnType::Integer) continue;
         const double low = std::ceil(lp.colLower[j] - tol), high = std::floor(lp.colUpper[j] + tol);
@@ -275,7 +350,7 @@ std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp
 // without SOS sets or general constraints, proves it unbounded within
 // timeLimit seconds.  A MIP's curve keeps its discrete columns at x's
 // values, or else moves its integer columns without a bound by whole steps,
-// from x or from a moderate point with x's discrete values.
+// from x or from a moderate point with whole discrete values.
 bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, bool convex, double timeLimit) {
     if (!lp.discrete()) return unboundedAlongCurve(model, lp, x, convex, timeLimit);
     const CheckClock clock(model, timeLimit);
@@ -291,8 +366,8 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
         stepping.colUpper[j] = lp.colUpper[j];
         free = free || infinite(lp.colLower[j]) || infinite(lp.colUpper[j]);
     }
-    if (!free || clock.left() <= 0.0) return false;
-    if (unboundedAlongCurve(model, stepping, x, convex, clock.left(), &integers)) return true;
+    if (clock.left() <= 0.0) return false;
+    if (free && unboundedAlongCurve(model, stepping, x, convex, clock.left(), &integers)) return true;
     // x may sit where a column the curve needs is at a bound (z = 0 in
     // w^2 <= y z), or so far out that a row's l^2 term is lost among its
     // terms' sizes: from a moderate point with whole discrete values.
