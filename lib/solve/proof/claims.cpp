@@ -240,16 +240,7 @@ constexpr double kHugeBound = 1e6;
 // point of the result is one of lp.  False (lp unchanged) where no bound
 // moves.
 bool drawnIn(SolverLp& lp) {
-    double largest = 1.0;
-    auto note = [&](double v) {
-        if (std::fabs(v) <= kHugeBound) largest = std::max(largest, std::fabs(v));
-    };
-    std::for_each(lp.rowLower.begin(), lp.rowLower.end(), note);
-    std::for_each(lp.rowUpper.begin(), lp.rowUpper.end(), note);
-    std::for_each(lp.colLower.begin(), lp.colLower.end(), note);
-    std::for_each(lp.colUpper.begin(), lp.colUpper.end(), note);
-    for (const QConstr& q : lp.quadraticRows) note(q.rhs);
-    const double box = 100.0 * largest;
+    const double box = 100.0 * largestFinite(lp, kHugeBound);
     bool moved = false;
     for (size_t j = 0; j < lp.numCols(); ++j) {
         double& lower = lp.colLower[j];

@@ -302,17 +302,21 @@ bool fitTangents(Curve& p, const std::vector<Tangent>& tangents, const std::vect
 
 }  // namespace
 
-std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+double largestFinite(const SolverLp& lp, double upTo) {
     double largest = 1.0;
     auto note = [&](double v) {
-        if (!infinite(v)) largest = std::max(largest, std::fabs(v));
+        if (!infinite(v) && std::fabs(v) <= upTo) largest = std::max(largest, std::fabs(v));
     };
     std::for_each(lp.colLower.begin(), lp.colLower.end(), note);
     std::for_each(lp.colUpper.begin(), lp.colUpper.end(), note);
     std::for_each(lp.rowLower.begin(), lp.rowLower.end(), note);
     std::for_each(lp.rowUpper.begin(), lp.rowUpper.end(), note);
     for (const QConstr& q : lp.quadraticRows) note(q.rhs);
-    const double box = 100.0 * largest;
+    return largest;
+}
+
+std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit) {
+    const double box = 100.0 * largestFinite(lp);
     SolverLp centre = lp;
     std::fill(centre.cost.begin(), centre.cost.end(), 0.0);
     centre.quadratic = QuadTerms();

@@ -52,4 +52,9 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
 // box cuts every point off, or the model has none).
 std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit);
 
+// The largest finite column bound, row side or quadratic row constant of lp
+// in size, of those up to `upTo` (at least 1): the scale of moderatePoint's
+// box.
+double largestFinite(const SolverLp& lp, double upTo = kInfinity);
+
 }  // namespace vdl
