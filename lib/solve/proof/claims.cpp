@@ -301,7 +301,7 @@ std::vector<double> moderateFoldedOrNot(VDLmodel* model, const SolverLp& lp, con
 // x's, or, where that model has no point within the box (x's integers so
 // far out that the rest must go farther), those of a moderate point of
 // lp's continuous relaxation rounded (lp's discrete columns all integer;
-// those bounded on both sides held at x's values).
+// those within bounds of 1e6 held at x's values).
 // Empty where none is found within timeLimit seconds.
 std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x,
                                              double timeLimit) {
