@@ -312,6 +312,23 @@ m.setObjective(1.98 * x0 + 1.42 * x3)
 m.Params.Method = 0
 """
 
+# A continuous operand beside a cone and bounds to 5e12: SCIP's far point
+# leaves the curve's fall among rounding, so the curve starts from a
+# moderate point of the continuous model instead.
+NORM_ALONG_PARABOLA_BESIDE_CONE = """
+x = [m.addVar(lb=-INF) for _ in range(3)]
+x += [m.addVar(lb=low, ub=high) for low, high in
+      [(-1e12, 5e12), (-1e9, 0.49), (-6.2159, 1e12), (-2.5e12, 1e11), (-5.1666, 2.9034), (0, 25), (-3.66, -2.02)]]
+m.addConstr(x[2] - x[1] <= 2.21)
+m.addConstr(x[5] - 0.17 * x[4] - 1.02 * x[3] == -0.55)
+m.addConstr(x[7] + 1.9 * x[6] - 1.18 * x[4] == -0.83)
+m.addConstr(x[8] - x[9] == 6.2338113177193595)
+m.addQConstr(1.98 * x[5] * x[5] + x[7] * x[7] <= 2.04 * x[8] * x[8])
+m.addGenConstrNorm(x[2], [x[1], x[0]], 2.0)
+m.setObjective(-1.42 * x[0] + 1.83 * x[3] - 0.79 * x[5] - 1.15 * x[6] - 0.23 * x[7], VDL.MAXIMIZE)
+m.Params.NonConvex = 2
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -395,6 +412,7 @@ m.setObjective(y, VDL.MAXIMIZE)
     "norm-of-free-integer-along-parabola-beside-abs-bounded-twin": (
         NORM_ALONG_PARABOLA_BESIDE_ABS.format(high=100), {VDL.OPTIMAL}, 121.351),
     "norm-along-parabola-beside-huge-integer": (NORM_ALONG_PARABOLA_HUGE_INTEGER, UNBOUNDED, None),
+    "norm-along-parabola-beside-cone": (NORM_ALONG_PARABOLA_BESIDE_CONE, UNBOUNDED, None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -339,12 +339,20 @@ std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp
 
 // Whether a curve (curve.h) through the checked point x of lp, a model
 // without SOS sets or general constraints, proves it unbounded within
-// timeLimit seconds.  A MIP's curve keeps its discrete columns at x's
-// values, or else moves its integer columns without a bound by whole steps,
-// from x or from a moderate point with whole discrete values.
+// timeLimit seconds.  A continuous model's curve starts at x or else at a
+// moderate point (an engine's far point can lie where a row's terms swamp
+// the fall the curve needs).  A MIP's curve keeps its discrete columns at
+// x's values, or else moves its integer columns without a bound by whole
+// steps, from x or from a moderate point with whole discrete values.
 bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, bool convex, double timeLimit) {
-    if (!lp.discrete()) return unboundedAlongCurve(model, lp, x, convex, timeLimit);
     const CheckClock clock(model, timeLimit);
+    if (!lp.discrete()) {
+        if (unboundedAlongCurve(model, lp, x, convex, timeLimit)) return true;
+        if (clock.left() <= 0.0) return false;
+        const std::vector<double> moderate = moderateFoldedOrNot(model, lp, clock);
+        return !moderate.empty() && clock.left() > 0.0 &&
+               unboundedAlongCurve(model, lp, moderate, convex, clock.left());
+    }
     const SolverLp fixed = withDiscreteFixed(lp, x, settingsOf(model).feasibilityTol);
     if (unboundedAlongCurve(model, fixed, x, convex, timeLimit)) return true;
     std::vector<bool> integers(lp.numCols(), false);
