@@ -329,6 +329,31 @@ m.setObjective(-1.42 * x[0] + 1.83 * x[3] - 0.79 * x[5] - 1.15 * x[6] - 0.23 * x
 m.Params.NonConvex = 2
 """
 
+# A non-convex row whose terms pass SCIP's infinity (1e20) within x4's
+# bound: SCIP stops short of the optimum at x4's bound and calls its point
+# optimal (-6.26e11 where -7.1e11 holds).  At a bound of 2.7e10 the point
+# SCIP finds is the optimum (SCIP alone agrees), and the LP relaxation's
+# bound proves it.
+ROW_PAST_INFINITY = """
+lbs = [-5e10, -INF, 1.58, 0, 0.05, -4.24, -1e9]
+ubs = [0.82, 5e8, 3.13, 7.7026287754117275, {bound}, 0.81, 5e10]
+x = [m.addVar(lb=lb, ub=ub) for lb, ub in zip(lbs, ubs)]
+m.addConstr(0.12 * x[5] + 2.9 * x[1] >= -3.1096)
+m.addConstr(-1.13 * x[1] - 2.72 * x[6] == -4.387)
+m.addQConstr(x[1] * x[1] + x[2] * x[2] - 1.41 * x[3] * x[3] <= 0)
+m.addQConstr(0.13 * x[4] * x[4] - 1.04 * x[4] * x[2] - 0.72 * x[2] * x[2] + 2.68 * x[4] >= -4.090572)
+m.setObjective(-2.55 * x[0] + 0.66 * x[2] - 2.79 * x[3] - 0.71 * x[4] - 0.71 * x[5] - 0.51 * x[6])
+m.Params.InfUnbdInfo = 1
+"""
+
+# The same row alone: its optimum at x4's bound, the row at 1.3e23, is the
+# LP relaxation's.
+ROW_PAST_INFINITY_ALONE = """
+x2 = m.addVar(lb=1.58, ub=3.13); x4 = m.addVar(lb=0.05, ub=1e12)
+m.addQConstr(0.13 * x4 * x4 - 1.04 * x4 * x2 - 0.72 * x2 * x2 + 2.68 * x4 >= -4.090572)
+m.setObjective(-0.71 * x4 + 0.66 * x2)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -413,6 +438,10 @@ m.setObjective(y, VDL.MAXIMIZE)
         NORM_ALONG_PARABOLA_BESIDE_ABS.format(high=100), {VDL.OPTIMAL}, 121.351),
     "norm-along-parabola-beside-huge-integer": (NORM_ALONG_PARABOLA_HUGE_INTEGER, UNBOUNDED, None),
     "norm-along-parabola-beside-cone": (NORM_ALONG_PARABOLA_BESIDE_CONE, UNBOUNDED, None),
+    "row-past-infinity-optimum-at-bound": (ROW_PAST_INFINITY.format(bound=1e12), NOT_OPTIMAL, None),
+    "row-past-infinity-optimum-at-bound-found": (ROW_PAST_INFINITY.format(bound=2.7e10), {VDL.OPTIMAL},
+                                                 -19170000024.17049),
+    "row-past-infinity-alone": (ROW_PAST_INFINITY_ALONE, {VDL.OPTIMAL}, -0.71e12 + 0.66 * 1.58),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -456,6 +456,23 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
     return true;
 }
 
+// Whether the LP relaxation of `linear` (a linear objective without its
+// constant) reaches no better than that objective at x: No when it does by
+// more than 1e-6 relative to the objective's terms at x, Unknown when it
+// cannot tell within timeLimit seconds.
+Verdict noBetterThan(VDLmodel* model, const SolverLp& linear, const std::vector<double>& x, double timeLimit) {
+    const std::vector<double>& g = linear.cost;
+    double at = 0.0, size = 1.0;
+    for (size_t j = 0; j < x.size(); ++j) {
+        at += g[j] * x[j];
+        size += std::fabs(g[j] * x[j]);
+    }
+    double best = 0.0;
+    if (solveAuxiliaryLp(model, linear, timeLimit, &best) != VDL_OPTIMAL) return Verdict::Unknown;
+    const double gain = linear.sense == -1 ? best - at : at - best;
+    return gain > 1e-6 * size ? Verdict::No : Verdict::Yes;
+}
+
 }  // namespace
 
 Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit) {
@@ -469,15 +486,14 @@ Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>
         g[q.row[k]] += q.val[k] * x[q.col[k]];
         g[q.col[k]] += q.val[k] * x[q.row[k]];
     }
-    double at = 0.0, size = 1.0;
-    for (size_t j = 0; j < x.size(); ++j) {
-        at += g[j] * x[j];
-        size += std::fabs(g[j] * x[j]);
-    }
-    double best = 0.0;
-    if (solveAuxiliaryLp(model, linear, timeLimit, &best) != VDL_OPTIMAL) return Verdict::Unknown;
-    const double gain = lp.sense == -1 ? best - at : at - best;
-    return gain > 1e-6 * size ? Verdict::No : Verdict::Yes;
+    return noBetterThan(model, linear, x, timeLimit);
+}
+
+Verdict attainsRelaxationBound(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit) {
+    if (x.size() != lp.numCols() || lp.quadratic.size() != 0) return Verdict::Unknown;
+    SolverLp linear = lp;
+    linear.offset = 0.0;
+    return noBetterThan(model, linear, x, timeLimit);
 }
 
 Verdict objectivesRay(VDLmodel* model, const Translation& t, double timeLimit, const std::vector<double>* x) {

@@ -94,6 +94,15 @@ Verdict relaxationFeasible(VDLmodel* model, const SolverLp& lp, double timeLimit
 // terms; Unknown when it cannot tell within timeLimit seconds.
 Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit);
 
+// Whether x, a point of the model `lp` with a linear objective, attains the
+// bound of its LP relaxation (integrality, quadratic rows, SOS and general
+// constraints left out, the zero of a semi-continuous column kept): then no
+// point of the model is better, whatever an engine made of the rest.  No
+// when the relaxation reaches better by more than 1e-6 relative to the
+// objective's terms at x; Unknown when it cannot tell within timeLimit
+// seconds.
+Verdict attainsRelaxationBound(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit);
+
 // Checks the terminal claim of the solve in `sol` (its point already
 // checked, `finding`) against the translated model: an OPTIMAL or
 // SUBOPTIMAL quadratic model, or any model whose objective or point the

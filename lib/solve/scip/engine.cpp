@@ -17,6 +17,7 @@
 #include "solve/proof/general_directions.h"
 #include "solve/proof/norm_lines.h"
 #include "solve/scip/engine.h"
+#include "solve/scip/term_sizes.h"
 #include "solve/scip/plugins.h"
 
 namespace vdl::scip {
@@ -146,7 +147,7 @@ private:
             logModel(model_, "SCIP stopped with error " + std::to_string(run_.solveCode) + ": " + run_.errorText);
         else if (!run_.errorText.empty())
             logModel(model_, run_.errorText);
-        if (int rc = settleOptimumWithoutBound()) return rc;
+        if (int rc = settleUnprovenOptimum()) return rc;
         return refuteWithinBox();
     }
 
@@ -264,25 +265,74 @@ private:
         return checkSolution(*model_->state, settingsOf(model_), x, t_->approximationError).feasible;
     }
 
-    // SCIP takes a node LP whose value lies at or below its -infinity (a
-    // relaxation without a bound) as solved to optimality, and its
-    // reduced-cost and indicator propagation then prune nodes that hold
-    // better points: wrong optima of MIPs whose result columns had no bounds
-    // (tools/scip_faults/unbounded_lp_optimum.py).  The optimum of such a run
-    // is not proven.  The MIP is solved again, from the run's point, on the
-    // other side of SCIP's presolve (whose reductions often bound the
-    // relaxation) within as long as the run took (at least a second): an
-    // optimum of that run stands where every LP of it had a value and the
-    // first point does not beat its bound, and so does its verdict that the
-    // MIP is unbounded; else the better point of the two is reported
-    // SUBOPTIMAL, without a bound.  Not on the safer road, which keeps
-    // presolve off.
-    int settleOptimumWithoutBound() {
+    // Whether the optimum of `run` is not proven: SCIP takes a node LP whose
+    // value lies at or below its -infinity (a relaxation without a bound) as
+    // solved to optimality, and its reduced-cost and indicator propagation
+    // then prune nodes that hold better points (wrong optima of MIPs whose
+    // result columns had no bounds, tools/scip_faults/unbounded_lp_optimum.py).
+    bool unprovenBy(const RunResult& run) const { return run.lpWithoutBound && choice_.integer(); }
+
+    // Whether SCIP's optimum lies where its nonlinear rows pass the range it
+    // reasons in: a row can reach a tenth of SCIP's infinity at the finite
+    // bounds SCIP holds for the columns at the end of its run (presolve and
+    // propagation tighten the model's own), and reaches a hundredth of it at
+    // the optimum's point.  SCIP takes a row past its infinity as infinite,
+    // and its search has stopped short of such points (0.13 x^2 with x up to
+    // 2.8e10 "solved" at x = 2.78e10, the row at 1e20, where x's bound is
+    // optimal; at 2.7e10 it is found), so no run of it proves that optimum.
+    // Any point is optimal for a constant objective, and a convex model's
+    // optimum stands or falls by its certificate (results).
+    bool optimumPastInfinity() const {
+        const SolverLp& lp = t_->lp;
+        if (choice_.road == Road::ConvexCones ||
+            (lp.quadratic.size() == 0 && std::all_of(lp.cost.begin(), lp.cost.end(), [](double c) { return c == 0.0; })))
+            return false;
+        const Api& api = inst_->api;
+        Scip* scip = inst_->get();
+        const double infinity = api.SCIPinfinity(scip);
+        Sol* best = api.SCIPgetBestSol(scip);
+        if (!best) return false;
+        std::vector<double> sizes = solutionValues(api, scip, best, problem_.vars, lp.numCols());
+        for (double& v : sizes) v = std::fabs(v);
+        if (largestNonlinearSum(lp, sizes) < 0.01 * infinity) return false;
+        SolverLp held = lp;
+        for (size_t j = 0; j < held.numCols() && j < problem_.vars.size(); ++j) {
+            Var* v = nullptr;
+            VDL_SCIP_CALL(api, SCIPgetTransformedVar, scip, problem_.vars[j], &v);
+            if (!v) continue;
+            held.colLower[j] = std::max(held.colLower[j], inst_->fromScip(api.SCIPvarGetLbGlobal(v)));
+            held.colUpper[j] = std::min(held.colUpper[j], inst_->fromScip(api.SCIPvarGetUbGlobal(v)));
+        }
+        return largestNonlinearSum(held, largestFiniteBounds(held)) >= 0.1 * infinity;
+    }
+
+    // A model whose optimum is not proven (unprovenBy) is solved again, from
+    // the run's point, on the other side of SCIP's presolve (whose
+    // reductions often bound the relaxation) within as long as the run took
+    // (at least a second): an optimum of that run stands where it is proven
+    // and the first point does not beat its bound, and so does its verdict
+    // that the model is unbounded; else the better point of the two is
+    // reported SUBOPTIMAL, without a bound.  Not on the safer road, which
+    // keeps presolve off, nor where the optimum lies past SCIP's infinity
+    // (optimumPastInfinity): the point is reported SUBOPTIMAL.
+    int settleUnprovenOptimum() {
         unproven_ = false;
-        if (!run_.lpWithoutBound || !choice_.integer() || statusCode(*inst_, run_, paramEnv()) != VDL_OPTIMAL)
-            return 0;
-        logModel(model_, "SCIP took an LP relaxation without a finite value as solved: its optimum is not proven");
+        if (statusCode(*inst_, run_, paramEnv()) != VDL_OPTIMAL) return 0;
+        const bool pastInfinity = optimumPastInfinity();
+        if (!pastInfinity && !unprovenBy(run_)) return 0;
         unproven_ = true;
+        if (pastInfinity) {
+            logModel(model_, "SCIP's optimum lies where a nonlinear row nears its infinity, which the model's bounds "
+                             "let it pass: the optimum is not proven by SCIP");
+            Sol* best = inst_->api.SCIPgetBestSol(inst_->get());
+            const std::vector<double> x =
+                solutionValues(inst_->api, inst_->get(), best, problem_.vars, t_->lp.numCols());
+            unproven_ = attainsRelaxationBound(model_, t_->lp, x, std::min(runTimeLeft(), std::max(0.5, run_.runtime))) !=
+                        Verdict::Yes;
+            if (!unproven_) logModel(model_, "Its point attains the bound of the model's LP relaxation: optimal");
+            return 0;
+        }
+        logModel(model_, "SCIP took an LP relaxation without a finite value as solved: its optimum is not proven");
         const double timeLimit = std::min(runTimeLeft(), std::max(1.0, run_.runtime));
         if (safer_ || stopRequested(sink_) || timeLimit <= 0.0) return 0;
         const Api& api = inst_->api;
@@ -301,7 +351,7 @@ private:
         Sol* best = run_.solveCode == kOkay ? api.SCIPgetBestSol(inst_->get()) : nullptr;
         const double sense = t_->sense;
         const double slack = 1e-6 * std::max(1.0, std::fabs(firstObjective));
-        unproven_ = !best || run_.lpWithoutBound || status != VDL_OPTIMAL ||
+        unproven_ = !best || unprovenBy(run_) || status != VDL_OPTIMAL ||
                     sense * (firstObjective - inst_->fromScip(api.SCIPgetDualbound(inst_->get()))) < -slack;
         if (!unproven_) {
             logModel(model_, "Its optimum is proven by a run whose LP relaxations all had a value");
@@ -842,7 +892,7 @@ private:
     bool nlp_ = false;
     bool presolveOff_ = false;  // the instance runs without presolve
     bool rayCutShort_ = false;  // improvesAlongRay ran out of time unsettled
-    bool unproven_ = false;     // its optimum came through an LP without a value (settleOptimumWithoutBound)
+    bool unproven_ = false;     // its optimum is not proven (settleUnprovenOptimum)
     bool boxRefuted_ = false;   // a point within a box beat SCIP's optimum (refuteWithinBox)
     bool uncertified_ = false;  // an optimum without a certificate (NUMERIC)
     std::string why_;           // which one (unsettledReason)

@@ -13,6 +13,7 @@
 
 #include "solve/model/stated_bounds.h"
 #include "solve/scip/engine.h"
+#include "solve/scip/term_sizes.h"
 #include "store/genconstr.h"
 #include "store/genconstr_kinds.h"
 
@@ -221,53 +222,6 @@ bool extremumBoundByRow(const SolverLp& lp) {
         return (g.type == kGenMax || g.type == kGenMin) &&
                (boundByRow(g.resvar) || std::any_of(g.vars.begin(), g.vars.end(), boundByRow));
     });
-}
-
-// Past this, a factor of a product or norm (its coefficient times a finite
-// bound of its column) is one that dual reductions must not fix at its
-// bound (avoidDualReductionFaults); past its square, a whole term.
-constexpr double kHugeFactor = 1e6;
-
-// The largest finite magnitude of a bound each column states (statedBounds:
-// presolve makes a row of one column a bound, which dual fixing may then
-// set); 0 with none.
-std::vector<double> largestFiniteBounds(const SolverLp& lp) {
-    auto finite = [](double v) { return std::fabs(v) < kInfinity ? std::fabs(v) : 0.0; };
-    const StatedBounds stated = statedBounds(lp);
-    std::vector<double> largest(lp.numCols(), 0.0);
-    for (size_t j = 0; j < lp.numCols(); ++j) largest[j] = std::max(finite(stated.lower[j]), finite(stated.upper[j]));
-    return largest;
-}
-
-// Whether a term of a product (in a quadratic row or the objective) or a
-// Euclidean norm's operand, at the finite bounds of its columns, passes
-// kHugeFactor as a factor or its square as a whole.  Dual fixing sets a
-// column at such a bound: SCIP's rows then pass its infinity (1.39 x^2 at
-// 9e9) or ask the other factor for less than its epsilon (x y >= 1.28 at
-// x = 5e9), whatever the scale of the coefficient.
-bool hugeNonlinearTerm(const SolverLp& lp) {
-    const std::vector<double> largest = largestFiniteBounds(lp);
-    auto bound = [&](int j) {
-        const size_t c = static_cast<size_t>(j);
-        return j >= 0 && c < largest.size() ? largest[c] : 0.0;
-    };
-    auto hugeTerm = [&](double a, int i, int j) {
-        const double bi = bound(i), bj = bound(j), size = std::fabs(a);
-        return std::max({bi, bj, size * bi, size * bj}) > kHugeFactor || size * bi * bj > kHugeFactor * kHugeFactor;
-    };
-    auto inProduct = [&](const QuadTerms& q) {
-        for (size_t k = 0; k < q.size(); ++k)
-            if (hugeTerm(q.val[k], q.row[k], q.col[k])) return true;
-        return false;
-    };
-    return inProduct(lp.quadratic) ||
-           std::any_of(lp.quadraticRows.begin(), lp.quadraticRows.end(),
-                       [&](const QConstr& row) { return inProduct(row.q); }) ||
-           std::any_of(lp.genConstrs.begin(), lp.genConstrs.end(), [&](const SolverLp::NativeGenConstr& native) {
-               const GenConstr& g = native.constraint;
-               return g.type == kGenNorm && normWhich(g) == 2.0 &&
-                      std::any_of(g.vars.begin(), g.vars.end(), [&](int j) { return hugeTerm(1.0, j, j); });
-           });
 }
 
 }  // namespace
