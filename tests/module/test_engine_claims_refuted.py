@@ -354,6 +354,21 @@ m.addQConstr(0.13 * x4 * x4 - 1.04 * x4 * x2 - 0.72 * x2 * x2 + 2.68 * x4 >= -4.
 m.setObjective(-0.71 * x4 + 0.66 * x2)
 """
 
+# Rows that admit no point (a planted Farkas certificate) beside a
+# non-convex objective: SCIP's LP fails beyond repair on every road, and
+# the certificate settles the model.
+FARKAS_BESIDE_NONCONVEX_OBJECTIVE = """
+x = [m.addVar(lb=lb, ub=ub, vtype=vtype) for lb, ub, vtype in
+     [(-INF, 3, "C"), (-INF, 5, "C"), (-INF, INF, "C"), (-4, 2, "C"), (-1, 2, "I")]]
+m.addConstr(3 * x[1] - 2 * x[2] + x[3] + x[4] <= 1)
+m.addConstr(-2 * x[0] - 2 * x[1] + x[2] - 3 * x[3] - 3 * x[4] >= 1)
+m.addConstr(-3 * x[1] + x[2] + 3 * x[3] - x[4] >= 3)
+m.addConstr(2 * x[0] + 17 * x[1] - 8 * x[2] - 4 * x[3] + 8 * x[4] >= -5)
+m.setObjective(x[0] * x[0] + 4 * x[0] * x[1] - 2 * x[0] * x[3] - 2 * x[0] * x[4] + 4 * x[1] * x[1]
+               - 4 * x[1] * x[3] - 4 * x[1] * x[4] + x[3] * x[3] + 2 * x[3] * x[4] + x[4] * x[4], VDL.MAXIMIZE)
+m.Params.Presolve = 0
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -442,6 +457,7 @@ m.setObjective(y, VDL.MAXIMIZE)
     "row-past-infinity-optimum-at-bound-found": (ROW_PAST_INFINITY.format(bound=2.7e10), {VDL.OPTIMAL},
                                                  -19170000024.17049),
     "row-past-infinity-alone": (ROW_PAST_INFINITY_ALONE, {VDL.OPTIMAL}, -0.71e12 + 0.66 * 1.58),
+    "farkas-beside-nonconvex-objective": (FARKAS_BESIDE_NONCONVEX_OBJECTIVE, {VDL.INFEASIBLE}, None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -65,19 +65,20 @@ const Translation* checkedTranslation(VDLmodel* model, const Translation& t, std
 }
 
 // An engine that leaves the model infeasible-or-unbounded (SCIP's presolve,
-// HiGHS's levels) has said nothing of its rows: when they and the bounds
+// HiGHS's levels), or ends without an answer or a point (SCIP's LP failing
+// beyond repair), has said nothing of its rows: when they and the bounds
 // admit no point by a checked Farkas certificate, the model is infeasible,
 // whatever its objectives, integers or nonlinear parts.  Within as long as
-// the solve took (at least half a second) and TimeLimit.  Whether it did.
-bool settleInfeasibleOrUnbounded(VDLmodel* model, const SolverLp& lp, Solution& sol) {
+// the solve took (at least half a second) and TimeLimit.  Whether it did;
+// `claim` names what the engine said, in the log.
+bool infeasibleByFarkas(VDLmodel* model, const SolverLp& lp, Solution& sol, const char* claim) {
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const double budget = std::min(timeLeft(model), std::max(0.5, runtime ? *runtime : 0.0));
     const bool infeasible = relaxationFeasible(model, lp, budget) == Verdict::No;
     if (runtime) *runtime += secondsSince(begun);
     if (!infeasible) return false;
-    logModel(model, "The engine left the model infeasible or unbounded; its rows and bounds admit no point "
-                    "(Farkas certificate)");
+    logModel(model, std::string("The engine ") + claim + "; its rows and bounds admit no point (Farkas certificate)");
     dropSolution(sol, VDL_INFEASIBLE);
     sol.statusCertified = true;
     return true;
@@ -523,10 +524,11 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     }
     if (status == VDL_NUMERIC) {
         std::optional<Translation> again;
-        const Translation* t = finding.feasible && sol.elementValues("X")
-                                   ? checkedTranslation(model, given, again)
-                                   : nullptr;
-        if (t && unboundedWithoutRay(model, *t, choice.convex, finding, sol)) finding = CheckFinding();
+        const Translation* t = checkedTranslation(model, given, again);
+        const bool point = finding.feasible && sol.elementValues("X");
+        if (t && (point ? unboundedWithoutRay(model, *t, choice.convex, finding, sol)
+                        : infeasibleByFarkas(model, t->lp, sol, "ended without an answer or a point")))
+            finding = CheckFinding();
         return false;
     }
     // A ray of the relaxation says nothing of integer points: a MIP is
@@ -563,7 +565,8 @@ bool checkClaim(VDLmodel* model, const Translation& given, const EngineChoice& c
     const Translation* t = checkedTranslation(model, given, again);
     if (!t) return false;
     const SolverLp& lp = t->lp;
-    if (status == VDL_INF_OR_UNBD && settleInfeasibleOrUnbounded(model, lp, sol)) return false;
+    if (status == VDL_INF_OR_UNBD && infeasibleByFarkas(model, lp, sol, "left the model infeasible or unbounded"))
+        return false;
     const bool relaxed =
         unbounded && choice.engine == EngineId::Highs && choice.integer() && integerBoundsLeftOut(lp);
     if (status == VDL_INF_OR_UNBD ? !relaxed : !quadratic && !atInfinity && !huge && !relaxed && !generals)
