@@ -369,6 +369,21 @@ m.setObjective(x[0] * x[0] + 4 * x[0] * x[1] - 2 * x[0] * x[3] - 2 * x[0] * x[4]
 m.Params.Presolve = 0
 """
 
+# The same beside a rotated cone, a semi-integer column and a convex
+# objective maximised: an improving ray of the relaxation sends SCIP to
+# search for any point, which integrality keeps branching to the time limit;
+# the certificate settles the model first.
+FARKAS_BESIDE_RAY = """
+x0 = m.addVar(lb=2, ub=INF, vtype=VDL.SEMIINT); x1 = m.addVar(lb=-INF, vtype=VDL.INTEGER); x2 = m.addVar(lb=-INF)
+w = m.addVar(lb=-INF); y = m.addVar(); z = m.addVar()
+m.addConstr(-2 * x0 - 3 * x1 >= -1)
+m.addConstr(-7 * x0 - 6 * x1 + 9 * x2 >= 4)
+m.addConstr(-3 * x0 - 3 * x1 + 3 * x2 <= 0)
+m.addQConstr(w * w <= y * z)
+m.setObjective(x0 * x0, VDL.MAXIMIZE)
+m.Params.TimeLimit = 10
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -458,6 +473,7 @@ m.setObjective(y, VDL.MAXIMIZE)
                                                  -19170000024.17049),
     "row-past-infinity-alone": (ROW_PAST_INFINITY_ALONE, {VDL.OPTIMAL}, -0.71e12 + 0.66 * 1.58),
     "farkas-beside-nonconvex-objective": (FARKAS_BESIDE_NONCONVEX_OBJECTIVE, {VDL.INFEASIBLE}, None),
+    "farkas-beside-ray": (FARKAS_BESIDE_RAY, {VDL.INFEASIBLE}, None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

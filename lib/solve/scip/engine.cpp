@@ -50,7 +50,7 @@ public:
             if (improvesAlongRay()) {
                 nlp_ = false;
                 levels_.clear();  // a point settles every level: the model is unbounded
-                return buildPointSearch();
+                return rowsInfeasible_ ? 0 : buildPointSearch();
             }
             return nlp_ || !levels_.empty() ? 0 : buildBranchAndBound();
         });
@@ -58,6 +58,7 @@ public:
 
     int run() override {
         return calling([&] {
+            if (rowsInfeasible_) return 0;
             if (timeSpent_ || remainingTime() <= 0.0) return timeSpent();
             if (!levels_.empty()) return runLevels();
             if (nlp_) {
@@ -75,6 +76,7 @@ public:
     }
 
     void results(Solution& sol) override {
+        if (rowsInfeasible_) return writeResults(*model_->state, rowsInfeasibleResult(), sol);
         if (timeSpent_) return writeResults(*model_->state, timeLimitResult(), sol);
         const bool levels = !levels_.empty();
         EngineResult r = levels ? levelsResult() : nlp_ ? std::move(nlpResult_) : branchAndBoundResult();
@@ -507,10 +509,25 @@ private:
         // proven (results()).
         const bool guards = lp.quadratic.size() > 0 || !lp.quadraticRows.empty() || generalsMove(lp);
         rayCutShort_ = guards && verdict == Verdict::Unknown && watch.ranOut();
-        if (verdict == Verdict::Yes)
-            logModel(model_, "The objective improves without limit along a ray of the model's relaxation: "
-                             "searching for any point of the model");
-        return pointSearch_ = verdict == Verdict::Yes;
+        if (verdict != Verdict::Yes) return false;
+        // A search for a point of a model whose rows and bounds admit none
+        // runs to the time limit where integrality or a semi-continuous
+        // column's zero makes the branching endless: a Farkas certificate
+        // settles it first.
+        rowsInfeasible_ = relaxationFeasible(model_, lp, clock.left()) == Verdict::No;
+        rayRuntime_ = std::chrono::duration<double>(Clock::now() - begun).count();
+        logModel(model_, rowsInfeasible_ ? "Infeasible: the rows and bounds admit no point (Farkas certificate)"
+                                         : "The objective improves without limit along a ray of the model's "
+                                           "relaxation: searching for any point of the model");
+        return pointSearch_ = true;
+    }
+
+    EngineResult rowsInfeasibleResult() const {
+        EngineResult r;
+        r.status = VDL_INFEASIBLE;
+        r.certified = true;
+        r.runtime = rayRuntime_;
+        return r;
     }
 
     // Branch-and-bound over the model without its objective, stopped at
@@ -898,6 +915,7 @@ private:
     std::string why_;           // which one (unsettledReason)
     std::vector<double> bestX_;  // branch-and-bound's best point over every column of the solver model
     bool pointSearch_ = false;  // the model has an improving ray: any point of it is searched for
+    bool rowsInfeasible_ = false;  // ... but its rows and bounds admit none (Farkas certificate)
     bool refuted_ = false;      // a search for any point found one against SCIP's INFEASIBLE
     bool stoppedSearch_ = false;  // the user stopped that search before it found one
     bool farRay_ = false;       // that ray holds the general constraints only far along it
