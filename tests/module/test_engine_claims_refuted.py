@@ -384,6 +384,16 @@ m.setObjective(x0 * x0, VDL.MAXIMIZE)
 m.Params.TimeLimit = 10
 """
 
+# The cone's y grows only through a semi-integer column, which a curve moves
+# by whole steps away from its zero.
+CONE_THROUGH_SEMI_INTEGER = """
+x0 = m.addVar(lb=2, ub={bound}, vtype=VDL.SEMIINT)
+y = m.addVar(); z = m.addVar(ub=1); w = m.addVar(lb=-INF)
+m.addConstr(y <= x0)
+m.addQConstr(w * w <= y * z)
+m.setObjective(w, VDL.MAXIMIZE)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -474,6 +484,9 @@ m.setObjective(y, VDL.MAXIMIZE)
     "row-past-infinity-alone": (ROW_PAST_INFINITY_ALONE, {VDL.OPTIMAL}, -0.71e12 + 0.66 * 1.58),
     "farkas-beside-nonconvex-objective": (FARKAS_BESIDE_NONCONVEX_OBJECTIVE, {VDL.INFEASIBLE}, None),
     "farkas-beside-ray": (FARKAS_BESIDE_RAY, {VDL.INFEASIBLE}, None),
+    "rotated-cone-through-semi-integer": (CONE_THROUGH_SEMI_INTEGER.format(bound="INF"), UNBOUNDED, None),
+    "rotated-cone-through-semi-integer-bounded-twin": (CONE_THROUGH_SEMI_INTEGER.format(bound=50), {VDL.OPTIMAL},
+                                                       math.sqrt(50)),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

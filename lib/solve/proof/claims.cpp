@@ -343,8 +343,9 @@ std::vector<double> moderateWithDiscreteHeld(VDLmodel* model, const SolverLp& lp
 // timeLimit seconds.  A continuous model's curve starts at x or else at a
 // moderate point (an engine's far point can lie where a row's terms swamp
 // the fall the curve needs).  A MIP's curve keeps its discrete columns at
-// x's values, or else moves its integer columns without a bound by whole
-// steps, from x or from a moderate point with whole discrete values.
+// x's values, or else moves its integer columns (and semi-integer ones away
+// from their zero) without a bound by whole steps, from x or from a
+// moderate point with whole discrete values.
 bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, bool convex, double timeLimit) {
     const CheckClock clock(model, timeLimit);
     if (!lp.discrete()) {
@@ -360,7 +361,10 @@ bool curveThrough(VDLmodel* model, const SolverLp& lp, const std::vector<double>
     SolverLp stepping = fixed;
     bool free = false;
     for (size_t j = 0; j < lp.numCols(); ++j) {
-        if (lp.typeOf(j) != ColumnType::Integer) continue;
+        // A semi-integer column away from its zero moves as an integer
+        // column within its range: every such value is one of its domain.
+        const ColumnType type = lp.typeOf(j);
+        if (type != ColumnType::Integer && (type != ColumnType::SemiInteger || std::round(x[j]) == 0.0)) continue;
         integers[j] = true;
         stepping.colLower[j] = lp.colLower[j];
         stepping.colUpper[j] = lp.colUpper[j];
