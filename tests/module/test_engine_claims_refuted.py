@@ -394,6 +394,17 @@ m.addQConstr(w * w <= y * z)
 m.setObjective(w, VDL.MAXIMIZE)
 """
 
+# Or through the result of a max (or a min, negated), which a curve moves
+# on the piece where its operand attains it.
+CONE_THROUGH_EXTREMUM = """
+x0 = m.addVar(lb={low}, ub={high}, vtype=VDL.INTEGER); x1 = m.addVar(lb=-1, ub=1); r = m.addVar(lb=-INF)
+y = m.addVar(); z = m.addVar(ub=1); w = m.addVar(lb=-INF)
+m.addGenConstr{kind}(r, [x0, x1], constant={sign} * 3)
+m.addConstr(y <= {sign} * r)
+m.addQConstr(w * w <= y * z)
+m.setObjective(w, VDL.MAXIMIZE)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -487,6 +498,12 @@ m.setObjective(y, VDL.MAXIMIZE)
     "rotated-cone-through-semi-integer": (CONE_THROUGH_SEMI_INTEGER.format(bound="INF"), UNBOUNDED, None),
     "rotated-cone-through-semi-integer-bounded-twin": (CONE_THROUGH_SEMI_INTEGER.format(bound=50), {VDL.OPTIMAL},
                                                        math.sqrt(50)),
+    "rotated-cone-through-max": (CONE_THROUGH_EXTREMUM.format(kind="Max", low=-2, high="INF", sign=1), UNBOUNDED,
+                                 None),
+    "rotated-cone-through-max-bounded-twin": (CONE_THROUGH_EXTREMUM.format(kind="Max", low=-2, high=50, sign=1),
+                                              {VDL.OPTIMAL}, math.sqrt(50)),
+    "rotated-cone-through-min": (CONE_THROUGH_EXTREMUM.format(kind="Min", low="-INF", high=2, sign=-1), UNBOUNDED,
+                                 None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "store/genconstr.h"
 
@@ -33,23 +34,35 @@ RowWise rowWise(const SolverLp& lp) {
 }
 
 void appendRow(SolverLp& lp, const std::vector<double>& coeffs, double lo, double hi) {
-    const int row = static_cast<int>(lp.numRows());
+    AddedRow row{{}, {}, lo, hi};
+    for (size_t j = 0; j < coeffs.size() && j < lp.numCols(); ++j)
+        if (coeffs[j] != 0.0) row.ind.push_back(static_cast<int>(j)), row.val.push_back(coeffs[j]);
+    appendRows(lp, {row});
+}
+
+void appendRows(SolverLp& lp, const std::vector<AddedRow>& rows) {
+    // Each column's new entries, in row order: past every old row index,
+    // so each column's order holds.
+    std::vector<std::vector<std::pair<int, double>>> added(lp.numCols());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int row = static_cast<int>(lp.numRows() + i);
+        for (size_t k = 0; k < rows[i].ind.size(); ++k)
+            if (rows[i].val[k] != 0.0) added[static_cast<size_t>(rows[i].ind[k])].push_back({row, rows[i].val[k]});
+    }
     std::vector<int> start{0}, index;
     std::vector<double> value;
+    index.reserve(lp.index.size() + rows.size());
+    value.reserve(lp.value.size() + rows.size());
     for (size_t j = 0; j < lp.numCols(); ++j) {
         index.insert(index.end(), lp.index.begin() + lp.start[j], lp.index.begin() + lp.start[j + 1]);
         value.insert(value.end(), lp.value.begin() + lp.start[j], lp.value.begin() + lp.start[j + 1]);
-        if (j < coeffs.size() && coeffs[j] != 0.0) {
-            index.push_back(row);  // the largest row index: the column's order holds
-            value.push_back(coeffs[j]);
-        }
+        for (const auto& [row, v] : added[j]) index.push_back(row), value.push_back(v);
         start.push_back(static_cast<int>(index.size()));
     }
     lp.start = std::move(start);
     lp.index = std::move(index);
     lp.value = std::move(value);
-    lp.rowLower.push_back(lo);
-    lp.rowUpper.push_back(hi);
+    for (const AddedRow& row : rows) lp.rowLower.push_back(row.lo), lp.rowUpper.push_back(row.hi);
 }
 
 SolverLp withDiscreteFixed(const SolverLp& lp, const std::vector<double>& x, double feasTol) {

@@ -72,6 +72,15 @@ RowWise rowWise(const SolverLp& lp);
 // after the others.
 void appendRow(SolverLp& lp, const std::vector<double>& coeffs, double lo, double hi);
 
+// A row lo <= sum_k val[k] x[ind[k]] <= hi (each column once).
+struct AddedRow {
+    std::vector<int> ind;
+    std::vector<double> val;
+    double lo, hi;
+};
+// Adds `rows` after the others, in one pass over the matrix.
+void appendRows(SolverLp& lp, const std::vector<AddedRow>& rows);
+
 // The same model with every discrete column fixed at its value in x (a
 // semi-continuous column at 0 when x puts it there, else within its range),
 // all columns then continuous.
