@@ -405,6 +405,19 @@ m.addQConstr(w * w <= y * z)
 m.setObjective(w, VDL.MAXIMIZE)
 """
 
+# Or through a member of an SOS set, or an operand of a 0-norm, which a
+# curve moves on the piece where the members off 0 at the point stay so.
+CONE_THROUGH_SET = """
+x0 = m.addVar(ub={bound}, vtype=VDL.INTEGER); x1 = m.addVar(lb=-1, ub=1)
+y = m.addVar(); z = m.addVar(ub=1); w = m.addVar(lb=-INF)
+{element}
+m.addConstr(y <= x0)
+m.addQConstr(w * w <= y * z)
+m.setObjective(w + x1, VDL.MAXIMIZE)
+"""
+SOS_OF_TWO = "m.addSOS(VDL.SOS_TYPE1, [x0, x1], [1, 2])"
+ZERO_NORM_OF_TWO = "r = m.addVar(ub=1); m.addGenConstrNorm(r, [x0, x1], 0.0)"
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -504,6 +517,13 @@ m.setObjective(y, VDL.MAXIMIZE)
                                               {VDL.OPTIMAL}, math.sqrt(50)),
     "rotated-cone-through-min": (CONE_THROUGH_EXTREMUM.format(kind="Min", low="-INF", high=2, sign=-1), UNBOUNDED,
                                  None),
+    "rotated-cone-through-sos-member": (CONE_THROUGH_SET.format(element=SOS_OF_TWO, bound="INF"), UNBOUNDED, None),
+    "rotated-cone-through-sos-member-bounded-twin": (CONE_THROUGH_SET.format(element=SOS_OF_TWO, bound=50),
+                                                     {VDL.OPTIMAL}, math.sqrt(50)),
+    "rotated-cone-through-zero-norm": (CONE_THROUGH_SET.format(element=ZERO_NORM_OF_TWO, bound="INF"), UNBOUNDED,
+                                       None),
+    "rotated-cone-through-zero-norm-bounded-twin": (CONE_THROUGH_SET.format(element=ZERO_NORM_OF_TWO, bound=50),
+                                                    {VDL.OPTIMAL}, math.sqrt(50)),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -14,8 +14,8 @@
 #include "solve/proof/check_clock.h"
 #include "solve/proof/contradiction.h"
 #include "solve/proof/curve.h"
-#include "solve/proof/extrema_pieces.h"
 #include "solve/proof/norm_lines.h"
+#include "solve/proof/pieces.h"
 #include "solve/run/callback.h"
 #include "store/errors.h"
 
@@ -410,8 +410,8 @@ bool withLazyRows(VDLmodel* model, SolverLp& lp) {
 // general constraints at the point's values (fixLogicalColumns), and those
 // of the elements a reformulation wrote with auxiliary columns
 // (dropAuxiliaries): every point of it is then a point of the model.  Its
-// max and min constraints move on their pieces at the point
-// (extremaOnPieces).
+// max, min and 0-norm constraints move on their pieces at the point
+// (generalsOnPieces).
 // Failing that, its norms and ABS constraints move along lines through the
 // origin (normsOnLines), first along their largest argument, then through
 // the point's arguments; then a 2-norm whose result may only fall is
@@ -430,7 +430,7 @@ bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, con
     SolverLp lp = decidingObjective(*model->state, t);
     if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols() || !withLazyRows(model, lp))
         return false;
-    extremaOnPieces(lp, *x);
+    generalsOnPieces(lp, *x, settingsOf(model).feasibilityTol);
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
     const CheckClock clock(model, std::max(0.5, runtime ? *runtime : 0.0));
