@@ -418,6 +418,19 @@ m.setObjective(w + x1, VDL.MAXIMIZE)
 SOS_OF_TWO = "m.addSOS(VDL.SOS_TYPE1, [x0, x1], [1, 2])"
 ZERO_NORM_OF_TWO = "r = m.addVar(ub=1); m.addGenConstrNorm(r, [x0, x1], 0.0)"
 
+# The family upwards beside a concave row over an integer with a huge bound:
+# the relaxation's centre has no conic form with that row, so the start
+# comes from the model without it (the curve is checked on it).
+NORM_ALONG_PARABOLA_BESIDE_CONCAVE_ROW = """
+x0 = m.addVar(lb=-2.5e12, ub={high}, vtype=VDL.INTEGER); x1 = m.addVar(lb=-INF); x2 = m.addVar(lb=-INF)
+x3 = m.addVar(lb=-1, ub=1e12, vtype=VDL.INTEGER)
+m.addConstr(2 * x2 - 2 * x1 <= 5.64)
+m.addConstr(1.51 * x1 - 0.08 * x3 >= 2.7088)
+m.addQConstr(-0.02 * x3 * x3 <= 0)
+m.addGenConstrNorm(x2, [x0, x1], 2.0)
+m.setObjective(-0.99 * x0 + 4.74)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -502,6 +515,10 @@ m.setObjective(y, VDL.MAXIMIZE)
         NORM_ALONG_PARABOLA_BESIDE_ABS.format(high=100), {VDL.OPTIMAL}, 121.351),
     "norm-along-parabola-beside-huge-integer": (NORM_ALONG_PARABOLA_HUGE_INTEGER, UNBOUNDED, None),
     "norm-along-parabola-beside-cone": (NORM_ALONG_PARABOLA_BESIDE_CONE, UNBOUNDED, None),
+    "norm-along-parabola-beside-concave-row": (NORM_ALONG_PARABOLA_BESIDE_CONCAVE_ROW.format(high="INF"), UNBOUNDED,
+                                               None),
+    "norm-along-parabola-beside-concave-row-bounded-twin": (
+        NORM_ALONG_PARABOLA_BESIDE_CONCAVE_ROW.format(high=10), {VDL.OPTIMAL}, -0.99 * 10 + 4.74),
     "row-past-infinity-optimum-at-bound": (ROW_PAST_INFINITY.format(bound=1e12), NOT_OPTIMAL, None),
     "row-past-infinity-optimum-at-bound-found": (ROW_PAST_INFINITY.format(bound=2.7e10), {VDL.OPTIMAL},
                                                  -19170000024.17049),

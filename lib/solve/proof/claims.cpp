@@ -279,20 +279,27 @@ SolverLp withoutFixedRows(const SolverLp& lp) {
 // through columns held at a point's values is convex, or linear, once they
 // are folded), or else as it stands (a cone over a held column is no cone
 // once folded: x0^2 + x1^2 <= r^2 with x0 = 9 becomes x1^2 + 81 <= r^2);
-// the conic method refuses a model that is convex neither way.  Within a
-// box drawn in (drawnIn) first, rows over fixed columns alone left out
+// the conic method refuses a model that is convex neither way, and then
+// the rows that are neither convex nor cones are left out (the point only
+// starts a curve, which is checked on every row).  Within a box drawn in
+// (drawnIn) first, rows over fixed columns alone left out
 // (withoutFixedRows).  Empty where none is found.
 std::vector<double> moderateFoldedOrNot(VDLmodel* model, const SolverLp& lp, const CheckClock& clock) {
     SolverLp drawn = lp;
     const bool inner = drawnIn(drawn);
     std::vector<double> point;
-    for (const SolverLp* within : {inner ? static_cast<const SolverLp*>(&drawn) : nullptr, &lp}) {
-        if (!within) continue;
+    auto within = [&](const SolverLp& box) {
         for (const bool fold : {true, false}) {
-            if (!point.empty() || clock.left() <= 0.0) break;
-            point = moderatePoint(model, withoutFixedRows(fold ? withFixedColumnsFolded(*within) : *within),
-                                  clock.left());
+            if (!point.empty() || clock.left() <= 0.0) return;
+            point = moderatePoint(model, withoutFixedRows(fold ? withFixedColumnsFolded(box) : box), clock.left());
         }
+    };
+    if (inner) within(drawn);
+    within(lp);
+    const SolverLp& box = inner ? drawn : lp;
+    if (point.empty()) {
+        const SolverLp convexPart = withoutNonconvexRows(box, settingsOf(model).psdTol);
+        if (convexPart.quadraticRows.size() != box.quadraticRows.size()) within(convexPart);
     }
     for (size_t j = 0; j < point.size(); ++j)
         if (lp.colLower[j] == lp.colUpper[j]) point[j] = lp.colLower[j];

@@ -227,23 +227,6 @@ double scaleFor(const std::vector<Tangent>& tangents, const std::vector<double>&
     return scale;
 }
 
-// lp without its quadratic rows that are neither convex nor cones.  The
-// ray LP holds such a row's quadratic columns still, so f could not move a
-// column that only such a row ties (a concave side that falls away from
-// its bound as the column grows); an f found without them is checked on
-// them with the rest of the curve (curveHolds).
-SolverLp withoutNonconvexRows(const SolverLp& lp, double psdTol) {
-    SolverLp freer = lp;
-    freer.quadraticRows.clear();
-    for (const QConstr& c : lp.quadraticRows) {
-        const QuadTerms merged = mergedTerms(c.q);
-        Cone cone;
-        if (merged.size() == 0 || qconstrFunctionConvex(c, psdTol) || asCone(c, merged, lp, cone))
-            freer.quadraticRows.push_back(c);
-    }
-    return freer;
-}
-
 // f scaled by the least k in 1 .. kMostSteps that makes its entries on the
 // integer columns whole numbers (set exactly so), or else k over a unit of
 // them: their smallest entry in size (one integer column, or several moving
@@ -315,6 +298,18 @@ double largestFinite(const SolverLp& lp, double upTo) {
     return largest;
 }
 
+SolverLp withoutNonconvexRows(const SolverLp& lp, double psdTol) {
+    SolverLp freer = lp;
+    freer.quadraticRows.clear();
+    for (const QConstr& c : lp.quadraticRows) {
+        const QuadTerms merged = mergedTerms(c.q);
+        Cone cone;
+        if (merged.size() == 0 || qconstrFunctionConvex(c, psdTol) || asCone(c, merged, lp, cone))
+            freer.quadraticRows.push_back(c);
+    }
+    return freer;
+}
+
 std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit) {
     const double box = 100.0 * largestFinite(lp);
     SolverLp centre = lp;
@@ -338,6 +333,11 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
         return false;
     const CheckClock clock(model, timeLimit);
     const double tol = settingsOf(model).feasibilityTol;
+    // The ray LP holds a non-convex row's quadratic columns still, so f
+    // could not move a column that only such a row ties (a concave side
+    // that falls away from its bound as the column grows); an f found
+    // without them is checked on them with the rest of the curve
+    // (curveHolds).
     const SolverLp freer = withoutNonconvexRows(lp, settingsOf(model).psdTol);
     bool logged = false;
     std::vector<double> moderate;

@@ -52,6 +52,10 @@ bool unboundedAlongCurve(VDLmodel* model, const SolverLp& lp, const std::vector<
 // box cuts every point off, or the model has none).
 std::vector<double> moderatePoint(VDLmodel* model, const SolverLp& lp, double timeLimit);
 
+// lp without its quadratic rows that are neither convex (within psdTol)
+// nor cones.
+SolverLp withoutNonconvexRows(const SolverLp& lp, double psdTol);
+
 // The largest finite column bound, row side or quadratic row constant of lp
 // in size, of those up to `upTo` (at least 1): the scale of moderatePoint's
 // box.
