@@ -431,6 +431,17 @@ m.addGenConstrNorm(x2, [x0, x1], 2.0)
 m.setObjective(-0.99 * x0 + 4.74)
 """
 
+# SCIP calls the MIP unbounded, its best point at its infinity: a point it
+# stored passes the check, and a ray found without the non-convex row
+# (whose square falls along it) and checked on it proves the claim.
+NONCONVEX_ROW_BESIDE_INTEGER_RAY = """
+x0 = m.addVar(lb=1, ub=3, vtype=VDL.INTEGER); x1 = m.addVar(lb={low}, ub=4, vtype=VDL.INTEGER); x2 = m.addVar(lb=-INF)
+m.addQConstr(3 * x0 + 1.5 * x1 - 16 * x0 * x0 - 32 * x0 * x1 - 16 * x1 * x1 <= 10)
+m.addConstr(x2 >= -1)
+m.setObjective(2 * x0 + x1)
+m.Params.Presolve = 0
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -541,6 +552,9 @@ m.setObjective(y, VDL.MAXIMIZE)
                                        None),
     "rotated-cone-through-zero-norm-bounded-twin": (CONE_THROUGH_SET.format(element=ZERO_NORM_OF_TWO, bound=50),
                                                     {VDL.OPTIMAL}, math.sqrt(50)),
+    "nonconvex-row-beside-integer-ray": (NONCONVEX_ROW_BESIDE_INTEGER_RAY.format(low="-INF"), UNBOUNDED, None),
+    "nonconvex-row-beside-integer-ray-bounded-twin": (NONCONVEX_ROW_BESIDE_INTEGER_RAY.format(low=-100),
+                                                      {VDL.OPTIMAL}, -98.0),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -412,59 +412,15 @@ bool withLazyRows(VDLmodel* model, SolverLp& lp) {
 // A model that a road left without an answer (NUMERIC, or an optimum at
 // or near the engines' infinity) on a checked point may be unbounded with
 // no improving ray: a curve of its points through that point proves it
-// (curveThrough), within as long as the solve took (at least half a
-// second) and TimeLimit.  The curve keeps the columns of SOS sets and
-// general constraints at the point's values (fixLogicalColumns), and those
-// of the elements a reformulation wrote with auxiliary columns
-// (dropAuxiliaries): every point of it is then a point of the model.  Its
-// max, min and 0-norm constraints move on their pieces at the point
-// (generalsOnPieces).
-// Failing that, its norms and ABS constraints move along lines through the
-// origin (normsOnLines), first along their largest argument, then through
-// the point's arguments; then a 2-norm whose result may only fall is
-// relaxed to its cone (normsAsCones: a curve may follow a parabola); then
-// the norms move along sign vectors (SignLines).
-// Whether it did; the status is then UNBOUNDED.  With several objective
-// levels the curve improves the first (decidingObjective).
+// (curveFromPoint), within as long as the solve took (at least half a
+// second) and TimeLimit.  Whether it did; the status is then UNBOUNDED.
 bool unboundedWithoutRay(VDLmodel* model, const Translation& t, bool convex, const CheckFinding& finding,
                          Solution& sol) {
     const std::vector<double>* x = sol.elementValues("X");
-    const SolverLp& given = t.lp;
-    if (!x || !finding.feasible ||
-        (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
-         std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite)))
-        return false;
-    SolverLp lp = decidingObjective(*model->state, t);
-    if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols() || !withLazyRows(model, lp))
-        return false;
-    generalsOnPieces(lp, *x, settingsOf(model).feasibilityTol);
+    if (!x || !finding.feasible) return false;
     const auto begun = std::chrono::steady_clock::now();
     double* runtime = sol.modelValue("Runtime");
-    const CheckClock clock(model, std::max(0.5, runtime ? *runtime : 0.0));
-    // One attempt: lp and x rewritten by `rewrite` (false where it rewrites
-    // nothing), the other general constraints held at the point.
-    auto curveAfter = [&](auto rewrite) {
-        if (clock.left() <= 0.0) return false;
-        SolverLp held = lp;
-        std::vector<double> start = *x;
-        return rewrite(held, start) && fixLogicalColumns(held, start) &&
-               curveThrough(model, held, start, convex, clock.left());
-    };
-    auto onLines = [](NormLine line) {
-        return [line](SolverLp& held, std::vector<double>& start) { return normsOnLines(held, start, line); };
-    };
-    bool proven = curveAfter([](SolverLp&, std::vector<double>&) { return true; }) ||
-                  curveAfter(onLines(NormLine::Axis)) || curveAfter(onLines(NormLine::Point)) ||
-                  curveAfter([](SolverLp& held, std::vector<double>&) { return normsAsCones(held); });
-    if (!proven && clock.left() > 0.0) {
-        const SignLines signLines(lp, *x);
-        // A combination whose lines break a row (a norm moved the wrong way
-        // for a row it shares with another column) leaves the next to try.
-        for (size_t choice = 0; !proven && choice < signLines.combinations(); ++choice)
-            proven = curveAfter([&](SolverLp& held, std::vector<double>& start) {
-                return signLines.apply(choice, held, start);
-            });
-    }
+    const bool proven = curveFromPoint(model, t, *x, convex, std::max(0.5, runtime ? *runtime : 0.0));
     if (runtime) *runtime += secondsSince(begun);
     if (!proven) return false;
     dropSolution(sol, VDL_UNBOUNDED);
@@ -490,6 +446,45 @@ Verdict noBetterThan(VDLmodel* model, const SolverLp& linear, const std::vector<
 }
 
 }  // namespace
+
+bool curveFromPoint(VDLmodel* model, const Translation& t, const std::vector<double>& point, bool convex,
+                    double timeLimit) {
+    const std::vector<double>* x = &point;  // the attempts below read it as the solution's X
+    const SolverLp& given = t.lp;
+    if (std::none_of(given.colLower.begin(), given.colLower.end(), infinite) &&
+        std::none_of(given.colUpper.begin(), given.colUpper.end(), infinite))
+        return false;
+    SolverLp lp = decidingObjective(*model->state, t);
+    if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols() || !withLazyRows(model, lp))
+        return false;
+    generalsOnPieces(lp, *x, settingsOf(model).feasibilityTol);
+    const CheckClock clock(model, timeLimit);
+    // One attempt: lp and x rewritten by `rewrite` (false where it rewrites
+    // nothing), the other general constraints held at the point.
+    auto curveAfter = [&](auto rewrite) {
+        if (clock.left() <= 0.0) return false;
+        SolverLp held = lp;
+        std::vector<double> start = *x;
+        return rewrite(held, start) && fixLogicalColumns(held, start) &&
+               curveThrough(model, held, start, convex, clock.left());
+    };
+    auto onLines = [](NormLine line) {
+        return [line](SolverLp& held, std::vector<double>& start) { return normsOnLines(held, start, line); };
+    };
+    bool proven = curveAfter([](SolverLp&, std::vector<double>&) { return true; }) ||
+                  curveAfter(onLines(NormLine::Axis)) || curveAfter(onLines(NormLine::Point)) ||
+                  curveAfter([](SolverLp& held, std::vector<double>&) { return normsAsCones(held); });
+    if (!proven && clock.left() > 0.0) {
+        const SignLines signLines(lp, *x);
+        // A combination whose lines break a row (a norm moved the wrong way
+        // for a row it shares with another column) leaves the next to try.
+        for (size_t choice = 0; !proven && choice < signLines.combinations(); ++choice)
+            proven = curveAfter([&](SolverLp& held, std::vector<double>& start) {
+                return signLines.apply(choice, held, start);
+            });
+    }
+    return proven;
+}
 
 Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit) {
     if (x.size() != lp.numCols() || !lp.quadraticRows.empty() || lp.discrete()) return Verdict::Unknown;

@@ -94,6 +94,24 @@ Verdict relaxationFeasible(VDLmodel* model, const SolverLp& lp, double timeLimit
 // terms; Unknown when it cannot tell within timeLimit seconds.
 Verdict optimalAt(VDLmodel* model, const SolverLp& lp, const std::vector<double>& x, double timeLimit);
 
+// Whether a curve of points of t's model (curve.h) through its checked
+// point x (over the user's columns) proves it unbounded within timeLimit
+// seconds.  The curve keeps the columns of SOS sets and general constraints
+// at the point's values (fixLogicalColumns), and those of the elements a
+// reformulation wrote with auxiliary columns (dropAuxiliaries): every point
+// of it is then a point of the model.  Its max, min, 0-norm constraints and
+// SOS sets move on their pieces at the point (generalsOnPieces).  Failing
+// that, its norms and ABS constraints move along lines through the origin
+// (normsOnLines), first along their largest argument, then through the
+// point's arguments; then a 2-norm whose result may only fall is relaxed to
+// its cone (normsAsCones: a curve may follow a parabola); then the norms
+// move along sign vectors (SignLines).  With several objective levels the
+// curve improves the first.  A ray is such a curve, its l^2 term 0: where
+// the ray LP holds the columns of a non-convex row still, a curve's is
+// found without that row and checked on it.
+bool curveFromPoint(VDLmodel* model, const Translation& t, const std::vector<double>& x, bool convex,
+                    double timeLimit);
+
 // Whether x, a point of the model `lp` with a linear objective, attains the
 // bound of its LP relaxation (integrality, quadratic rows, SOS and general
 // constraints left out, the zero of a semi-continuous column kept): then no

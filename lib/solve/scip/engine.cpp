@@ -731,6 +731,36 @@ private:
         return r;
     }
 
+    // Whether SCIP's claim that a MIP is unbounded is proven: a point SCIP
+    // stored passes the check on the model, and the objective improves
+    // along a ray or a curve from it (curveFromPoint: the ray LP holds the
+    // columns of a non-convex row still).  A MIP is unbounded only with a
+    // point; SCIP's best is its unbounded one, at its infinity.
+    bool unboundedWithPoint() {
+        const Api& api = inst_->api;
+        Scip* scip = inst_->get();
+        Sol** sols = api.SCIPgetSols(scip);
+        const int count = sols ? api.SCIPgetNSols(scip) : 0;
+        bool found = false;
+        std::vector<double> point;
+        for (int k = 0; k < count && !found; ++k) {
+            point = solutionValues(api, scip, sols[k], problem_.vars, t_->lp.numCols());
+            // Values short of 1e15, as the checks of claims ask: SCIP's
+            // unbounded point lies along its ray at its infinity.
+            found = std::all_of(point.begin(), point.end(), [](double v) { return std::fabs(v) < 1e15; }) &&
+                    holds(point);
+        }
+        if (!found) return false;
+        point.resize(model_->state->kind(ElemKind::Var).count);  // the user's columns, as the curve takes them
+        const CheckClock clock(model_, std::max(0.5, run_.runtime));
+        if (objectivesRay(model_, *t_, clock.left(), nullptr) != Verdict::Yes &&
+            !(clock.left() > 0.0 && curveFromPoint(model_, *t_, point, choice_.convex, clock.left())))
+            return false;
+        logModel(model_, "SCIP called the MIP unbounded: a point it found passes the check, and the objective "
+                         "improves without limit from it");
+        return true;
+    }
+
     // The outcome of SCIPsolve's run.
     EngineResult branchAndBoundResult() {
         if (pointSearch_) return pointSearchResult();
@@ -747,6 +777,7 @@ private:
         double bound = inst_->fromScip(api.SCIPgetDualbound(scip));
         if (!best) {
             if (std::fabs(bound) < kInfinity && status != 5 && status != 12) r.bound = bound;
+            if (status == VDL_UNBOUNDED && choice_.integer()) r.certified = unboundedWithPoint();
             return r;
         }
         const SolverLp& lp = t_->lp;
