@@ -442,6 +442,18 @@ m.setObjective(2 * x0 + x1)
 m.Params.Presolve = 0
 """
 
+# A MILP with an integer ray beside bounds of 5e19 and 1e15: HiGHS leaves it
+# infeasible or unbounded, SCIP with presolve alone calls it infeasible and
+# the other roads cannot tell.
+RAY_BESIDE_HUGE_BOUNDS = """
+lbs = [-INF, -5, -5e19, 1, -1e15, -4]
+ubs = [5e19, INF, INF, INF, INF, INF]
+x = [m.addVar(lb=lb, ub=ub, vtype=vtype) for lb, ub, vtype in zip(lbs, ubs, "CCIICI")]
+m.addConstr(-2 * x[1] - 2 * x[2] - 3 * x[3] - x[4] - x[5] <= 8)
+m.addConstr(-3 * x[0] - 3 * x[1] - 3 * x[2] + x[4] - x[5] == 4)
+m.setObjective(6 * x[0] + 32 * x[1] - 28 * x[2] + 8 * x[3] - 11 * x[4] - 25 * x[5], VDL.MAXIMIZE)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -555,6 +567,7 @@ m.setObjective(y, VDL.MAXIMIZE)
     "nonconvex-row-beside-integer-ray": (NONCONVEX_ROW_BESIDE_INTEGER_RAY.format(low="-INF"), UNBOUNDED, None),
     "nonconvex-row-beside-integer-ray-bounded-twin": (NONCONVEX_ROW_BESIDE_INTEGER_RAY.format(low=-100),
                                                       {VDL.OPTIMAL}, -98.0),
+    "ray-beside-huge-bounds": (RAY_BESIDE_HUGE_BOUNDS, {VDL.INF_OR_UNBD, VDL.UNBOUNDED}, None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,17 @@ bool emptyIntegerRange(const ModelState& s, const SolveSettings& settings) {
     for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
         const auto [lb, ub] = engineBounds(s.cols, j, intTol);
         if (lb > ub) return true;
+    }
+    return false;
+}
+
+// Whether a column states a finite bound past 1e15 in size (as its engines
+// take it).
+bool hugeFiniteBound(const ModelState& s, const SolveSettings& settings) {
+    auto huge = [](double v) { return std::fabs(v) >= 1e15 && std::fabs(v) < kInfinity; };
+    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
+        const auto [lb, ub] = engineBounds(s.cols, j, settings.intFeasTol);
+        if (huge(lb) || huge(ub)) return true;
     }
     return false;
 }
@@ -382,6 +394,16 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
                           first + "; " + confirmedBy + " found it infeasible, but without its objectives it has " +
                               pointText(point));
             sol = std::move(point);
+            sol.setModel("Runtime", runtime);
+            return;
+        }
+        // Beside bounds past 1e15, a lone INFEASIBLE where other roads said
+        // "infeasible or unbounded" settles nothing: SCIP's presolve has
+        // called such a feasible MIP (a ray beside bounds of 5e19)
+        // infeasible.
+        if (claimed == VDL_INF_OR_UNBD && infeasibleOrUnbounded && hugeFiniteBound(*model->state, settingsOf(model))) {
+            logModel(model, first + "; " + confirmedBy + " found it infeasible, but " + undecided +
+                                " could not tell beside bounds past 1e15: infeasible or unbounded");
             sol.setModel("Runtime", runtime);
             return;
         }
