@@ -454,6 +454,16 @@ m.addConstr(-3 * x[0] - 3 * x[1] - 3 * x[2] + x[4] - x[5] == 4)
 m.setObjective(6 * x[0] + 32 * x[1] - 28 * x[2] + 8 * x[3] - 11 * x[4] - 25 * x[5], VDL.MAXIMIZE)
 """
 
+# A rotated cone whose y only a row of its own keeps from 0, beside a
+# bounded column of 2.5e11 in the objective: SCIP stops at that bound, and
+# the curve sees the cone once the row is taken as y's bound.
+CONE_BOUND_BY_ROW_BESIDE_FAR_BOUND = """
+x0 = m.addVar(lb=-2.5e9); y = m.addVar(lb=-INF); z = m.addVar(lb=1.48, ub=1000.48); far = m.addVar(ub={far})
+m.addConstr(1.4 * y >= 2.604)
+m.addQConstr(2.98 * x0 * x0 <= 2.62 * y * z)
+m.setObjective(0.46 * x0 + 1.39 * far, VDL.MAXIMIZE)
+"""
+
 
 CASES = {
     # The report and variants: signs and scales of the columns.
@@ -568,6 +578,7 @@ m.setObjective(y, VDL.MAXIMIZE)
     "nonconvex-row-beside-integer-ray-bounded-twin": (NONCONVEX_ROW_BESIDE_INTEGER_RAY.format(low=-100),
                                                       {VDL.OPTIMAL}, -98.0),
     "ray-beside-huge-bounds": (RAY_BESIDE_HUGE_BOUNDS, {VDL.INF_OR_UNBD, VDL.UNBOUNDED}, None),
+    "cone-bound-by-row-beside-far-bound": (CONE_BOUND_BY_ROW_BESIDE_FAR_BOUND.format(far=2.5e11), UNBOUNDED, None),
     # A non-convex row's linear part keeps its side along the ray.
     "nonconvex-row-linear-part-along-ray": (NONCONVEX_ROW.format(k=-3, flip=False), UNBOUNDED, None),
     "nonconvex-row-linear-part-along-ray-flipped": (NONCONVEX_ROW.format(k=-3, flip=True), UNBOUNDED, None),

@@ -458,6 +458,14 @@ bool curveFromPoint(VDLmodel* model, const Translation& t, const std::vector<dou
     if ((t.auxiliaries && !dropAuxiliaries(lp, *x)) || x->size() != lp.numCols() || !withLazyRows(model, lp))
         return false;
     generalsOnPieces(lp, *x, settingsOf(model).feasibilityTol);
+    // Rows of one column are bounds: a cone over a column that only such a
+    // row keeps from 0 (x1 >= 1.86 in 2.98 x0^2 <= 2.62 x1 x2) is one only
+    // where its bounds say so.
+    const StatedBounds stated = statedBounds(lp);
+    for (size_t j = 0; j < lp.numCols(); ++j) {
+        lp.colLower[j] = std::max(lp.colLower[j], stated.lower[j]);
+        lp.colUpper[j] = std::min(lp.colUpper[j], stated.upper[j]);
+    }
     const CheckClock clock(model, timeLimit);
     // One attempt: lp and x rewritten by `rewrite` (false where it rewrites
     // nothing), the other general constraints held at the point.
