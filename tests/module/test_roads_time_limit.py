@@ -88,3 +88,33 @@ def test_every_change_of_road_says_why_in_words(run_python, tmp_path):
         assert "(status" not in line
         reason = line.split("did not settle the model", 1)[1]
         assert any(c.isalpha() for c in reason.split(";")[0]), line
+
+
+# A MIP with a callback is SCIP's; its presolve calls x + y == 7, x == y
+# over integers infeasible, and HiGHS gives the second opinion.  A callback
+# that sleeps past TimeLimit in the presolve leaves no time for that
+# opinion: the claim is unchecked, and a feasible model that an engine
+# wrongly called infeasible must not end INF_OR_UNBD so.
+@pytest.mark.parametrize("sleep, time_limit, status", [(0.0, 30.0, "INFEASIBLE"), (1.0, 0.5, "TIME_LIMIT")])
+def test_a_claim_left_unchecked_by_time_limit_ends_time_limit(run_python, sleep, time_limit, status):
+    proc = run_python(f"""
+import time
+import vordalpy
+from vordalpy import VDL
+m = vordalpy.Model(env=vordalpy.Env(params={{"OutputFlag": 0}}))
+x = m.addVar(vtype=VDL.INTEGER, ub=10)
+y = m.addVar(vtype=VDL.INTEGER, ub=10)
+m.addConstr(x + y == 7)
+m.addConstr(x - y == 0)
+m.setObjective(x + y, VDL.MAXIMIZE)
+m.Params.TimeLimit = {time_limit}
+slept = []
+def sleep_in_presolve(model, where):
+    if where == VDL.Callback.PRESOLVE and not slept:
+        slept.append(True)
+        time.sleep({sleep})
+m.optimize(sleep_in_presolve)
+print(m.Status, m.SolCount)
+""")
+    from vordalpy import VDL
+    assert proc.stdout.split()[-2:] == [str(getattr(VDL, status)), "0"]

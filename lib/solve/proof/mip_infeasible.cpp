@@ -419,6 +419,17 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
         sol.setModel("Runtime", runtime);
         return;
     }
+    // An INFEASIBLE that TimeLimit left unchecked, with no road saying
+    // "infeasible or unbounded" either, gives no ground for that answer: the
+    // model ends TIME_LIMIT, as a feasible MIP that the first engine called
+    // infeasible must.  (An engine's own "infeasible or unbounded" stands.)
+    if (claimed == VDL_INFEASIBLE && !infeasibleOrUnbounded && timeLeft(model) <= 0.0) {
+        logModel(model, first + ", and " + undecided +
+                            " neither confirmed it nor found a point before TimeLimit ran out: time limit");
+        dropSolution(sol, VDL_TIME_LIMIT);
+        sol.setModel("Runtime", runtime);
+        return;
+    }
     logModel(model, first + ", and " + undecided + " neither confirmed it nor found a point: infeasible or unbounded");
     dropSolution(sol, VDL_INF_OR_UNBD);
     sol.setModel("Runtime", runtime);
