@@ -461,11 +461,9 @@ bool curveFromPoint(VDLmodel* model, const Translation& t, const std::vector<dou
     // Rows of one column are bounds: a cone over a column that only such a
     // row keeps from 0 (x1 >= 1.86 in 2.98 x0^2 <= 2.62 x1 x2) is one only
     // where its bounds say so.
-    const StatedBounds stated = statedBounds(lp);
-    for (size_t j = 0; j < lp.numCols(); ++j) {
-        lp.colLower[j] = std::max(lp.colLower[j], stated.lower[j]);
-        lp.colUpper[j] = std::min(lp.colUpper[j], stated.upper[j]);
-    }
+    StatedBounds stated = statedBounds(lp);
+    lp.colLower = std::move(stated.lower);
+    lp.colUpper = std::move(stated.upper);
     const CheckClock clock(model, timeLimit);
     // One attempt: lp and x rewritten by `rewrite` (false where it rewrites
     // nothing), the other general constraints held at the point.

@@ -109,25 +109,25 @@ int solveWithin(VDLmodel* model, const EngineChoice& choice, bool safer, double 
     return rc;
 }
 
-// An integer column with no integer within its bounds proves the claim.
-bool emptyIntegerRange(const ModelState& s, const SolveSettings& settings) {
-    const double intTol = settings.intFeasTol;
+// Whether any column's bounds, as its engines take them, meet `test`.
+template <typename Test>
+bool anyColumnBounds(const ModelState& s, const SolveSettings& settings, Test test) {
     for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
-        const auto [lb, ub] = engineBounds(s.cols, j, intTol);
-        if (lb > ub) return true;
+        const auto [lb, ub] = engineBounds(s.cols, j, settings.intFeasTol);
+        if (test(lb, ub)) return true;
     }
     return false;
 }
 
-// Whether a column states a finite bound past 1e15 in size (as its engines
-// take it).
+// An integer column with no integer within its bounds proves the claim.
+bool emptyIntegerRange(const ModelState& s, const SolveSettings& settings) {
+    return anyColumnBounds(s, settings, [](double lb, double ub) { return lb > ub; });
+}
+
+// Whether a column states a finite bound past 1e15 in size.
 bool hugeFiniteBound(const ModelState& s, const SolveSettings& settings) {
     auto huge = [](double v) { return std::fabs(v) >= 1e15 && std::fabs(v) < kInfinity; };
-    for (size_t j = 0; j < s.kind(ElemKind::Var).count; ++j) {
-        const auto [lb, ub] = engineBounds(s.cols, j, settings.intFeasTol);
-        if (huge(lb) || huge(ub)) return true;
-    }
-    return false;
+    return anyColumnBounds(s, settings, [&](double lb, double ub) { return huge(lb) || huge(ub); });
 }
 
 // The model without its objectives, solved within `seconds` on a silent
@@ -423,15 +423,10 @@ void settleInfeasibleMip(VDLmodel* model, const EngineChoice& choice, bool first
     // "infeasible or unbounded" either, gives no ground for that answer: the
     // model ends TIME_LIMIT, as a feasible MIP that the first engine called
     // infeasible must.  (An engine's own "infeasible or unbounded" stands.)
-    if (claimed == VDL_INFEASIBLE && !infeasibleOrUnbounded && timeLeft(model) <= 0.0) {
-        logModel(model, first + ", and " + undecided +
-                            " neither confirmed it nor found a point before TimeLimit ran out: time limit");
-        dropSolution(sol, VDL_TIME_LIMIT);
-        sol.setModel("Runtime", runtime);
-        return;
-    }
-    logModel(model, first + ", and " + undecided + " neither confirmed it nor found a point: infeasible or unbounded");
-    dropSolution(sol, VDL_INF_OR_UNBD);
+    const bool unchecked = claimed == VDL_INFEASIBLE && !infeasibleOrUnbounded && timeLeft(model) <= 0.0;
+    logModel(model, first + ", and " + undecided + " neither confirmed it nor found a point" +
+                        (unchecked ? " before TimeLimit ran out: time limit" : ": infeasible or unbounded"));
+    dropSolution(sol, unchecked ? VDL_TIME_LIMIT : VDL_INF_OR_UNBD);
     sol.setModel("Runtime", runtime);
 }
 
